@@ -1,0 +1,26 @@
+# orv_gtest(NAME SOURCES... LIBS libs...)
+#   A GoogleTest executable whose cases are registered with CTest one by one.
+#   Every such test also runs under a German locale (LC_ALL=de_DE.UTF-8) as
+#   NAME_de, so nothing may depend on the C library's locale.
+function(orv_gtest name)
+    cmake_parse_arguments(ARG "LOCALE" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_LOCALE)
+        add_test(NAME ${name}_de COMMAND ${name})
+        set_tests_properties(${name}_de PROPERTIES ENVIRONMENT "LC_ALL=de_DE.UTF-8;LANG=de_DE.UTF-8")
+    endif()
+endfunction()
+
+# orv_qtest(NAME SOURCES... LIBS libs...)
+#   A Qt Test executable run on the offscreen platform.
+function(orv_qtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

@@ -1,0 +1,60 @@
+#include "Estimate.h"
+
+#include <cassert>
+
+namespace orv {
+
+std::string_view DistributionName(DistributionType type) {
+    switch (type) {
+    case DistributionType::Triangular:
+        return "Triangular";
+    case DistributionType::Normal:
+        return "Normal";
+    case DistributionType::LogNormal:
+        return "LogNormal";
+    }
+    return "Triangular";
+}
+
+bool SimulationSettings::RunnableRanges() const {
+    return Iterations >= kMinIterations && Iterations <= kMaxIterations &&
+           Classes >= kMinClasses && Classes <= kMaxClasses;
+}
+
+void Estimate::OpenSlotAt(int line) {
+    assert(!IsFull() && line >= 1 && line <= ItemCount);
+    for (int i = ItemCount; i >= line; --i)
+        Item(i + 1) = Item(i);
+}
+
+void Estimate::RemoveSlotAt(int line) {
+    assert(line >= 1 && line <= ItemCount);
+    for (int i = line; i < ItemCount; ++i)
+        Item(i) = Item(i + 1);
+    Item(ItemCount) = CostItem{};
+    --ItemCount;
+}
+
+void Estimate::ClearItems() {
+    for (auto& item : ItemTable)
+        item = CostItem{};
+    ItemCount = 0;
+    CurrentLine = 0;
+    ModifiedFlag = false;
+}
+
+CostItem ItemFromBuffer(const EditBuffer& b) {
+    CostItem item;
+    item.Description = b.Description;
+    item.LikelyCost = b.LikelyCost;
+    item.LowCost = b.LowCost;
+    item.HighCost = b.HighCost;
+    item.Sigma = b.Sigma;
+    item.Mu = b.Mu;
+    item.Shift = b.Shift;
+    item.ExpectedCost = b.ExpectedCost;
+    item.Distribution = b.Distribution;
+    return item;
+}
+
+} // namespace orv

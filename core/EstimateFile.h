@@ -1,0 +1,62 @@
+// The estimate file: 74-byte records, two heading records then one record
+// per item, little-endian, 6-byte reals.
+#pragma once
+
+#include "Estimate.h"
+#include "FileError.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+inline constexpr std::size_t kRecordSize = 74;
+
+// Everything an estimate file holds.
+struct EstimateFileContent {
+    ProjectHeading Heading;
+    std::uint16_t Iterations = 1000;
+    std::int16_t Classes = 50;
+    std::vector<CostItem> Items;
+};
+
+// What reading produced.  On failure the fields that were read before the
+// failing value are kept (their flags say which), and Items is empty.
+struct EstimateReadResult {
+    FileError Error = FileError::None;
+    std::string Detail; // extra words for BadRecord
+    bool HeadingOneRead = false; // project name, reference, number and iterations
+    bool HeadingTwoRead = false; // client name, estimator and classes
+    EstimateFileContent Content;
+
+    bool Ok() const { return Error == FileError::None; }
+};
+
+// Decodes the bytes of a whole file.  Trailing bytes that do not make a
+// whole record are ignored.  Failures: fewer than two heading records (read
+// beyond end of file), a count outside its type's range or more than 100
+// items (range check error), an item record whose description length exceeds
+// 30 or whose distribution byte is not 0, 1 or 2 (damaged record).
+EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes);
+
+// Reads and decodes a file.
+EstimateReadResult ReadEstimateFile(const std::string& path);
+
+// The bytes of a file: undefined bytes are zeros; record 2 repeats record
+// 1's project number field at offset 57.  Fails (RangeCheck) only when a
+// value cannot be stored: more than 100 items or a real out of range.
+FileError EncodeEstimate(const EstimateFileContent& content, std::vector<std::uint8_t>& out);
+
+// Writes bytes to `path` through a new file that replaces the old one only
+// once every byte is on disk: on any failure the old file is unchanged.
+FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// EncodeEstimate then WriteFileAtomically.
+FileError WriteEstimateFile(const std::string& path, const EstimateFileContent& content);
+
+// The content of an estimate (heading, settings and items 1..ItemCount).
+EstimateFileContent ContentOf(const Estimate& estimate, const SimulationSettings& settings);
+
+} // namespace orv

@@ -1,0 +1,64 @@
+// Turning numbers into text and text into numbers.
+//
+// Nothing here depends on the C library's locale: separators are passed in
+// as values (the windows take them from the system locale).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+struct Separators {
+    char Thousands = ',';
+    char Decimal = '.';
+};
+
+// The whole text of `value` in fixed notation with `decimals` (0..18)
+// decimals, rounded half away from zero on its 18-significant-digit decimal
+// expansion, right-aligned in `width` (never cut).
+std::string FixedText(long double value, int decimals, int width);
+// Scientific notation in `width` characters (10 when width is below 10):
+// sign position, one digit, '.', width-9 more digits, 'E', exponent sign and
+// four exponent digits.
+std::string ScientificText(long double value, int width);
+
+// Number of decimals to show `value` with `significantDigits`; -1 means
+// scientific notation.
+int AutoDecimals(long double value, int significantDigits);
+
+// The program's one number-to-text conversion; decimals below -1 mean
+// "automatic" (AutoDecimals).  The result is at most 20 characters for the
+// widths the program uses, '.' is the decimal point.
+std::string FormatNumber(long double value, int width, int decimals, int significantDigits,
+                         bool trim);
+
+// Inserts the thousands separator into the integer part of a formatted
+// number, eating leading blanks so the width is kept where possible.
+std::string GroupThousands(std::string text, Separators separators = {});
+
+void TrimLeadingBlanks(std::string& text);
+void TrimTrailingBlanks(std::string& text);
+std::string TrimmedBlanks(std::string_view text);
+
+// n copies of c (n below 0 counts as 0, above 80 as 80).
+std::string RepeatChar(char c, int n);
+
+// Text to real: optional sign, digits with at most one decimal point ('.' or
+// the given separator), optional exponent; blanks around are allowed.  Empty
+// text, "inf", "nan", hexadecimal and thousands separators are not numbers,
+// nor is anything outside the range of long double.
+std::optional<long double> ParseReal(std::string_view text, char decimalSeparator = '.');
+
+// ParseReal, then rounded to a stored (6-byte) real; values that would
+// overflow it are not numbers.
+std::optional<double> ParseStoredReal(std::string_view text, char decimalSeparator = '.');
+
+// Text to integer: optional sign and decimal digits, or '$' and hexadecimal
+// digits; blanks around allowed; nothing when outside [min, max].
+std::optional<std::int64_t> ParseInteger(std::string_view text, std::int64_t min,
+                                         std::int64_t max);
+
+} // namespace orv
