@@ -19,5 +19,5 @@ for t in "${targets[@]}"; do
     corpus="$ORV_ROOT/build-fuzz/corpus/$t"
     mkdir -p "$corpus"
     echo "== $t for $seconds s"
-    "$ORV_ROOT/build-fuzz/bin/$t" -max_total_time="$seconds" -print_final_stats=1 "$corpus"
+    "$ORV_ROOT/build-fuzz/bin/$t" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "$corpus"
 done
