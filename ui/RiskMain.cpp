@@ -16,6 +16,7 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 #include "distributions/Distributions.h"
+#include "distributions/PrnImport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -246,6 +247,7 @@ void TMainForm::buildMenu() {
     connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
     connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
     connect(SaveAs1, &QAction::triggered, this, [this] { SaveAs1Click(); });
+    connect(ImportASCII1, &QAction::triggered, this, [this] { ImportASCII1Click(); });
     connect(ProjectHeading1, &QAction::triggered, this, [this] { ProjectHeading1Click(); });
     connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
@@ -581,6 +583,48 @@ void TMainForm::SaveAs1Click() {
     // leaves the estimate as it was.
     if (writeEstimate(*chosen))
         doc.EstimateFileName = chosen->toStdString();
+}
+
+void TMainForm::ImportASCII1Click() {
+    Estimate& doc = state_.Document;
+    if (doc.ItemCount >= 1) {
+        bool confirmed = false;
+        ClearEstimate(confirmed);
+        if (!confirmed)
+            return;
+    }
+    FileDialogRequest request;
+    request.Filter = QStringLiteral("ASCII Print File (*.[pP][rR][nN])");
+    request.DefaultSuffix = QStringLiteral("prn");
+    request.MustExist = true;
+    const std::optional<QString> chosen = chooser_->OpenFile(this, request);
+    if (!chosen)
+        return;
+    std::string bytes;
+    const FileError e = ReadWholeFile(chosen->toStdString(), bytes);
+    // The imported estimate is a new, nameless one.
+    doc.Heading = ProjectHeading{};
+    doc.EstimateFileName.clear();
+    if (e != FileError::None) {
+        fileError(QString::fromStdString(FileErrorText(e)));
+        return;
+    }
+    const PrnImportResult r = ImportPrn(bytes, state_.Buffer, SystemSeparators().Decimal);
+    for (const ImportMessage& m : r.Messages)
+        messages_.Error(this, QString::fromStdString(m.Text));
+    if (!r.Ok) {
+        bool confirmed = false;
+        doc.ModifiedFlag = false;
+        ClearEstimate(confirmed);
+        return;
+    }
+    for (std::size_t i = 0; i < r.Items.size(); ++i)
+        doc.ItemTable[i] = r.Items[i];
+    doc.ItemCount = static_cast<std::int16_t>(r.Items.size());
+    for (int row = 1; row <= doc.ItemCount; ++row)
+        ShowItemRow(row, doc.Item(row));
+    doc.ModifiedFlag = true;
+    updateAnalyzeButton();
 }
 
 void TMainForm::ProjectHeading1Click() {

@@ -57,6 +57,7 @@ public:
     void Save1Click();
     void SaveAs1Click();
     void ProjectHeading1Click();
+    void ImportASCII1Click();
     void PrinterSetup1Click();
     void Exit1Click();
     void Contents1Click();

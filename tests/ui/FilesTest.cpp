@@ -205,6 +205,56 @@ private slots:
         QCOMPARE(f.form->State().Settings.Iterations, 40000);
     }
 
+    void importBuildsANewNamelessEstimate() {
+        QTemporaryDir dir;
+        auto line = [](QByteArray d, QByteArray l, QByteArray lo, QByteArray h, QByteArray t) {
+            d = d.leftJustified(35, ' ');
+            return d + l.leftJustified(15, ' ') + lo.leftJustified(15, ' ') +
+                   h.leftJustified(15, ' ') + t + "\r\n";
+        };
+        const QByteArray good = line("Excavation", "1000", "800", "1500", "Triangular") +
+                                line("Labour", "100", "80", "120", " normal ") +
+                                line("Plant", "100", "80", "150", "LogN");
+        const QString goodPath = dir.filePath(QStringLiteral("good.prn"));
+        QFile g(goodPath);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(good);
+        g.close();
+
+        MainWindowFixture f;
+        fillThree(*f.form);
+        f.form->State().Document.ModifiedFlag = false;
+        f.form->State().Document.EstimateFileName = "/tmp/old.rsk";
+        f.chooser->OpenAnswers = {goodPath};
+        f.form->ImportASCII1Click();
+        QVERIFY(f.responder.Messages.empty());
+        QVERIFY(f.chooser->Requests[0].Filter.startsWith(QStringLiteral("ASCII Print File")));
+        QCOMPARE(f.chooser->Requests[0].DefaultSuffix, QStringLiteral("prn"));
+        const Estimate& doc = f.form->State().Document;
+        QCOMPARE(doc.ItemCount, 3);
+        QVERIFY(doc.ModifiedFlag);
+        QVERIFY(doc.EstimateFileName.empty());
+        QCOMPARE(doc.Heading, ProjectHeading{});
+        QCOMPARE(f.form->sgRisk->Cell(5, 2), QStringLiteral("  Nor"));
+        QCOMPARE(f.form->sgRisk->Cell(5, 3), QStringLiteral("  Log"));
+        QVERIFY(f.form->btnAnalyze->isVisible());
+
+        // A blank line at the end is a line with a blank description.
+        const QString badPath = dir.filePath(QStringLiteral("bad.prn"));
+        QFile b(badPath);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.write(good + "\r\n");
+        b.close();
+        f.responder.Answers = {MessageAnswer::Yes}; // clear the unsaved import
+        f.chooser->OpenAnswers = {badPath};
+        f.form->ImportASCII1Click();
+        QCOMPARE(f.texts().last(), QStringLiteral("Description in line 4 is blank."));
+        QCOMPARE(doc.ItemCount, 0);
+        QVERIFY(!doc.ModifiedFlag);
+        QCOMPARE(f.form->sgRisk->Cell(1, 1), QString());
+        QVERIFY(!f.form->btnAnalyze->isVisible());
+    }
+
     void headingDialog() {
         MainWindowFixture f;
         f.form->State().Document.Heading.ClientName = "Old client";
