@@ -13,6 +13,10 @@
 
 #include <optional>
 
+// fontconfig keeps a small allocation from its initialisation until exit;
+// it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace orv {
 namespace {
 
@@ -22,6 +26,10 @@ protected:
         static int argc = 1;
         static char name[] = "charts_tests";
         static char* argv[] = {name, nullptr};
+        // The German-locale run of these tests gets no platform from its
+        // environment; the drawing needs no display either way.
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         if (!QGuiApplication::instance())
             new QGuiApplication(argc, argv);
     }
