@@ -291,4 +291,16 @@ void DrawGraph(QPainter& canvas, bool showingHistogram, const GraphData& data,
               layout.ProbabilityTitleColumn);
 }
 
+void DisplayGraph(QPainter& canvas, GraphState& state, const GraphData& data,
+                  const GraphLayout& layout) {
+    if (state.ShowingHistogram)
+        state.Scale = ComputeHistogramScale(data);
+    else
+        SetProbabilityScale(state.Scale);
+    state.Plot = layout.Plot;
+    state.UnitCaption = UnitDivisor(data.HighestTotal).Caption;
+    DrawGraph(canvas, state.ShowingHistogram, data, state.Scale, layout, QStringLiteral("Arial"),
+              kFaceColour, kBarFillColour);
+}
+
 } // namespace orv

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QString>
 
+#include <string>
+
 class QFont;
 class QPaintDevice;
 class QPainter;
@@ -44,6 +46,23 @@ void DrawGraph(QPainter& canvas, bool showingHistogram, const GraphData& data,
 void DrawGraph(QPainter& canvas, bool showingHistogram, const GraphData& data,
                const GraphScale& scale, const GraphLayout& layout, const QString& fontName,
                const QColor& textBackground, const QColor& barFill);
+
+// What the graph window keeps between paints: the kind shown, the scale,
+// the plot and the unit caption last used.
+struct GraphState {
+    bool ShowingHistogram = true;
+    GraphScale Scale;
+    PlotArea Plot;
+    std::string UnitCaption;
+};
+
+// One display of the graph in `state`: the histogram computes its scale
+// afresh, the S curve switches the last scale to the probability axis (so
+// the histogram must have been displayed first, as the window always does);
+// then the plot of `layout` is recorded and the graph drawn with "Arial" on
+// the face colour with the screen's yellow bars.
+void DisplayGraph(QPainter& canvas, GraphState& state, const GraphData& data,
+                  const GraphLayout& layout);
 
 // Sets `font` to `family` at the pixel size whose text cell (ascent plus
 // descent) on `device` comes nearest `cellHeight` pixels.

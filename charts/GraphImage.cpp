@@ -21,9 +21,9 @@ QImage RenderGraphImage(const GraphData& data, bool showingHistogram, QSize size
 
     const double factor = std::min(static_cast<double>(size.width()) / kGraphImageWidth,
                                    static_cast<double>(size.height()) / kGraphImageHeight);
-    GraphScale scale = ComputeHistogramScale(data);
-    if (!showingHistogram)
-        SetProbabilityScale(scale);
+    GraphState state;
+    state.Scale = ComputeHistogramScale(data);
+    state.ShowingHistogram = showingHistogram;
     const GraphLayout layout = ScaledGraphLayout(showingHistogram, factor);
 
     QPainter painter(&image);
@@ -44,8 +44,7 @@ QImage RenderGraphImage(const GraphData& data, bool showingHistogram, QSize size
     QFont graphFont;
     graphFont.setBold(false);
     painter.setFont(graphFont);
-    DrawGraph(painter, showingHistogram, data, scale, layout, QStringLiteral("Arial"), kFaceColour,
-              kBarFillColour);
+    DisplayGraph(painter, state, data, layout);
     painter.end();
     return image;
 }

@@ -280,6 +280,34 @@ TEST_F(DrawGraphTest, PrinterMeasuresWidenTheOutline) {
     EXPECT_TRUE(IsBlack(image.pixel(gridX, 650)) || IsBlack(image.pixel(gridX, 651)));
 }
 
+TEST_F(DrawGraphTest, DisplaysSwapBetweenTheHistogramAndTheSCurveOnOneCostAxis) {
+    const GraphData data = HistogramData();
+    QImage image(900, 520, QImage::Format_RGB32);
+    image.fill(kFaceColour);
+    QPainter painter(&image);
+    GraphState state;
+    DisplayGraph(painter, state, data, ScreenGraphLayout(true, 120));
+    EXPECT_EQ(state.Scale.YTop, 12);
+    EXPECT_EQ(state.Plot.Left, 100);
+    EXPECT_EQ(state.UnitCaption, "  (thousands)");
+    const GraphScale histogram = state.Scale;
+
+    state.ShowingHistogram = false;
+    DisplayGraph(painter, state, data, ScreenGraphLayout(false, 96));
+    EXPECT_EQ(state.Scale.YStep, 10);
+    EXPECT_EQ(state.Scale.YIntervals, 10);
+    EXPECT_EQ(state.Scale.XStart, histogram.XStart);
+    EXPECT_EQ(state.Scale.XEnd, histogram.XEnd);
+    EXPECT_EQ(state.Plot.Left, 180);
+
+    state.ShowingHistogram = true;
+    DisplayGraph(painter, state, data, ScreenGraphLayout(true, 96));
+    EXPECT_EQ(state.Scale.YStep, histogram.YStep);
+    EXPECT_EQ(state.Scale.YTop, 12);
+    painter.end();
+    EXPECT_TRUE(IsYellow(image.pixel(100, 200)));  // the last display drew the bars
+}
+
 TEST_F(DrawGraphTest, FontCellHeightsMatchTheRequest) {
     QImage image(10, 10, QImage::Format_RGB32);
     for (int height = 10; height <= 120; height += 7) {
