@@ -7,6 +7,8 @@
 #include "OrvSplsh.h"
 #include "QtText.h"
 #include "RskAbout.h"
+#include "SettingDialog.h"
+#include "Simulate.h"
 #include "SystemSeparators.h"
 #include "Widgets.h"
 
@@ -124,7 +126,9 @@ void TMainForm::FormCreate() {
     btnAnalyze->hide();
     btnAnalyze->setIcon(analyzePicture(true));
     SetHintDelay(100);
+    state_.Totals = std::make_unique<ResultStore>();
     state_.Settings = SimulationSettings{};
+    SeedFromClock(state_.Generator);
     state_.Document.Heading = ProjectHeading{};
 
     InstallHelpKey(this, help_, messages_);
@@ -183,6 +187,7 @@ void TMainForm::buildButtons() {
     connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
+    connect(btnAnalyze, &QPushButton::clicked, this, [this] { btnAnalyzeClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { Exit1Click(); });
 }
 
@@ -247,6 +252,9 @@ void TMainForm::buildMenu() {
     connect(Contents1, &QAction::triggered, this, [this] { Contents1Click(); });
     connect(Search1, &QAction::triggered, this, [this] { Search1Click(); });
     connect(AboutORV1, &QAction::triggered, this, [this] { AboutORV1Click(); });
+    connect(NoIterations1, &QAction::triggered, this, [this] { NoIterations1Click(); });
+    connect(SeedValue1, &QAction::triggered, this, [this] { SeedValue1Click(); });
+    connect(Classes1, &QAction::triggered, this, [this] { Classes1Click(); });
 }
 
 void TMainForm::CreateForms() {
@@ -254,7 +262,11 @@ void TMainForm::CreateForms() {
         return;
     editLine = new TeditLine(state_, messages_, help_, this);
     RiskAboutBox = new TRiskAboutBox(state_, this);
+    SetIterations = new TSetIterations(state_, messages_, help_, this);
+    SimulForm = new TSimulForm(state_, this);
     frmHead = new TfrmHead(state_, messages_, help_, this);
+    SetClasses = new TSetClasses(state_, messages_, help_, this);
+    SeedForm = new TSeedForm(state_, messages_, help_, this);
 }
 
 void TMainForm::SetSplash(TfrmOrvSplash* splash) { splash_ = splash; }
@@ -595,6 +607,7 @@ void TMainForm::Exit1Click() {
                                 QStringLiteral("The current spreadsheet has not been saved !\n"
                                                "      Do you really want to quit?")))
         return;
+    state_.Totals.reset();
     close();
 }
 
@@ -610,6 +623,20 @@ void TMainForm::Search1Click() {
 }
 
 void TMainForm::AboutORV1Click() { RiskAboutBox->exec(); }
+
+void TMainForm::NoIterations1Click() { SetIterations->exec(); }
+
+void TMainForm::SeedValue1Click() { SeedForm->exec(); }
+
+void TMainForm::Classes1Click() { SetClasses->exec(); }
+
+void TMainForm::btnAnalyzeClick() {
+    // The button shows only while the estimate holds items; the settings
+    // always lie in their ranges (the dialogs and Open see to it).
+    if (state_.Document.ItemCount < 1 || !state_.Settings.RunnableRanges() || !state_.Totals)
+        return;
+    SimulForm->exec();
+}
 
 void TMainForm::btnHelpClick() { ShowHelpContext(help_, messages_, this, HelpContexts::MainWindow); }
 

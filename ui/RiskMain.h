@@ -23,6 +23,10 @@ class TeditLine;
 class TRiskAboutBox;
 class TfrmHead;
 class TfrmOrvSplash;
+class TSetIterations;
+class TSetClasses;
+class TSeedForm;
+class TSimulForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -58,6 +62,10 @@ public:
     void Contents1Click();
     void Search1Click();
     void AboutORV1Click();
+    void NoIterations1Click();
+    void SeedValue1Click();
+    void Classes1Click();
+    void btnAnalyzeClick();
     void btnAddClick();
     void btnInsertClick();
     void btnEditClick();
@@ -92,6 +100,10 @@ public:
     TeditLine* editLine = nullptr;
     TRiskAboutBox* RiskAboutBox = nullptr;
     TfrmHead* frmHead = nullptr;
+    TSetIterations* SetIterations = nullptr;
+    TSimulForm* SimulForm = nullptr;
+    TSetClasses* SetClasses = nullptr;
+    TSeedForm* SeedForm = nullptr;
 
     QPrinter& Printer() { return *printer_; }
 
