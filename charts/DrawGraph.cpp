@@ -154,7 +154,7 @@ int CostX(long double cost, const GraphScale& scale, const PlotArea& plot, long 
 
 } // namespace
 
-void DrawGraph(QPainter& painter, bool showingHistogram, const GraphData& data,
+void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult& data,
                const GraphScale& scale, const PlotArea& plot, const QString& fontName,
                const QColor& textBackground, const QColor& barFill, int tickLabelHeight,
                int costTitleHeight, int probabilityTitleHeight, int outlinePenWidth,
@@ -231,7 +231,7 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const GraphData& data,
         // Bars; every bar keeps at least one row above the frame.
         canvas.SetPen(kCurveColour, outlinePenWidth, false);
         canvas.SetBrush(barFill);
-        const int classes = std::clamp<int>(data.ClassCount, 0, 100);
+        const int classes = std::clamp<int>(data.ClassCount, 0, kMaxClasses);
         const long double yTop = scale.YTop;
         for (int k = 1; k <= classes; ++k) {
             const long double lower =
@@ -241,7 +241,7 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const GraphData& data,
                                       static_cast<long double>(data.ClassWidth) * k;
             const int left = CostX(lower, scale, plot);
             const int right = CostX(upper, scale, plot, 1);
-            const long double share = yTop != 0 ? data.ClassPercents[k] / yTop : 0;
+            const long double share = yTop != 0 ? data.PercentInClass(k) / yTop : 0;
             int top = y2 - RoundToInt(share * (y2 - y1));
             if (top > y2 - 2)
                 top = y2 - 2;
@@ -282,7 +282,7 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const GraphData& data,
     painter.restore();
 }
 
-void DrawGraph(QPainter& canvas, bool showingHistogram, const GraphData& data,
+void DrawGraph(QPainter& canvas, bool showingHistogram, const SimulationResult& data,
                const GraphScale& scale, const GraphLayout& layout, const QString& fontName,
                const QColor& textBackground, const QColor& barFill) {
     DrawGraph(canvas, showingHistogram, data, scale, layout.Plot, fontName, textBackground,
@@ -291,7 +291,7 @@ void DrawGraph(QPainter& canvas, bool showingHistogram, const GraphData& data,
               layout.ProbabilityTitleColumn);
 }
 
-void DisplayGraph(QPainter& canvas, GraphState& state, const GraphData& data,
+void DisplayGraph(QPainter& canvas, GraphState& state, const SimulationResult& data,
                   const GraphLayout& layout) {
     if (state.ShowingHistogram)
         state.Scale = ComputeHistogramScale(data);

@@ -36,14 +36,14 @@ inline constexpr const char* kSCurveTitle = "Cumulative Probability";
 // font style is kept (only the S curve's probability title is bold); its
 // state is restored afterwards.  Heights are text cell heights in pixels of
 // the painter's device.
-void DrawGraph(QPainter& canvas, bool showingHistogram, const GraphData& data,
+void DrawGraph(QPainter& canvas, bool showingHistogram, const SimulationResult& data,
                const GraphScale& scale, const PlotArea& plot, const QString& fontName,
                const QColor& textBackground, const QColor& barFill, int tickLabelHeight,
                int costTitleHeight, int probabilityTitleHeight, int outlinePenWidth,
                int gridPenWidth, int probabilityTitleColumn);
 
 // The same with the measures of `layout`.
-void DrawGraph(QPainter& canvas, bool showingHistogram, const GraphData& data,
+void DrawGraph(QPainter& canvas, bool showingHistogram, const SimulationResult& data,
                const GraphScale& scale, const GraphLayout& layout, const QString& fontName,
                const QColor& textBackground, const QColor& barFill);
 
@@ -61,7 +61,7 @@ struct GraphState {
 // the histogram must have been displayed first, as the window always does);
 // then the plot of `layout` is recorded and the graph drawn with "Arial" on
 // the face colour with the screen's yellow bars.
-void DisplayGraph(QPainter& canvas, GraphState& state, const GraphData& data,
+void DisplayGraph(QPainter& canvas, GraphState& state, const SimulationResult& data,
                   const GraphLayout& layout);
 
 // Sets `font` to `family` at the pixel size whose text cell (ascent plus

@@ -12,7 +12,7 @@
 
 namespace orv {
 
-QImage RenderGraphImage(const GraphData& data, bool showingHistogram, QSize size) {
+QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSize size) {
     if (size.width() < 1 || size.height() < 1 || size.width() > kGraphImageMaxSide ||
         size.height() > kGraphImageMaxSide)
         return {};

@@ -24,7 +24,7 @@ inline constexpr int kGraphImageMaxSide = 10000;
 // the window does.  Needs a QGuiApplication (the offscreen platform will do);
 // fonts are looked up as "Arial".  A size outside 1..kGraphImageMaxSide on
 // either side gives a null image.
-QImage RenderGraphImage(const GraphData& data, bool showingHistogram,
+QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram,
                         QSize size = {kGraphImageWidth, kGraphImageHeight});
 
 // "WxH" (for example "800x600", 'x' or 'X', blanks around the numbers

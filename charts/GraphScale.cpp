@@ -51,7 +51,7 @@ double NiceStep(double rawStep, StepRule rule) {
     return RoundReal6(step);
 }
 
-GraphScale ComputeHistogramScale(const GraphData& data) {
+GraphScale ComputeHistogramScale(const SimulationResult& data) {
     GraphScale scale;
     const long double lowest = data.LowestTotal;
     const long double highest = data.HighestTotal;
@@ -72,11 +72,11 @@ GraphScale ComputeHistogramScale(const GraphData& data) {
         scale.XEnd = RoundReal6(scale.XStart + xStep * scale.XIntervals);
     }
 
-    const int classes = std::clamp<int>(data.ClassCount, 0, 100);
+    const int classes = std::clamp<int>(data.ClassCount, 0, kMaxClasses);
     double yMax = 0;
     for (int k = 1; k <= classes; ++k)
-        if (data.ClassPercents[k] > yMax)
-            yMax = data.ClassPercents[k];
+        if (data.PercentInClass(k) > yMax)
+            yMax = data.PercentInClass(k);
     scale.YMax = yMax;
     scale.YStep = NiceStep(RoundReal6(static_cast<long double>(yMax) / 10), StepRule::ProbabilityAxis);
     scale.YIntervals = TruncCount(static_cast<long double>(yMax) / scale.YStep + 1);

@@ -1,26 +1,16 @@
 // Axis scales of the result graphs: round steps, the histogram's cost and
 // percentage axes, the S curve's fixed probability axis and the unit in which
 // the cost axis is labelled.  Platform-free; the drawing is in DrawGraph.h.
+// The graphs read a run's SimulationResult as it is.
 #pragma once
 
-#include <array>
+#include "simulation/SimulationResult.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace orv {
-
-// What the two graphs read from a completed run.  Indices follow the run's
-// own numbering: ClassPercents[1..ClassCount] (slot 0 unused) and
-// CumulativeCosts[0..100].
-struct GraphData {
-    std::int16_t ClassCount = 0;
-    double LowestTotal = 0;
-    double HighestTotal = 0;
-    double ClassWidth = 0;
-    std::array<double, 101> ClassPercents{};
-    std::array<double, 101> CumulativeCosts{};
-};
 
 // Which exponent NiceStep takes for raw steps below 1: the cost axis
 // truncates the decimal logarithm toward zero; the probability axis goes one
@@ -51,8 +41,9 @@ struct GraphScale {
     double YTop = 0;               // YStep * YIntervals: percentage at the histogram's top
 };
 
-// The full scale for the histogram of `data`.
-GraphScale ComputeHistogramScale(const GraphData& data);
+// The full scale for the histogram of a run; it reads LowestTotal,
+// HighestTotal, ClassCount and the class percentages.
+GraphScale ComputeHistogramScale(const SimulationResult& result);
 
 // Switches `scale` to the S curve's probability axis (0 to 100 in steps of
 // 10); the cost axis keeps the values of the last histogram scale.

@@ -2,6 +2,9 @@
 #include "charts/GraphImage.h"
 #include "charts/GraphLayout.h"
 #include "charts/GraphScale.h"
+#include "core/Real6.h"
+#include "simulation/Analysis.h"
+#include "simulation/ResultStore.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -48,35 +51,36 @@ bool IsDark(QRgb c) { return qGray(c) < 128; }
 // Histogram data on the axis 1000 to 2000 (step 100, percentages 0 to 12 in
 // steps of 2): nine classes of 100 whose bounds fall on half pixels, so the
 // rounding of the bar edges shows.
-GraphData HistogramData() {
-    GraphData data;
+SimulationResult HistogramData() {
+    SimulationResult data;
     data.ClassCount = 9;
     data.LowestTotal = 1000;
     data.HighestTotal = 1900;
     data.ClassWidth = 100;
-    data.ClassPercents[1] = 10;  // the tallest: 225 of 270 pixels
-    data.ClassPercents[2] = 0;   // an empty class
-    data.ClassPercents[3] = 5;   // 112.5 pixels: the half goes to the even 112
+    // Class j is element j - 1.
+    data.ClassPercents[0] = 10;  // class 1, the tallest: 225 of 270 pixels
+    data.ClassPercents[1] = 0;   // class 2 is empty
+    data.ClassPercents[2] = 5;   // class 3: 112.5 pixels, the half goes to the even 112
     for (int k = 4; k <= 9; ++k)
-        data.ClassPercents[k] = 2;
+        data.ClassPercents[k - 1] = 2;
     return data;
 }
 
 // S-curve data: totals from 1050 to 1850 on the axis 1000 to 1900.
-GraphData SCurveData() {
-    GraphData data;
+SimulationResult SCurveData() {
+    SimulationResult data;
     data.ClassCount = 10;
     data.LowestTotal = 1050;
     data.HighestTotal = 1850;
     data.ClassWidth = 80;
     for (int k = 1; k <= 10; ++k)
-        data.ClassPercents[k] = 10;
+        data.ClassPercents[k - 1] = 10;
     for (int k = 0; k <= 100; ++k)
         data.CumulativeCosts[k] = 1050 + 8 * k;
     return data;
 }
 
-QImage Draw(bool histogram, const GraphData& data, int ppi = 96,
+QImage Draw(bool histogram, const SimulationResult& data, int ppi = 96,
             const QColor& textBackground = kFaceColour) {
     GraphScale scale = ComputeHistogramScale(data);
     if (!histogram)
@@ -259,7 +263,7 @@ TEST_F(DrawGraphTest, SCurveProbabilityTitleIsFiveLinesAtTheColumn) {
 
 TEST_F(DrawGraphTest, PrinterMeasuresWidenTheOutline) {
     // A printer-like canvas: 1-point outline of 8 pixels, 1-pixel grid.
-    const GraphData data = HistogramData();
+    const SimulationResult data = HistogramData();
     const GraphScale scale = ComputeHistogramScale(data);
     QImage image(2400, 2000, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -281,7 +285,7 @@ TEST_F(DrawGraphTest, PrinterMeasuresWidenTheOutline) {
 }
 
 TEST_F(DrawGraphTest, DisplaysSwapBetweenTheHistogramAndTheSCurveOnOneCostAxis) {
-    const GraphData data = HistogramData();
+    const SimulationResult data = HistogramData();
     QImage image(900, 520, QImage::Format_RGB32);
     image.fill(kFaceColour);
     QPainter painter(&image);
@@ -308,6 +312,34 @@ TEST_F(DrawGraphTest, DisplaysSwapBetweenTheHistogramAndTheSCurveOnOneCostAxis) 
     EXPECT_TRUE(IsYellow(image.pixel(100, 200)));  // the last display drew the bars
 }
 
+TEST_F(DrawGraphTest, AnalysedRunDrawsEveryClassAndTheWholeCurve) {
+    // 100 evenly spread totals from 1000 to 1900 in 10 classes of 10 % each.
+    ResultStore store;
+    for (int k = 0; k < 100; ++k)
+        store.SetTotal(k, RoundReal6(1000 + 900.0L * k / 99));
+    SimulationResult result;
+    AnalyzeResults(store, 100, 10, result);
+    const GraphScale scale = ComputeHistogramScale(result);
+    EXPECT_EQ(scale.YMax, 10);
+    EXPECT_EQ(scale.YTop, 12);
+
+    const QImage histogram = Draw(true, result);
+    // Class 10 runs from 80 + Round(433.35) = 513 to 80 + Round(482.5) - 1 = 561.
+    EXPECT_TRUE(IsBlue(histogram.pixel(513, 200)));
+    EXPECT_TRUE(IsYellow(histogram.pixel(540, 200)));
+    EXPECT_TRUE(IsBlue(histogram.pixel(561, 200)));
+    EXPECT_TRUE(IsWhite(histogram.pixel(563, 200)));
+    EXPECT_TRUE(IsBlue(histogram.pixel(540, 95)));  // 10 % of 12: 225 pixels high
+
+    const QImage curve = Draw(false, result);
+    // From x0 = 180 to the highest total at 180 + Round(391.5) = 572.
+    EXPECT_TRUE(IsBlue(curve.pixel(180, 317)));
+    EXPECT_TRUE(IsBlue(curve.pixel(184, 317)));  // the 1 % point, 1009.09
+    EXPECT_TRUE(IsBlue(curve.pixel(572, 48)));
+    EXPECT_FALSE(IsBlue(curve.pixel(573, 48)));
+    EXPECT_FALSE(IsBlue(curve.pixel(571, 48)));
+}
+
 TEST_F(DrawGraphTest, FontCellHeightsMatchTheRequest) {
     QImage image(10, 10, QImage::Format_RGB32);
     for (int height = 10; height <= 120; height += 7) {
@@ -318,7 +350,7 @@ TEST_F(DrawGraphTest, FontCellHeightsMatchTheRequest) {
 }
 
 TEST_F(DrawGraphTest, RenderedPicturesScaleTheWindowLayout) {
-    const GraphData data = HistogramData();
+    const SimulationResult data = HistogramData();
     const QImage normal = RenderGraphImage(data, true);
     ASSERT_EQ(normal.size(), QSize(kGraphImageWidth, kGraphImageHeight));
     EXPECT_TRUE(IsBlack(normal.pixel(80, 50)));

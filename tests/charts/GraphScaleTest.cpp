@@ -12,13 +12,13 @@
 namespace orv {
 namespace {
 
-GraphData Totals(double lowest, double highest) {
-    GraphData data;
+SimulationResult Totals(double lowest, double highest) {
+    SimulationResult data;
     data.ClassCount = 10;
     data.LowestTotal = lowest;
     data.HighestTotal = highest;
     data.ClassWidth = (highest - lowest) / 10;
-    data.ClassPercents[10] = 10;
+    data.ClassPercents[9] = 10;  // class 10
     return data;
 }
 
@@ -56,7 +56,7 @@ TEST(ComputeHistogramScaleTest, CostAxisExamples) {
     };
     for (const CostAxisCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const GraphData data = Totals(c.lowest, c.highest);
+        const SimulationResult data = Totals(c.lowest, c.highest);
         const GraphScale scale = ComputeHistogramScale(data);
         EXPECT_EQ(scale.XStep, c.step);
         EXPECT_EQ(scale.XIntervals, c.intervals);
@@ -96,10 +96,10 @@ TEST(ComputeHistogramScaleTest, PercentAxisExamples) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.largest);
-        GraphData data = Totals(1000, 1900);
-        data.ClassPercents[10] = 0;
-        data.ClassPercents[3] = c.largest;
-        data.ClassPercents[4] = c.largest / 2;
+        SimulationResult data = Totals(1000, 1900);
+        data.ClassPercents[9] = 0;
+        data.ClassPercents[2] = c.largest;
+        data.ClassPercents[3] = c.largest / 2;
         const GraphScale scale = ComputeHistogramScale(data);
         EXPECT_EQ(scale.YMax, c.largest);
         EXPECT_EQ(scale.YStep, RoundReal6(c.step));
@@ -113,11 +113,11 @@ TEST(ComputeHistogramScaleTest, PercentAxisExamples) {
 }
 
 TEST(ComputeHistogramScaleTest, LargestClassIsTakenOnlyFromTheUsedClasses) {
-    GraphData data = Totals(1000, 1900);
+    SimulationResult data = Totals(1000, 1900);
     data.ClassCount = 5;
     data.ClassPercents = {};
-    data.ClassPercents[5] = 7.3;
-    data.ClassPercents[6] = 50;  // beyond ClassCount: left over from an earlier run
+    data.ClassPercents[4] = 7.3;  // class 5
+    data.ClassPercents[5] = 50;   // beyond ClassCount: left over from an earlier run
     EXPECT_EQ(ComputeHistogramScale(data).YMax, 7.3);
 }
 
@@ -159,7 +159,7 @@ TEST(NiceStepTest, StepForARawStepThatIsNotPositiveIsOne) {
 }
 
 TEST(ComputeHistogramScaleTest, ZeroTotalsGiveAUsableAxis) {
-    GraphData data = Totals(0, 0);
+    SimulationResult data = Totals(0, 0);
     const GraphScale scale = ComputeHistogramScale(data);
     EXPECT_GT(scale.XEnd, scale.XStart);
     EXPECT_GE(scale.XIntervals, 1);
