@@ -76,7 +76,7 @@ private slots:
     }
 
     void analyzeHandsOverToTheGraphWindow() {
-        MainWindowFixture f;
+        MainWindowFixture f(true);
         LoadItems(*f.form, {MakeItem("a", 100, 80, 150, DistributionType::Triangular, 110)});
         f.form->State().Settings.Iterations = 100;
         bool sawGraph = false;

@@ -4,6 +4,7 @@
 #include "ui/Choosers.h"
 #include "ui/Messages.h"
 #include "ui/RiskMain.h"
+#include "ui/Simulate.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -58,13 +59,17 @@ struct MainWindowFixture {
     FakeChooser* chooser = nullptr;
     std::unique_ptr<TMainForm> form;
 
-    MainWindowFixture() {
+    // Without resultWindows a completed run does not go on to the graph
+    // window (which would wait for a user).
+    explicit MainWindowFixture(bool resultWindows = false) {
         form = std::make_unique<TMainForm>();
         form->Messages().SetResponder(responder.Responder());
         auto c = std::make_unique<FakeChooser>();
         chooser = c.get();
         form->SetChooser(std::move(c));
         form->CreateForms();
+        if (!resultWindows)
+            form->SimulForm->SetResultsHandOver({});
         form->SetLogicalDpi(96);
         form->show();
         QApplication::setActiveWindow(form.get());
