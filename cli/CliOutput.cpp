@@ -1,0 +1,112 @@
+#include "CliOutput.h"
+
+#include "core/Text.h"
+
+#include <charconv>
+#include <iostream>
+
+namespace orv::cli {
+
+std::string Utf8(const std::string& stored) { return Cp1252ToUtf8(stored); }
+
+nlohmann::json JsonReal(double value) { return value; }
+
+namespace {
+
+// nlohmann-json prints the shortest text that reads back exactly; we want
+// 17 significant digits, so reals are written by this serializer.
+void write(std::ostream& out, const nlohmann::json& v, int indent, int level) {
+    const std::string pad(static_cast<std::size_t>(indent * (level + 1)), ' ');
+    const std::string padEnd(static_cast<std::size_t>(indent * level), ' ');
+    switch (v.type()) {
+    case nlohmann::json::value_t::object: {
+        if (v.empty()) {
+            out << "{}";
+            return;
+        }
+        out << "{\n";
+        bool first = true;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (!first)
+                out << ",\n";
+            first = false;
+            out << pad << nlohmann::json(it.key()).dump() << ": ";
+            write(out, it.value(), indent, level + 1);
+        }
+        out << "\n" << padEnd << "}";
+        return;
+    }
+    case nlohmann::json::value_t::array: {
+        if (v.empty()) {
+            out << "[]";
+            return;
+        }
+        out << "[\n";
+        bool first = true;
+        for (const auto& e : v) {
+            if (!first)
+                out << ",\n";
+            first = false;
+            out << pad;
+            write(out, e, indent, level + 1);
+        }
+        out << "\n" << padEnd << "]";
+        return;
+    }
+    case nlohmann::json::value_t::number_float: {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) {
+            out << "null";
+            return;
+        }
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 17);
+        out.write(buf, r.ptr - buf);
+        return;
+    }
+    default:
+        out << v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+}
+
+} // namespace
+
+void WriteJson(std::ostream& out, const nlohmann::json& value) {
+    write(out, value, 2, 0);
+    out << "\n";
+}
+
+nlohmann::json HeadingJson(const ProjectHeading& h) {
+    return {{"ProjectName", Utf8(h.ProjectName)},
+            {"ClientName", Utf8(h.ClientName)},
+            {"ProjectNumber", Utf8(h.ProjectNumber)},
+            {"EstimateReference", Utf8(h.EstimateReference)},
+            {"Estimator", Utf8(h.Estimator)}};
+}
+
+nlohmann::json ItemJson(const CostItem& item) {
+    return {{"Description", Utf8(item.Description)},
+            {"LikelyCost", item.LikelyCost},
+            {"LowCost", item.LowCost},
+            {"HighCost", item.HighCost},
+            {"Sigma", item.Sigma},
+            {"Mu", item.Mu},
+            {"Shift", item.Shift},
+            {"ExpectedCost", item.ExpectedCost},
+            {"Distribution", std::string(DistributionName(item.Distribution))}};
+}
+
+bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content) {
+    const EstimateReadResult r = ReadEstimateFile(path);
+    if (!r.Ok()) {
+        std::cerr << "orv-cli: " << path << ": " << FileErrorText(r.Error);
+        if (!r.Detail.empty())
+            std::cerr << " (" << r.Detail << ")";
+        std::cerr << "\n";
+        return false;
+    }
+    content = r.Content;
+    return true;
+}
+
+} // namespace orv::cli

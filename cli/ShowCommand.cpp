@@ -1,0 +1,80 @@
+#include "CliOutput.h"
+#include "Commands.h"
+
+#include "core/Numbers.h"
+
+#include <iostream>
+#include <memory>
+
+namespace orv::cli {
+namespace {
+
+struct ShowOptions {
+    std::string file;
+    bool json = false;
+};
+
+int runShow(const ShowOptions& o) {
+    EstimateFileContent c;
+    if (!ReadEstimateOrReport(o.file, c))
+        return 1;
+    if (o.json) {
+        nlohmann::json items = nlohmann::json::array();
+        for (const CostItem& item : c.Items)
+            items.push_back(ItemJson(item));
+        const nlohmann::json doc = {{"File", o.file},
+                                    {"Heading", HeadingJson(c.Heading)},
+                                    {"Iterations", c.Iterations},
+                                    {"Classes", c.Classes},
+                                    {"ItemCount", c.Items.size()},
+                                    {"Items", items}};
+        WriteJson(std::cout, doc);
+        return 0;
+    }
+    const ProjectHeading& h = c.Heading;
+    std::cout << "Project Name       " << Utf8(h.ProjectName) << "\n"
+              << "Client Name        " << Utf8(h.ClientName) << "\n"
+              << "Project Number     " << Utf8(h.ProjectNumber) << "\n"
+              << "Estimate Reference " << Utf8(h.EstimateReference) << "\n"
+              << "Estimator          " << Utf8(h.Estimator) << "\n"
+              << "Iterations         " << c.Iterations << "\n"
+              << "Classes            " << c.Classes << "\n"
+              << "Items              " << c.Items.size() << "\n\n";
+    if (c.Items.empty())
+        return 0;
+    std::cout << "Item  Description                    Likely Cost   Low Cost  High Cost  Dist "
+                 "  Exp Cost       Sigma          Mu       Shift\n";
+    int n = 0;
+    for (const CostItem& item : c.Items) {
+        std::string desc = Utf8(item.Description);
+        // Pad by characters, not bytes.
+        int chars = 0;
+        for (unsigned char ch : desc)
+            chars += (ch & 0xC0) != 0x80;
+        desc.append(static_cast<std::size_t>(std::max(0, 30 - chars)), ' ');
+        auto cost = [](double v) { return GroupThousands(FormatNumber(v, 10, 0, 0, false)); };
+        auto param = [](double v) {
+            std::string s = FormatNumber(v, 11, -2, 4, true);
+            return RepeatChar(' ', 11 - static_cast<int>(s.size())) + s;
+        };
+        ++n;
+        std::cout << RepeatChar(' ', 4 - static_cast<int>(std::to_string(n).size())) << n << "  "
+                  << desc << " " << cost(item.LikelyCost) << " " << cost(item.LowCost) << " "
+                  << cost(item.HighCost) << "  " << DistributionName(item.Distribution).substr(0, 3)
+                  << "  " << cost(item.ExpectedCost) << " " << param(item.Sigma) << " "
+                  << param(item.Mu) << " " << param(item.Shift) << "\n";
+    }
+    return 0;
+}
+
+} // namespace
+
+void AddShowCommand(CLI::App& app) {
+    auto opts = std::make_shared<ShowOptions>();
+    CLI::App* cmd = app.add_subcommand("show", "Print an estimate file's heading, settings and items");
+    cmd->add_option("file", opts->file, "Estimate file (.rsk)")->required();
+    cmd->add_flag("--json", opts->json, "Print JSON (reals with 17 significant digits)");
+    cmd->callback([opts] { throw CLI::RuntimeError(runShow(*opts)); });
+}
+
+} // namespace orv::cli

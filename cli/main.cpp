@@ -1,0 +1,34 @@
+// orv-cli: Orvalis without windows, for batch work.
+#include "Commands.h"
+
+#include <csignal>
+
+// Commands whose libraries are built add themselves here (one line each).
+#if __has_include("SimulateCommand.h")
+#include "SimulateCommand.h"
+#define ORV_HAVE_SIMULATE 1
+#endif
+#if __has_include("ImportCommand.h")
+#include "ImportCommand.h"
+#define ORV_HAVE_IMPORT 1
+#endif
+
+int main(int argc, char** argv) {
+    // A write beyond a file-size limit must fail with an error, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    CLI::App app{"orv-cli: Orvalis cost risk analysis without windows"};
+    app.require_subcommand(1);
+    orv::cli::AddShowCommand(app);
+#ifdef ORV_HAVE_SIMULATE
+    orv::cli::AddSimulateCommand(app);
+#endif
+#ifdef ORV_HAVE_IMPORT
+    orv::cli::AddImportCommand(app);
+#endif
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    return 0;
+}
