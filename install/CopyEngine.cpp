@@ -320,7 +320,7 @@ void InstallSession::RunPreliminaryCommands(QWidget* mainDialog) {
         RunProgramAndWait(app_.Dos(), command, hidden, [this] { return app_.Ended(); });
     }
     QApplication::restoreOverrideCursor();
-    waiting.close();
+    waiting.CloseDialog();
 }
 
 void InstallSession::DeleteCleanupFiles() {

@@ -182,7 +182,7 @@ void TInstallDialog::btnStartInstallClick() {
     session_.Complete = complete;
     if (app_.Ended())
         return;
-    percent_->close();
+    percent_->CloseDialog();
     percent_.reset();
     if (session_.Abort) {
         itemLines_.clear();  // prepared afresh from the script next time

@@ -164,7 +164,7 @@ void TPercentDialog::ProcessMessages() { QCoreApplication::processEvents(); }
 void TPercentDialog::btnQuitClick() {
     if (onQuit_)
         onQuit_();
-    close();
+    CloseDialog();
 }
 
 void TPercentDialog::keyPressEvent(QKeyEvent* event) {

@@ -65,6 +65,8 @@ public:
     QPushButton* QuitButton() const { return btnQuit_; }
 
     void btnQuitClick();
+    // Closes the dialog (Escape and the window's close box do not).
+    void CloseDialog() { QDialog::done(QDialog::Rejected); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

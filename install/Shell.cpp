@@ -186,7 +186,9 @@ void ProgmanClient::Receive(const dde::Message& m) {
                 focusMainDialog_();
             return;
         }
-        if (pending_ == Pending::Initiate) {
+        if (pending_ == Pending::Initiate && m.From != server_) {
+            // The server already known answering again (a second Start
+            // Install) stays; any other one is sent away.
             if (server_ != 0) {
                 dde::Message t;
                 t.Type = dde::Kind::Terminate;

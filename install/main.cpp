@@ -7,6 +7,7 @@
 #include "install/platform/Dde.h"
 #include "install/platform/DosSystem.h"
 #include "install/platform/XdgProgman.h"
+#include "help/HelpViewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +74,13 @@ int main(int argc, char* argv[]) {
     XdgProgmanServer progman(bus, dos);
     Installer installer(dos, script, messages, bus, values);
     TInstallDialog dialog(installer);
+    orv::help::HelpViewer help;
+    dialog.SetHelpOpener([&](const QString& path) {
+        if (help.SetHelpFile(path) && help.ShowIndex())
+            return true;
+        messages.Show(&dialog, "Error", DosText(help.ErrorText()));
+        return false;
+    });
     if (script.Maximize)
         dialog.showMaximized();
     else
