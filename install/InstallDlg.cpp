@@ -89,8 +89,9 @@ TInstallDialog::TInstallDialog(Installer& app, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{lblSpace_, lblSource, lblTarget, editSource_, editTarget_,
                                                       chkGroup_})
         textControl(w);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblSpace_, lblSource, lblTarget})
-        w->adjustSize();
+    // Texts keep their template position but get the room their font needs.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblSpace_, lblSource, lblTarget, chkGroup_})
+        w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
     connect(btnStart_, &QPushButton::clicked, this, &TInstallDialog::btnStartInstallClick);
     connect(btnCancel_, &QPushButton::clicked, this, &TInstallDialog::btnCancelClick);
     connect(btnHelp_, &QPushButton::clicked, this, &TInstallDialog::btnHelpClick);
@@ -99,7 +100,7 @@ TInstallDialog::TInstallDialog(Installer& app, QWidget* parent)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     lblSpace_->setText(HostText(SpaceLineText(script)));
-    lblSpace_->adjustSize();
+    lblSpace_->resize(std::max(lblSpace_->width(), lblSpace_->sizeHint().width()), lblSpace_->height());
     session_.Abort = false;
     if (app.Script().Target.empty())
         app.Script().Target = app.Dos().CurrentDir();
