@@ -136,7 +136,7 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
         if (Stopped())
             return false;
         app_.Messages().Beep();
-        const auto answer = app_.Messages().Input(&dialog, script.Title + " Install",
+        auto answer = app_.Messages().Input(&dialog, script.Title + " Install",
                                                   "Please Insert Disk " + std::to_string(k) +
                                                       " in drive and click OK.",
                                                   firstSourceDir);
@@ -144,6 +144,7 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
             return false;
         if (!answer || Trim(*answer).empty())
             break;
+        answer = DosPathFromUser(app_.Dos().Drives(), HostText(*answer));
         for (const std::string& name : SplitNameList(script.DiskLines[k - 1])) {
             if (CopyMatchingFiles(dialog, *answer + "\\" + name, script.Target) == 2 || Stopped())
                 return false;

@@ -116,8 +116,8 @@ TInstallDialog::~TInstallDialog() { progman_.reset(); }
 
 DialogFields TInstallDialog::Fields() {
     DialogFields f;
-    f.Source = [this] { return DosText(editSource_->text()); };
-    f.Target = [this] { return DosText(editTarget_->text()); };
+    f.Source = [this] { return DosPathFromUser(app_.Dos().Drives(), editSource_->text()); };
+    f.Target = [this] { return DosPathFromUser(app_.Dos().Drives(), editTarget_->text()); };
     f.SetSource = [this](const std::string& s) { editSource_->setText(HostText(s)); };
     f.SetTarget = [this](const std::string& s) { editTarget_->setText(HostText(s)); };
     return f;

@@ -47,6 +47,15 @@ unsigned StockBrushGrey(int brush) {
     return greys[(brush >= 0 && brush <= 4) ? brush : 0];
 }
 
+std::string DosPathFromUser(const DriveMap& map, const QString& text) {
+    if (text.startsWith('/')) {
+        const std::string dos = map.DosPathOf(text);
+        if (!dos.empty())
+            return dos;
+    }
+    return DosText(text);
+}
+
 std::string WithoutTrailingBackslash(const std::string& path) {
     if (path.size() > 1 && path.back() == '\\' && path[path.size() - 2] != ':')
         return path.substr(0, path.size() - 1);

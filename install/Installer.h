@@ -71,6 +71,10 @@ QRect DialogRect(const QFont& font, int x, int y, int width, int height);
 // The colour of a stock brush number (0 white .. 4 black).
 unsigned StockBrushGrey(int brush);
 
+// A path the user typed: a Linux path ("/media/disk1") becomes its DOS
+// name through the drive map; any other text is taken as a DOS path.
+std::string DosPathFromUser(const DriveMap& map, const QString& text);
+
 // "Ends with a separator" dropped, unless that is a root's "\".
 std::string WithoutTrailingBackslash(const std::string& path);
 

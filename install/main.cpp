@@ -32,15 +32,6 @@ void OutOfMemory() {
     std::_Exit(1);
 }
 
-// An argument as a DOS path: host paths ("/...") through the drive map.
-std::string DosArgument(const orv::install::DriveMap& map, const QString& arg) {
-    if (arg.startsWith('/')) {
-        const std::string dos = map.DosPathOf(arg);
-        if (!dos.empty())
-            return dos;
-    }
-    return orv::install::DosText(arg);
-}
 
 } // namespace
 
@@ -57,7 +48,7 @@ int main(int argc, char* argv[]) {
     dos.MakePath(dos.SystemDir());
     std::vector<std::string> arguments;
     for (const QString& a : app.arguments().mid(1))
-        arguments.push_back(DosArgument(map, a));
+        arguments.push_back(DosPathFromUser(map, a));
     const std::string installerDir = map.DosPathOf(QCoreApplication::applicationDirPath());
     StartupValues values = ComputeStartupValues(dos, arguments, installerDir);
 

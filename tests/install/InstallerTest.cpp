@@ -355,6 +355,35 @@ TEST_F(EndToEnd, StartUpValuesAndTheMainDialog) {
     EXPECT_EQ(exits, 1);
 }
 
+TEST_F(EndToEnd, CancelWhileCopyingEndsAtOnce) {
+    Script(ScriptText());
+    WriteBytes(Host("c/ORVALIS/README.TXT"), "old");
+    Start();
+    onMessage = [&](const MessageRequest&) {
+        dialog->findChild<QPushButton*>("btnCancel")->click();
+        return MessageAnswer::Yes;
+    };
+    dialog->StartButton()->click();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(Captions(), (std::vector<QString>{"README.TXT"}));
+    EXPECT_TRUE(inputs.empty());
+    EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/JUNK.TMP")));  // nothing after the current file
+    EXPECT_FALSE(QFileInfo::exists(Host("c/WINDOWS/ORV.INI")));
+}
+
+TEST_F(EndToEnd, LinuxPathsInTheFieldsAndTheDiskPrompt) {
+    Script(ScriptText("$NO-PATH-DIALOG\r\n"));
+    map.SetDrive('Z', "/");
+    dos = std::make_unique<DosSystem>(map);
+    dos->ChangeDir("C:\\");
+    inputAnswers = {Host("a/DISK2")};
+    Start();
+    dialog->SourceField()->setText(Host("a/DISK1"));
+    dialog->StartButton()->click();
+    EXPECT_EQ(ReadBytes(Host("c/ORVALIS/TOOL")), tool);
+    EXPECT_TRUE(dialog->Session().Complete);
+}
+
 TEST_F(EndToEnd, TargetThatCannotBeEnteredEndsTheProgram) {
     Script(ScriptText());
     Start();
