@@ -27,7 +27,7 @@ void OutOfMemory() {
     reserve = nullptr;
     std::set_new_handler(nullptr);
     QApplication::beep();
-    QMessageBox::critical(nullptr, " ERROR ",
+    QMessageBox::warning(nullptr, " ERROR ",
                           "Insufficient memory for the installation!\n I will now abort the process.");
     std::_Exit(1);
 }

@@ -38,6 +38,8 @@ protected:
     void SetUp() override {
         tmpDir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(tmpDir->isValid());
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", Host("home").toUtf8());
         qputenv("XDG_DATA_HOME", Host("xdg/data").toUtf8());
         qputenv("XDG_CONFIG_HOME", Host("xdg/config").toUtf8());
         qputenv("QUILLSET_PATH", "C:\\BIN");
@@ -86,6 +88,7 @@ protected:
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("QUILLSET_PATH");
+        qputenv("HOME", savedHome);
     }
 
     QString Host(const QString& rel) const { return tmpDir->filePath(rel); }
@@ -133,4 +136,5 @@ protected:
     std::vector<std::optional<QString>> inputAnswers;
     std::function<orv::install::MessageAnswer(const orv::install::MessageRequest&)> onMessage;
     int exits = 0;
+    QByteArray savedHome;
 };

@@ -395,6 +395,27 @@ TEST_F(EndToEnd, TargetThatCannotBeEnteredEndsTheProgram) {
     EXPECT_EQ(shown[0].Text, "I cannot find C:\\NOWHERE\n I will now abort the process.");
 }
 
+TEST_F(EndToEnd, DestinationDirectoriesInTheirOrder) {
+    Script("$DISK1=X\r\n$WINDIR=BOTH.DLL WIN.INI\r\n$SYSDIR=BOTH.DLL SYS.DRV\r\n$TEMPDIR=T.TMP\r\n"
+           "$DEST\\DATA=both.dll;data.rsk ; other.rsk\r\n$DEST\\A\\B=DEEP.TXT\r\n");
+    qputenv("TEMP", "C:\\TMPDIR");
+    Start();
+    qunsetenv("TEMP");
+    InstallSession session(*installer);
+    session.DestLines = script.DestLines;
+    for (std::string& l : session.DestLines)
+        ReplaceMacro("$$DEST", "C:\\ORVALIS", l);
+    QDir().mkpath(Host("c/ORVALIS"));
+    EXPECT_EQ(session.DestinationDirFor("both.dll"), "C:\\WINDOWS\\");
+    EXPECT_EQ(session.DestinationDirFor("SYS.DRV"), "C:\\WINDOWS\\SYSTEM\\");
+    EXPECT_EQ(session.DestinationDirFor("T.TMP"), "C:\\TMPDIR\\");
+    EXPECT_TRUE(QFileInfo(Host("c/TMPDIR")).isDir());  // created on demand
+    EXPECT_EQ(session.DestinationDirFor("OTHER.RSK"), "C:\\ORVALIS\\DATA\\");
+    EXPECT_TRUE(QFileInfo(Host("c/ORVALIS/DATA")).isDir());
+    EXPECT_EQ(session.DestinationDirFor("DEEP.TXT"), "");  // two levels cannot be made: the default
+    EXPECT_EQ(session.DestinationDirFor("ORV"), "");
+}
+
 TEST(CopyEngine, BytesPerPercentAndTheOverwriteText) {
     struct Case {
         std::int64_t Space;
