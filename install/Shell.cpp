@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace orv::install {
 
 namespace {
@@ -79,19 +81,24 @@ void AddToAutoexec(Installer& app, const std::string& directoryIn,
             return;
         }
     }
+    // The new file keeps the host name of the old one.
+    const QString original = dos.HostPath(file);
     if (!dos.Rename(file, backup)) {
         app.Message("Error", " I cannot open AUTOEXEC.BAT.");
         return;
     }
+    const QString saved = dos.HostPath(backup);
     // From here on a failure puts the original file back under its name.
-    auto restore = [&] { dos.Rename(backup, file); };
-    QFile in(dos.HostPath(backup));
+    auto restore = [&] {
+        std::rename(saved.toLocal8Bit().constData(), original.toLocal8Bit().constData());
+    };
+    QFile in(saved);
     if (!in.open(QIODevice::ReadOnly)) {
         restore();
         app.Message("Error", " I cannot open AUTOEXEC.BAT.");
         return;
     }
-    QFile out(dos.HostPath(file));
+    QFile out(original);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         in.close();
         restore();

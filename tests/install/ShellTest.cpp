@@ -238,7 +238,7 @@ TEST_F(ShellTest, AutoexecFoundAlongThePathOrNotAtAll) {
     shown.clear();
     WriteBytes(Host("c/BIN/autoexec.bat"), "PATH=A\r\n");
     AddToAutoexec(*app, "C:\\ORV");
-    EXPECT_EQ(ReadBytes(Host("c/BIN/AUTOEXEC.BAT")), "PATH=A;C:\\ORV;\r\n");
+    EXPECT_EQ(ReadBytes(Host("c/BIN/autoexec.bat")), "PATH=A;C:\\ORV;\r\n");  // the same host name
     EXPECT_EQ(ReadBytes(Host("c/BIN/AUTOEXEC.1ST")), "PATH=A\r\n");
 }
 
