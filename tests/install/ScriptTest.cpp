@@ -267,16 +267,22 @@ TEST(Script, RecordAndTextForms) {
 }
 
 TEST(Script, SettingsClearedBeforeTheTextPass) {
-    // A broken record file: its first pass sets the title and a disk line;
-    // the text pass starts again from cleared disk lines but keeps the title.
-    std::string bytes = Records({"$TITLE=KeptTitle", "$DISK1=LOST.EXE", "$SETCHECKBOX"});
+    // A file that starts like records but does not end like them is read as
+    // text from cleared settings: the disk line and the flag of the records
+    // are not kept.
+    std::string bytes = Records({"$TITLE=RecordTitle", "$DISK1=LOST.EXE", "$SETCHECKBOX"});
     bytes += "\r\n$DISK1=TEXT.EXE\r\n";
     InstallScript s;
     EXPECT_EQ(ReadScriptBytes(s, bytes), ScriptForm::Text);
     EXPECT_EQ(s.DiskLines, (std::vector<std::string>{"TEXT.EXE"}));
-    // Records are refused as a whole, so nothing of the record pass is kept
-    // other than what a text reading of the same bytes gives.
     EXPECT_FALSE(s.SetCheckBox);
+    // Settings that are not cleared keep a value given before the reading.
+    InstallScript t;
+    t.Group = "Earlier";
+    t.SetCheckBox = true;
+    ReadScriptBytes(t, "$DISK1=A\r\n");
+    EXPECT_EQ(t.Group, "Earlier");
+    EXPECT_FALSE(t.SetCheckBox);
 }
 
 class LoadScriptTest : public ::testing::Test {
