@@ -9,7 +9,10 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -477,4 +480,36 @@ TEST(PercentDialog, GaugesAndQuit) {
     TPercentDialog plain(nullptr, true);
     EXPECT_EQ(plain.ItemText(2), "The Installation is still processing");
     EXPECT_EQ(plain.ItemText(3), "Please wait .....");
+}
+
+TEST(MessageService, RealBoxesAnsweredThroughTheModalWidget) {
+    MessageService service;
+    QString seenTitle, seenText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenTitle = box->windowTitle();
+        seenText = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    service.Beep();
+    EXPECT_EQ(service.Show(nullptr, " Install ", "line one\nline \xe9", MessageIcon::Question, MessageButtons::YesNo),
+              MessageAnswer::No);
+    EXPECT_EQ(seenTitle, " Install ");
+    EXPECT_EQ(seenText, QString::fromUtf8("line one\nline \xc3\xa9"));
+    EXPECT_EQ(service.BeepCount(), 1);
+
+    QTimer::singleShot(0, [&] {
+        auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(input, nullptr);
+        seenText = input->labelText();
+        EXPECT_EQ(input->textValue(), "A:\\");
+        input->setTextValue("B:\\DISK2");
+        input->accept();
+    });
+    EXPECT_EQ(service.Input(nullptr, "T Install", "Please Insert Disk 2 in drive and click OK.", "A:\\"),
+              std::optional<std::string>("B:\\DISK2"));
+    EXPECT_EQ(seenText, "Please Insert Disk 2 in drive and click OK.");
+    QTimer::singleShot(0, [&] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(service.Input(nullptr, "T", "P", ""), std::nullopt);
 }
