@@ -119,7 +119,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     typeLabel->setBuddy(filter_);
     keywords_ = new QListWidget(indexPage);
     keywords_->setObjectName(QStringLiteral("keywordList"));
-    auto* foundLabel = new QLabel(tr("Topics &found:"), indexPage);
+    auto* foundLabel = new QLabel(tr("Topics f&ound:"), indexPage);
     found_ = new QListWidget(indexPage);
     found_->setObjectName(QStringLiteral("topicList"));
     foundLabel->setBuddy(found_);

@@ -7,6 +7,8 @@
 #include "OrvSplsh.h"
 #include "QtText.h"
 #include "RskAbout.h"
+#include "SettingDialog.h"
+#include "Simulate.h"
 #include "SystemSeparators.h"
 #include "Widgets.h"
 
@@ -14,6 +16,7 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 #include "distributions/Distributions.h"
+#include "distributions/PrnImport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,7 +127,9 @@ void TMainForm::FormCreate() {
     btnAnalyze->hide();
     btnAnalyze->setIcon(analyzePicture(true));
     SetHintDelay(100);
+    state_.Totals = std::make_unique<ResultStore>();
     state_.Settings = SimulationSettings{};
+    SeedFromClock(state_.Generator);
     state_.Document.Heading = ProjectHeading{};
 
     InstallHelpKey(this, help_, messages_);
@@ -183,6 +188,7 @@ void TMainForm::buildButtons() {
     connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
+    connect(btnAnalyze, &QPushButton::clicked, this, [this] { btnAnalyzeClick(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { Exit1Click(); });
 }
 
@@ -241,12 +247,16 @@ void TMainForm::buildMenu() {
     connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
     connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
     connect(SaveAs1, &QAction::triggered, this, [this] { SaveAs1Click(); });
+    connect(ImportASCII1, &QAction::triggered, this, [this] { ImportASCII1Click(); });
     connect(ProjectHeading1, &QAction::triggered, this, [this] { ProjectHeading1Click(); });
     connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     connect(Contents1, &QAction::triggered, this, [this] { Contents1Click(); });
     connect(Search1, &QAction::triggered, this, [this] { Search1Click(); });
     connect(AboutORV1, &QAction::triggered, this, [this] { AboutORV1Click(); });
+    connect(NoIterations1, &QAction::triggered, this, [this] { NoIterations1Click(); });
+    connect(SeedValue1, &QAction::triggered, this, [this] { SeedValue1Click(); });
+    connect(Classes1, &QAction::triggered, this, [this] { Classes1Click(); });
 }
 
 void TMainForm::CreateForms() {
@@ -254,7 +264,11 @@ void TMainForm::CreateForms() {
         return;
     editLine = new TeditLine(state_, messages_, help_, this);
     RiskAboutBox = new TRiskAboutBox(state_, this);
+    SetIterations = new TSetIterations(state_, messages_, help_, this);
+    SimulForm = new TSimulForm(state_, this);
     frmHead = new TfrmHead(state_, messages_, help_, this);
+    SetClasses = new TSetClasses(state_, messages_, help_, this);
+    SeedForm = new TSeedForm(state_, messages_, help_, this);
 }
 
 void TMainForm::SetSplash(TfrmOrvSplash* splash) { splash_ = splash; }
@@ -571,6 +585,48 @@ void TMainForm::SaveAs1Click() {
         doc.EstimateFileName = chosen->toStdString();
 }
 
+void TMainForm::ImportASCII1Click() {
+    Estimate& doc = state_.Document;
+    if (doc.ItemCount >= 1) {
+        bool confirmed = false;
+        ClearEstimate(confirmed);
+        if (!confirmed)
+            return;
+    }
+    FileDialogRequest request;
+    request.Filter = QStringLiteral("ASCII Print File (*.[pP][rR][nN])");
+    request.DefaultSuffix = QStringLiteral("prn");
+    request.MustExist = true;
+    const std::optional<QString> chosen = chooser_->OpenFile(this, request);
+    if (!chosen)
+        return;
+    std::string bytes;
+    const FileError e = ReadWholeFile(chosen->toStdString(), bytes);
+    // The imported estimate is a new, nameless one.
+    doc.Heading = ProjectHeading{};
+    doc.EstimateFileName.clear();
+    if (e != FileError::None) {
+        fileError(QString::fromStdString(FileErrorText(e)));
+        return;
+    }
+    const PrnImportResult r = ImportPrn(bytes, state_.Buffer, SystemSeparators().Decimal);
+    for (const ImportMessage& m : r.Messages)
+        messages_.Error(this, QString::fromStdString(m.Text));
+    if (!r.Ok) {
+        bool confirmed = false;
+        doc.ModifiedFlag = false;
+        ClearEstimate(confirmed);
+        return;
+    }
+    for (std::size_t i = 0; i < r.Items.size(); ++i)
+        doc.ItemTable[i] = r.Items[i];
+    doc.ItemCount = static_cast<std::int16_t>(r.Items.size());
+    for (int row = 1; row <= doc.ItemCount; ++row)
+        ShowItemRow(row, doc.Item(row));
+    doc.ModifiedFlag = true;
+    updateAnalyzeButton();
+}
+
 void TMainForm::ProjectHeading1Click() {
     if (frmHead->exec() != QDialog::Accepted)
         return;
@@ -595,6 +651,7 @@ void TMainForm::Exit1Click() {
                                 QStringLiteral("The current spreadsheet has not been saved !\n"
                                                "      Do you really want to quit?")))
         return;
+    state_.Totals.reset();
     close();
 }
 
@@ -610,6 +667,20 @@ void TMainForm::Search1Click() {
 }
 
 void TMainForm::AboutORV1Click() { RiskAboutBox->exec(); }
+
+void TMainForm::NoIterations1Click() { SetIterations->exec(); }
+
+void TMainForm::SeedValue1Click() { SeedForm->exec(); }
+
+void TMainForm::Classes1Click() { SetClasses->exec(); }
+
+void TMainForm::btnAnalyzeClick() {
+    // The button shows only while the estimate holds items; the settings
+    // always lie in their ranges (the dialogs and Open see to it).
+    if (state_.Document.ItemCount < 1 || !state_.Settings.RunnableRanges() || !state_.Totals)
+        return;
+    SimulForm->exec();
+}
 
 void TMainForm::btnHelpClick() { ShowHelpContext(help_, messages_, this, HelpContexts::MainWindow); }
 

@@ -23,6 +23,10 @@ class TeditLine;
 class TRiskAboutBox;
 class TfrmHead;
 class TfrmOrvSplash;
+class TSetIterations;
+class TSetClasses;
+class TSeedForm;
+class TSimulForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -53,11 +57,16 @@ public:
     void Save1Click();
     void SaveAs1Click();
     void ProjectHeading1Click();
+    void ImportASCII1Click();
     void PrinterSetup1Click();
     void Exit1Click();
     void Contents1Click();
     void Search1Click();
     void AboutORV1Click();
+    void NoIterations1Click();
+    void SeedValue1Click();
+    void Classes1Click();
+    void btnAnalyzeClick();
     void btnAddClick();
     void btnInsertClick();
     void btnEditClick();
@@ -92,6 +101,10 @@ public:
     TeditLine* editLine = nullptr;
     TRiskAboutBox* RiskAboutBox = nullptr;
     TfrmHead* frmHead = nullptr;
+    TSetIterations* SetIterations = nullptr;
+    TSimulForm* SimulForm = nullptr;
+    TSetClasses* SetClasses = nullptr;
+    TSeedForm* SeedForm = nullptr;
 
     QPrinter& Printer() { return *printer_; }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace orv {
 namespace {
@@ -94,6 +95,33 @@ TEST(FitLogNormal, ScalesWithTheCosts) {
     EXPECT_NEAR(large.Shift / 1000, small.Shift, 0.01);
     EXPECT_NEAR(large.Sigma, small.Sigma, 1e-4);
     EXPECT_NEAR(large.Mu - small.Mu, std::log(1000.0), 1e-4);
+}
+
+TEST(FitLogNormal, AnySuccessIsAValidDistribution) {
+    // Costs across the whole range of the 6-byte real: a fit either fails or
+    // gives stored, finite parameters with 0 <= Shift < low.
+    std::mt19937_64 rng(12345);
+    std::uniform_real_distribution<double> exponent(-38, 38);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int fitted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double low = RoundReal6(std::pow(10.0, exponent(rng)));
+        const double likely = RoundReal6(low * (1 + std::pow(10.0, 6 * unit(rng) - 4)));
+        const double high = RoundReal6(likely + (likely - low) * std::pow(10.0, 6 * unit(rng) - 2));
+        if (!(std::isfinite(high) && low < likely && likely < high))
+            continue;
+        LogNormalParameters p;
+        if (!FitLogNormal(likely, low, high, p))
+            continue;
+        ++fitted;
+        EXPECT_TRUE(OnReal6Grid(p.Shift) && OnReal6Grid(p.Mu) && OnReal6Grid(p.Sigma));
+        EXPECT_GE(p.Shift, 0);
+        EXPECT_LT(p.Shift, low);
+        EXPECT_GT(p.Sigma, 0);
+        EXPECT_TRUE(std::isfinite(ComputeExpectedCost(DistributionType::LogNormal, likely, low,
+                                                      high, p.Sigma, p.Mu, p.Shift)));
+    }
+    EXPECT_GT(fitted, 1000) << fitted;
 }
 
 TEST(LogNormalModeGap, SignAtZeroDecidesTheBracket) {

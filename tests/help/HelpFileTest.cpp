@@ -240,6 +240,45 @@ TEST(HelpFile, RejectsInvalidTextAndDeepContents) {
     EXPECT_FALSE(Decode(RawFile(deep, QByteArray("<p/>x"))).isEmpty());
 }
 
+// Random changes to the table behind a recomputed checksum: whatever the reader
+// accepts must be a sound structure whose topics all lie inside the payload.
+TEST(HelpFile, MutatedTablesAreRejectedOrSound) {
+    const QByteArray good = EncodeHelpFile(SmallFile());
+    const qsizetype tableLen = qsizetype(quint8(good[12]) | (quint8(good[13]) << 8));
+    const QByteArray table = good.mid(24, tableLen);
+    const QByteArray payload = good.mid(24 + tableLen);
+    const char alphabet[] = "{}[]\":,0123456789-.e aAzZ";
+    quint32 seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray t = table;
+        const int edits = 1 + int(next() % 3);
+        for (int e = 0; e < edits; ++e) {
+            const qsizetype at = qsizetype(next() % quint32(t.size()));
+            const char c = alphabet[next() % (sizeof alphabet - 1)];
+            switch (next() % 3) {
+            case 0: t[at] = c; break;
+            case 1: t.insert(at, c); break;
+            default: t.remove(at, 1); break;
+            }
+        }
+        HelpFileData d;
+        QString reason;
+        if (!DecodeHelpFile(RawFile(t, payload), d, reason)) {
+            EXPECT_FALSE(reason.isEmpty());
+            continue;
+        }
+        ++accepted;
+        EXPECT_EQ(d.Validate(), QString()) << t.toStdString();
+        for (const HelpTopic& topic : d.topics)
+            EXPECT_TRUE(payload.contains(topic.html.toUtf8())) << t.toStdString();
+    }
+    // Some changes (inside a title, say) leave a sound file; most do not.
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, 3000);
+}
+
 TEST(HelpFile, LoadGivesAUserFacingSentence) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

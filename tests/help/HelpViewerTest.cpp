@@ -66,6 +66,7 @@ private slots:
         HelpViewer v;
         QVERIFY2(v.SetHelpFile(BinFile("ORVHELP.HLP")), qPrintable(v.ErrorText()));
         QVERIFY(v.ErrorText().isEmpty());
+        QCOMPARE(v.Window(), nullptr); // created on first use
         const struct {
             int context;
             const char* title;

@@ -1,0 +1,101 @@
+// The simulation run: sampling every iteration, sorting the totals, ranking
+// the items, analysing.  Nothing here knows about windows: progress goes to
+// a callback, which also says whether the user asked to stop.
+#pragma once
+
+#include "Random.h"
+#include "ResultStore.h"
+#include "SimulationResult.h"
+
+#include "core/Estimate.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace orv {
+
+enum class RunPhase : std::uint8_t {
+    Sampling,           // after every 100th iteration
+    SamplingDone,       // once, after the last iteration, before the sorts
+    SortingTotals,      // on entering each non-empty range of SortTotals
+    SortingSensitivity, // on entering each non-empty range of SortSensitivity
+};
+
+struct RunProgress {
+    RunPhase Phase = RunPhase::Sampling;
+    std::uint16_t Iterations = 0;          // n of the run
+    std::uint16_t IterationsCompleted = 0; // Sampling: the multiple of 100 just reached
+    std::int32_t SortCallCount = 0;        // SortingTotals: non-empty ranges entered so far
+    // Sampling: IterationsCompleted * 100 div n.  SortingTotals:
+    // SortCallCount * 155 div (n - 1), which may pass 100 (a gauge leaves
+    // such a value unshown).  Other phases: -1, the gauge stays as it is.
+    int Gauge = -1;
+};
+
+// Called at each moment the run lets the user interface breathe; returns
+// true when a stop was asked.  An empty function never stops.
+using RunCallback = std::function<bool(const RunProgress&)>;
+
+struct RunOptions {
+    // Threads for the sampling; 0 takes one per processor.  The totals do not
+    // depend on it.
+    int Threads = 0;
+};
+
+struct SamplingOutcome {
+    bool Stopped = false;
+    // Totals written: n, or the iteration at which the stop was seen.
+    std::uint16_t IterationsDone = 0;
+};
+
+// Samples n iterations into positions 0 .. n - 1 of the store.  The
+// generator continues from `seed` and is left after the last draw of the
+// last iteration done.  The callback sees every multiple of 100 in order,
+// once that many totals are stored; a stop ends the sampling there, with
+// positions from that iteration on left as they were.  Runs in vector lanes
+// and threads, with the same totals and the same final state as
+// SampleTotalsReference.
+SamplingOutcome SampleTotals(const Estimate& estimate, std::uint16_t n, RandomSeed& seed,
+                             ResultStore& store, const RunCallback& callback,
+                             const RunOptions& options = {});
+
+// The same, one iteration after the other with SampleItem: the plain loop
+// the fast one is checked against.
+SamplingOutcome SampleTotalsReference(const Estimate& estimate, std::uint16_t n, RandomSeed& seed,
+                                      ResultStore& store, const RunCallback& callback);
+
+// Sorts positions lo .. hi of the store ascending: a quicksort whose pivot is
+// the range's first total, values strictly below it moved left in one pass
+// (equal ones stay right of it).  Each non-empty range entered counts in
+// sortCallCount and is reported to the callback before it is partitioned; a
+// stop leaves the sort unfinished.  The smaller part is sorted first and the
+// larger one by looping, so the depth stays below log2 of the range; the
+// order produced and the count are those of plain recursion.  Returns false
+// when stopped.
+bool SortTotals(ResultStore& store, int lo, int hi, std::uint16_t n, std::int32_t& sortCallCount,
+                const RunCallback& callback);
+
+// One entry per item 1 .. ItemCount, in line order.
+std::vector<SensitivityEntry> BuildSensitivity(const Estimate& estimate);
+
+// Sorts entries lo .. hi (0-based) into descending order of ExpectedOverrun by
+// the same quicksort, strictly greater entries moved left, so ties come out
+// in the order this procedure gives them.  The callback sees each non-empty
+// range.  Returns false when stopped.
+bool SortSensitivity(std::vector<SensitivityEntry>& entries, int lo, int hi,
+                     const RunCallback& callback);
+
+enum class RunStatus : std::uint8_t { Completed, Stopped };
+
+// The whole run for the settings' iterations and classes: sampling, the
+// SamplingDone report, SortTotals, the sensitivity ranking and
+// AnalyzeResults.  The result is replaced only when the run completes; a
+// stopped run leaves it untouched (the store then holds the stopped run's
+// totals at positions 0 .. i - 1).  Precondition: ItemCount >= 1 and the
+// settings within their ranges (SimulationSettings::RunnableRanges).
+RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& settings,
+                        RandomSeed& seed, ResultStore& store, SimulationResult& result,
+                        const RunCallback& callback, const RunOptions& options = {});
+
+} // namespace orv

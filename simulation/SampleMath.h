@@ -1,0 +1,43 @@
+// The arithmetic of one sample, shared by SampleItem and the wide loop so
+// that both run the same operations (see LaneMath.h).
+#pragma once
+
+#include "LaneMath.h"
+#include "Sampling.h"
+
+namespace orv::lanes {
+
+inline constexpr double kTwoPi = 6.283185307179586;
+
+// sqrt(-2 ln u1) * sin(2 pi u2); u1 must not be 0.
+template <int W>
+ORV_LANE_INLINE VD<W> NormalFromUniforms(VD<W> u1, VD<W> u2) {
+    const VD<W> r = Sqrt<W>(-2.0 * Log<W>(u1));
+    return r * SinOfTurn<W>(kTwoPi * u2);
+}
+
+// The triangular inverse at u (a uniform on the 2^-32 grid, so already a
+// 6-byte real); the lower branch includes u = (M - L) / (H - L).
+template <int W>
+ORV_LANE_INLINE VD<W> TriangularSample(const SamplingItem& item, VD<W> u) {
+    const VD<W> lower = item.A + Sqrt<W>(u * item.D);
+    const VD<W> upper = item.B - Sqrt<W>((1.0 - u) * item.E);
+    return Select<W>(u <= item.C, lower, upper);
+}
+
+template <int W>
+ORV_LANE_INLINE VD<W> ClipAtZero(VD<W> x) {
+    return Select<W>(x > 0.0, x, Splat<W>(0.0));
+}
+
+template <int W>
+ORV_LANE_INLINE VD<W> NormalSample(const SamplingItem& item, VD<W> z) {
+    return ClipAtZero<W>(item.A + z * item.B);
+}
+
+template <int W>
+ORV_LANE_INLINE VD<W> LogNormalSample(const SamplingItem& item, VD<W> z) {
+    return ClipAtZero<W>(Exp<W>(item.A + z * item.B) + item.C);
+}
+
+} // namespace orv::lanes

@@ -1,0 +1,150 @@
+#include "Sampling.h"
+
+#include "SampleMath.h"
+
+#include "core/Real6.h"
+
+namespace orv {
+
+using lanes::Splat;
+
+SamplingItem MakeSamplingItem(const CostItem& item) {
+    const double L = item.LowCost, M = item.LikelyCost, H = item.HighCost;
+    SamplingItem s;
+    switch (item.Distribution) {
+    case DistributionType::Triangular:
+        if (H == L) {
+            s.Type = SamplingItem::Kind::Constant;
+            s.A = M;
+        } else {
+            s.Type = SamplingItem::Kind::Triangular;
+            s.A = L;
+            s.B = H;
+            s.C = (M - L) / (H - L);
+            s.D = (M - L) * (H - L);
+            s.E = (H - M) * (H - L);
+        }
+        break;
+    case DistributionType::Normal:
+        s.Type = SamplingItem::Kind::Normal;
+        s.A = M;
+        s.B = item.Sigma;
+        break;
+    case DistributionType::LogNormal:
+        s.Type = SamplingItem::Kind::LogNormal;
+        s.A = item.Mu;
+        s.B = item.Sigma;
+        s.C = item.Shift;
+        break;
+    }
+    return s;
+}
+
+int UniformsPerSample(const CostItem& item) {
+    switch (MakeSamplingItem(item).Type) {
+    case SamplingItem::Kind::Constant:
+        return 0;
+    case SamplingItem::Kind::Triangular:
+        return 1;
+    case SamplingItem::Kind::Normal:
+    case SamplingItem::Kind::LogNormal:
+        return 2;
+    }
+    return 0;
+}
+
+double SampleItem(const CostItem& item, RandomSeed& seed) {
+    const SamplingItem s = MakeSamplingItem(item);
+    double x = 0;
+    switch (s.Type) {
+    case SamplingItem::Kind::Constant:
+        x = s.A;
+        break;
+    case SamplingItem::Kind::Triangular:
+        x = lanes::TriangularSample<1>(s, Splat<1>(UniformRandom(seed)))[0];
+        break;
+    case SamplingItem::Kind::Normal:
+        x = lanes::NormalSample<1>(s, Splat<1>(NormalDeviate(seed)))[0];
+        break;
+    case SamplingItem::Kind::LogNormal:
+        x = lanes::LogNormalSample<1>(s, Splat<1>(NormalDeviate(seed)))[0];
+        break;
+    }
+    return RoundReal6(x);
+}
+
+SamplingPlan MakeSamplingPlan(const Estimate& estimate) {
+    SamplingPlan plan;
+    plan.Items.reserve(static_cast<std::size_t>(estimate.ItemCount));
+    for (int line = 1; line <= estimate.ItemCount; ++line) {
+        plan.Items.push_back(MakeSamplingItem(estimate.Item(line)));
+        plan.UniformsPerIteration += static_cast<std::uint32_t>(UniformsPerSample(estimate.Item(line)));
+    }
+    return plan;
+}
+
+namespace {
+
+constexpr int kLanes = 8;
+using VD = lanes::VD<kLanes>;
+using VI = lanes::VI<kLanes>;
+using VU32 = lanes::VU32<kLanes>;
+using VI32 = lanes::VI32<kLanes>;
+
+ORV_LANE_INLINE VD uniformAfterStep(VU32& state) {
+    state = state * kLcgMultiplier + kLcgIncrement;
+    return lanes::UniformOfState<kLanes>(state);
+}
+
+} // namespace
+
+// Built twice, for AVX2 and for the baseline instruction set; the loader
+// picks the one the processor runs.  Both give the same bits.
+__attribute__((target_clones("avx2", "default")))
+int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
+    const std::uint64_t perIteration = plan.UniformsPerIteration;
+    VU32 lane;
+    for (int l = 0; l < kLanes; ++l)
+        lane[l] = LcgJump::Steps(perIteration * static_cast<std::uint64_t>(l)).Apply(state);
+    // After a group every lane has moved on by one iteration; the others'
+    // draws still lie between it and its next iteration.
+    const LcgJump toNextGroup = LcgJump::Steps(perIteration * (kLanes - 1));
+    const VU32 zeroUniformState = VU32{} + 0x8000'0000u;
+
+    for (int base = 0; base < count; base += kLanes) {
+        VD total = Splat<kLanes>(0.0);
+        VI32 zeroFirstUniform = VI32{};
+        for (const SamplingItem& item : plan.Items) {
+            VD x = Splat<kLanes>(0.0);
+            switch (item.Type) {
+            case SamplingItem::Kind::Constant:
+                x = Splat<kLanes>(item.A);
+                break;
+            case SamplingItem::Kind::Triangular:
+                x = lanes::TriangularSample<kLanes>(item, uniformAfterStep(lane));
+                break;
+            case SamplingItem::Kind::Normal:
+            case SamplingItem::Kind::LogNormal: {
+                const VD u1 = uniformAfterStep(lane);
+                zeroFirstUniform |= (VI32)(lane == zeroUniformState);
+                const VD u2 = uniformAfterStep(lane);
+                const VD z = lanes::NormalFromUniforms<kLanes>(u1, u2);
+                x = item.Type == SamplingItem::Kind::Normal ? lanes::NormalSample<kLanes>(item, z)
+                                                            : lanes::LogNormalSample<kLanes>(item, z);
+                break;
+            }
+            }
+            total = lanes::RoundReal6<kLanes>(total + lanes::RoundReal6<kLanes>(x));
+        }
+        const int valid = count - base < kLanes ? count - base : kLanes;
+        for (int l = 0; l < valid; ++l) {
+            if (zeroFirstUniform[l] != 0)
+                return base + l;
+            out[base + l] = total[l];
+        }
+        lane = lane * toNextGroup.Multiplier + toNextGroup.Increment;
+    }
+    return -1;
+}
+
+} // namespace orv

@@ -1,0 +1,60 @@
+// Drawing cost samples of line items.
+#pragma once
+
+#include "Random.h"
+
+#include "core/Estimate.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace orv {
+
+// One cost sample of the item, rounded to a stored real, never negative:
+//   Triangular: the inverse of the triangular distribution at one uniform
+//               (no draw at all when HighCost = LowCost: the likely cost);
+//   Normal:     LikelyCost + NormalDeviate * Sigma, 0 when not above 0;
+//   LogNormal:  exp(Mu + NormalDeviate * Sigma) + Shift, 0 when not above 0.
+// Samples are computed in double precision.
+double SampleItem(const CostItem& item, RandomSeed& seed);
+
+// Uniforms one sample of the item consumes (a NormalDeviate that draws its
+// first uniform again aside): 0, 1 or 2.
+int UniformsPerSample(const CostItem& item);
+
+// An item reduced to what its sampling needs, with the per-item constants
+// worked out once.  SampleItem and the fast loop both sample through it.
+struct SamplingItem {
+    enum class Kind : std::uint8_t { Constant, Triangular, Normal, LogNormal };
+    Kind Type = Kind::Constant;
+    // Constant: A = the likely cost.
+    // Triangular: A = L, B = H, C = (M - L) / (H - L), D = (M - L) * (H - L),
+    //             E = (H - M) * (H - L).
+    // Normal: A = M, B = Sigma.   LogNormal: A = Mu, B = Sigma, C = Shift.
+    double A = 0, B = 0, C = 0, D = 0, E = 0;
+};
+
+SamplingItem MakeSamplingItem(const CostItem& item);
+
+// The items of an estimate in line order, and the uniforms one iteration
+// consumes when no first uniform of a normal deviate is 0.
+struct SamplingPlan {
+    std::vector<SamplingItem> Items;
+    std::uint32_t UniformsPerIteration = 0;
+};
+
+SamplingPlan MakeSamplingPlan(const Estimate& estimate);
+
+// Totals of `count` consecutive iterations, the first starting from the
+// generator state `state`, into out[0 .. count - 1]: every item sampled in
+// line order, the running total rounded to a stored real after each
+// addition.  Iterations run side by side in vector lanes, each lane's
+// generator jumped ahead to its iteration.  That jump assumes every
+// iteration consumes UniformsPerIteration uniforms, which fails only when a
+// normal deviate's first uniform is 0: the return value is then the index of
+// the first such iteration (its total and all later ones are not valid),
+// else -1.  Bit for bit the same totals as SampleItem summed one iteration
+// after the other.
+int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out);
+
+} // namespace orv

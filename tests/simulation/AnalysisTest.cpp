@@ -1,0 +1,168 @@
+#include "simulation/Analysis.h"
+
+#include "core/Real6.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace orv {
+namespace {
+
+void Load(ResultStore& store, const std::vector<double>& sorted) {
+    for (std::size_t k = 0; k < sorted.size(); ++k)
+        store.SetTotal(static_cast<int>(k), sorted[k]);
+}
+
+SimulationResult Analyze(const std::vector<double>& sorted, int classes) {
+    ResultStore store;
+    Load(store, sorted);
+    SimulationResult r;
+    AnalyzeResults(store, static_cast<std::uint16_t>(sorted.size()), static_cast<std::int16_t>(classes),
+                   r);
+    return r;
+}
+
+std::vector<double> OneTo(int n) {
+    std::vector<double> v(static_cast<std::size_t>(n));
+    std::iota(v.begin(), v.end(), 1.0);
+    return v;
+}
+
+TEST(Analysis, CumulativePositions) {
+    struct Case {
+        std::uint16_t n;
+        int k;
+        int position;
+    } cases[] = {
+        {150, 1, 2},  // 1.5: the even neighbour is 2
+        {250, 1, 2},  // 2.5: the even neighbour is 2
+        {350, 1, 4},  // 3.5 goes up to 4
+        {100, 37, 37}, {1000, 50, 500}, {40000, 99, 39600}, {133, 1, 1}, {133, 50, 66},
+        {101, 50, 50}, // 50.5 -> 50
+        {103, 50, 52}, // 51.5 -> 52
+        {149, 99, 148},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CumulativePosition(c.n, c.k), c.position) << c.n << " " << c.k;
+}
+
+TEST(Analysis, CumulativeCostsAtHundredIterations) {
+    const SimulationResult r = Analyze(OneTo(100), 50);
+    EXPECT_EQ(r.CumulativeCosts[0], 1.0);
+    for (int k = 1; k <= 99; ++k)
+        EXPECT_EQ(r.CumulativeCosts[static_cast<std::size_t>(k)], k + 1.0); // x(k)
+    EXPECT_EQ(r.CumulativeCosts[99], r.CumulativeCosts[100]);
+    EXPECT_EQ(r.CumulativeCosts[100], 100.0);
+}
+
+TEST(Analysis, ClassesAreClosedOnTheRight) {
+    // 1 .. 10 in three classes of width 3: bounds 4, 7 and 10; 4 and 7 lie on
+    // a bound and count in the lower class.
+    const SimulationResult r = Analyze(OneTo(10), 3);
+    EXPECT_EQ(r.LowestTotal, 1.0);
+    EXPECT_EQ(r.HighestTotal, 10.0);
+    EXPECT_EQ(r.TotalRange, 9.0);
+    EXPECT_EQ(r.ClassWidth, 3.0);
+    EXPECT_EQ(r.CountInClass(1), 4);
+    EXPECT_EQ(r.CountInClass(2), 3);
+    EXPECT_EQ(r.CountInClass(3), 3);
+    EXPECT_EQ(r.PercentInClass(1), 40.0);
+    EXPECT_EQ(r.PercentInClass(3), 30.0);
+    for (int j = 4; j <= 100; ++j)
+        EXPECT_EQ(r.CountInClass(j), 0);
+}
+
+TEST(Analysis, ClassCountsAddUpAndTheTopClassHoldsTheHighest) {
+    std::mt19937_64 rng(11);
+    for (int round = 0; round < 50; ++round) {
+        const int n = 100 + static_cast<int>(rng() % 2000);
+        const int classes = 10 + static_cast<int>(rng() % 91);
+        std::vector<double> v(static_cast<std::size_t>(n));
+        for (double& x : v)
+            x = RoundReal6(std::exp(std::normal_distribution<double>(10, 0.3)(rng)));
+        std::sort(v.begin(), v.end());
+        const SimulationResult r = Analyze(v, classes);
+        int sum = 0;
+        double percents = 0;
+        for (int j = 1; j <= classes; ++j) {
+            sum += r.CountInClass(j);
+            percents += r.PercentInClass(j);
+            EXPECT_EQ(r.PercentInClass(j), RoundReal6(r.CountInClass(j) * 100.0L / n));
+        }
+        EXPECT_EQ(sum, n);
+        EXPECT_NEAR(percents, 100.0, 1e-6);
+        EXPECT_GE(r.CountInClass(classes), 1);
+    }
+}
+
+TEST(Analysis, ClassNumberNeverPassesTheClassCount) {
+    // With totals 0, 1, 1 and C classes the rounded width can make
+    // C * width fall short of 1; the total at position 1 then belongs to
+    // class C as the highest does.
+    int found = 0;
+    for (int classes = 3; classes <= 100; ++classes) {
+        const double width = RoundReal6(1.0L / classes);
+        if (static_cast<long double>(width) * classes >= 1.0L)
+            continue;
+        ++found;
+        const SimulationResult r = Analyze({0.0, 1.0, 1.0}, classes);
+        EXPECT_EQ(r.CountInClass(1), 1) << classes;
+        EXPECT_EQ(r.CountInClass(classes), 2) << classes;
+        for (int j = classes + 1; j <= 100; ++j)
+            EXPECT_EQ(r.CountInClass(j), 0);
+    }
+    EXPECT_GT(found, 0);
+}
+
+TEST(Analysis, MomentsOfASmallCase) {
+    // 1, 2, 3, 10: mean 4, deviations -3 -2 -1 6; S2 = 50, S3 = 180, S4 = 1394.
+    const SimulationResult r = Analyze({1, 2, 3, 10}, 10);
+    EXPECT_EQ(r.Mean, 4.0);
+    const double v = 12.5;
+    EXPECT_NEAR(r.StandardDeviation, std::sqrt(v), 1e-11);
+    EXPECT_NEAR(*r.Skewness, 45.0 / std::pow(v, 1.5), 1e-11);
+    EXPECT_NEAR(*r.Kurtosis, 1394.0 / (v * v * 4), 1e-11);
+    EXPECT_EQ(r.StandardDeviation, RoundReal6(r.StandardDeviation));
+    EXPECT_EQ(*r.Skewness, RoundReal6(*r.Skewness));
+}
+
+TEST(Analysis, SymmetricTotalsHaveNoSkew) {
+    const SimulationResult r = Analyze({1, 2, 3, 4, 5}, 10);
+    EXPECT_EQ(r.Mean, 3.0);
+    EXPECT_EQ(*r.Skewness, 0.0);
+    EXPECT_NEAR(*r.Kurtosis, 1.7, 1e-11); // (16+1+0+1+16)/5 / 2^2
+}
+
+TEST(Analysis, EqualTotalsLeaveSkewnessAndKurtosisUndefined) {
+    const SimulationResult r = Analyze(std::vector<double>(100, 250.0), 20);
+    EXPECT_EQ(r.Mean, 250.0);
+    EXPECT_EQ(r.StandardDeviation, 0.0);
+    EXPECT_FALSE(r.Skewness.has_value());
+    EXPECT_FALSE(r.Kurtosis.has_value());
+    EXPECT_EQ(r.TotalRange, 0.0);
+    EXPECT_EQ(r.CountInClass(1), 99);
+    EXPECT_EQ(r.CountInClass(20), 1);
+}
+
+TEST(Analysis, RunningSumIsRoundedAtEveryStep) {
+    // 1 + 2^40 is a tie on the 40-bit grid (spacing 2) and rounds up to
+    // 2^40 + 2; adding 2^40 gives 2^41 + 2, again a tie (spacing 4), so the
+    // stored sum is 2^41 + 4 where the exact sum is 2^41 + 1.
+    const SimulationResult r = Analyze({1.0, 0x1p40, 0x1p40}, 10);
+    EXPECT_EQ(r.Mean, RoundReal6((0x1p41L + 4) / 3));
+    EXPECT_NE(r.Mean, RoundReal6((0x1p41L + 1) / 3));
+}
+
+TEST(Analysis, PowerCases) {
+    EXPECT_EQ(Power(0, 0), 1.0);
+    EXPECT_EQ(Power(0, 1.5), 0.0);
+    EXPECT_NEAR(Power(4, 1.5), 8.0, 1e-14);
+    EXPECT_NEAR(Power(2, 10), 1024.0, 1e-11);
+}
+
+} // namespace
+} // namespace orv

@@ -1,0 +1,357 @@
+#include "simulation/Run.h"
+
+#include "simulation/Analysis.h"
+#include "simulation/Sampling.h"
+
+#include "TestEstimates.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace orv {
+namespace {
+
+using test::EstimateOf;
+using test::LogNormal;
+using test::MixedEstimate;
+using test::Normal;
+using test::Triangular;
+
+std::vector<double> Totals(const ResultStore& store, int n) {
+    std::vector<double> v;
+    for (int k = 0; k < n; ++k)
+        v.push_back(store.GetTotal(k));
+    return v;
+}
+
+void Fill(ResultStore& store, double value) {
+    for (int k = 0; k < ResultStore::kCapacity; ++k)
+        store.SetTotal(k, value);
+}
+
+std::uint32_t StateBeforeZeroUniform(std::uint64_t n) {
+    return LcgJump::Steps((1ull << 32) - n).Apply(0x8000'0000u);
+}
+
+TEST(Run, FastSamplingGivesTheReferenceTotalsAndState) {
+    const Estimate e = MixedEstimate(100);
+    ResultStore reference, fast;
+    RandomSeed referenceSeed{1000u};
+    ASSERT_FALSE(SampleTotalsReference(e, 40000, referenceSeed, reference, {}).Stopped);
+    for (int threads : {1, 3, 15}) {
+        RandomSeed seed{1000u};
+        const SamplingOutcome out = SampleTotals(e, 40000, seed, fast, {}, RunOptions{threads});
+        EXPECT_FALSE(out.Stopped);
+        EXPECT_EQ(out.IterationsDone, 40000);
+        EXPECT_EQ(seed, referenceSeed) << threads << " threads";
+        ASSERT_EQ(Totals(fast, 40000), Totals(reference, 40000)) << threads << " threads";
+    }
+    // And the sorted totals, which is what the windows read.
+    std::int32_t a = 0, b = 0;
+    ASSERT_TRUE(SortTotals(reference, 0, 39999, 40000, a, {}));
+    ASSERT_TRUE(SortTotals(fast, 0, 39999, 40000, b, {}));
+    EXPECT_EQ(Totals(fast, 40000), Totals(reference, 40000));
+    EXPECT_EQ(a, b);
+}
+
+TEST(Run, FastSamplingHandlesAZeroFirstUniformLikeTheReference) {
+    const Estimate e = EstimateOf({Triangular(80, 100, 150), Normal(60, 100),
+                                   LogNormal(80, 100, 150, 3.897, 0.2843, 54.58)});
+    // Five uniforms per iteration: the normal's first is draw 5r + 2 and the
+    // lognormal's first is draw 5r + 4 of iteration r.
+    for (std::uint64_t draw : {2ull, 4ull, 5ull * 99 + 2, 5ull * 799 + 4, 5ull * 800 + 2,
+                               5ull * 1234 + 4, 5ull * 1999 + 2}) {
+        for (int threads : {1, 4}) {
+            const std::uint32_t start = StateBeforeZeroUniform(draw);
+            ResultStore reference, fast;
+            RandomSeed referenceSeed{start}, seed{start};
+            SampleTotalsReference(e, 2000, referenceSeed, reference, {});
+            SampleTotals(e, 2000, seed, fast, {}, RunOptions{threads});
+            EXPECT_EQ(seed, referenceSeed) << "draw " << draw;
+            EXPECT_EQ(Totals(fast, 2000), Totals(reference, 2000)) << "draw " << draw;
+        }
+    }
+}
+
+TEST(Run, ProgressAtEveryHundredIterations) {
+    const Estimate e = MixedEstimate(5);
+    for (std::uint16_t n : {100, 150, 1000, 40000}) {
+        for (bool reference : {false, true}) {
+            std::vector<RunProgress> seen;
+            auto record = [&seen](const RunProgress& p) {
+                seen.push_back(p);
+                return false;
+            };
+            ResultStore store;
+            RandomSeed seed{1u};
+            if (reference)
+                SampleTotalsReference(e, n, seed, store, record);
+            else
+                SampleTotals(e, n, seed, store, record, RunOptions{4});
+            ASSERT_EQ(seen.size(), n / 100u) << n;
+            for (std::size_t s = 0; s < seen.size(); ++s) {
+                const int i = static_cast<int>(s + 1) * 100;
+                EXPECT_EQ(seen[s].Phase, RunPhase::Sampling);
+                EXPECT_EQ(seen[s].IterationsCompleted, i);
+                EXPECT_EQ(seen[s].Gauge, i * 100 / n);
+                EXPECT_EQ(seen[s].Iterations, n);
+            }
+            if (n == 150) {
+                EXPECT_EQ(seen[0].Gauge, 66);
+            }
+            EXPECT_EQ(seen.back().Gauge, n == 150 ? 66 : 100);
+        }
+    }
+}
+
+TEST(Run, StopDuringSamplingKeepsLaterPositionsAndTheSequence) {
+    const Estimate e = MixedEstimate(20);
+    for (int threads : {0, 1, 4}) {
+        ResultStore reference, fast;
+        Fill(fast, -7.0);
+        RandomSeed referenceSeed{42u}, seed{42u};
+        SampleTotalsReference(e, 300, referenceSeed, reference, {});
+        int calls = 0;
+        auto stopAt300 = [&calls](const RunProgress& p) {
+            ++calls;
+            return p.IterationsCompleted == 300;
+        };
+        const SamplingOutcome out = SampleTotals(e, 5000, seed, fast, stopAt300, RunOptions{threads});
+        EXPECT_TRUE(out.Stopped);
+        EXPECT_EQ(out.IterationsDone, 300);
+        EXPECT_EQ(calls, 3);
+        EXPECT_EQ(Totals(fast, 300), Totals(reference, 300));
+        for (int k = 300; k < 5000; ++k)
+            ASSERT_EQ(fast.GetTotal(k), -7.0) << k;
+        // The generator is where 300 iterations leave it.
+        EXPECT_EQ(seed, referenceSeed);
+    }
+}
+
+TEST(Run, SameSeedSameTotalsOtherwiseDifferent) {
+    const Estimate e = MixedEstimate(10);
+    SimulationSettings settings;
+    settings.Iterations = 1000;
+    RandomSeed seed;
+    ResultStore store;
+    SimulationResult result;
+    auto sortedAfterRun = [&] {
+        EXPECT_EQ(RunSimulation(e, settings, seed, store, result, {}), RunStatus::Completed);
+        return Totals(store, 1000);
+    };
+    SetSeed(seed, settings.SeedValue);
+    const std::vector<double> first = sortedAfterRun();
+    const std::vector<double> second = sortedAfterRun(); // the sequence goes on
+    SetSeed(seed, settings.SeedValue);
+    const std::vector<double> third = sortedAfterRun();
+    EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+    EXPECT_EQ(first, third);
+    EXPECT_NE(first, second);
+}
+
+// The sort exactly as first written: plain recursion, counting ranges.
+void LiteralSort(std::vector<double>& a, int lo, int hi, int& count) {
+    if (lo >= hi)
+        return;
+    ++count;
+    const double pivot = a[static_cast<std::size_t>(lo)];
+    int m = lo;
+    for (int j = lo + 1; j <= hi; ++j)
+        if (a[static_cast<std::size_t>(j)] < pivot)
+            std::swap(a[static_cast<std::size_t>(++m)], a[static_cast<std::size_t>(j)]);
+    std::swap(a[static_cast<std::size_t>(lo)], a[static_cast<std::size_t>(m)]);
+    LiteralSort(a, lo, m - 1, count);
+    LiteralSort(a, m + 1, hi, count);
+}
+
+TEST(Run, SortTotalsOrdersAndCountsLikePlainRecursion) {
+    std::mt19937_64 rng(7);
+    std::vector<std::vector<double>> inputs;
+    std::vector<double> v(3000);
+    for (double& x : v)
+        x = std::uniform_real_distribution<double>(1000, 2000)(rng);
+    inputs.push_back(v);
+    for (double& x : v)
+        x = static_cast<double>(rng() % 17); // many equal totals
+    inputs.push_back(v);
+    std::sort(v.begin(), v.end());
+    inputs.push_back(v); // already sorted
+    std::reverse(v.begin(), v.end());
+    inputs.push_back(v);
+    inputs.push_back(std::vector<double>(2000, 5.0)); // all equal
+    inputs.push_back({3.0, 1.0});
+    inputs.push_back({1.0});
+    for (const std::vector<double>& input : inputs) {
+        const int n = static_cast<int>(input.size());
+        ResultStore store;
+        for (int k = 0; k < n; ++k)
+            store.SetTotal(k, input[static_cast<std::size_t>(k)]);
+        std::vector<double> literal = input;
+        int literalCount = 0;
+        LiteralSort(literal, 0, n - 1, literalCount);
+        std::vector<std::int32_t> reported;
+        std::int32_t count = 0;
+        const bool done = SortTotals(store, 0, n - 1, static_cast<std::uint16_t>(n), count,
+                                     [&](const RunProgress& p) {
+                                         EXPECT_EQ(p.Phase, RunPhase::SortingTotals);
+                                         EXPECT_EQ(p.Gauge, p.SortCallCount * 155 / (n - 1));
+                                         reported.push_back(p.SortCallCount);
+                                         return false;
+                                     });
+        EXPECT_TRUE(done);
+        EXPECT_EQ(Totals(store, n), literal);
+        EXPECT_EQ(count, literalCount);
+        ASSERT_EQ(reported.size(), static_cast<std::size_t>(literalCount));
+        for (std::size_t r = 0; r < reported.size(); ++r)
+            EXPECT_EQ(reported[r], static_cast<std::int32_t>(r + 1));
+    }
+}
+
+TEST(Run, SortOfFortyThousandEqualTotalsDoesNotRecurseDeeply) {
+    ResultStore store;
+    Fill(store, 12.5);
+    std::int32_t count = 0;
+    EXPECT_TRUE(SortTotals(store, 0, 39999, 40000, count, {}));
+    EXPECT_EQ(count, 39999); // one range per position but the last
+}
+
+TEST(Run, StopDuringTheSortUnwinds) {
+    ResultStore store;
+    std::mt19937_64 rng(8);
+    for (int k = 0; k < 1000; ++k)
+        store.SetTotal(k, static_cast<double>(rng() % 100000));
+    std::int32_t count = 0;
+    int calls = 0;
+    const bool done = SortTotals(store, 0, 999, 1000, count, [&calls](const RunProgress&) {
+        return ++calls == 10;
+    });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(calls, 10);
+    EXPECT_EQ(count, 10);
+}
+
+// The sensitivity sort as first written.
+void LiteralSensitivitySort(std::vector<SensitivityEntry>& e, int lo, int hi) {
+    if (lo >= hi)
+        return;
+    const double pivot = e[static_cast<std::size_t>(lo)].ExpectedOverrun;
+    int m = lo;
+    for (int j = lo + 1; j <= hi; ++j)
+        if (e[static_cast<std::size_t>(j)].ExpectedOverrun > pivot)
+            std::swap(e[static_cast<std::size_t>(++m)], e[static_cast<std::size_t>(j)]);
+    std::swap(e[static_cast<std::size_t>(lo)], e[static_cast<std::size_t>(m)]);
+    LiteralSensitivitySort(e, lo, m - 1);
+    LiteralSensitivitySort(e, m + 1, hi);
+}
+
+TEST(Run, SensitivityRanking) {
+    // Over-runs 300, -5 and 120 on lines 1, 2, 3.
+    const Estimate e = EstimateOf({Triangular(100, 100, 1000), Triangular(85, 100, 100),
+                                   Triangular(100, 100, 460)});
+    std::vector<SensitivityEntry> list = BuildSensitivity(e);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].ExpectedOverrun, 300.0);
+    EXPECT_EQ(list[1].ExpectedOverrun, -5.0);
+    EXPECT_EQ(list[2].ExpectedOverrun, 120.0);
+    ASSERT_TRUE(SortSensitivity(list, 0, 2, {}));
+    EXPECT_EQ(list[0].ItemNumber, 1);
+    EXPECT_EQ(list[1].ItemNumber, 3);
+    EXPECT_EQ(list[2].ItemNumber, 2);
+
+    // Ties come out as the procedure leaves them, not in line order.
+    std::mt19937_64 rng(9);
+    for (int round = 0; round < 200; ++round) {
+        const int count = 1 + static_cast<int>(rng() % 100);
+        std::vector<SensitivityEntry> entries;
+        for (int i = 1; i <= count; ++i)
+            entries.push_back({static_cast<std::int16_t>(i), static_cast<double>(rng() % 4) - 1.0});
+        std::vector<SensitivityEntry> literal = entries;
+        LiteralSensitivitySort(literal, 0, count - 1);
+        ASSERT_TRUE(SortSensitivity(entries, 0, count - 1, {}));
+        ASSERT_EQ(entries, literal);
+    }
+}
+
+TEST(Run, RunSimulationFillsTheResult) {
+    const Estimate e = MixedEstimate(30);
+    SimulationSettings settings;
+    settings.Iterations = 2000;
+    settings.Classes = 40;
+    RandomSeed seed{3u};
+    ResultStore store;
+    SimulationResult result;
+    std::vector<RunPhase> phases;
+    ASSERT_EQ(RunSimulation(e, settings, seed, store, result,
+                            [&phases](const RunProgress& p) {
+                                if (phases.empty() || phases.back() != p.Phase)
+                                    phases.push_back(p.Phase);
+                                return false;
+                            }),
+              RunStatus::Completed);
+    EXPECT_EQ(phases, (std::vector<RunPhase>{RunPhase::Sampling, RunPhase::SamplingDone,
+                                             RunPhase::SortingTotals, RunPhase::SortingSensitivity}));
+    EXPECT_EQ(result.IterationsRun, 2000);
+    EXPECT_EQ(result.ClassCount, 40);
+    EXPECT_EQ(result.LowestTotal, store.GetTotal(0));
+    EXPECT_EQ(result.HighestTotal, store.GetTotal(1999));
+    EXPECT_EQ(result.Sensitivity.size(), 30u);
+    for (std::size_t r = 1; r < result.Sensitivity.size(); ++r)
+        EXPECT_GE(result.Sensitivity[r - 1].ExpectedOverrun, result.Sensitivity[r].ExpectedOverrun);
+    EXPECT_TRUE(result.Skewness.has_value());
+    EXPECT_TRUE(result.Kurtosis.has_value());
+}
+
+TEST(Run, StoppedRunsLeaveThePreviousResult) {
+    const Estimate e = MixedEstimate(12);
+    SimulationSettings settings;
+    settings.Iterations = 3000;
+    RandomSeed seed{11u};
+    ResultStore store;
+    SimulationResult result;
+    ASSERT_EQ(RunSimulation(e, settings, seed, store, result, {}), RunStatus::Completed);
+    const SimulationResult before = result;
+
+    const Estimate other = MixedEstimate(4);
+    SimulationSettings otherSettings;
+    otherSettings.Iterations = 1000;
+    otherSettings.Classes = 10;
+    for (RunPhase stopIn : {RunPhase::Sampling, RunPhase::SamplingDone, RunPhase::SortingTotals,
+                            RunPhase::SortingSensitivity}) {
+        auto stop = [&](const RunProgress& p) { return p.Phase == stopIn; };
+        EXPECT_EQ(RunSimulation(other, otherSettings, seed, store, result, stop), RunStatus::Stopped);
+        EXPECT_EQ(result.IterationsRun, before.IterationsRun);
+        EXPECT_EQ(result.ClassCount, before.ClassCount);
+        EXPECT_EQ(result.Mean, before.Mean);
+        EXPECT_EQ(result.StandardDeviation, before.StandardDeviation);
+        EXPECT_EQ(result.CumulativeCosts, before.CumulativeCosts);
+        EXPECT_EQ(result.ClassCounts, before.ClassCounts);
+        EXPECT_EQ(result.Sensitivity, before.Sensitivity);
+    }
+}
+
+TEST(Run, MomentsOfLargeRuns) {
+    ResultStore store;
+    SimulationResult result;
+    SimulationSettings settings;
+    settings.Iterations = 40000;
+    RandomSeed seed{5u};
+    // Many equal normal items: the total is normal.
+    Estimate normal;
+    for (int i = 0; i < 10; ++i)
+        normal.Item(++normal.ItemCount) = Normal(600, 1000);
+    ASSERT_EQ(RunSimulation(normal, settings, seed, store, result, {}), RunStatus::Completed);
+    EXPECT_NEAR(*result.Skewness, 0.0, 0.05);
+    EXPECT_NEAR(*result.Kurtosis, 3.0, 0.1);
+    EXPECT_NEAR(result.Mean, 10000.0, 15.0);
+    EXPECT_NEAR(result.StandardDeviation, std::sqrt(10.0) * 400 / 2.326, 10.0);
+    // One lognormal item is skewed to the right.
+    const Estimate skewed = EstimateOf({LogNormal(80, 100, 150, 3.897, 0.2843, 54.58)});
+    ASSERT_EQ(RunSimulation(skewed, settings, seed, store, result, {}), RunStatus::Completed);
+    EXPECT_GT(*result.Skewness, 0.5);
+}
+
+} // namespace
+} // namespace orv
