@@ -223,9 +223,8 @@ void ProgmanClient::Receive(const dde::Message& m) {
 void ProgmanClient::CreateProgmanGroup(const std::vector<std::string>& itemLines, QWidget* mainDialog) {
     const InstallScript& script = app_.Script();
     if (server_ == 0) {
-        if (FindFile(app_.Dos(), "PROGMAN.EXE")) {
-            if (auto found = FindFile(app_.Dos(), "PROGMAN.EXE"))
-                StartProgram(app_.Dos(), *found);
+        if (const auto progman = FindFile(app_.Dos(), "PROGMAN.EXE")) {
+            StartProgram(app_.Dos(), *progman);
             Initiate();
         }
     }
