@@ -1,0 +1,206 @@
+#include "Helpers.h"
+
+#include "core/Numbers.h"
+#include "install/platform/DosPath.h"
+
+#include <QDir>
+
+namespace orv::install {
+
+std::string Trim(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::string ExtractDir(std::string_view path) {
+    const auto sep = path.find_last_of("\\:");
+    if (sep == std::string_view::npos)
+        return {};
+    std::string dir(path.substr(0, sep + 1));
+    if (dir.size() >= 2 && dir.back() == '\\' && dir[dir.size() - 2] != ':')
+        dir.pop_back();
+    return dir;
+}
+
+std::string AddBackslash(std::string_view path) {
+    std::string out(path);
+    if (!out.empty() && !IsDosSeparator(out.back()))
+        out += '\\';
+    return out;
+}
+
+std::string ExtractFileName(std::string_view path) {
+    const auto sep = path.find_last_of("\\:");
+    std::string name(sep == std::string_view::npos ? path : path.substr(sep + 1));
+    if (name.size() > 64)
+        name.resize(64);
+    return name;
+}
+
+bool FileExists(const DosSystem& dos, std::string& name) {
+    if (Trim(name).empty())
+        return false;
+    const auto st = dos.Stat(name);
+    if (!st || (st->Attributes & AttrDirectory))
+        return false;
+    name = DosUpper(dos.FullPath(name));
+    return true;
+}
+
+std::vector<std::string> SearchPath(const DosSystem& dos) {
+    std::vector<std::string> dirs;
+    if (qEnvironmentVariableIsSet("QUILLSET_PATH")) {
+        const std::string path = DosText(qEnvironmentVariable("QUILLSET_PATH"));
+        std::string piece;
+        for (std::size_t i = 0; i <= path.size(); ++i) {
+            if (i == path.size() || path[i] == ';') {
+                if (!Trim(piece).empty())
+                    dirs.push_back(Trim(piece));
+                piece.clear();
+            } else {
+                piece += path[i];
+            }
+        }
+        return dirs;
+    }
+    for (const QString& host : qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts)) {
+        const std::string d = dos.Drives().DosPathOf(host);
+        if (!d.empty())
+            dirs.push_back(d);
+    }
+    return dirs;
+}
+
+std::optional<std::string> FindFile(const DosSystem& dos, const std::string& name) {
+    std::string n = name;
+    if (FileExists(dos, n))
+        return n;
+    if (Trim(name).empty() || name.find_first_of("\\:") != std::string::npos)
+        return std::nullopt;
+    for (const std::string& dir : SearchPath(dos)) {
+        std::string candidate = AddBackslash(dir) + name;
+        if (FileExists(dos, candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+bool DirExists(DosSystem& dos, const std::string& path) {
+    const std::string saved = dos.CurrentDir();
+    bool ok = !Trim(path).empty() && dos.ChangeDir(path);
+    if (!ok && path.size() > 2 && path[1] == ':' && path[2] != '\\')
+        ok = dos.ChangeDir(path.substr(0, 2) + "\\" + path.substr(2));
+    dos.ChangeDir(saved);
+    return ok;
+}
+
+namespace {
+
+std::size_t FindNoCase(const std::string& text, std::string_view what, std::size_t from) {
+    if (what.empty() || text.size() < what.size())
+        return std::string::npos;
+    for (std::size_t i = from; i + what.size() <= text.size(); ++i)
+        if (DosEqualNoCase(std::string_view(text).substr(i, what.size()), what))
+            return i;
+    return std::string::npos;
+}
+
+} // namespace
+
+void ReplaceMacro(std::string_view macro, std::string_view replacement, std::string& text) {
+    if (macro.empty() || text.empty() || macro == replacement)
+        return;
+    const bool selfContaining = FindNoCase(std::string(replacement), macro, 0) != std::string::npos;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = FindNoCase(text, macro, from);
+        if (at == std::string::npos)
+            return;
+        text.replace(at, macro.size(), replacement);
+        from = selfContaining ? at + replacement.size() : 0;
+    }
+}
+
+std::vector<std::string> SplitNameList(std::string_view text) {
+    std::vector<std::string> names;
+    std::string piece;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ' ' || text[i] == ';') {
+            if (!piece.empty())
+                names.push_back(DosUpper(piece.substr(0, 15)));
+            piece.clear();
+        } else {
+            piece += text[i];
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> SplitItems(std::string_view text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= text.size() && items.size() < 10) {
+        const auto semi = text.find(';', start);
+        const std::string_view piece =
+            text.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
+        std::string item = Trim(piece);
+        if (item.size() > 85)
+            item.resize(85);
+        if (!item.empty())
+            items.push_back(item);
+        if (semi == std::string_view::npos)
+            break;
+        start = semi + 1;
+    }
+    return items;
+}
+
+namespace {
+
+std::string SqueezeBlanks(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == ' ' && !out.empty() && out.back() == ' ')
+            continue;
+        out += c;
+    }
+    return Trim(out);
+}
+
+} // namespace
+
+CommandParts SplitCommand(std::string_view text) {
+    std::string spaced;
+    for (char c : Trim(text)) {
+        if (c == '<' || c == '>' || c == '|') {
+            spaced += ' ';
+            spaced += c;
+            spaced += ' ';
+        } else if (c == '/') {
+            spaced += ' ';
+            spaced += c;
+        } else {
+            spaced += c;
+        }
+    }
+    spaced = Trim(spaced);
+    CommandParts parts;
+    const auto blank = spaced.find(' ');
+    if (blank == std::string::npos) {
+        parts.Program = spaced;
+    } else {
+        parts.Program = spaced.substr(0, blank);
+        parts.Arguments = SqueezeBlanks(spaced.substr(blank + 1));
+    }
+    return parts;
+}
+
+std::optional<std::int64_t> ScriptNumber(std::string_view text, std::int64_t min, std::int64_t max) {
+    return ParseInteger(text, min, max);
+}
+
+} // namespace orv::install

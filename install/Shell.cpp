@@ -1,0 +1,268 @@
+#include "Shell.h"
+
+#include "Helpers.h"
+#include "install/platform/DosPath.h"
+#include "install/platform/Process.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace orv::install {
+
+namespace {
+
+bool HasDirectory(const std::string& text) { return text.find_first_of("\\:") != std::string::npos; }
+
+} // namespace
+
+std::vector<std::string> PrepareItemLines(const DosSystem& dos, const std::vector<std::string>& lines,
+                                          const ItemLineContext& c) {
+    std::vector<std::string> out;
+    for (std::string line : lines) {
+        ReplaceMacro("$DEST", c.TargetEntered, line);
+        ReplaceMacro("$SYSDIR", c.SystemDir, line);
+        ReplaceMacro("$WINDIR", c.WindowsDir, line);
+        const auto semi = line.find(';');
+        const bool named = semi != std::string::npos;
+        const std::string command = named ? line.substr(0, semi) : line;
+        CommandParts parts = SplitCommand(command);
+        if (auto found = FindFile(dos, parts.Program))
+            parts.Program = *found;
+        if (!parts.Arguments.empty() && !HasDirectory(parts.Arguments))
+            parts.Arguments = c.TargetDirectory + parts.Arguments;
+        std::string result;
+        if (named) {
+            const std::string name = "," + Trim(line.substr(semi + 1));
+            result = parts.Program;
+            if (!parts.Arguments.empty())
+                result += " " + parts.Arguments;
+            result = Trim(result + name);
+        } else {
+            result = HasDirectory(parts.Program) ? parts.Program : c.TargetDirectory + parts.Program;
+            if (!parts.Arguments.empty())
+                result += " " + parts.Arguments;
+        }
+        out.push_back(result);
+    }
+    return out;
+}
+
+std::string ExtendPathLine(const std::string& line, const std::string& directory) {
+    if (line.size() <= 4 || DosUpper(line.substr(0, 4)) != "PATH")
+        return line;
+    if (line.back() == ';')
+        return line + directory + ";";
+    return line + ";" + directory + ";";
+}
+
+void AddToAutoexec(Installer& app, const std::string& directoryIn,
+                   const std::function<bool(const std::string&)>& failWrite) {
+    DosSystem& dos = app.Dos();
+    const std::string directory = directoryIn.substr(0, 79);
+    if (directory.empty())
+        return;
+    std::string file = "C:\\AUTOEXEC.BAT";
+    if (!FileExists(dos, file)) {
+        const auto found = FindFile(dos, "AUTOEXEC.BAT");
+        if (!found) {
+            app.Messages().Show(QApplication::activeWindow(), " Install ", " I cannot find AUTOEXEC.BAT");
+            return;
+        }
+        file = *found;
+    }
+    const std::string backup = AddBackslash(ExtractDir(file)) + "AUTOEXEC.1ST";
+    if (dos.Attributes(backup)) {
+        if (!dos.SetAttributes(backup, AttrArchive) || !dos.Delete(backup)) {
+            app.Message("Error", " I cannot update AUTOEXEC.BAT.");
+            return;
+        }
+    }
+    // The new file keeps the host name of the old one.
+    const QString original = dos.HostPath(file);
+    if (!dos.Rename(file, backup)) {
+        app.Message("Error", " I cannot open AUTOEXEC.BAT.");
+        return;
+    }
+    const QString saved = dos.HostPath(backup);
+    // From here on a failure puts the original file back under its name.
+    auto restore = [&] {
+        std::rename(saved.toLocal8Bit().constData(), original.toLocal8Bit().constData());
+    };
+    QFile in(saved);
+    if (!in.open(QIODevice::ReadOnly)) {
+        restore();
+        app.Message("Error", " I cannot open AUTOEXEC.BAT.");
+        return;
+    }
+    QFile out(original);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        in.close();
+        restore();
+        app.Message("Error", " I cannot back up AUTOEXEC.BAT.");
+        return;
+    }
+    const QByteArray all = in.readAll();
+    std::string data(all.constData(), static_cast<std::size_t>(all.size()));
+    if (const auto eof = data.find('\x1a'); eof != std::string::npos)
+        data.resize(eof);
+    std::size_t at = 0;
+    bool ok = in.error() == QFile::NoError;
+    while (ok && at < data.size()) {
+        auto nl = data.find('\n', at);
+        if (nl == std::string::npos)
+            nl = data.size();
+        std::size_t stop = nl;
+        if (stop > at && data[stop - 1] == '\r')
+            --stop;
+        const std::string line = ExtendPathLine(data.substr(at, stop - at), directory) + "\r\n";
+        if ((failWrite && failWrite(line)) ||
+            out.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
+            ok = false;
+        at = nl + 1;
+    }
+    if (ok && !out.flush())
+        ok = false;
+    out.close();
+    in.close();
+    if (!ok) {
+        out.remove();
+        restore();
+        app.Message("Error", " Error writing to disk.");
+        return;
+    }
+    app.Messages().Show(QApplication::activeWindow(), " Install ",
+                        " The program path has been added to AUTOEXEC.BAT ");
+}
+
+std::string ProgmanCommands(const std::string& group, const std::vector<std::string>& itemLines) {
+    std::string text = "[CreateGroup(" + group + ")]";
+    for (const std::string& item : itemLines)
+        text += "[AddItem(" + item + ")]";
+    return text;
+}
+
+std::size_t ProgmanBlockSize(const std::string& group, const std::vector<std::string>& itemLines) {
+    std::size_t size = group.size() + 16;
+    for (const std::string& item : itemLines)
+        size += item.size() + 11;
+    return size;
+}
+
+ProgmanClient::ProgmanClient(Installer& app, std::function<void()> focusMainDialog)
+    : Window(app.Bus()), app_(app), focusMainDialog_(std::move(focusMainDialog)) {}
+
+ProgmanClient::~ProgmanClient() { Terminate(); }
+
+void ProgmanClient::Initiate() {
+    dde::Bus& bus = DdeBus();
+    pending_ = Pending::Initiate;
+    dde::Message m;
+    m.Type = dde::Kind::Initiate;
+    m.From = Id();
+    m.Application = bus.AddAtom("PROGMAN");
+    m.Topic = bus.AddAtom("PROGMAN");
+    bus.Broadcast(m);
+    bus.DeleteAtom(m.Application);
+    bus.DeleteAtom(m.Topic);
+    pending_ = Pending::None;
+}
+
+void ProgmanClient::Terminate() {
+    const dde::WindowId server = server_;
+    server_ = 0;
+    if (server && DdeBus().IsWindow(server)) {
+        dde::Message t;
+        t.Type = dde::Kind::Terminate;
+        t.From = Id();
+        DdeBus().Post(server, t);
+    }
+}
+
+void ProgmanClient::Receive(const dde::Message& m) {
+    dde::Bus& bus = DdeBus();
+    switch (m.Type) {
+    case dde::Kind::Ack:
+        if (pending_ == Pending::Execute && m.Data != 0) {
+            bus.Free(m.Data);
+            pending_ = Pending::None;
+            if (focusMainDialog_)
+                focusMainDialog_();
+            return;
+        }
+        if (pending_ == Pending::Initiate && m.From != server_) {
+            // The server already known answering again (a second Start
+            // Install) stays; any other one is sent away.
+            if (server_ != 0) {
+                dde::Message t;
+                t.Type = dde::Kind::Terminate;
+                t.From = Id();
+                bus.Post(m.From, t);
+            } else {
+                server_ = m.From;
+            }
+        }
+        if (m.Application)
+            bus.DeleteAtom(m.Application);
+        if (m.Topic)
+            bus.DeleteAtom(m.Topic);
+        return;
+    case dde::Kind::Terminate:
+        if (m.From == server_ && server_ != 0)
+            Terminate();
+        return;
+    case dde::Kind::Initiate:
+    case dde::Kind::Execute:
+        return;
+    }
+}
+
+void ProgmanClient::CreateProgmanGroup(const std::vector<std::string>& itemLines, QWidget* mainDialog) {
+    const InstallScript& script = app_.Script();
+    if (server_ == 0) {
+        if (const auto progman = FindFile(app_.Dos(), "PROGMAN.EXE")) {
+            StartProgram(app_.Dos(), *progman);
+            Initiate();
+        }
+    }
+    if (!script.Group.empty()) {
+        bool posted = false;
+        if (server_ != 0 && pending_ == Pending::None) {
+            dde::Bus& bus = DdeBus();
+            const std::size_t size = ProgmanBlockSize(script.Group, itemLines);
+            const dde::Handle block = bus.Alloc(size);
+            if (block != 0) {
+                const std::string text = ProgmanCommands(script.Group, itemLines);
+                std::string* bytes = bus.Lock(block);
+                bytes->replace(0, std::min(text.size(), size), text.substr(0, size));
+                WaitProcessingEvents(100);
+                dde::Message e;
+                e.Type = dde::Kind::Execute;
+                e.From = Id();
+                e.Data = block;
+                if (!app_.Ended() && bus.Post(server_, e)) {
+                    pending_ = Pending::Execute;
+                    posted = true;
+                    WaitProcessingEvents(100);
+                } else {
+                    WaitProcessingEvents(100);
+                    bus.Free(block);
+                }
+            }
+        }
+        if (app_.Ended())
+            return;
+        if (!posted)
+            app_.Messages().Show(mainDialog, "Please Note",
+                                 "I could not create the Program Manager items because\n"
+                                 "Program Manager did not respond to my DDE messages ");
+    }
+    if (script.EndMessages && !app_.Ended())
+        app_.Messages().Show(QApplication::activeWindow(), "INSTALL", "The installation is now complete",
+                             MessageIcon::None);
+}
+
+} // namespace orv::install

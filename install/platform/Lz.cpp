@@ -1,0 +1,112 @@
+#include "Lz.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <mspack.h>
+
+#include <cstdio>
+
+namespace orv::install {
+
+namespace {
+
+struct SzddDecompressor {
+    msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
+    ~SzddDecompressor() {
+        if (d)
+            mspack_destroy_szdd_decompressor(d);
+    }
+};
+
+bool IsSzdd(const QString& hostPath) {
+    QFile f(hostPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(8);
+    return head == QByteArray("SZDD\x88\xf0\x27\x33", 8);
+}
+
+} // namespace
+
+std::optional<std::string> GetExpandedName(const QString& hostPath, const std::string& name) {
+    QFile f(hostPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    f.close();
+    if (!IsSzdd(hostPath))
+        return name;
+    SzddDecompressor szdd;
+    if (!szdd.d)
+        return std::nullopt;
+    const QByteArray local = hostPath.toLocal8Bit();
+    msszddd_header* header = szdd.d->open(szdd.d, const_cast<char*>(local.constData()));
+    if (!header)
+        return std::nullopt;
+    const char missing = header->missing_char;
+    szdd.d->close(szdd.d, header);
+    std::string expanded = name;
+    if (!expanded.empty() && expanded.back() == '_') {
+        if (missing == 0)
+            expanded.pop_back();
+        else
+            expanded.back() = missing;
+    }
+    return expanded;
+}
+
+std::int64_t LzCopy(const QString& source, const QString& destination) {
+    const QString temporary = destination + ".quillset-part";
+    QFile::remove(temporary);
+    std::int64_t written = -1;
+    if (IsSzdd(source)) {
+        SzddDecompressor szdd;
+        if (!szdd.d)
+            return -1;
+        const QByteArray in = source.toLocal8Bit();
+        const QByteArray out = temporary.toLocal8Bit();
+        msszddd_header* header = szdd.d->open(szdd.d, const_cast<char*>(in.constData()));
+        if (!header)
+            return -1;
+        const auto expected = static_cast<std::int64_t>(header->length);
+        const int rc = szdd.d->extract(szdd.d, header, const_cast<char*>(out.constData()));
+        szdd.d->close(szdd.d, header);
+        const std::int64_t size = QFileInfo(temporary).size();
+        if (rc == MSPACK_ERR_OK && QFileInfo::exists(temporary) && size == expected)
+            written = size;
+    } else {
+        QFile in(source);
+        QFile out(temporary);
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
+            written = 0;
+            QByteArray buffer;
+            while (!in.atEnd()) {
+                buffer = in.read(64 * 1024);
+                if (buffer.isEmpty() && in.error() != QFile::NoError) {
+                    written = -1;
+                    break;
+                }
+                if (out.write(buffer) != buffer.size()) {
+                    written = -1;
+                    break;
+                }
+                written += buffer.size();
+            }
+            if (!out.flush())
+                written = -1;
+            out.close();
+        }
+    }
+    if (written < 0) {
+        QFile::remove(temporary);
+        return -1;
+    }
+    QFile::setPermissions(temporary, QFile::permissions(source) | QFile::WriteOwner | QFile::ReadOwner);
+    if (std::rename(temporary.toLocal8Bit().constData(), destination.toLocal8Bit().constData()) != 0) {
+        QFile::remove(temporary);
+        return -1;
+    }
+    return written;
+}
+
+} // namespace orv::install

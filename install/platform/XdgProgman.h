@@ -1,0 +1,63 @@
+// A Program Manager for the desktop: a DDE server for "PROGMAN" that turns
+// [CreateGroup(name)] and [AddItem(command line,name)] into an XDG menu
+// group of the current user, as `xdg-desktop-menu install --mode user` does:
+//   $XDG_DATA_HOME/applications/quillset-ITEM.desktop (one per item),
+//   $XDG_DATA_HOME/desktop-directories/quillset-GROUP.directory,
+//   $XDG_CONFIG_HOME/menus/applications-merged/quillset-GROUP.menu,
+// with Categories= set as well for desktops that ignore merged menus.
+#pragma once
+
+#include "Dde.h"
+#include "DosSystem.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace orv::install {
+
+// One command of an execute string: its name and its parameters.
+struct DdeCommand {
+    std::string Name;
+    std::vector<std::string> Parameters;
+};
+
+// Parses "[Name(p1,p2)][Name2(...)]"; parameters may be in double quotes
+// (which then may hold ',' and ')').  False when the text is malformed.
+bool ParseDdeCommands(const std::string& text, std::vector<DdeCommand>& commands);
+
+// Exec= text of a host program and its arguments, quoted and escaped as
+// desktop entries require.
+QString DesktopExecText(const QString& program, const QStringList& arguments);
+
+class XdgProgmanServer : public dde::Window {
+public:
+    XdgProgmanServer(dde::Bus& bus, const DosSystem& dos);
+
+    void Receive(const dde::Message& message) override;
+
+    // Carries out an execute string; false when a command failed.
+    bool Execute(const std::string& commands);
+
+    // Files written by the last Execute, for the curious.
+    const QStringList& WrittenFiles() const { return written_; }
+
+private:
+    bool CreateGroup(const std::string& name);
+    bool AddItem(const std::vector<std::string>& parameters);
+    bool WriteMenu();
+
+    const DosSystem& dos_;
+    dde::WindowId client_ = 0;
+    std::string group_;
+    QStringList items_;  // desktop file names of the current group
+    QStringList written_;
+};
+
+// The base directories, from XDG_DATA_HOME / XDG_CONFIG_HOME or their defaults.
+QString XdgDataHome();
+QString XdgConfigHome();
+
+} // namespace orv::install
