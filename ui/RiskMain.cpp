@@ -129,6 +129,7 @@ void TMainForm::FormCreate() {
     btnAnalyze->hide();
     btnAnalyze->setIcon(analyzePicture(true));
     SetHintDelay(100);
+    LoadScreenFonts();
     state_.Totals = std::make_unique<ResultStore>();
     state_.Settings = SimulationSettings{};
     SeedFromClock(state_.Generator);

@@ -25,6 +25,8 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold) {
 } // namespace orv::ui
 
 #include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QProxyStyle>
 
 namespace orv::ui {
@@ -43,6 +45,18 @@ private:
     int delay_;
 };
 } // namespace
+
+void LoadScreenFonts() {
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    for (const char* face : {"ms_sans_serif.ttf", "system.ttf"}) {
+        const QString path = QStringLiteral("/usr/share/wine/fonts/") + QString::fromLatin1(face);
+        if (QFile::exists(path))
+            QFontDatabase::addApplicationFont(path);
+    }
+}
 
 void SetHintDelay(int milliseconds) {
     if (auto* current = dynamic_cast<HintDelayStyle*>(QApplication::style());

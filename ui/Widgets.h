@@ -28,6 +28,10 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold);
 } // namespace orv::ui
 
 namespace orv::ui {
+// Makes the classic screen faces "MS Sans Serif" and "System" available
+// (from Debian's fonts-wine) where fontconfig does not know them.
+void LoadScreenFonts();
+
 // The delay before a tool tip appears, for the whole application.
 void SetHintDelay(int milliseconds);
 } // namespace orv::ui
