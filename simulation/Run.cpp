@@ -36,7 +36,7 @@ double sampleOneIteration(const Estimate& estimate, RandomSeed& seed) {
     return total;
 }
 
-constexpr int kBlockIterations = 800; // a multiple of the lanes and of 100
+constexpr int kBlockIterations = 400; // a multiple of the lanes and of 100
 
 // How a stretch of iterations sampled in parallel ended.
 struct Segment {
