@@ -1,5 +1,6 @@
 // orv-cli: Orvalis without windows, for batch work.
 #include "Commands.h"
+#include "ImportCommand.h"
 
 #include <csignal>
 
@@ -7,10 +8,6 @@
 #if __has_include("SimulateCommand.h")
 #include "SimulateCommand.h"
 #define ORV_HAVE_SIMULATE 1
-#endif
-#if __has_include("ImportCommand.h")
-#include "ImportCommand.h"
-#define ORV_HAVE_IMPORT 1
 #endif
 
 int main(int argc, char** argv) {
@@ -22,9 +19,7 @@ int main(int argc, char** argv) {
 #ifdef ORV_HAVE_SIMULATE
     orv::cli::AddSimulateCommand(app);
 #endif
-#ifdef ORV_HAVE_IMPORT
     orv::cli::AddImportCommand(app);
-#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -65,6 +65,7 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
     c.Heading.ProjectName = readText(r1 + 0, ProjectHeading::kProjectNameCapacity);
     c.Heading.EstimateReference = readText(r1 + 41, ProjectHeading::kEstimateReferenceCapacity);
     c.Heading.ProjectNumber = readText(r1 + 57, ProjectHeading::kProjectNumberCapacity);
+    result.HeadingOneTextsRead = true;
     const std::int32_t iterations = readCount(r1 + 68);
     if (iterations < 0 || iterations > 65535) {
         result.Error = FileError::RangeCheck;
@@ -80,6 +81,7 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* r2 = record(1);
     c.Heading.ClientName = readText(r2 + 0, ProjectHeading::kClientNameCapacity);
     c.Heading.Estimator = readText(r2 + 41, ProjectHeading::kEstimatorCapacity);
+    result.HeadingTwoTextsRead = true;
     const std::int32_t classes = readCount(r2 + 68);
     if (classes < -32768 || classes > 32767) {
         result.Error = FileError::RangeCheck;

@@ -27,8 +27,10 @@ struct EstimateFileContent {
 struct EstimateReadResult {
     FileError Error = FileError::None;
     std::string Detail; // extra words for BadRecord
-    bool HeadingOneRead = false; // project name, reference, number and iterations
-    bool HeadingTwoRead = false; // client name, estimator and classes
+    bool HeadingOneTextsRead = false; // project name, estimate reference, project number
+    bool HeadingOneRead = false;      // ... and the iterations
+    bool HeadingTwoTextsRead = false; // client name and estimator
+    bool HeadingTwoRead = false;      // ... and the classes
     EstimateFileContent Content;
 
     bool Ok() const { return Error == FileError::None; }

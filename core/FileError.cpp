@@ -1,6 +1,9 @@
 #include "FileError.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orv {
 
@@ -49,6 +52,39 @@ FileError FileErrorFromErrno(int e, bool writing) {
     default:
         return writing ? FileError::DiskWrite : FileError::DiskRead;
     }
+}
+
+FileError ReadWholeFile(const std::string& path, std::string& out, std::size_t maxBytes) {
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FileErrorFromErrno(errno, false);
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return FileError::AccessDenied;
+    }
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const FileError e = FileErrorFromErrno(errno, false);
+            ::close(fd);
+            return e;
+        }
+        if (n == 0)
+            break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+            ::close(fd);
+            out.clear();
+            return FileError::RangeCheck;
+        }
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return FileError::None;
 }
 
 } // namespace orv

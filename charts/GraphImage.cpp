@@ -1,0 +1,68 @@
+#include "charts/GraphImage.h"
+
+#include "charts/DrawGraph.h"
+#include "charts/GraphLayout.h"
+#include "core/Numbers.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+
+QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSize size) {
+    if (size.width() < 1 || size.height() < 1 || size.width() > kGraphImageMaxSide ||
+        size.height() > kGraphImageMaxSide)
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kFaceColour);
+
+    const double factor = std::min(static_cast<double>(size.width()) / kGraphImageWidth,
+                                   static_cast<double>(size.height()) / kGraphImageHeight);
+    GraphState state;
+    state.Scale = ComputeHistogramScale(data);
+    state.ShowingHistogram = showingHistogram;
+    const GraphLayout layout = ScaledGraphLayout(showingHistogram, factor);
+
+    QPainter painter(&image);
+    painter.translate(RoundToInt((size.width() - kGraphImageWidth * factor) / 2),
+                      RoundToInt((size.height() - kGraphImageHeight * factor) / 2));
+    auto scaled = [factor](int value) { return RoundToInt(static_cast<long double>(value) * factor); };
+
+    // The window's title label: blue bold type centred in its box.
+    QFont titleFont;
+    titleFont.setBold(true);
+    SetFontCellHeight(titleFont, QStringLiteral("Arial"), scaled(27), &image);
+    painter.setFont(titleFont);
+    painter.setPen(kCurveColour);
+    painter.drawText(QRect(scaled(16), scaled(8), scaled(601), scaled(33)),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                     QString::fromLatin1(showingHistogram ? kHistogramTitle : kSCurveTitle));
+
+    QFont graphFont;
+    graphFont.setBold(false);
+    painter.setFont(graphFont);
+    DisplayGraph(painter, state, data, layout);
+    painter.end();
+    return image;
+}
+
+std::optional<QSize> ParseGraphImageSize(std::string_view text) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    const auto isHex = [](std::string_view part) { return part.find('$') != std::string_view::npos; };
+    const std::string_view widthText = text.substr(0, x);
+    const std::string_view heightText = text.substr(x + 1);
+    if (isHex(widthText) || isHex(heightText))
+        return std::nullopt;
+    const auto width = ParseInteger(widthText, 1, kGraphImageMaxSide);
+    const auto height = ParseInteger(heightText, 1, kGraphImageMaxSide);
+    if (!width || !height)
+        return std::nullopt;
+    return QSize(static_cast<int>(*width), static_cast<int>(*height));
+}
+
+} // namespace orv

@@ -1,0 +1,63 @@
+#include "ImportCommand.h"
+
+#include "core/EstimateFile.h"
+#include "distributions/PrnImport.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace orv::cli {
+namespace {
+
+struct ImportOptions {
+    std::string input;
+    std::string output;
+    bool force = false;
+};
+
+int runImport(const ImportOptions& o) {
+    std::error_code ec;
+    if (!o.force && std::filesystem::exists(o.output, ec)) {
+        std::cerr << "orv-cli: " << o.output
+                  << ": the file exists already; use --force to replace it\n";
+        return 1;
+    }
+    std::string bytes;
+    const FileError readError = ReadWholeFile(o.input, bytes);
+    if (readError != FileError::None) {
+        std::cerr << "orv-cli: " << o.input << ": " << FileErrorText(readError) << "\n";
+        return 1;
+    }
+    EditBuffer buffer;
+    const PrnImportResult r = ImportPrn(bytes, buffer);
+    for (const ImportMessage& m : r.Messages)
+        std::cerr << m.Text << "\n";
+    if (!r.Ok)
+        return 1;
+    // A new, nameless estimate with the program's start-up settings.
+    EstimateFileContent content;
+    content.Items = r.Items;
+    const FileError writeError = WriteEstimateFile(o.output, content);
+    if (writeError != FileError::None) {
+        std::cerr << "orv-cli: " << o.output << ": " << FileErrorText(writeError) << "\n";
+        return 1;
+    }
+    std::cout << "Imported " << r.Items.size() << (r.Items.size() == 1 ? " item" : " items")
+              << " into " << o.output << "\n";
+    return 0;
+}
+
+} // namespace
+
+void AddImportCommand(CLI::App& app) {
+    auto opts = std::make_shared<ImportOptions>();
+    CLI::App* cmd =
+        app.add_subcommand("import", "Import a fixed-column ASCII print file into an estimate file");
+    cmd->add_option("file", opts->input, "ASCII print file (.prn)")->required();
+    cmd->add_option("--out", opts->output, "Estimate file to write (.rsk)")->required();
+    cmd->add_flag("--force", opts->force, "Replace the output file when it exists");
+    cmd->callback([opts] { throw CLI::RuntimeError(runImport(*opts)); });
+}
+
+} // namespace orv::cli

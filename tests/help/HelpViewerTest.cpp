@@ -1,0 +1,253 @@
+// The help window on the offscreen platform, with the help files the build made.
+#include "help/HelpFile.h"
+#include "help/HelpViewer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
+
+using orv::help::HelpViewer;
+
+namespace {
+
+QString BinFile(const char* name) {
+    return QDir(QStringLiteral(ORV_HELP_DIR)).filePath(QString::fromLatin1(name));
+}
+
+template <typename T> T* Child(const HelpViewer& v, const char* name) {
+    if (!v.Window()) return nullptr;
+    return v.Window()->findChild<T*>(QString::fromLatin1(name));
+}
+
+QString ShownTitle(const HelpViewer& v) {
+    auto* b = Child<QTextBrowser>(v, "topicBrowser");
+    return b ? b->documentTitle() : QString();
+}
+
+} // namespace
+
+class HelpViewerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missingFileFailsWithAClearMessage() {
+        QTemporaryDir dir;
+        HelpViewer v;
+        const QString path = dir.filePath(QStringLiteral("ORVHELP.HLP"));
+        QVERIFY(!v.SetHelpFile(path));
+        QCOMPARE(v.HelpFile(), path);
+        QCOMPARE(v.ErrorText(), QStringLiteral("Cannot open the help file ORVHELP.HLP: file not found"));
+        QVERIFY(!v.ShowContext(10));
+        QVERIFY(!v.ShowContents());
+        QVERIFY(!v.ShowIndex());
+        QVERIFY(!v.ShowSearch(QStringLiteral("x")));
+        QCOMPARE(v.ErrorText(), QStringLiteral("Cannot open the help file ORVHELP.HLP: file not found"));
+        QCOMPARE(v.Window(), nullptr);
+    }
+
+    void noFileChosenFails() {
+        HelpViewer v;
+        QVERIFY(!v.ShowContents());
+        QVERIFY(!v.ErrorText().isEmpty());
+        QCOMPARE(v.Window(), nullptr);
+    }
+
+    void showContextShowsItsTopic() {
+        HelpViewer v;
+        QVERIFY2(v.SetHelpFile(BinFile("ORVHELP.HLP")), qPrintable(v.ErrorText()));
+        QVERIFY(v.ErrorText().isEmpty());
+        QCOMPARE(v.Window(), nullptr); // created on first use
+        const struct {
+            int context;
+            const char* title;
+        } cases[] = {{480, "The Graph Window"}, {10, "The Main Window"}, {340, "The About Box"},
+                     {410, "Importing an ASCII File"}, {9999, "Orvalis Help Contents"}, {-5, "Orvalis Help Contents"}};
+        for (const auto& c : cases) {
+            QVERIFY(v.ShowContext(c.context));
+            QCOMPARE(ShownTitle(v), QString::fromLatin1(c.title));
+        }
+        QVERIFY(v.HasContext(480));
+        QVERIFY(!v.HasContext(9999));
+        QVERIFY(v.Window()->isVisible());
+        QVERIFY(v.Window()->isWindow());
+        QCOMPARE(v.Window()->windowTitle(), QStringLiteral("Orvalis Help"));
+        QCOMPARE(v.Window()->windowModality(), Qt::NonModal);
+    }
+
+    void backAndForwardFollowTheHistory() {
+        HelpViewer v;
+        QVERIFY(v.SetHelpFile(BinFile("ORVHELP.HLP")));
+        QVERIFY(v.ShowContext(10));
+        QVERIFY(v.ShowContext(490));
+        auto* back = Child<QPushButton>(v, "btnBack");
+        auto* forward = Child<QPushButton>(v, "btnForward");
+        QVERIFY(back && forward);
+        QVERIFY(back->isEnabled());
+        QVERIFY(!forward->isEnabled());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(ShownTitle(v), QStringLiteral("The Main Window"));
+        QVERIFY(forward->isEnabled());
+        QTest::mouseClick(forward, Qt::LeftButton);
+        QCOMPARE(ShownTitle(v), QStringLiteral("The Statistics Window"));
+    }
+
+    void linksBetweenTopicsResolve() {
+        HelpViewer v;
+        QVERIFY(v.SetHelpFile(BinFile("ORVHELP.HLP")));
+        QVERIFY(v.ShowContext(10));
+        auto* browser = Child<QTextBrowser>(v, "topicBrowser");
+        // A relative link as a topic writes it, resolved against the topic shown.
+        browser->setSource(browser->source().resolved(QUrl(QStringLiteral("distributions.html"))));
+        QCOMPARE(ShownTitle(v), QStringLiteral("The Three Distributions Explained"));
+        // Nothing outside the help file is loaded.
+        browser->setSource(browser->source().resolved(QUrl(QStringLiteral("nosuch.html"))));
+        QCOMPARE(ShownTitle(v), QString());
+        QVERIFY(browser->toPlainText().contains(QStringLiteral("Topic not found")));
+    }
+
+    void contentsTreeOpensTopics() {
+        HelpViewer v;
+        QVERIFY(v.SetHelpFile(BinFile("ORVHELP.HLP")));
+        QVERIFY(v.ShowContents());
+        QCOMPARE(ShownTitle(v), QStringLiteral("Orvalis Help Contents"));
+        auto* tabs = Child<QTabWidget>(v, "tabs");
+        auto* tree = Child<QTreeWidget>(v, "contentsTree");
+        QVERIFY(tabs && tree);
+        QCOMPARE(tabs->currentIndex(), 0);
+        const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("Reading the Results"),
+                                                              Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        tree->scrollToItem(found[0]);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+        QCOMPARE(ShownTitle(v), QStringLiteral("Reading the Results"));
+        // The tree follows the topic shown.
+        QVERIFY(v.ShowContext(470));
+        QVERIFY(tree->currentItem());
+        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Running the Simulation"));
+    }
+
+    void searchFiltersTheKeywordList() {
+        HelpViewer v;
+        QVERIFY(v.SetHelpFile(BinFile("ORVHELP.HLP")));
+        QVERIFY(v.ShowSearch(QStringLiteral("kurt")));
+        auto* tabs = Child<QTabWidget>(v, "tabs");
+        auto* filter = Child<QLineEdit>(v, "keywordFilter");
+        auto* keywords = Child<QListWidget>(v, "keywordList");
+        auto* topics = Child<QListWidget>(v, "topicList");
+        QVERIFY(tabs && filter && keywords && topics);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(filter->text(), QStringLiteral("kurt"));
+        QCOMPARE(keywords->count(), 1);
+        QVERIFY(keywords->currentItem());
+        QCOMPARE(keywords->currentItem()->text(), QStringLiteral("kurtosis"));
+        QCOMPARE(topics->count(), 1);
+        QCOMPARE(topics->item(0)->text(), QStringLiteral("Reading the Results"));
+        // Enter in the field opens the one topic of the chosen keyword.
+        QTest::keyClick(filter, Qt::Key_Return);
+        QCOMPARE(ShownTitle(v), QStringLiteral("Reading the Results"));
+
+        // Typing refilters; a keyword of several topics lists them all.
+        filter->setText(QStringLiteral("ASCII files"));
+        QVERIFY(keywords->currentItem());
+        QCOMPARE(keywords->currentItem()->text(), QStringLiteral("ASCII files"));
+        QCOMPARE(topics->count(), 2);
+        QTest::mouseClick(topics->viewport(), Qt::LeftButton, {}, topics->visualItemRect(topics->item(1)).center());
+        QCOMPARE(ShownTitle(v), topics->item(1)->text());
+
+        // An empty search lists every keyword and selects none.
+        QVERIFY(v.ShowSearch());
+        QVERIFY(keywords->count() > 100);
+        QCOMPARE(keywords->currentRow(), -1);
+        QVERIFY(v.ShowSearch(QStringLiteral("no such word at all")));
+        QCOMPARE(keywords->count(), 0);
+        QCOMPARE(topics->count(), 0);
+    }
+
+    void indexOpensTheInstallerIndexTopic() {
+        HelpViewer v;
+        QVERIFY2(v.SetHelpFile(BinFile("QUILLSET.HLP")), qPrintable(v.ErrorText()));
+        QVERIFY(v.ShowIndex());
+        QCOMPARE(Child<QTabWidget>(v, "tabs")->currentIndex(), 1);
+        QCOMPARE(ShownTitle(v), QStringLiteral("Installation Help Index"));
+        QCOMPARE(v.Window()->windowTitle(), QStringLiteral("Installation Program Help"));
+        QCOMPARE(Child<QLineEdit>(v, "keywordFilter")->text(), QString());
+    }
+
+    void damagedReloadDropsTheFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ORVHELP.HLP"));
+        QVERIFY(QFile::copy(BinFile("ORVHELP.HLP"), path));
+        HelpViewer v;
+        QVERIFY(v.SetHelpFile(path));
+        QVERIFY(v.ShowContext(390));
+        QCOMPARE(ShownTitle(v), QStringLiteral("The Project Heading"));
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray all = f.readAll();
+        QVERIFY(f.resize(all.size() / 2));
+        f.close();
+        QVERIFY(!v.SetHelpFile(path));
+        QCOMPARE(v.ErrorText(), QStringLiteral("Cannot open the help file ORVHELP.HLP: the file is truncated"));
+        QVERIFY(!v.ShowContext(390));
+        QCOMPARE(ShownTitle(v), QString());
+
+        // Once a sound file is back, the next Show* loads it.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(BinFile("ORVHELP.HLP"), path));
+        QVERIFY(v.ShowContext(390));
+        QCOMPARE(ShownTitle(v), QStringLiteral("The Project Heading"));
+        QVERIFY(v.ErrorText().isEmpty());
+    }
+
+    void helpFromAModalDialogIsUsable() {
+        HelpViewer v;
+        QVERIFY(v.SetHelpFile(BinFile("ORVHELP.HLP")));
+        QDialog dialog;
+        bool shown = false;
+        Qt::WindowModality modality = Qt::NonModal;
+        QWidget* topModal = nullptr;
+        QTimer::singleShot(0, &dialog, [&] {
+            shown = v.ShowContext(250);
+            if (v.Window()) {
+                modality = v.Window()->windowModality();
+                topModal = QApplication::activeModalWidget();
+                v.Window()->close();
+            }
+            dialog.reject();
+        });
+        dialog.exec();
+        QVERIFY(shown);
+        QCOMPARE(modality, Qt::ApplicationModal);
+        // The help window is on top of the modal stack, so it takes input.
+        QCOMPARE(topModal, v.Window());
+        // Opened again without a modal dialog, it is an ordinary window.
+        QVERIFY(v.ShowContext(10));
+        QCOMPARE(v.Window()->windowModality(), Qt::NonModal);
+    }
+
+    void helpFilePathLooksBesideTheProgram() {
+        const QString dir = QCoreApplication::applicationDirPath();
+        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")), QDir(dir).filePath(QStringLiteral("ORVHELP.HLP")));
+        const QString lower = QDir(dir).filePath(QStringLiteral("casetest.hlp"));
+        QFile f(lower);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("CASETEST.HLP")), lower);
+        QFile::remove(lower);
+        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("CASETEST.HLP")), QDir(dir).filePath(QStringLiteral("CASETEST.HLP")));
+    }
+};
+
+QTEST_MAIN(HelpViewerTest)
+#include "HelpViewerTest.moc"

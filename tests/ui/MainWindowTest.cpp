@@ -1,0 +1,250 @@
+#include "UiTestSupport.h"
+
+#include "ui/EditForm.h"
+#include "ui/HelpContext.h"
+#include "ui/RskAbout.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+using namespace orv;
+using namespace orv::ui;
+using namespace orv::ui::test;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsAsSpecified() {
+        MainWindowFixture f;
+        TMainForm& w = *f.form;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Orvalis"));
+        QCOMPARE(w.centralWidget()->size(), QSize(640, 442));
+        QCOMPARE(w.sgRisk->size(), QSize(640, 325));
+        QVERIFY(!w.btnAnalyze->isVisible());
+        const QStringList headers = {"Item",       "  Description", "Likely Cost", "  Low Cost",
+                                     " High Cost", " Dist",         "  Exp Cost"};
+        for (int c = 0; c < 7; ++c)
+            QCOMPARE(w.sgRisk->Cell(c, 0), headers[c]);
+        QCOMPARE(w.sgRisk->Cell(0, 1), QStringLiteral("1"));
+        QCOMPARE(w.sgRisk->Cell(0, 100), QStringLiteral("100"));
+        QCOMPARE(w.sgRisk->rowCount() + 1, 101);
+        for (QPushButton* b : {w.btnAdd, w.btnInsert, w.btnEdit, w.btnDelete})
+            QCOMPARE(b->size(), QSize(89, 25));
+        for (QPushButton* b : {w.btnAnalyze, w.btnHelp, w.btnClose})
+            QCOMPARE(b->size(), QSize(121, 33));
+        QCOMPARE(w.btnAdd->toolTip(), QStringLiteral("Add an item at the end"));
+        QCOMPARE(w.btnAnalyze->toolTip(), QStringLiteral("Calculate Overall Cost Distribution"));
+        QCOMPARE(w.btnClose->toolTip(), QStringLiteral("Exit from this Program"));
+        QCOMPARE(w.State().Settings.Iterations, 1000);
+        QCOMPARE(w.State().Settings.Classes, 50);
+        QCOMPARE(w.State().Settings.SeedValue, 1000);
+        QCOMPARE(w.Open1->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(w.Save1->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(w.Exit1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+        QCOMPARE(w.Print1->text(), QStringLiteral("&Print Costs"));
+        QCOMPARE(HelpContextOf(w.Open1), 400);
+        QCOMPARE(HelpContextOf(w.btnDelete), 380);
+        QCOMPARE(HelpContextOf(w.btnAnalyze), 470);
+        QCOMPARE(HelpContextOf(w.NoIterations1), 320);
+        const QStringList menus = {"&File", "&Options", "&Help"};
+        const auto actions = w.menuBar()->actions();
+        QCOMPARE(actions.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(actions[i]->text(), menus[i]);
+    }
+
+    void columnWidthsFollowTheResolution() {
+        MainWindowFixture f;
+        struct Case {
+            int dpi;
+            QList<int> widths;
+            int rowHeight;
+        };
+        const Case cases[] = {{96, {31, 219, 81, 78, 78, 51, 78}, 18},
+                              {120, {40, 275, 101, 98, 98, 64, 98}, 22},
+                              {144, {40, 275, 101, 98, 98, 64, 98}, 22}};
+        for (const Case& c : cases) {
+            f.form->SetLogicalDpi(c.dpi);
+            int sum = 0;
+            for (int col = 0; col < 7; ++col) {
+                QCOMPARE(f.form->sgRisk->ColumnWidth(col), c.widths[col]);
+                sum += f.form->sgRisk->ColumnWidth(col);
+            }
+            QCOMPARE(sum, c.dpi == 96 ? 616 : 774);
+            QCOMPARE(f.form->sgRisk->RowHeight(), c.rowHeight);
+        }
+    }
+
+    void gridCellsShowGroupedWholeNumbers() {
+        MainWindowFixture f;
+        f.form->ShowItemRow(1, MakeItem("Steel", 1234567, -250, 12345.67, DistributionType::LogNormal,
+                                        1234567.5));
+        QCOMPARE(f.form->sgRisk->Cell(1, 1), QStringLiteral("Steel"));
+        QCOMPARE(f.form->sgRisk->Cell(2, 1), QStringLiteral(" 1,234,567"));
+        QCOMPARE(f.form->sgRisk->Cell(3, 1), QStringLiteral("      -250"));
+        QCOMPARE(f.form->sgRisk->Cell(4, 1), QStringLiteral("    12,346"));
+        QCOMPARE(f.form->sgRisk->Cell(5, 1), QStringLiteral("  Log"));
+        QCOMPARE(f.form->sgRisk->Cell(6, 1), QStringLiteral(" 1,234,568"));
+        f.form->ShowItemRow(2, MakeItem("x", -1234567, 0, 0, DistributionType::Normal));
+        QCOMPARE(f.form->sgRisk->Cell(2, 2), QStringLiteral("-1,234,567"));
+        QCOMPARE(f.form->sgRisk->Cell(5, 2), QStringLiteral("  Nor"));
+    }
+
+    void exitAsksOnlyWithChanges() {
+        {
+            MainWindowFixture f;
+            f.form->Exit1Click();
+            QVERIFY(f.responder.Messages.empty());
+            QVERIFY(!f.form->isVisible());
+        }
+        MainWindowFixture f;
+        LoadItems(*f.form, {MakeItem("a", 10, 5, 20)});
+        f.form->State().Document.ModifiedFlag = true;
+        f.responder.Answers = {MessageAnswer::Cancel};
+        f.form->Exit1Click();
+        QCOMPARE(f.responder.Messages.size(), std::size_t(1));
+        QCOMPARE(f.responder.Messages[0].Kind, MessageKind::Warning);
+        QCOMPARE(f.responder.Messages[0].Buttons, MessageButtons::YesCancel);
+        QCOMPARE(f.responder.Messages[0].Text,
+                 QStringLiteral("The current spreadsheet has not been saved !\n      Do you really "
+                                "want to quit?"));
+        QVERIFY(f.form->isVisible());
+        QVERIFY(f.form->State().Document.ModifiedFlag);
+        QCOMPARE(f.form->State().Document.ItemCount, 1);
+        // Close does the same and asks again; Yes ends the program.
+        f.responder.Answers = {MessageAnswer::Yes};
+        f.form->btnClose->click();
+        QCOMPARE(f.responder.Messages.size(), std::size_t(2));
+        QVERIFY(!f.form->isVisible());
+    }
+
+    void commandsOnRowsBelowTheLastItem() {
+        MainWindowFixture f;
+        f.form->sgRisk->SetCurrentCell(1, 1);
+        f.form->btnEditClick();
+        f.form->btnInsertClick();
+        f.form->btnDeleteClick();
+        QCOMPARE(f.texts(), QStringList({"You cannot edit an empty line !!",
+                                         "You cannot insert below the last line !!",
+                                         "There is nothing in this line to delete !!"}));
+        for (const auto& m : f.responder.Messages)
+            QCOMPARE(m.Kind, MessageKind::Error);
+        QVERIFY(!f.form->State().Document.ModifiedFlag);
+        // With two items, row 3 is still below the last one.
+        LoadItems(*f.form, {MakeItem("a", 10, 5, 20), MakeItem("b", 10, 5, 20)});
+        f.form->sgRisk->SetCurrentCell(1, 3);
+        f.form->btnEditClick();
+        QCOMPARE(f.texts().last(), QStringLiteral("You cannot edit an empty line !!"));
+    }
+
+    void deleteTheLastOfThreeRows() {
+        MainWindowFixture f;
+        LoadItems(*f.form, {MakeItem("a", 10, 5, 20), MakeItem("b", 11, 5, 20),
+                            MakeItem("c", 12, 5, 20)});
+        f.form->sgRisk->SetCurrentCell(1, 3);
+        f.responder.Answers = {MessageAnswer::Yes};
+        f.form->btnDeleteClick();
+        QCOMPARE(f.texts(), QStringList({"Do you really want to delete\nc ?"}));
+        const Estimate& doc = f.form->State().Document;
+        QCOMPARE(doc.ItemCount, 2);
+        QCOMPARE(doc.CurrentLine, 2);
+        QVERIFY(doc.ModifiedFlag);
+        QCOMPARE(f.form->sgRisk->Cell(1, 3), QString());
+        QCOMPARE(f.form->sgRisk->Cell(6, 3), QString());
+        QCOMPARE(f.form->sgRisk->Cell(1, 2), QStringLiteral("b"));
+        QCOMPARE(f.form->sgRisk->Cell(0, 3), QStringLiteral("3"));
+    }
+
+    void deleteInTheMiddleMovesTheRowsUp() {
+        MainWindowFixture f;
+        LoadItems(*f.form, {MakeItem("a", 10, 5, 20), MakeItem("b", 11, 5, 20),
+                            MakeItem("c", 12, 5, 20)});
+        f.form->sgRisk->SetCurrentCell(1, 1);
+        // A cancelled question changes nothing, not even the flag.
+        f.responder.Answers = {MessageAnswer::Cancel};
+        f.form->btnDeleteClick();
+        QCOMPARE(f.form->State().Document.ItemCount, 3);
+        QVERIFY(!f.form->State().Document.ModifiedFlag);
+        f.form->btnDeleteClick(); // answered Yes
+        QCOMPARE(f.form->sgRisk->Cell(1, 1), QStringLiteral("b"));
+        QCOMPARE(f.form->sgRisk->Cell(1, 2), QStringLiteral("c"));
+        QCOMPARE(f.form->sgRisk->Cell(1, 3), QString());
+        QCOMPARE(f.form->State().Document.CurrentLine, 1);
+    }
+
+    void deleteTheOnlyItem() {
+        MainWindowFixture f;
+        LoadItems(*f.form, {MakeItem("only", 10, 5, 20)});
+        f.form->State().Document.EstimateFileName = "/tmp/some.rsk";
+        QVERIFY(f.form->btnAnalyze->isVisible());
+        f.form->btnDeleteClick();
+        const Estimate& doc = f.form->State().Document;
+        QCOMPARE(doc.ItemCount, 0);
+        QVERIFY(!doc.ModifiedFlag);
+        QVERIFY(doc.EstimateFileName.empty());
+        QVERIFY(!f.form->btnAnalyze->isVisible());
+        QCOMPARE(f.form->sgRisk->Cell(1, 1), QString());
+        // An unchanged, nameless, empty estimate: Exit asks nothing, Save refuses.
+        f.form->Save1Click();
+        QCOMPARE(f.texts().last(), QStringLiteral("There is nothing to save !!"));
+        const std::size_t before = f.responder.Messages.size();
+        f.form->Exit1Click();
+        QCOMPARE(f.responder.Messages.size(), before);
+    }
+
+    void fullEstimateRefusesAddAndInsertBeforeTheEditor() {
+        MainWindowFixture f;
+        std::vector<CostItem> items(100, MakeItem("x", 10, 5, 20));
+        LoadItems(*f.form, items);
+        f.form->sgRisk->SetCurrentCell(1, 5);
+        f.form->btnAddClick();
+        f.form->btnInsertClick();
+        QCOMPARE(f.responder.Messages.size(), std::size_t(2));
+        QVERIFY(f.texts()[0].contains(QStringLiteral("100 items")));
+        QCOMPARE(f.form->State().Document.ItemCount, 100);
+        QVERIFY(!f.form->editLine->isVisible());
+    }
+
+    void aboutBoxShowsTheVersion() {
+        MainWindowFixture f;
+        WithModal([&] { f.form->AboutORV1Click(); },
+                  [&](QWidget* w) {
+                      auto* box = qobject_cast<TRiskAboutBox*>(w);
+                      QVERIFY(box);
+                      QCOMPARE(box->windowTitle(), QStringLiteral("About"));
+                      QCOMPARE(box->Version->text(), QStringLiteral("Version 1.0"));
+                      box->OKButton->click();
+                  });
+    }
+
+    void printerSetupUsesTheChooser() {
+        MainWindowFixture f;
+        f.form->PrinterSetup1Click();
+        QCOMPARE(f.chooser->PrinterSetups, 1);
+    }
+
+    void helpWithoutAHelpFileGivesAMessage() {
+        MainWindowFixture f;
+        f.form->Help().SetHelpFile(QStringLiteral("/nonexistent/ORVHELP.HLP"));
+        f.form->btnHelpClick();
+        QCOMPARE(f.responder.Messages.size(), std::size_t(1));
+        QCOMPARE(f.responder.Messages[0].Kind, MessageKind::Error);
+        QVERIFY(f.responder.Messages[0].Text.contains(QStringLiteral("ORVHELP.HLP")));
+    }
+
+    void helpOpensAtTheContext() {
+        MainWindowFixture f;
+        QVERIFY(f.form->Help().SetHelpFile(help::HelpFilePath(QStringLiteral("ORVHELP.HLP"))));
+        f.form->btnHelpClick();
+        QVERIFY(f.responder.Messages.empty());
+        QVERIFY(f.form->Help().Window());
+        QVERIFY(f.form->Help().Window()->isVisible());
+        f.form->Search1Click();
+        f.form->Contents1Click();
+        QVERIFY(f.responder.Messages.empty());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

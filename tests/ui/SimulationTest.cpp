@@ -1,0 +1,204 @@
+#include "UiTestSupport.h"
+
+#include "ui/SettingDialog.h"
+#include "ui/Simulate.h"
+
+#include "simulation/Random.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace orv;
+using namespace orv::ui;
+using namespace orv::ui::test;
+
+namespace {
+
+void loadSample(TMainForm& form) {
+    LoadItems(form, {MakeItem("Earthworks", 1000, 800, 1500),
+                     MakeItem("Concrete", 2000, 1800, 2600),
+                     MakeItem("Steel", 500, 450, 700)});
+}
+
+std::vector<double> totals(TMainForm& form, int n) {
+    std::vector<double> t;
+    for (int k = 0; k < n; ++k)
+        t.push_back(form.State().Totals->GetTotal(k));
+    return t;
+}
+
+// Opens a settings dialog, types `text` and presses OK; returns whether it closed.
+bool confirm(TMainForm& form, const std::function<void()>& open, const QString& text) {
+    bool closed = false;
+    WithModal(open, [&](QWidget* w) {
+        auto* d = qobject_cast<TSettingDialog*>(w);
+        QVERIFY(d);
+        d->editField->selectAll();
+        QTest::keyClicks(d->editField, text);
+        d->btnOK->click();
+        closed = !d->isVisible();
+        if (!closed)
+            d->reject();
+    });
+    Q_UNUSED(form);
+    return closed;
+}
+
+} // namespace
+
+class SimulationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void settingsDialogsValidateInOrder() {
+        MainWindowFixture f;
+        struct Case {
+            std::function<void()> open;
+            QString text;
+            bool accepted;
+            QString message;
+        };
+        TMainForm& w = *f.form;
+        const Case cases[] = {
+            {[&] { w.NoIterations1Click(); }, "99", false, "This number cannot be less than 100"},
+            {[&] { w.NoIterations1Click(); }, "40001", false, "The number cannot be more than 40000"},
+            {[&] { w.NoIterations1Click(); }, "12.5", false, "This is not a valid number"},
+            {[&] { w.NoIterations1Click(); }, "40000", true, ""},
+            {[&] { w.Classes1Click(); }, "101", false, "The number cannot be more than 100"},
+            {[&] { w.Classes1Click(); }, "9", false, "This number cannot be less than 10"},
+            {[&] { w.Classes1Click(); }, "10", true, ""},
+            {[&] { w.SeedValue1Click(); }, "4.2", false, "Entry for Seed Value is not a valid integer"},
+            {[&] { w.SeedValue1Click(); }, "  42  ", true, ""},
+        };
+        for (const Case& c : cases) {
+            f.responder.Messages.clear();
+            QCOMPARE(confirm(w, c.open, c.text), c.accepted);
+            if (c.accepted) {
+                QVERIFY(f.responder.Messages.empty());
+            } else {
+                QCOMPARE(f.responder.Messages.size(), std::size_t(1));
+                QCOMPARE(f.responder.Messages[0].Text, c.message);
+                QCOMPARE(f.responder.Messages[0].Kind, MessageKind::Plain);
+            }
+        }
+        QCOMPARE(w.State().Settings.Iterations, 40000);
+        QCOMPARE(w.State().Settings.Classes, 10);
+        QCOMPARE(w.State().Settings.SeedValue, 42);
+        RandomSeed expected;
+        SetSeed(expected, 42);
+        QCOMPARE(w.State().Generator.State, expected.State);
+        QVERIFY(!w.State().Document.ModifiedFlag);
+    }
+
+    void dialogsRefillAndSelectOnEachOpening() {
+        MainWindowFixture f;
+        WithModal([&] { f.form->NoIterations1Click(); }, [&](QWidget* w) {
+            auto* d = qobject_cast<TSetIterations*>(w);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Set Number of Iterations"));
+            QCOMPARE(d->editNumIterations->text(), QStringLiteral("1000"));
+            QCOMPARE(d->editNumIterations->selectedText(), QStringLiteral("1000"));
+            QCOMPARE(d->lblCaption->text(), QStringLiteral("Number of Iterations :"));
+            d->editNumIterations->setText(QStringLiteral("555"));
+            d->btnCancel->click();
+        });
+        QCOMPARE(f.form->State().Settings.Iterations, 1000);
+        WithModal([&] { f.form->SeedValue1Click(); }, [&](QWidget* w) {
+            auto* d = qobject_cast<TSeedForm*>(w);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Seed Random Number Generator"));
+            QCOMPARE(d->editSeedValue->text(), QStringLiteral("1000"));
+            QTest::keyClick(d->editSeedValue, Qt::Key_Escape);
+        });
+        QCOMPARE(f.form->State().Settings.SeedValue, 1000);
+    }
+
+    void aCompletedRunLeavesAResult() {
+        MainWindowFixture f;
+        loadSample(*f.form);
+        f.form->State().Settings.Iterations = 150;
+        int handOvers = 0;
+        std::vector<int> shown;
+        std::vector<int> gauges;
+        f.form->SimulForm->SetResultsHandOver([&] { ++handOvers; });
+        f.form->SimulForm->SetProgressObserver([&](const RunProgress& p) {
+            if (p.Phase == RunPhase::Sampling) {
+                shown.push_back(f.form->SimulForm->lblShowProgress->text().toInt());
+                gauges.push_back(f.form->SimulForm->Gauge1->value());
+                QCOMPARE(f.form->SimulForm->lblTotalIters->text(),
+                         QStringLiteral("Running  150  Iterations"));
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        f.form->btnAnalyzeClick();
+        QVERIFY(clock.elapsed() >= 1000); // the progress stays up at least a second
+        QCOMPARE(handOvers, 1);
+        QCOMPARE(shown, std::vector<int>({100}));
+        QCOMPARE(gauges, std::vector<int>({66}));
+        QVERIFY(f.form->State().HasResult);
+        QCOMPARE(f.form->State().Result.IterationsRun, 150);
+        QCOMPARE(f.form->SimulForm->lblTotalIters->text(),
+                 QStringLiteral("Analyzing Simulation Results"));
+        QVERIFY(!f.form->SimulForm->isVisible());
+        QVERIFY(f.form->SimulForm->SortCallCount() > 0);
+        const auto t = totals(*f.form, 150);
+        QVERIFY(std::is_sorted(t.begin(), t.end()));
+    }
+
+    void theSameSeedGivesTheSameTotals() {
+        MainWindowFixture f;
+        loadSample(*f.form);
+        f.form->State().Settings.Iterations = 100;
+        QVERIFY(confirm(*f.form, [&] { f.form->SeedValue1Click(); }, "777"));
+        f.form->btnAnalyzeClick();
+        const auto first = totals(*f.form, 100);
+        f.form->btnAnalyzeClick(); // no new seeding: the generator runs on
+        const auto second = totals(*f.form, 100);
+        QVERIFY(first != second);
+        QVERIFY(confirm(*f.form, [&] { f.form->SeedValue1Click(); }, "777"));
+        f.form->btnAnalyzeClick();
+        QCOMPARE(totals(*f.form, 100), first);
+    }
+
+    void abortDuringSamplingKeepsThePreviousResult() {
+        MainWindowFixture f;
+        loadSample(*f.form);
+        f.form->State().Settings.Iterations = 200;
+        f.form->btnAnalyzeClick();
+        const SimulationResult before = f.form->State().Result;
+        f.form->State().Settings.Iterations = 5000;
+        int handOvers = 0;
+        f.form->SimulForm->SetResultsHandOver([&] { ++handOvers; });
+        f.form->SimulForm->SetProgressObserver([&](const RunProgress& p) {
+            if (p.Phase == RunPhase::Sampling && p.IterationsCompleted == 300)
+                f.form->SimulForm->btnStop->click();
+        });
+        f.form->btnAnalyzeClick();
+        QCOMPARE(handOvers, 0);
+        QCOMPARE(f.form->SimulForm->LastStatus(), RunStatus::Stopped);
+        QCOMPARE(f.form->State().Result.IterationsRun, before.IterationsRun);
+        QCOMPARE(f.form->State().Result.Mean, before.Mean);
+        QVERIFY(!f.form->SimulForm->isVisible());
+    }
+
+    void abortWhileSortingUnwinds() {
+        MainWindowFixture f;
+        loadSample(*f.form);
+        f.form->State().Settings.Iterations = 1000;
+        int handOvers = 0;
+        f.form->SimulForm->SetResultsHandOver([&] { ++handOvers; });
+        f.form->SimulForm->SetProgressObserver([&](const RunProgress& p) {
+            if (p.Phase == RunPhase::SortingTotals && p.SortCallCount == 5)
+                f.form->SimulForm->btnStop->click();
+        });
+        f.form->btnAnalyzeClick();
+        QCOMPARE(handOvers, 0);
+        QCOMPARE(f.form->SimulForm->LastStatus(), RunStatus::Stopped);
+        QVERIFY(!f.form->State().HasResult);
+        QCOMPARE(f.form->SimulForm->SortCallCount(), 5);
+    }
+};
+
+QTEST_MAIN(SimulationTest)
+#include "SimulationTest.moc"

@@ -1,0 +1,121 @@
+// Shared pieces of the window tests: answered dialogs and messages.
+#pragma once
+
+#include "ui/Choosers.h"
+#include "ui/Messages.h"
+#include "ui/RiskMain.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+namespace orv::ui::test {
+
+// Answers the file and printer dialogs from queues; records the requests.
+class FakeChooser : public DialogChooser {
+public:
+    // Answers in order; an empty text cancels the dialog.
+    std::deque<QString> OpenAnswers;
+    std::deque<QString> SaveAnswers;
+    std::vector<FileDialogRequest> Requests;
+    int PrinterSetups = 0;
+
+    std::optional<QString> OpenFile(QWidget*, const FileDialogRequest& r) override {
+        Requests.push_back(r);
+        return next(OpenAnswers);
+    }
+    std::optional<QString> SaveFile(QWidget*, const FileDialogRequest& r) override {
+        Requests.push_back(r);
+        return next(SaveAnswers);
+    }
+    bool PrinterSetup(QWidget*, QPrinter&) override {
+        ++PrinterSetups;
+        return true;
+    }
+    bool Print(QWidget*, QPrinter&) override { return true; }
+
+private:
+    static std::optional<QString> next(std::deque<QString>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        const QString a = answers.front();
+        answers.pop_front();
+        if (a.isEmpty())
+            return std::nullopt;
+        return a;
+    }
+};
+
+// A main window with its windows, a recording responder and a fake chooser.
+struct MainWindowFixture {
+    RecordingResponder responder;
+    FakeChooser* chooser = nullptr;
+    std::unique_ptr<TMainForm> form;
+
+    MainWindowFixture() {
+        form = std::make_unique<TMainForm>();
+        form->Messages().SetResponder(responder.Responder());
+        auto c = std::make_unique<FakeChooser>();
+        chooser = c.get();
+        form->SetChooser(std::move(c));
+        form->CreateForms();
+        form->SetLogicalDpi(96);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    QStringList texts() const {
+        QStringList t;
+        for (const auto& m : responder.Messages)
+            t << m.Text;
+        return t;
+    }
+};
+
+// Runs `action` on the modal dialog that `trigger` opens, once it is up.
+inline void WithModal(const std::function<void()>& trigger,
+                      const std::function<void(QWidget*)>& action) {
+    bool ran = false;
+    std::function<void()> poll;
+    poll = [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            QTimer::singleShot(5, poll);
+            return;
+        }
+        ran = true;
+        QApplication::setActiveWindow(w);
+        action(w);
+    };
+    QTimer::singleShot(0, poll);
+    trigger();
+    QVERIFY2(ran, "no modal dialog was shown");
+}
+
+inline CostItem MakeItem(const char* description, double likely, double low, double high,
+                         DistributionType d = DistributionType::Triangular, double expected = 0) {
+    CostItem i;
+    i.Description = description;
+    i.LikelyCost = likely;
+    i.LowCost = low;
+    i.HighCost = high;
+    i.Distribution = d;
+    i.ExpectedCost = expected;
+    return i;
+}
+
+// Puts items straight into the estimate and the grid.
+inline void LoadItems(TMainForm& form, const std::vector<CostItem>& items) {
+    Estimate& doc = form.State().Document;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        doc.ItemTable[i] = items[i];
+        form.ShowItemRow(static_cast<int>(i) + 1, items[i]);
+    }
+    doc.ItemCount = static_cast<std::int16_t>(items.size());
+    form.btnAnalyze->setVisible(!items.empty());
+}
+
+} // namespace orv::ui::test

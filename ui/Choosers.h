@@ -1,0 +1,44 @@
+// The file and printer dialogs are reached through this interface, so tests
+// can answer them without a native dialog.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace orv::ui {
+
+struct FileDialogRequest {
+    QString Title;            // empty: the system's default title
+    QString Filter;           // e.g. "Orvalis Files (*.rsk *.RSK)"
+    QString DefaultSuffix;    // added when the user types none
+    QString InitialPath;      // preset file name
+    bool MustExist = false;   // open: the file must exist
+    bool ConfirmOverwrite = false;
+};
+
+class DialogChooser {
+public:
+    virtual ~DialogChooser() = default;
+    virtual std::optional<QString> OpenFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> SaveFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    // The printer set-up dialog; true when the user confirmed a choice.
+    virtual bool PrinterSetup(QWidget* parent, QPrinter& printer) = 0;
+    // The print dialog before a printout; true to print.
+    virtual bool Print(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// The real dialogs.
+class QtDialogChooser : public DialogChooser {
+public:
+    std::optional<QString> OpenFile(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QString> SaveFile(QWidget* parent, const FileDialogRequest& request) override;
+    bool PrinterSetup(QWidget* parent, QPrinter& printer) override;
+    bool Print(QWidget* parent, QPrinter& printer) override;
+};
+
+} // namespace orv::ui

@@ -1,0 +1,109 @@
+#include "CostGrid.h"
+
+#include <QHeaderView>
+#include <QLabel>
+
+namespace orv::ui {
+namespace {
+const char* const kHeaders[kGridColumns] = {"Item",       "  Description", "Likely Cost", "  Low Cost",
+                                            " High Cost", " Dist",         "  Exp Cost"};
+} // namespace
+
+GridLayout GridLayoutFor(int logicalDpi) {
+    if (logicalDpi == 96)
+        return {{31, 219, 81, 78, 78, 51, 78}, 18};
+    return {{40, 275, 101, 98, 98, 64, 98}, 22};
+}
+
+CostGrid::CostGrid(QWidget* parent) : QTableWidget(kGridRows - 1, kGridColumns - 1, parent) {
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    setFont(font);
+    horizontalHeader()->setFont(font);
+    verticalHeader()->setFont(font);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setShowGrid(true);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    verticalHeader()->setHighlightSections(false);
+    setCornerButtonEnabled(false);
+
+    // The cell texts are right-aligned by their own padding: keep their width.
+    for (int c = 1; c < kGridColumns; ++c)
+        setHorizontalHeaderItem(c - 1, new QTableWidgetItem(QString::fromLatin1(kHeaders[c])));
+    for (int r = 1; r < kGridRows; ++r)
+        setVerticalHeaderItem(r - 1, new QTableWidgetItem(QString::number(r)));
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c) {
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            setItem(r, c, item);
+        }
+
+    corner_ = new QLabel(QString::fromLatin1(kHeaders[0]), this);
+    corner_->setFont(font);
+    corner_->setAutoFillBackground(true);
+    corner_->setBackgroundRole(QPalette::Button);
+    corner_->setFrameShape(QFrame::StyledPanel);
+    corner_->setContentsMargins(0, 0, 0, 0);
+    corner_->setIndent(1);
+    ApplyLayout(GridLayoutFor(96));
+    setCurrentCell(0, 0);
+}
+
+QString CostGrid::Cell(int column, int row) const {
+    if (row == 0)
+        return column == 0 ? corner_->text() : horizontalHeaderItem(column - 1)->text();
+    if (column == 0)
+        return verticalHeaderItem(row - 1)->text();
+    return item(row - 1, column - 1)->text();
+}
+
+void CostGrid::SetCell(int column, int row, const QString& text) {
+    if (row >= 1 && column >= 1)
+        item(row - 1, column - 1)->setText(text);
+}
+
+void CostGrid::ApplyLayout(const GridLayout& layout) {
+    verticalHeader()->setFixedWidth(layout.ColumnWidths[0]);
+    for (int c = 1; c < kGridColumns; ++c)
+        setColumnWidth(c - 1, layout.ColumnWidths[static_cast<std::size_t>(c)]);
+    verticalHeader()->setDefaultSectionSize(layout.RowHeight);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setFixedHeight(layout.RowHeight);
+    placeCorner();
+}
+
+int CostGrid::ColumnWidth(int column) const {
+    return column == 0 ? verticalHeader()->width() : columnWidth(column - 1);
+}
+
+int CostGrid::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+int CostGrid::CurrentGridRow() const { return currentRow() < 0 ? 1 : currentRow() + 1; }
+
+void CostGrid::SetCurrentCell(int column, int row) {
+    if (row >= 1 && column >= 1)
+        setCurrentCell(row - 1, column - 1);
+}
+
+void CostGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    placeCorner();
+}
+
+void CostGrid::placeCorner() {
+    const int f = frameWidth();
+    corner_->setGeometry(f, f, verticalHeader()->width(), horizontalHeader()->height());
+    corner_->raise();
+}
+
+} // namespace orv::ui

@@ -1,0 +1,85 @@
+// The line-item editor: enters or changes one cost item in the main
+// window's EditBuffer.
+#pragma once
+
+#include "OrvDialog.h"
+
+#include "distributions/ItemChecks.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace orv::help {
+class HelpViewer;
+}
+
+namespace orv::ui {
+
+class MessageService;
+struct MainState;
+
+class TeditLine : public OrvDialog {
+    Q_OBJECT
+public:
+    TeditLine(MainState& state, MessageService& messages, help::HelpViewer& help,
+              QWidget* parent = nullptr);
+
+    // The chosen distribution: 0 Triangular, 1 Normal, 2 LogNormal.
+    int DistributionIndex() const;
+
+    // Controls, named as the form names them (tests drive them).
+    QLineEdit* editLineNo;
+    QLineEdit* editDescription;
+    QGroupBox* rgDistType;
+    QRadioButton* rbTriangular;
+    QRadioButton* rbNormal;
+    QRadioButton* rbLogNormal;
+    QLineEdit* editLikelyCost;
+    QLineEdit* editLowCost;
+    QLineEdit* editLowCostPercentage;
+    QLineEdit* editHighCost;
+    QLineEdit* editHighCostPercentage;
+    QLabel* lblHighCost;
+    QLabel* lblHighCostOr;
+    QLabel* lblHighCostPercentage;
+    QLabel* Label9;
+    QLabel* Label1;
+    QLabel* Label2;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+    QPushButton* btnHelp;
+
+protected:
+    void FormActivate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rgDistTypeClick();
+    void btnOKClick();
+    void editDescriptionEnter(QWidget* field);
+    // The field-exit handlers; false when the text was not a number.
+    bool editLikelyCostExit();
+    bool editLowCostExit();
+    bool editLowCostPercentageExit();
+    bool editHighCostExit();
+    bool editHighCostPercentageExit();
+    bool fieldExit(QLineEdit* field);
+    // Parses a field for its exit handler ("0" into an empty one); on a bad
+    // number reports it, puts the focus back and cancels a pending OK.
+    std::optional<long double> parseField(QLineEdit* field);
+    QLineEdit* fieldFor(EditorField field) const;
+    char decimalSeparator() const;
+
+    MainState& state_;
+    MessageService& messages_;
+    help::HelpViewer& help_;
+    QButtonGroup* distGroup_;
+    bool handlingExit_ = false;
+    bool okCancelled_ = false;
+};
+
+} // namespace orv::ui

@@ -1,0 +1,32 @@
+// Everything the main window owns for the whole run of the program; the
+// other windows read and write it through the main window.
+#pragma once
+
+#include "core/Estimate.h"
+#include "simulation/Random.h"
+#include "simulation/ResultStore.h"
+#include "simulation/SimulationResult.h"
+#include "simulation/Statistics.h"
+
+#include <memory>
+
+namespace orv::ui {
+
+struct MainState {
+    Estimate Document;
+    SimulationSettings Settings;
+    EditMode Mode = EditMode::Add;
+    EditBuffer Buffer;
+    double ProgramVersion = 0;
+    RandomSeed Generator;
+    // The totals of the runs: allocated when the main window is created,
+    // released by Exit.
+    std::unique_ptr<ResultStore> Totals;
+    // The last completed run; HasResult once there is one.
+    SimulationResult Result;
+    bool HasResult = false;
+    // The figures the statistics window derived when last shown (its printout reads them).
+    StatisticsFigures Figures;
+};
+
+} // namespace orv::ui

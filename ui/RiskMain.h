@@ -1,0 +1,140 @@
+// The main window: menu, cost grid and buttons; owner of the estimate, the
+// settings and the results for the whole run of the program.
+#pragma once
+
+#include "CostGrid.h"
+#include "MainState.h"
+#include "Messages.h"
+
+#include "help/HelpViewer.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QPrinter;
+class QPushButton;
+
+namespace orv::ui {
+
+class DialogChooser;
+class TeditLine;
+class TRiskAboutBox;
+class TfrmHead;
+class TfrmOrvSplash;
+class TSetIterations;
+class TSetClasses;
+class TSeedForm;
+class TSimulForm;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Creates the other windows, once, in the order the program needs them.
+    void CreateForms();
+    // The splash is closed 5 seconds after the main window is first shown.
+    void SetSplash(TfrmOrvSplash* splash);
+
+    MainState& State() { return state_; }
+    MessageService& Messages() { return messages_; }
+    help::HelpViewer& Help() { return help_; }
+    void SetChooser(std::unique_ptr<DialogChooser> chooser);
+    // The logical resolution used for the layouts (the screen's by default).
+    void SetLogicalDpi(int dpi);
+
+    // Shows one item in its grid row.
+    void ShowItemRow(int row, const CostItem& item);
+    // Empties the estimate after asking when it has unsaved changes.
+    void ClearEstimate(bool& confirmed);
+
+    // Commands.
+    void New1Click();
+    void Open1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void ProjectHeading1Click();
+    void ImportASCII1Click();
+    void PrinterSetup1Click();
+    void Exit1Click();
+    void Contents1Click();
+    void Search1Click();
+    void AboutORV1Click();
+    void NoIterations1Click();
+    void SeedValue1Click();
+    void Classes1Click();
+    void btnAnalyzeClick();
+    void btnAddClick();
+    void btnInsertClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnHelpClick();
+
+    CostGrid* sgRisk;
+    QPushButton* btnAdd;
+    QPushButton* btnInsert;
+    QPushButton* btnEdit;
+    QPushButton* btnDelete;
+    QPushButton* btnAnalyze;
+    QPushButton* btnHelp;
+    QPushButton* btnClose;
+
+    QAction* New1;
+    QAction* Open1;
+    QAction* ImportASCII1;
+    QAction* Save1;
+    QAction* SaveAs1;
+    QAction* ProjectHeading1;
+    QAction* Print1;
+    QAction* PrinterSetup1;
+    QAction* Exit1;
+    QAction* NoIterations1;
+    QAction* SeedValue1;
+    QAction* Classes1;
+    QAction* Contents1;
+    QAction* Search1;
+    QAction* AboutORV1;
+
+    TeditLine* editLine = nullptr;
+    TRiskAboutBox* RiskAboutBox = nullptr;
+    TfrmHead* frmHead = nullptr;
+    TSetIterations* SetIterations = nullptr;
+    TSimulForm* SimulForm = nullptr;
+    TSetClasses* SetClasses = nullptr;
+    TSeedForm* SeedForm = nullptr;
+
+    QPrinter& Printer() { return *printer_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void buildMenu();
+    void buildButtons();
+    // Shows the editor for the mode set; true when the user confirmed.
+    bool runEditor(EditMode mode);
+    // Stores the editor's values into slot k and computes the expected cost.
+    void storeEditBuffer(int slot);
+    void clearRow(int row);
+    void updateAnalyzeButton();
+    // Writes the estimate; false (after the message) when it failed.
+    bool writeEstimate(const QString& path);
+    bool refuseWhenFull();
+    void fileError(const QString& text);
+
+    MainState state_;
+    MessageService messages_;
+    help::HelpViewer help_;
+    std::unique_ptr<DialogChooser> chooser_;
+    std::unique_ptr<QPrinter> printer_;
+    TfrmOrvSplash* splash_ = nullptr;
+    int logicalDpi_ = 0;
+    bool shownOnce_ = false;
+};
+
+} // namespace orv::ui

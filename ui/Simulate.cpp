@@ -1,0 +1,166 @@
+#include "Simulate.h"
+
+#include "HelpContext.h"
+#include "MainState.h"
+
+#include "core/TimeMark.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+
+namespace orv::ui {
+
+TSimulForm::TSimulForm(MainState& state, QWidget* parent) : OrvDialog(parent), state_(state) {
+    setWindowTitle(QStringLiteral("Running Simulation"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(350, 205);
+    SetHelpContext(this, HelpContexts::Analyze);
+
+    auto* Bevel1 = new QFrame(this);
+    Bevel1->setFrameShape(QFrame::Box);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(10, 10, 330, 110);
+    auto* Bevel2 = new QFrame(this);
+    Bevel2->setFrameShape(QFrame::Box);
+    Bevel2->setFrameShadow(QFrame::Sunken);
+    Bevel2->setGeometry(10, 126, 330, 34);
+
+    lblTotalIters = new QLabel(this);
+    lblTotalIters->setAlignment(Qt::AlignCenter);
+    QFont headline = lblTotalIters->font();
+    headline.setBold(true);
+    headline.setPixelSize(15);
+    lblTotalIters->setFont(headline);
+    setHeadline(QString(), 40);
+
+    QFont bold = font();
+    bold.setBold(true);
+    lblItersSoFar = new QLabel(this);
+    lblItersSoFar->setFont(bold);
+    lblItersSoFar->setGeometry(60, 80, 150, 20);
+    lblShowProgress = new QLabel(this);
+    lblShowProgress->setFont(bold);
+    lblShowProgress->setGeometry(215, 80, 80, 20);
+
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+    Gauge1->setTextVisible(true);
+    Gauge1->setFormat(QStringLiteral("%p%"));
+    Gauge1->setAlignment(Qt::AlignCenter);
+    Gauge1->setFont(bold);
+    QPalette gp = Gauge1->palette();
+    gp.setColor(QPalette::Highlight, QColor(0, 128, 128)); // teal
+    Gauge1->setPalette(gp);
+    Gauge1->setGeometry(16, 131, 318, 24);
+
+    btnStop = new QPushButton(style()->standardIcon(QStyle::SP_BrowserStop),
+                              QStringLiteral("Abort"), this);
+    btnStop->setGeometry(130, 168, 90, 28);
+    btnStop->setAutoDefault(false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(10);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(btnStop, &QPushButton::clicked, this, [this] { btnStopClick(); });
+}
+
+void TSimulForm::setHeadline(const QString& text, int top) {
+    lblTotalIters->setText(text);
+    lblTotalIters->setGeometry(12, top, 326, 22);
+}
+
+void TSimulForm::FormActivate() {
+    // Once per opening: the run starts when the modal loop is up, and the
+    // window becoming active again later (after a message box, after the
+    // result windows) starts nothing.
+    QTimer::singleShot(0, this, [this] { run(); });
+}
+
+void TSimulForm::run() {
+    sortCallCount_ = 0;
+    Timer1->stop();
+    const std::uint16_t n = state_.Settings.Iterations;
+    setHeadline(QStringLiteral("Running  %1  Iterations").arg(n), 40);
+    lblItersSoFar->setText(QStringLiteral("Iterations Completed :"));
+    lblShowProgress->clear();
+    stopRequested_ = false;
+    repaint();
+    Gauge1->setValue(0);
+
+    running_ = true;
+    TimeMark mark;
+    MarkTime(mark);
+    lastStatus_ = RunSimulation(
+        state_.Document, state_.Settings, state_.Generator, *state_.Totals, state_.Result,
+        [this, &mark](const RunProgress& p) {
+            if (p.Phase == RunPhase::SamplingDone) {
+                // The sampling phase stays on screen for at least a second.
+                WaitSinceMark(mark, 1000);
+                setHeadline(QStringLiteral("Analyzing Simulation Results"), 56);
+                lblShowProgress->clear();
+                lblItersSoFar->clear();
+                repaint();
+                return stopRequested_;
+            }
+            return progress(p);
+        });
+    running_ = false;
+    if (lastStatus_ == RunStatus::Completed) {
+        state_.HasResult = true;
+        hide();
+        if (showResults_)
+            showResults_();
+    }
+    Timer1->start();
+}
+
+bool TSimulForm::progress(const RunProgress& p) {
+    if (p.Phase == RunPhase::Sampling) {
+        lblShowProgress->setText(QString::number(p.IterationsCompleted));
+        lblShowProgress->repaint();
+    }
+    // Values outside the gauge's range leave it as it is.
+    if (p.Gauge >= 0 && p.Gauge <= 100)
+        Gauge1->setValue(p.Gauge);
+    if (p.Phase == RunPhase::SortingTotals)
+        sortCallCount_ = p.SortCallCount;
+    QApplication::processEvents();
+    if (observer_)
+        observer_(p);
+    return stopRequested_;
+}
+
+void TSimulForm::btnStopClick() {
+    stopRequested_ = true;
+    done(QDialog::Rejected);
+}
+
+void TSimulForm::Timer1Timer() {
+    Timer1->stop();
+    done(QDialog::Accepted);
+}
+
+void TSimulForm::closeEvent(QCloseEvent* event) {
+    // The close box does not stop a run; the window closes itself after it.
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    OrvDialog::closeEvent(event);
+}
+
+void TSimulForm::reject() {
+    if (!running_)
+        OrvDialog::reject();
+}
+
+} // namespace orv::ui

@@ -1,0 +1,67 @@
+// The simulation window: runs the simulation with its progress display and
+// hands a completed run over to the result windows.
+#pragma once
+
+#include "OrvDialog.h"
+
+#include "simulation/Run.h"
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace orv::ui {
+
+struct MainState;
+
+class TSimulForm : public OrvDialog {
+    Q_OBJECT
+public:
+    explicit TSimulForm(MainState& state, QWidget* parent = nullptr);
+
+    // Shows the result windows after a completed run (modally; returns when
+    // they are closed).
+    void SetResultsHandOver(std::function<void()> handOver) { showResults_ = std::move(handOver); }
+    // Called at every moment the run lets the interface breathe, after the
+    // window has updated itself (tests press Abort here).
+    void SetProgressObserver(std::function<void(const RunProgress&)> observer) {
+        observer_ = std::move(observer);
+    }
+
+    bool StopRequested() const { return stopRequested_; }
+    std::int32_t SortCallCount() const { return sortCallCount_; }
+    // How the last run ended; Completed also when none has run.
+    RunStatus LastStatus() const { return lastStatus_; }
+
+    QLabel* lblTotalIters;
+    QLabel* lblItersSoFar;
+    QLabel* lblShowProgress;
+    QProgressBar* Gauge1;
+    QPushButton* btnStop;
+    QTimer* Timer1;
+
+protected:
+    void FormActivate() override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void run();
+    bool progress(const RunProgress& p);
+    void btnStopClick();
+    void Timer1Timer();
+    void setHeadline(const QString& text, int top);
+
+    MainState& state_;
+    std::function<void()> showResults_;
+    std::function<void(const RunProgress&)> observer_;
+    bool stopRequested_ = false;
+    bool running_ = false;
+    std::int32_t sortCallCount_ = 0;
+    RunStatus lastStatus_ = RunStatus::Completed;
+};
+
+} // namespace orv::ui

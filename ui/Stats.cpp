@@ -1,0 +1,374 @@
+#include "Stats.h"
+
+#include "HelpContext.h"
+#include "MainState.h"
+#include "Messages.h"
+#include "QtText.h"
+#include "SystemSeparators.h"
+#include "Widgets.h"
+
+#include "simulation/StatisticsText.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace orv::ui {
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kRed(Qt::red);
+const QColor kBlue(Qt::blue);
+
+QFont makeFont(const char* family, int pixels, bool bold, bool italic = false) {
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const QString& text, const QFont& f, const QColor& colour,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    l->setAlignment(align);
+    return l;
+}
+
+QLabel* caption(QWidget* parent, const QString& text) {
+    return label(parent, text, makeFont("Arial", 15, true), kNavy);
+}
+
+QLabel* value(QWidget* parent) {
+    return label(parent, QString(), makeFont("System", 13, true), kBlue,
+                 Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QLabel* sentence(QWidget* parent, const QString& text) {
+    return label(parent, text, makeFont("Courier New", 12, false, true), kRed);
+}
+
+// A page title in red bold over its red bar.
+void pageTitle(QWidget* page, const QString& text, QRect titleRect, QRect barRect) {
+    QLabel* t = label(page, text, makeFont("Arial", 27, true), kRed, Qt::AlignCenter);
+    t->setGeometry(titleRect);
+    auto* bar = new QFrame(page);
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, kRed);
+    bar->setPalette(p);
+    bar->setGeometry(barRect);
+}
+
+QGroupBox* panel(QWidget* parent, const QString& title, QRect geometry) {
+    auto* box = new QGroupBox(parent);
+    box->setGeometry(geometry);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 4, 8, 6);
+    layout->setSpacing(2);
+    layout->addWidget(label(box, title, makeFont("Arial", 21, true), kNavy, Qt::AlignCenter));
+    return box;
+}
+
+QTableWidget* grid(QWidget* parent, const QStringList& headers, QRect geometry) {
+    auto* g = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    g->setGeometry(geometry);
+    g->setFont(makeFont("Courier New", 13, true));
+    g->horizontalHeader()->setFont(makeFont("Courier New", 13, true));
+    g->setHorizontalHeaderLabels(headers);
+    g->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    g->setShowGrid(true);
+    g->setWordWrap(false);
+    return g;
+}
+
+void setCell(QTableWidget* g, int row, int column, const QString& text) {
+    auto* item = g->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        g->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+} // namespace
+
+TStatsForm::TStatsForm(MainState& state, MessageService& messages, help::HelpViewer& help,
+                       QWidget* parent)
+    : OrvDialog(parent), state_(state), messages_(messages), help_(help) {
+    FormCreate();
+}
+
+void TStatsForm::FormCreate() {
+    setWindowTitle(QStringLiteral("Simulation Statistics Report"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(632, 453);
+    SetHelpContext(this, HelpContexts::MainWindow);
+
+    auto* bevel = new QFrame(this);
+    bevel->setFrameShape(QFrame::Panel);
+    bevel->setFrameShadow(QFrame::Raised);
+    bevel->setGeometry(18, 8, 594, 353);
+    Notebook1 = new QStackedWidget(this);
+    Notebook1->setGeometry(21, 11, 588, 347);
+    Notebook1->addWidget(buildMainPage());
+    Notebook1->addWidget(buildSensitivityPage());
+    Notebook1->addWidget(buildCumulativePage());
+
+    TabSet1 = new QTabBar(this);
+    TabSet1->setShape(QTabBar::RoundedSouth);
+    TabSet1->setFont(makeFont("MS Sans Serif", 12, false));
+    TabSet1->setGeometry(19, 360, 593, 25);
+    TabSet1->setExpanding(false);
+    for (const char* c : {"&Main Statistics", "&Sensitivity", "&Cumulative Probabilities"})
+        TabSet1->addTab(QString::fromLatin1(c));
+    TabSet1->setCurrentIndex(0);
+    Notebook1->setCurrentIndex(0);
+    connect(TabSet1, &QTabBar::currentChanged, this, [this](int i) { TabSet1Click(i); });
+
+    struct Button {
+        QPushButton** button;
+        const char* caption;
+        const char* hint;
+        int left;
+        int context;
+    };
+    const Button buttons[] = {
+        {&btnGraph, "&Graphs", "Show Graphical Data", 19, HelpContexts::GraphWindow},
+        {&btnDataEntry, "&Data Entry", "Return to Edit Screen", 179, HelpContexts::LineItems},
+        {&btnPrint, "&Print", "Send to Printer", 339, HelpContexts::Statistics},
+        {&btnHelp, "&Help", nullptr, 496, HelpContexts::Statistics},
+    };
+    for (const Button& b : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(b.caption), this);
+        button->setGeometry(b.left, 408, 113, 33);
+        if (b.hint)
+            button->setToolTip(QString::fromLatin1(b.hint));
+        button->setAutoDefault(false);
+        SetHelpContext(button, b.context);
+        *b.button = button;
+    }
+    connect(btnGraph, &QPushButton::clicked, this, [this] { done(kGraphs); });
+    connect(btnDataEntry, &QPushButton::clicked, this, [this] { done(kDataEntry); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] {
+        if (print_)
+            print_();
+    });
+    connect(btnHelp, &QPushButton::clicked, this,
+            [this] { ShowHelpContext(help_, messages_, this, HelpContexts::Statistics); });
+    InstallHelpKey(this, help_, messages_);
+}
+
+QWidget* TStatsForm::buildMainPage() {
+    auto* page = new QWidget;
+    pageTitle(page, QStringLiteral("MAIN  STATISTICS"), QRect(0, 13, 297, 41),
+              QRect(24, 43, 249, 5));
+
+    // Averages, top right.
+    QGroupBox* averages = panel(page, QStringLiteral("AVERAGES"), QRect(304, 5, 279, 123));
+    auto* avGrid = new QGridLayout;
+    avGrid->addWidget(caption(averages, QStringLiteral("Median Cost :")), 0, 0);
+    avGrid->addWidget(lblMedianValue = value(averages), 0, 1);
+    avGrid->addWidget(caption(averages, QStringLiteral("Mean Cost :")), 1, 0);
+    avGrid->addWidget(lblMeanValue = value(averages), 1, 1);
+    static_cast<QVBoxLayout*>(averages->layout())->addLayout(avGrid);
+    averages->layout()->addWidget(
+        lblPrecisionLine1 = sentence(averages, QStringLiteral("At the 99% confidence level this mean")));
+    averages->layout()->addWidget(lblPrecisionLine2 = sentence(averages, QString()));
+
+    // Basic statistics, bottom right.
+    QGroupBox* basic = panel(page, QStringLiteral("BASIC STATISTICS"), QRect(304, 134, 279, 209));
+    auto* bGrid = new QGridLayout;
+    bGrid->setVerticalSpacing(1);
+    int row = 0;
+    auto pair = [&](const char* text, QLabel*& v) {
+        bGrid->addWidget(caption(basic, QString::fromLatin1(text)), row, 0);
+        bGrid->addWidget(v = value(basic), row, 1);
+        ++row;
+    };
+    pair("Lowest Cost :", lblLowestValue);
+    pair("Highest Cost :", lblHighestValue);
+    pair("Std Deviation :", lblStdDevValue);
+    pair("Iterations Run :", lblItersValue);
+    pair("Kurtosis :", lblKurtosisValue);
+    bGrid->addWidget(lblKurtosisText = sentence(basic, QString()), row++, 0, 1, 2);
+    pair("Skewness :", lblSkewnessValue);
+    bGrid->addWidget(lblSkewnessText = sentence(basic, QString()), row++, 0, 1, 2);
+    static_cast<QVBoxLayout*>(basic->layout())->addLayout(bGrid);
+
+    // Contingency analysis, left.
+    QGroupBox* cont = panel(page, QStringLiteral("CONTINGENCY ANALYSIS"), QRect(5, 67, 293, 276));
+    auto* cGrid = new QGridLayout;
+    cGrid->setVerticalSpacing(1);
+    cGrid->addWidget(caption(cont, QStringLiteral("Sum of Likely Costs :")), 0, 0, 1, 2);
+    cGrid->addWidget(lblSLCValue = value(cont), 0, 2);
+    cGrid->addWidget(caption(cont, QStringLiteral("Prob of being < SLC :")), 1, 0, 1, 2);
+    cGrid->addWidget(lblProbValue = value(cont), 1, 2);
+    cGrid->addWidget(caption(cont, QStringLiteral("Confidence")), 2, 0);
+    cGrid->addWidget(caption(cont, QStringLiteral("Required Contingency")), 2, 1, 1, 2,
+                     Qt::AlignCenter);
+    cGrid->addWidget(caption(cont, QStringLiteral("Level")), 3, 0);
+    cGrid->addWidget(caption(cont, QStringLiteral("(Value)")), 3, 1, Qt::AlignRight);
+    cGrid->addWidget(caption(cont, QStringLiteral("(Percent)")), 3, 2, Qt::AlignRight);
+    const char* levels[5] = {"100 %", "99 %", "95 %", "90 %", "80 %"};
+    for (int i = 0; i < 5; ++i) {
+        cGrid->addWidget(caption(cont, QString::fromLatin1(levels[i])), 4 + i, 0);
+        cGrid->addWidget(lblContValue[static_cast<std::size_t>(i)] = value(cont), 4 + i, 1);
+        cGrid->addWidget(lblContPercent[static_cast<std::size_t>(i)] = value(cont), 4 + i, 2);
+    }
+    static_cast<QVBoxLayout*>(cont->layout())->addLayout(cGrid);
+    static_cast<QVBoxLayout*>(cont->layout())->addStretch();
+    return page;
+}
+
+QWidget* TStatsForm::buildSensitivityPage() {
+    auto* page = new QWidget;
+    pageTitle(page, QStringLiteral("SENSITIVITY ANALYSIS"), QRect(0, 5, 588, 41),
+              QRect(120, 35, 348, 5));
+    sgSensitivity = grid(page,
+                         {QStringLiteral("  Rank"), QStringLiteral("  Description"),
+                          QStringLiteral("  Expected Over-run")},
+                         QRect(46, 59, 500, 270));
+    return page;
+}
+
+QWidget* TStatsForm::buildCumulativePage() {
+    auto* page = new QWidget;
+    pageTitle(page, QStringLiteral("CUMULATIVE  PROBABILITIES"), QRect(0, 5, 588, 41),
+              QRect(90, 35, 408, 5));
+    sgCumProb = grid(page, {QStringLiteral("  Probability"), QStringLiteral("  Project Cost")},
+                     QRect(26, 59, 300, 270));
+    QLabel* note = caption(page, QStringLiteral("NOTE :"));
+    note->setGeometry(358, 65, 200, 20);
+    QLabel* noteText = sentence(page, QStringLiteral("The indicated probabilities give the "
+                                                     "likelihood of the total cost being less "
+                                                     "than or equal to the shown project costs."));
+    noteText->setWordWrap(true);
+    noteText->setGeometry(358, 88, 215, 100);
+    auto* box = new QGroupBox(QStringLiteral("Interval Size"), page);
+    box->setGeometry(396, 199, 121, 105);
+    rbOnePercent = new QRadioButton(QStringLiteral("&1 %"), box);
+    rbFivePercent = new QRadioButton(QStringLiteral("&5 %"), box);
+    auto* l = new QVBoxLayout(box);
+    l->addWidget(rbOnePercent);
+    l->addWidget(rbFivePercent);
+    rgIntSize = new QButtonGroup(this);
+    rgIntSize->addButton(rbOnePercent, 0);
+    rgIntSize->addButton(rbFivePercent, 1);
+    rbOnePercent->setChecked(true);
+    connect(rgIntSize, &QButtonGroup::idClicked, this, [this] { FormShow(); });
+    return page;
+}
+
+int TStatsForm::dpi() const {
+    if (logicalDpi_)
+        return logicalDpi_;
+    const QScreen* s = screen();
+    return s ? qRound(s->logicalDotsPerInchY()) : 96;
+}
+
+void TStatsForm::TabSet1Click(int index) { Notebook1->setCurrentIndex(index); }
+
+void TStatsForm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        FormShow();
+    OrvDialog::showEvent(event);
+}
+
+void TStatsForm::FormShow() {
+    const SimulationResult& r = state_.Result;
+    const Estimate& doc = state_.Document;
+    const Separators sep = SystemSeparators();
+    const bool small = dpi() == 96;
+
+    const int items = static_cast<int>(r.Sensitivity.size());
+    sgSensitivity->setRowCount(items);
+    const int sw[3] = {small ? 60 : 75, small ? 260 : 325, small ? 160 : 204};
+    for (int c = 0; c < 3; ++c)
+        sgSensitivity->setColumnWidth(c, sw[c]);
+    sgSensitivity->verticalHeader()->setDefaultSectionSize(small ? 18 : 22);
+    sgSensitivity->horizontalHeader()->setFixedHeight(small ? 18 : 22);
+    for (int row = 0; row < items; ++row) {
+        const SensitivityEntry& e = r.Sensitivity[static_cast<std::size_t>(row)];
+        setCell(sgSensitivity, row, 0, QString::fromStdString(RankText(row + 1)));
+        const bool known = e.ItemNumber >= 1 && e.ItemNumber <= doc.ItemCount;
+        setCell(sgSensitivity, row, 1, known ? ToQt(doc.Item(e.ItemNumber).Description) : QString());
+        setCell(sgSensitivity, row, 2, QString::fromStdString(GridCostText(e.ExpectedOverrun, sep)));
+    }
+
+    const int step = rgIntSize->checkedId() == 1 ? 5 : 1;
+    const int rows = 100 / step + 1;
+    sgCumProb->setRowCount(rows);
+    sgCumProb->setColumnWidth(0, small ? 120 : 150);
+    sgCumProb->setColumnWidth(1, small ? 160 : 204);
+    sgCumProb->verticalHeader()->setDefaultSectionSize(small ? 18 : 22);
+    sgCumProb->horizontalHeader()->setFixedHeight(small ? 18 : 22);
+    for (int j = 0; j < rows; ++j) {
+        setCell(sgCumProb, j, 0, QString::fromStdString(ProbabilityText(j * step)));
+        setCell(sgCumProb, j, 1,
+                QString::fromStdString(
+                    GridCostText(r.CumulativeCosts[static_cast<std::size_t>(j * step)], sep)));
+    }
+}
+
+void TStatsForm::FormActivate() { ShowStatistics(); }
+
+void TStatsForm::ShowStatistics() { ShowMainStatistics(); }
+
+void TStatsForm::ShowMainStatistics() {
+    const SimulationResult& r = state_.Result;
+    const Separators sep = SystemSeparators();
+    auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    lblLowestValue->setText(text(CostText(r.LowestTotal, sep)));
+    lblHighestValue->setText(text(CostText(r.HighestTotal, sep)));
+    lblStdDevValue->setText(text(CostText(r.StandardDeviation, sep)));
+    lblItersValue->setText(text(CostText(r.IterationsRun, sep)));
+    lblKurtosisValue->setText(text(MomentText(r.Kurtosis, sep)));
+    lblKurtosisText->setText(text(KurtosisDescription(r.Kurtosis)));
+    lblSkewnessValue->setText(text(MomentText(r.Skewness, sep)));
+    lblSkewnessText->setText(text(SkewnessDescription(r.Skewness)));
+
+    StatisticsFigures& f = state_.Figures;
+    f = ComputeStatisticsFigures(r, *state_.Totals, state_.Document);
+    lblMedianValue->setText(text(CostText(f.MedianCost, sep)));
+    lblMeanValue->setText(text(CostText(r.Mean, sep)));
+    lblPrecisionLine2->setText(text(MeanPrecisionSentence(f.MeanPrecisionText)));
+    lblSLCValue->setText(text(CostText(f.SumOfLikelyCosts, sep)));
+    lblProbValue->setText(text(PercentText(f.ProbabilityBelowSLC)));
+    for (std::size_t i = 0; i < f.Contingency.size(); ++i) {
+        lblContValue[i]->setText(text(CostText(f.Contingency[i].ContingencyValue, sep)));
+        lblContPercent[i]->setText(text(PercentText(f.Contingency[i].ContingencyPercent)));
+    }
+}
+
+void TStatsForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    done(kDataEntry); // the system menu's Close leaves for data entry
+}
+
+void TStatsForm::reject() { done(kDataEntry); }
+
+} // namespace orv::ui

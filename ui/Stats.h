@@ -1,0 +1,96 @@
+// The statistics window: main statistics, sensitivity ranking and
+// cumulative probabilities of the last completed run.
+#pragma once
+
+#include "OrvDialog.h"
+
+#include <array>
+#include <functional>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabBar;
+class QTableWidget;
+
+namespace orv::help {
+class HelpViewer;
+}
+
+namespace orv::ui {
+
+class MessageService;
+struct MainState;
+
+class TStatsForm : public OrvDialog {
+    Q_OBJECT
+public:
+    // The modal results the graph window reacts to.
+    static constexpr int kGraphs = 1;
+    static constexpr int kDataEntry = 2;
+
+    TStatsForm(MainState& state, MessageService& messages, help::HelpViewer& help,
+               QWidget* parent = nullptr);
+
+    void SetLogicalDpi(int dpi) { logicalDpi_ = dpi; }
+    // The statistics printout (the Print button).
+    void SetPrintHandler(std::function<void()> handler) { print_ = std::move(handler); }
+
+    QTabBar* TabSet1;
+    QStackedWidget* Notebook1;
+    QPushButton* btnGraph;
+    QPushButton* btnDataEntry;
+    QPushButton* btnPrint;
+    QPushButton* btnHelp;
+
+    // Main page values.
+    QLabel* lblMedianValue;
+    QLabel* lblMeanValue;
+    QLabel* lblPrecisionLine1;
+    QLabel* lblPrecisionLine2;
+    QLabel* lblLowestValue;
+    QLabel* lblHighestValue;
+    QLabel* lblStdDevValue;
+    QLabel* lblItersValue;
+    QLabel* lblKurtosisValue;
+    QLabel* lblKurtosisText;
+    QLabel* lblSkewnessValue;
+    QLabel* lblSkewnessText;
+    QLabel* lblSLCValue;
+    QLabel* lblProbValue;
+    std::array<QLabel*, 5> lblContValue{};
+    std::array<QLabel*, 5> lblContPercent{};
+
+    QTableWidget* sgSensitivity;
+    QTableWidget* sgCumProb;
+    QButtonGroup* rgIntSize;
+    QRadioButton* rbOnePercent;
+    QRadioButton* rbFivePercent;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void FormActivate() override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void ShowStatistics();
+    void ShowMainStatistics();
+    void TabSet1Click(int index);
+    QWidget* buildMainPage();
+    QWidget* buildSensitivityPage();
+    QWidget* buildCumulativePage();
+    int dpi() const;
+
+    MainState& state_;
+    MessageService& messages_;
+    help::HelpViewer& help_;
+    std::function<void()> print_;
+    int logicalDpi_ = 0;
+};
+
+} // namespace orv::ui

@@ -1,0 +1,33 @@
+// Small widget helpers shared by the windows.
+#pragma once
+
+#include <QValidator>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace orv::ui {
+
+// Limits what the user types or pastes to `maxLength` characters, while a
+// text set by the program may be longer (it is shown whole).
+class MaxLengthValidator : public QValidator {
+public:
+    MaxLengthValidator(int maxLength, QObject* parent) : QValidator(parent), max_(maxLength) {}
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int max_;
+};
+
+void SetMaxTypedLength(QLineEdit* edit, int maxLength);
+
+// A label in the given colour, bold when asked.
+void StyleLabel(QLabel* label, const QColor& colour, bool bold);
+
+} // namespace orv::ui
+
+namespace orv::ui {
+// The delay before a tool tip appears, for the whole application.
+void SetHintDelay(int milliseconds);
+} // namespace orv::ui
