@@ -94,7 +94,7 @@ SamplingPlan MakeSamplingPlan(const Estimate& estimate) {
 namespace {
 
 #ifndef ORV_SAMPLING_LANES
-#define ORV_SAMPLING_LANES 4
+#define ORV_SAMPLING_LANES 8
 #endif
 constexpr int kLanes = ORV_SAMPLING_LANES;
 using VD = lanes::VD<kLanes>;
