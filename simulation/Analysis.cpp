@@ -28,6 +28,10 @@ int CumulativePosition(std::uint16_t n, int k) {
 
 void AnalyzeResults(const ResultStore& store, std::uint16_t n, std::int16_t classes,
                     SimulationResult& result) {
+    if (n == 0)
+        return;
+    n = std::min<std::uint16_t>(n, ResultStore::kCapacity);
+    classes = std::clamp<std::int16_t>(classes, 1, kMaxClasses);
     const int count = n;
     const int C = classes;
     auto x = [&store](int k) -> long double { return store.GetTotal(k); };
