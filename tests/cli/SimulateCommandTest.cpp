@@ -221,3 +221,28 @@ TEST(CliSimulate, TextReportShowsTheStatisticsPage) {
     EXPECT_EQ(rows(run.out), 21);
     EXPECT_EQ(rows(RunCli({"simulate", file.path, "--seed", "1000", "--interval", "1"}).out), 101);
 }
+
+TEST(CliSimulate, UndefinedFiguresAreNullAndShownAsSuch) {
+    // A hand-made file whose only item costs nothing and cannot vary: every
+    // total is 0, so the moments are undefined and the percentages divide by 0.
+    EstimateFileContent c = Sample();
+    c.Items = {Item("Nothing", DistributionType::Triangular, 0, 0, 0)};
+    SampleFile file(c);
+    const CliRun json = RunCli({"simulate", file.path, "--seed", "1", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_TRUE(j["Skewness"].is_null());
+    EXPECT_TRUE(j["Kurtosis"].is_null());
+    EXPECT_TRUE(j["MeanPrecisionPercent"].is_null());
+    EXPECT_EQ(j["MeanPrecisionText"], "");
+    for (const auto& row : j["Contingency"])
+        EXPECT_TRUE(row["ContingencyPercent"].is_null());
+    EXPECT_EQ(j["StandardDeviation"].get<double>(), 0.0);
+
+    const CliRun text = RunCli({"simulate", file.path, "--seed", "1"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Kurtosis :                 undefined\n    ie all totals are equal"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("is within  % of the true mean"), std::string::npos);
+}
