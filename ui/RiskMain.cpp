@@ -8,7 +8,9 @@
 #include "QtText.h"
 #include "RskAbout.h"
 #include "SettingDialog.h"
+#include "ShowGraf.h"
 #include "Simulate.h"
+#include "Stats.h"
 #include "SystemSeparators.h"
 #include "Widgets.h"
 
@@ -269,6 +271,10 @@ void TMainForm::CreateForms() {
     frmHead = new TfrmHead(state_, messages_, help_, this);
     SetClasses = new TSetClasses(state_, messages_, help_, this);
     SeedForm = new TSeedForm(state_, messages_, help_, this);
+    Graph = new TGraph(state_, messages_, help_, this);
+    StatsForm = new TStatsForm(state_, messages_, help_, this);
+    Graph->SetStatisticsWindow(StatsForm);
+    SimulForm->SetResultsHandOver([this] { Graph->exec(); });
 }
 
 void TMainForm::SetSplash(TfrmOrvSplash* splash) { splash_ = splash; }
@@ -278,6 +284,10 @@ void TMainForm::SetChooser(std::unique_ptr<DialogChooser> chooser) { chooser_ = 
 void TMainForm::SetLogicalDpi(int dpi) {
     logicalDpi_ = dpi;
     sgRisk->ApplyLayout(GridLayoutFor(dpi));
+    if (Graph)
+        Graph->SetLogicalDpi(dpi);
+    if (StatsForm)
+        StatsForm->SetLogicalDpi(dpi);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

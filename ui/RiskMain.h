@@ -27,6 +27,8 @@ class TSetIterations;
 class TSetClasses;
 class TSeedForm;
 class TSimulForm;
+class TGraph;
+class TStatsForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -105,6 +107,8 @@ public:
     TSimulForm* SimulForm = nullptr;
     TSetClasses* SetClasses = nullptr;
     TSeedForm* SeedForm = nullptr;
+    TGraph* Graph = nullptr;
+    TStatsForm* StatsForm = nullptr;
 
     QPrinter& Printer() { return *printer_; }
 

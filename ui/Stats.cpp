@@ -80,7 +80,7 @@ QGroupBox* panel(QWidget* parent, const QString& title, QRect geometry) {
     auto* box = new QGroupBox(parent);
     box->setGeometry(geometry);
     auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(8, 4, 8, 6);
+    layout->setContentsMargins(4, 4, 4, 6);
     layout->setSpacing(2);
     layout->addWidget(label(box, title, makeFont("Arial", 21, true), kNavy, Qt::AlignCenter));
     return box;

@@ -6,8 +6,10 @@
 #include "ui/RiskMain.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTabBar>
 #include <QTimer>
 
 #include <deque>
@@ -89,6 +91,10 @@ inline void WithModal(const std::function<void()>& trigger,
         ran = true;
         QApplication::setActiveWindow(w);
         action(w);
+        // A failed check inside `action` returns early: never leave the
+        // dialog open, or the test would wait for ever.
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && QTest::currentTestFailed())
+            d->done(0);
     };
     QTimer::singleShot(0, poll);
     trigger();

@@ -1,0 +1,131 @@
+#include "UiTestSupport.h"
+
+#include "ui/ShowGraf.h"
+#include "ui/Simulate.h"
+#include "ui/Stats.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace orv;
+using namespace orv::ui;
+using namespace orv::ui::test;
+
+namespace {
+void analysed(MainWindowFixture& f, int iterations) {
+    LoadItems(*f.form, {MakeItem("Earthworks", 1000, 800, 1500, DistributionType::Triangular, 1100),
+                        MakeItem("Concrete", 2000, 1800, 2600, DistributionType::Triangular, 2133),
+                        MakeItem("Steel", 500, 450, 700, DistributionType::Triangular, 550)});
+    f.form->State().Settings.Iterations = static_cast<std::uint16_t>(iterations);
+    f.form->SimulForm->SetResultsHandOver({});
+    f.form->btnAnalyzeClick();
+    QVERIFY(f.form->State().HasResult);
+}
+} // namespace
+
+class GraphTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsTheHistogramFirstAndSwaps() {
+        MainWindowFixture f;
+        analysed(f, 500);
+        TGraph& g = *f.form->Graph;
+        WithModal([&] { g.exec(); }, [&](QWidget* w) {
+            QCOMPARE(w, &g);
+            QCOMPARE(g.windowTitle(), QStringLiteral("Simulation Results"));
+            QCOMPARE(g.size(), QSize(632, 453));
+            g.grab(); // paints it
+            QVERIFY(g.ShowingHistogram());
+            QCOMPARE(g.lblGraphTitle->text(), QStringLiteral("Overall  Cost  Distribution"));
+            QCOMPARE(g.btnSwap->toolTip(), QStringLiteral("Show \"S\" Curve"));
+            QCOMPARE(g.lblItersValue->text(), QStringLiteral("       500"));
+            QVERIFY(g.Graph().Scale.XIntervals >= 1);
+            QCOMPARE(g.Graph().UnitCaption, std::string("  (thousands)"));
+            g.btnSwap->click();
+            g.grab();
+            QVERIFY(!g.ShowingHistogram());
+            QCOMPARE(g.lblGraphTitle->text(), QStringLiteral("Cumulative Probability"));
+            QCOMPARE(g.btnSwap->toolTip(), QStringLiteral("Show Histogram"));
+            QCOMPARE(g.Graph().Scale.YMax, 100.0);
+            g.btnDataEntry->click();
+        });
+        QVERIFY(!g.isVisible());
+    }
+
+    void statisticsResultsDecideWhereTheUserGoes() {
+        MainWindowFixture f;
+        analysed(f, 200);
+        TGraph& g = *f.form->Graph;
+        int graphResult = -1;
+        WithModal([&] { graphResult = g.exec(); }, [&](QWidget*) {
+            g.btnSwap->click();
+            // Statistics, then Graphs: the graph window stays and shows the histogram.
+            WithModal([&] { g.btnStatisticsClick(); }, [&](QWidget* w) {
+                QCOMPARE(w, f.form->StatsForm);
+                f.form->StatsForm->btnGraph->click();
+            });
+            QVERIFY(g.isVisible());
+            QVERIFY(g.ShowingHistogram());
+            // Statistics, then Data Entry: both close.
+            WithModal([&] { g.btnStatisticsClick(); },
+                      [&](QWidget*) { f.form->StatsForm->btnDataEntry->click(); });
+        });
+        QCOMPARE(graphResult, 1);
+        QVERIFY(!g.isVisible());
+    }
+
+    void analyzeHandsOverToTheGraphWindow() {
+        MainWindowFixture f;
+        LoadItems(*f.form, {MakeItem("a", 100, 80, 150, DistributionType::Triangular, 110)});
+        f.form->State().Settings.Iterations = 100;
+        bool sawGraph = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() == f.form->Graph) {
+                sawGraph = true;
+                f.form->Graph->btnDataEntry->click();
+            }
+        });
+        poll.start(20);
+        f.form->btnAnalyzeClick();
+        QVERIFY(sawGraph);
+        QVERIFY(!f.form->SimulForm->isVisible());
+        QVERIFY(!f.form->Graph->isVisible());
+    }
+
+    // Pictures of the result windows for a look by eye: ORV_SCREENS=dir.
+    void pictures() {
+        const QString dir = qEnvironmentVariable("ORV_SCREENS");
+        if (dir.isEmpty())
+            QSKIP("set ORV_SCREENS to a directory to write the pictures");
+        QDir().mkpath(dir);
+        MainWindowFixture f;
+        analysed(f, 5000);
+        for (int dpi : {96, 120}) {
+            f.form->SetLogicalDpi(dpi);
+            TGraph& g = *f.form->Graph;
+            WithModal([&] { g.exec(); }, [&](QWidget*) {
+                QApplication::processEvents();
+                g.grab().save(QStringLiteral("%1/graph-histogram-%2.png").arg(dir).arg(dpi));
+                g.btnSwap->click();
+                QApplication::processEvents();
+                g.grab().save(QStringLiteral("%1/graph-scurve-%2.png").arg(dir).arg(dpi));
+                WithModal([&] { g.btnStatisticsClick(); }, [&](QWidget*) {
+                    TStatsForm& s = *f.form->StatsForm;
+                    for (int tab = 0; tab < 3; ++tab) {
+                        s.TabSet1->setCurrentIndex(tab);
+                        QApplication::processEvents();
+                        s.grab().save(QStringLiteral("%1/stats-%2-%3.png").arg(dir).arg(tab).arg(dpi));
+                    }
+                    s.TabSet1->setCurrentIndex(0);
+                    s.btnDataEntry->click();
+                });
+            });
+        }
+        f.form->grab().save(dir + QStringLiteral("/main.png"));
+    }
+};
+
+QTEST_MAIN(GraphTest)
+#include "GraphTest.moc"
