@@ -7,7 +7,7 @@
 
 namespace orv {
 
-using detail::StoredReal;
+using detail::StoredRealFast;
 
 double Power(double base, double exponent) {
     if (base == 0)
@@ -28,10 +28,14 @@ int CumulativePosition(std::uint16_t n, int k) {
 
 void AnalyzeResults(const ResultStore& store, std::uint16_t n, std::int16_t classes,
                     SimulationResult& result) {
+    if (n == 0)
+        return;
+    n = std::min<std::uint16_t>(n, ResultStore::kCapacity);
+    classes = std::clamp<std::int16_t>(classes, 1, kMaxClasses);
     const int count = n;
     const int C = classes;
     auto x = [&store](int k) -> long double { return store.GetTotal(k); };
-    auto stored = [](long double v) { return static_cast<double>(StoredReal(v)); };
+    auto stored = [](long double v) { return static_cast<double>(StoredRealFast(v)); };
 
     result.IterationsRun = n;
     result.ClassCount = classes;
@@ -74,19 +78,19 @@ void AnalyzeResults(const ResultStore& store, std::uint16_t n, std::int16_t clas
 
     long double sum = 0;
     for (int k = 0; k < count; ++k)
-        sum = StoredReal(sum + x(k));
-    const long double mean = StoredReal(sum / count);
+        sum = StoredRealFast(sum + x(k));
+    const long double mean = StoredRealFast(sum / count);
     result.Mean = static_cast<double>(mean);
 
     long double s2 = 0, s3 = 0, s4 = 0;
     for (int k = 0; k < count; ++k) {
-        const long double d = StoredReal(x(k) - mean);
+        const long double d = StoredRealFast(x(k) - mean);
         const long double dd = d * d;
-        s2 = StoredReal(s2 + dd);
-        s3 = StoredReal(s3 + dd * d);
-        s4 = StoredReal(s4 + dd * dd);
+        s2 = StoredRealFast(s2 + dd);
+        s3 = StoredRealFast(s3 + dd * d);
+        s4 = StoredRealFast(s4 + dd * dd);
     }
-    const long double v = StoredReal(s2 / count);
+    const long double v = StoredRealFast(s2 / count);
     if (v > 0) {
         result.Skewness = stored((s3 / count) / Power(static_cast<double>(v), 1.5));
         result.Kurtosis = stored(s4 / (v * v * count));

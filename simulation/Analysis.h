@@ -22,7 +22,8 @@ int CumulativePosition(std::uint16_t n, int k);
 // value, the running sums included, is rounded to a stored real and later
 // steps read the rounded value; arithmetic runs in long double.  When the
 // variance is 0 the skewness and kurtosis are left empty.
-// Preconditions: 1 <= n <= ResultStore::kCapacity, 1 <= classes <= 100.
+// n is at most the store's capacity and classes lie in 1 .. 100 (values
+// outside are taken as the nearest limit); n = 0 changes nothing.
 void AnalyzeResults(const ResultStore& store, std::uint16_t n, std::int16_t classes,
                     SimulationResult& result);
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace orv::lanes {
 
@@ -64,6 +65,44 @@ ORV_LANE_INLINE VD<W> Select(VI<W> mask, VD<W> a, VD<W> b) {
     return FromBits<W>((BitsOf<W>(a) & m) | (BitsOf<W>(b) & ~m));
 }
 
+// Comparisons giving lane masks.  Wider than four lanes they are done on
+// halves: the compiler does not split a wide comparison into native ones by
+// itself but falls back to one lane at a time.
+template <int W, typename V, typename Op>
+ORV_LANE_INLINE VI<W> CompareLanes(V a, V b, Op op) {
+    if constexpr (W <= 4) {
+        return (VI<W>)op(a, b);
+    } else {
+        using H = std::conditional_t<std::is_same_v<V, VD<W>>, VD<W / 2>, VI<W / 2>>;
+        H a0, a1, b0, b1;
+        __builtin_memcpy(&a0, &a, sizeof a0);
+        __builtin_memcpy(&a1, reinterpret_cast<const char*>(&a) + sizeof a0, sizeof a1);
+        __builtin_memcpy(&b0, &b, sizeof b0);
+        __builtin_memcpy(&b1, reinterpret_cast<const char*>(&b) + sizeof b0, sizeof b1);
+        const VI<W / 2> r0 = CompareLanes<W / 2>(a0, b0, op);
+        const VI<W / 2> r1 = CompareLanes<W / 2>(a1, b1, op);
+        VI<W> r;
+        __builtin_memcpy(&r, &r0, sizeof r0);
+        __builtin_memcpy(reinterpret_cast<char*>(&r) + sizeof r0, &r1, sizeof r1);
+        return r;
+    }
+}
+
+struct GreaterOp {
+    template <typename V> ORV_LANE_INLINE auto operator()(V a, V b) const { return a > b; }
+};
+struct LessEqualOp {
+    template <typename V> ORV_LANE_INLINE auto operator()(V a, V b) const { return a <= b; }
+};
+
+template <int W>
+ORV_LANE_INLINE VI<W> Greater(VD<W> a, VD<W> b) { return CompareLanes<W>(a, b, GreaterOp{}); }
+template <int W>
+ORV_LANE_INLINE VI<W> LessEqual(VD<W> a, VD<W> b) { return CompareLanes<W>(a, b, LessEqualOp{}); }
+// Signed 64-bit lanes.
+template <int W>
+ORV_LANE_INLINE VI<W> Greater(VI<W> a, VI<W> b) { return CompareLanes<W>(a, b, GreaterOp{}); }
+
 template <int W>
 ORV_LANE_INLINE VD<W> Sqrt(VD<W> v) {
     VD<W> r;
@@ -99,14 +138,29 @@ ORV_LANE_INLINE VD<W> RoundReal6(VD<W> value) {
     const VU<W> mag = bits & 0x7FFF'FFFF'FFFF'FFFFULL;
     const VU<W> rounded = (mag + (1ULL << 12)) & ~((1ULL << 13) - 1);
     // Biased exponents: -128 is 895, 126 is 1149.
-    const VI<W> special = (VI<W>)(mag >= 0x7FF0'0000'0000'0000ULL);
-    const VI<W> tiny = (VI<W>)(rounded < (895ULL << 52));
-    const VI<W> huge = (VI<W>)(rounded >= (1150ULL << 52));
+    // Below the infinities both magnitudes are non-negative as signed
+    // integers, so signed comparisons (the native ones) do.
+    const VI<W> special = Greater<W>((VI<W>)mag, (VI<W>)(VU<W>{} + 0x7FEF'FFFF'FFFF'FFFFULL));
+    const VI<W> tiny = Greater<W>((VI<W>)(VU<W>{} + (895ULL << 52)), (VI<W>)rounded);
+    const VI<W> huge = Greater<W>((VI<W>)rounded, (VI<W>)(VU<W>{} + ((1150ULL << 52) - 1)));
     VU<W> out = sign | rounded;
     out = (out & ~(VU<W>)tiny) | (sign & (VU<W>)tiny);
     out = (out & ~(VU<W>)huge) | ((sign | 0x7FF0'0000'0000'0000ULL) & (VU<W>)huge);
     out = (out & ~(VU<W>)special) | (bits & (VU<W>)special);
     return FromBits<W>(out);
+}
+
+// RoundReal6 for values known to be non-negative and not NaN (the samples
+// and the running totals of a well-formed estimate): the same bits with
+// fewer operations.
+template <int W>
+ORV_LANE_INLINE VD<W> RoundNonNegativeReal6(VD<W> value) {
+    const VI<W> rounded = ((VI<W>)BitsOf<W>(value) + (1LL << 12)) & ~((1LL << 13) - 1);
+    const VI<W> tiny = Greater<W>(VI<W>{} + (895LL << 52), rounded);
+    const VI<W> huge = Greater<W>(rounded, VI<W>{} + ((1150LL << 52) - 1));
+    VI<W> out = rounded & ~tiny;
+    out = (out & ~huge) | (huge & 0x7FF0'0000'0000'0000LL);
+    return FromBits<W>((VU<W>)out);
 }
 
 // e^x.  Arguments are clamped to [-700, 700], which changes nothing once the
@@ -124,8 +178,8 @@ ORV_LANE_INLINE VD<W> Exp(VD<W> x) {
     constexpr double P5 = 4.13813679705723846039e-08;
     constexpr double kMagic = 0x1.8p52;
 
-    x = Select<W>(x > 700.0, Splat<W>(700.0), x);
-    x = Select<W>(x < -700.0, Splat<W>(-700.0), x);
+    x = Select<W>(Greater<W>(x, Splat<W>(700.0)), Splat<W>(700.0), x);
+    x = Select<W>(Greater<W>(Splat<W>(-700.0), x), Splat<W>(-700.0), x);
     // k = nearest integer to x / ln 2, read back from the magic sum's bits.
     const VD<W> shifted = x * kInvLn2 + kMagic;
     const VD<W> kd = shifted - kMagic;
@@ -158,7 +212,7 @@ ORV_LANE_INLINE VD<W> Log(VD<W> x) {
     VI<W> k = (VI<W>)(bits >> 52) - 1023;
     VD<W> m = FromBits<W>((bits & 0x000F'FFFF'FFFF'FFFFULL) | 0x3FF0'0000'0000'0000ULL);
     // Bring the mantissa into [sqrt(2)/2, sqrt(2)).
-    const VI<W> high = m > kSqrt2;
+    const VI<W> high = Greater<W>(m, Splat<W>(kSqrt2));
     m = Select<W>(high, m * 0.5, m);
     k = k - high; // a mask is -1 where set
     const VD<W> f = m - 1.0;
@@ -215,10 +269,10 @@ ORV_LANE_INLINE VD<W> SinOfTurn(VD<W> x) {
     const VD<W> wc = one - hz;
     const VD<W> cosY = wc + (((one - wc) - hz) + (z * rc - y * tail));
 
-    const VI<W> odd = (VI<W>)((quadrant & 1ULL) != 0ULL);
-    const VI<W> negative = (VI<W>)((quadrant & 2ULL) != 0ULL);
+    const VI<W> odd = -(VI<W>)(quadrant & 1ULL); // all ones in odd quadrants
+    const VU<W> negative = (quadrant & 2ULL) << 62; // the sign bit in quadrants 2 and 3
     const VD<W> result = Select<W>(odd, cosY, sinY);
-    return FromBits<W>(BitsOf<W>(result) ^ ((VU<W>)negative & 0x8000'0000'0000'0000ULL));
+    return FromBits<W>(BitsOf<W>(result) ^ negative);
 }
 
 } // namespace orv::lanes

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -36,7 +37,7 @@ double sampleOneIteration(const Estimate& estimate, RandomSeed& seed) {
     return total;
 }
 
-constexpr int kBlockIterations = 800; // a multiple of the lanes and of 100
+constexpr int kBlockIterations = 400; // a multiple of the lanes and of 100
 
 // How a stretch of iterations sampled in parallel ended.
 struct Segment {
@@ -86,11 +87,16 @@ private:
     class Workers {
     public:
         Workers(ParallelSampler& owner, int count) : owner_(owner) {
-            for (int t = 0; t < count; ++t)
-                threads_.emplace_back([this] {
-                    while (owner_.computeNext()) {
-                    }
-                });
+            for (int t = 0; t < count; ++t) {
+                try {
+                    threads_.emplace_back([this] {
+                        while (owner_.computeNext()) {
+                        }
+                    });
+                } catch (const std::system_error&) {
+                    break; // no more threads to be had: the others (and the caller) do the work
+                }
+            }
         }
         ~Workers() {
             owner_.abort_.store(true);
@@ -201,6 +207,7 @@ int partitionSensitivity(std::vector<SensitivityEntry>& e, int lo, int hi) {
 
 SamplingOutcome SampleTotalsReference(const Estimate& estimate, std::uint16_t n, RandomSeed& seed,
                                       ResultStore& store, const RunCallback& callback) {
+    n = std::min<std::uint16_t>(n, ResultStore::kCapacity);
     for (int i = 1; i <= n; ++i) {
         store.SetTotal(i - 1, sampleOneIteration(estimate, seed));
         if (i % 100 == 0 && reportIteration(callback, n, i))
@@ -212,6 +219,7 @@ SamplingOutcome SampleTotalsReference(const Estimate& estimate, std::uint16_t n,
 SamplingOutcome SampleTotals(const Estimate& estimate, std::uint16_t n, RandomSeed& seed,
                              ResultStore& store, const RunCallback& callback,
                              const RunOptions& options) {
+    n = std::min<std::uint16_t>(n, ResultStore::kCapacity);
     const SamplingPlan plan = MakeSamplingPlan(estimate);
     std::vector<double> scratch(n);
     ParallelSampler sampler(plan, n, store, callback, threadCount(options), scratch);
@@ -309,6 +317,8 @@ bool SortSensitivity(std::vector<SensitivityEntry>& entries, int lo, int hi,
 RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& settings,
                         RandomSeed& seed, ResultStore& store, SimulationResult& result,
                         const RunCallback& callback, const RunOptions& options) {
+    if (!settings.RunnableRanges() || estimate.ItemCount < 1)
+        return RunStatus::NotRunnable;
     const std::uint16_t n = settings.Iterations;
     if (SampleTotals(estimate, n, seed, store, callback, options).Stopped)
         return RunStatus::Stopped;

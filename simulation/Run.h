@@ -49,7 +49,8 @@ struct SamplingOutcome {
     std::uint16_t IterationsDone = 0;
 };
 
-// Samples n iterations into positions 0 .. n - 1 of the store.  The
+// Samples n iterations into positions 0 .. n - 1 of the store (n above the
+// store's capacity counts as the capacity).  The
 // generator continues from `seed` and is left after the last draw of the
 // last iteration done.  The callback sees every multiple of 100 in order,
 // once that many totals are stored; a stop ends the sampling there, with
@@ -86,14 +87,16 @@ std::vector<SensitivityEntry> BuildSensitivity(const Estimate& estimate);
 bool SortSensitivity(std::vector<SensitivityEntry>& entries, int lo, int hi,
                      const RunCallback& callback);
 
-enum class RunStatus : std::uint8_t { Completed, Stopped };
+// NotRunnable: the settings are outside their ranges or the estimate has no
+// item; nothing was changed.
+enum class RunStatus : std::uint8_t { Completed, Stopped, NotRunnable };
 
 // The whole run for the settings' iterations and classes: sampling, the
 // SamplingDone report, SortTotals, the sensitivity ranking and
 // AnalyzeResults.  The result is replaced only when the run completes; a
 // stopped run leaves it untouched (the store then holds the stopped run's
-// totals at positions 0 .. i - 1).  Precondition: ItemCount >= 1 and the
-// settings within their ranges (SimulationSettings::RunnableRanges).
+// totals at positions 0 .. i - 1).  Settings outside their ranges
+// (SimulationSettings::RunnableRanges) or an empty estimate give NotRunnable.
 RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& settings,
                         RandomSeed& seed, ResultStore& store, SimulationResult& result,
                         const RunCallback& callback, const RunOptions& options = {});

@@ -20,14 +20,14 @@ ORV_LANE_INLINE VD<W> NormalFromUniforms(VD<W> u1, VD<W> u2) {
 // 6-byte real); the lower branch includes u = (M - L) / (H - L).
 template <int W>
 ORV_LANE_INLINE VD<W> TriangularSample(const SamplingItem& item, VD<W> u) {
-    const VD<W> lower = item.A + Sqrt<W>(u * item.D);
-    const VD<W> upper = item.B - Sqrt<W>((1.0 - u) * item.E);
-    return Select<W>(u <= item.C, lower, upper);
+    const VI<W> lowerBranch = LessEqual<W>(u, Splat<W>(item.C));
+    const VD<W> root = Sqrt<W>(Select<W>(lowerBranch, u * item.D, (1.0 - u) * item.E));
+    return Select<W>(lowerBranch, item.A + root, item.B - root);
 }
 
 template <int W>
 ORV_LANE_INLINE VD<W> ClipAtZero(VD<W> x) {
-    return Select<W>(x > 0.0, x, Splat<W>(0.0));
+    return Select<W>(Greater<W>(x, Splat<W>(0.0)), x, Splat<W>(0.0));
 }
 
 template <int W>

@@ -79,13 +79,24 @@ SamplingPlan MakeSamplingPlan(const Estimate& estimate) {
     for (int line = 1; line <= estimate.ItemCount; ++line) {
         plan.Items.push_back(MakeSamplingItem(estimate.Item(line)));
         plan.UniformsPerIteration += static_cast<std::uint32_t>(UniformsPerSample(estimate.Item(line)));
+        const CostItem& item = estimate.Item(line);
+        const SamplingItem::Kind kind = plan.Items.back().Type;
+        const bool nonNegative =
+            kind == SamplingItem::Kind::Constant ? item.LikelyCost >= 0
+            : kind == SamplingItem::Kind::Triangular
+                ? item.LowCost >= 0 && item.LowCost <= item.LikelyCost && item.LikelyCost <= item.HighCost
+                : true; // clipped at zero
+        plan.SamplesNonNegative = plan.SamplesNonNegative && nonNegative;
     }
     return plan;
 }
 
 namespace {
 
-constexpr int kLanes = 8;
+#ifndef ORV_SAMPLING_LANES
+#define ORV_SAMPLING_LANES 8
+#endif
+constexpr int kLanes = ORV_SAMPLING_LANES;
 using VD = lanes::VD<kLanes>;
 using VI = lanes::VI<kLanes>;
 using VU32 = lanes::VU32<kLanes>;
@@ -96,12 +107,17 @@ ORV_LANE_INLINE VD uniformAfterStep(VU32& state) {
     return lanes::UniformOfState<kLanes>(state);
 }
 
-} // namespace
+template <bool NonNegative>
+ORV_LANE_INLINE VD roundStored(VD value) {
+    if constexpr (NonNegative)
+        return lanes::RoundNonNegativeReal6<kLanes>(value);
+    else
+        return lanes::RoundReal6<kLanes>(value);
+}
 
-// Built twice, for AVX2 and for the baseline instruction set; the loader
-// picks the one the processor runs.  Both give the same bits.
-__attribute__((target_clones("avx2", "default")))
-int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
+template <bool NonNegative>
+ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t state, int count,
+                                     double* out) {
     const std::uint64_t perIteration = plan.UniformsPerIteration;
     VU32 lane;
     for (int l = 0; l < kLanes; ++l)
@@ -134,7 +150,7 @@ int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, d
                 break;
             }
             }
-            total = lanes::RoundReal6<kLanes>(total + lanes::RoundReal6<kLanes>(x));
+            total = roundStored<NonNegative>(total + roundStored<NonNegative>(x));
         }
         const int valid = count - base < kLanes ? count - base : kLanes;
         for (int l = 0; l < valid; ++l) {
@@ -145,6 +161,17 @@ int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, d
         lane = lane * toNextGroup.Multiplier + toNextGroup.Increment;
     }
     return -1;
+}
+
+} // namespace
+
+// Built twice, for AVX2 and for the baseline instruction set; the loader
+// picks the one the processor runs.  Both give the same bits.
+__attribute__((target_clones("avx2", "default")))
+int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
+    if (plan.SamplesNonNegative)
+        return sampleIterations<true>(plan, state, count, out);
+    return sampleIterations<false>(plan, state, count, out);
 }
 
 } // namespace orv

@@ -41,6 +41,10 @@ SamplingItem MakeSamplingItem(const CostItem& item);
 struct SamplingPlan {
     std::vector<SamplingItem> Items;
     std::uint32_t UniformsPerIteration = 0;
+    // Every sample is >= 0 and never NaN: constant items not negative,
+    // triangular ones with 0 <= L <= M <= H (normal and lognormal samples
+    // are clipped at zero).  The loop then rounds with fewer operations.
+    bool SamplesNonNegative = true;
 };
 
 SamplingPlan MakeSamplingPlan(const Estimate& estimate);

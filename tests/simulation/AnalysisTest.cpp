@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <limits>
 #include <vector>
 
 namespace orv {
@@ -162,6 +163,47 @@ TEST(Analysis, PowerCases) {
     EXPECT_EQ(Power(0, 1.5), 0.0);
     EXPECT_NEAR(Power(4, 1.5), 8.0, 1e-14);
     EXPECT_NEAR(Power(2, 10), 1024.0, 1e-11);
+}
+
+} // namespace
+} // namespace orv
+
+// The analysis rounds through a fast path; it must give what the 6-byte
+// rounding of core gives, ties and range ends included.
+#include "simulation/ExtendedRound.h"
+
+namespace orv {
+namespace {
+
+TEST(Analysis, FastRoundingMatchesTheStoredRealRounding) {
+    std::mt19937_64 rng(12);
+    auto check = [](long double v) {
+        const long double fast = detail::StoredRealFast(v);
+        const long double slow = detail::StoredReal(v);
+        const double core = RoundReal6(v);
+        ASSERT_TRUE(fast == slow && (fast == core || (std::isnan(fast) && std::isnan(core))))
+            << static_cast<double>(v);
+        ASSERT_EQ(std::signbit(fast), std::signbit(core));
+    };
+    for (int i = 0; i < 200000; ++i) {
+        // A 40-bit value, then something below, at or above half its unit.
+        const int e = static_cast<int>(rng() % 300) - 150;
+        const long double base = std::ldexp(static_cast<long double>((rng() >> 24) | (1ULL << 39)), e - 39);
+        const long double unit = std::ldexp(1.0L, e - 39);
+        const long double offsets[] = {0.5L, -0.5L, 0.5L + 0x1p-20L, 0.5L - 0x1p-20L, 0.25L, 0.0L,
+                                       static_cast<long double>(rng() >> 11) * 0x1p-53L};
+        for (long double o : offsets) {
+            check(base + o * unit);
+            check(-(base + o * unit));
+        }
+        // Arbitrary extended values, like sums and products of stored reals.
+        const long double a = std::ldexp(static_cast<long double>(rng()), static_cast<int>(rng() % 200) - 160);
+        check(a);
+        check(-a);
+    }
+    for (long double v : {0.0L, -0.0L, 0x1p-128L, 0x1p-129L, 0x1.fffffffffffp-129L, 0x1.ffffffffffp126L,
+                          0x1.fffffffffff8p126L, 0x1p127L, std::numeric_limits<long double>::infinity()})
+        check(v);
 }
 
 } // namespace

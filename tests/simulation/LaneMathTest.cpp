@@ -101,6 +101,29 @@ TEST(LaneMath, RoundReal6MatchesTheStoredRealRounding) {
         check(v);
 }
 
+TEST(LaneMath, NonNegativeRoundingMatchesForNonNegativeValues) {
+    std::mt19937_64 rng(6);
+    auto check = [](double v) {
+        const double a = RoundNonNegativeReal6<4>(Splat<4>(v))[2];
+        const double b = orv::RoundReal6(v);
+        std::uint64_t ba, bb;
+        std::memcpy(&ba, &a, 8);
+        std::memcpy(&bb, &b, 8);
+        EXPECT_EQ(ba, bb) << v;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        std::uint64_t bits = rng() >> 1; // sign clear
+        double v;
+        std::memcpy(&v, &bits, 8);
+        if (!std::isnan(v))
+            check(v);
+        check(static_cast<double>(rng() >> 11) * 0x1p-20);
+    }
+    for (double v : {0.0, 0x1p-128, 0x1.fffffffffffffp-129, 0x1p-129, kReal6Max, 0x1.fffffffffff8p126,
+                     1.0 + 0x1p-40, std::numeric_limits<double>::infinity()})
+        check(v);
+}
+
 // Every lane computes what the one-lane form computes, whatever its neighbours hold.
 TEST(LaneMath, EightLanesGiveTheBitsOfOne) {
     std::mt19937_64 rng(5);

@@ -355,3 +355,32 @@ TEST(Run, MomentsOfLargeRuns) {
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(Run, SettingsOutsideTheirRangesRunNothing) {
+    const Estimate e = test::MixedEstimate(3);
+    ResultStore store;
+    SimulationResult result;
+    RandomSeed seed{9u};
+    struct Case {
+        std::uint16_t iterations;
+        std::int16_t classes;
+    } cases[] = {{99, 50}, {40001, 50}, {65535, 50}, {1000, 9}, {1000, 101}, {1000, -5}};
+    for (const Case& c : cases) {
+        SimulationSettings s;
+        s.Iterations = c.iterations;
+        s.Classes = c.classes;
+        EXPECT_EQ(RunSimulation(e, s, seed, store, result, {}), RunStatus::NotRunnable);
+        EXPECT_EQ(seed.State, 9u);
+        EXPECT_EQ(result.IterationsRun, 0);
+    }
+    Estimate empty;
+    EXPECT_EQ(RunSimulation(empty, SimulationSettings{}, seed, store, result, {}), RunStatus::NotRunnable);
+    // The lower levels never pass the store's end.
+    EXPECT_EQ(SampleTotals(e, 65535, seed, store, {}).IterationsDone, ResultStore::kCapacity);
+}
+
+} // namespace
+} // namespace orv

@@ -122,9 +122,14 @@ std::vector<double> PlainTotals(const Estimate& e, std::uint32_t state, int coun
 TEST(Sampling, WideLoopGivesTheTotalsOfThePlainOne) {
     const Estimate estimates[] = {MixedEstimate(1), MixedEstimate(2), MixedEstimate(13),
                                   MixedEstimate(100), EstimateOf({Triangular(5, 5, 5)}),
-                                  EstimateOf({Normal(30, 100)})};
+                                  EstimateOf({Normal(30, 100)}),
+                                  // Negative samples and totals (a hand-made file could
+                                  // hold such items): the loop's general rounding.
+                                  EstimateOf({Triangular(-50, 10, 40), Triangular(-5, -5, -5),
+                                              Normal(30, 100), Triangular(-900, -100, -20)})};
     for (const Estimate& e : estimates) {
         const SamplingPlan plan = MakeSamplingPlan(e);
+        EXPECT_EQ(plan.SamplesNonNegative, e.Item(1).LowCost >= 0 && e.ItemCount != 4);
         for (std::uint32_t state : {0u, 1000u, 0xDEADBEEFu}) {
             for (int count : {1, 7, 8, 9, 63, 800, 1001}) {
                 std::vector<double> wide(static_cast<std::size_t>(count), -1.0);

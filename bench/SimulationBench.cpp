@@ -1,0 +1,128 @@
+// Speed of the simulation engine on the largest run: 40000 iterations of a
+// 100-item estimate of mixed distributions.
+#include "BenchEstimate.h"
+
+#include "simulation/Analysis.h"
+#include "simulation/Run.h"
+#include "simulation/Statistics.h"
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+namespace orv {
+namespace {
+
+constexpr std::uint16_t kIterations = 40000;
+
+int AllThreads() {
+    const unsigned hw = std::thread::hardware_concurrency();
+    return hw == 0 ? 1 : static_cast<int>(hw);
+}
+
+// The whole engine as Analyze runs it, and the figures of the statistics page.
+void WholeRun(benchmark::State& state, int threads) {
+    const Estimate e = bench::MixedHundredItems();
+    SimulationSettings settings;
+    settings.Iterations = kIterations;
+    settings.Classes = 50;
+    ResultStore store;
+    SimulationResult result;
+    RandomSeed seed{1000u};
+    const RunCallback nothing = [](const RunProgress&) { return false; };
+    for (auto _ : state) {
+        RunSimulation(e, settings, seed, store, result, nothing, RunOptions{threads});
+        StatisticsFigures f = ComputeStatisticsFigures(result, store, e);
+        benchmark::DoNotOptimize(f);
+    }
+    state.counters["threads"] = threads;
+}
+
+void BM_WholeRun_OneThread(benchmark::State& state) { WholeRun(state, 1); }
+void BM_WholeRun_AllThreads(benchmark::State& state) { WholeRun(state, AllThreads()); }
+
+// The same with the plain one-iteration-at-a-time sampling loop.
+void BM_WholeRun_ReferenceLoop(benchmark::State& state) {
+    const Estimate e = bench::MixedHundredItems();
+    ResultStore store;
+    SimulationResult result;
+    RandomSeed seed{1000u};
+    for (auto _ : state) {
+        SampleTotalsReference(e, kIterations, seed, store, {});
+        std::int32_t count = 0;
+        SortTotals(store, 0, kIterations - 1, kIterations, count, {});
+        std::vector<SensitivityEntry> s = BuildSensitivity(e);
+        SortSensitivity(s, 0, static_cast<int>(s.size()) - 1, {});
+        AnalyzeResults(store, kIterations, 50, result);
+        StatisticsFigures f = ComputeStatisticsFigures(result, store, e);
+        benchmark::DoNotOptimize(f);
+    }
+}
+
+void Sampling(benchmark::State& state, int threads) {
+    const Estimate e = bench::MixedHundredItems();
+    ResultStore store;
+    RandomSeed seed{1000u};
+    for (auto _ : state)
+        SampleTotals(e, kIterations, seed, store, {}, RunOptions{threads});
+    state.SetItemsProcessed(state.iterations() * kIterations * e.ItemCount);
+    state.counters["threads"] = threads;
+}
+
+void BM_Sampling_OneThread(benchmark::State& state) { Sampling(state, 1); }
+void BM_Sampling_AllThreads(benchmark::State& state) { Sampling(state, AllThreads()); }
+
+void BM_Sampling_ReferenceLoop(benchmark::State& state) {
+    const Estimate e = bench::MixedHundredItems();
+    ResultStore store;
+    RandomSeed seed{1000u};
+    for (auto _ : state)
+        SampleTotalsReference(e, kIterations, seed, store, {});
+    state.SetItemsProcessed(state.iterations() * kIterations * e.ItemCount);
+}
+
+// The sort of 40000 fresh totals, with a callback at every range as the
+// window gives one.
+void BM_SortTotals(benchmark::State& state) {
+    const Estimate e = bench::MixedHundredItems();
+    ResultStore store;
+    RandomSeed seed{1000u};
+    const RunCallback nothing = [](const RunProgress&) { return false; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        SampleTotals(e, kIterations, seed, store, {});
+        state.ResumeTiming();
+        std::int32_t count = 0;
+        SortTotals(store, 0, kIterations - 1, kIterations, count, nothing);
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+void BM_AnalyzeAndFigures(benchmark::State& state) {
+    const Estimate e = bench::MixedHundredItems();
+    ResultStore store;
+    SimulationResult result;
+    RandomSeed seed{1000u};
+    SampleTotals(e, kIterations, seed, store, {});
+    std::int32_t count = 0;
+    SortTotals(store, 0, kIterations - 1, kIterations, count, {});
+    for (auto _ : state) {
+        AnalyzeResults(store, kIterations, 50, result);
+        StatisticsFigures f = ComputeStatisticsFigures(result, store, e);
+        benchmark::DoNotOptimize(f);
+    }
+}
+
+BENCHMARK(BM_WholeRun_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeRun_AllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeRun_ReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sampling_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sampling_AllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sampling_ReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnalyzeAndFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace orv
+
+BENCHMARK_MAIN();

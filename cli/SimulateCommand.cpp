@@ -1,0 +1,268 @@
+#include "SimulateCommand.h"
+
+#include "CliOutput.h"
+
+#include "core/Numbers.h"
+#include "simulation/Random.h"
+#include "simulation/Run.h"
+#include "simulation/Statistics.h"
+#include "simulation/StatisticsText.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+namespace orv::cli {
+namespace {
+
+struct SimulateOptions {
+    std::string file;
+    std::string seed;
+    std::string iterations;
+    std::string classes;
+    std::string interval = "5";
+    std::string threads = "0";
+    bool json = false;
+    bool totals = false;
+};
+
+// An integer option through the program's one integer parser; prints the
+// reason and returns nothing when the text is not a number in range.
+std::optional<std::int64_t> integerOption(const std::string& name, const std::string& text,
+                                          std::int64_t min, std::int64_t max) {
+    const std::optional<std::int64_t> v = ParseInteger(text, min, max);
+    if (!v)
+        std::cerr << "orv-cli: " << name << " must be a whole number from " << min << " to " << max
+                  << ", not \"" << text << "\"\n";
+    return v;
+}
+
+nlohmann::json optionalReal(std::optional<double> v) {
+    return v ? JsonReal(*v) : nlohmann::json(nullptr);
+}
+
+nlohmann::json resultJson(const std::string& file, std::int32_t seedValue, const SimulationResult& r,
+                          const StatisticsFigures& f, const ResultStore& store, bool withTotals) {
+    nlohmann::json cumulative = nlohmann::json::array();
+    for (double c : r.CumulativeCosts)
+        cumulative.push_back(JsonReal(c));
+    nlohmann::json counts = nlohmann::json::array(), percents = nlohmann::json::array();
+    for (int j = 1; j <= r.ClassCount; ++j) {
+        counts.push_back(r.CountInClass(j));
+        percents.push_back(JsonReal(r.PercentInClass(j)));
+    }
+    nlohmann::json sensitivity = nlohmann::json::array();
+    for (const SensitivityEntry& e : r.Sensitivity)
+        sensitivity.push_back({{"ItemNumber", e.ItemNumber}, {"ExpectedOverrun", JsonReal(e.ExpectedOverrun)}});
+    nlohmann::json contingency = nlohmann::json::array();
+    for (const ContingencyRow& row : f.Contingency)
+        contingency.push_back({{"ConfidenceLevel", row.ConfidenceLevel},
+                               {"ContingencyValue", JsonReal(row.ContingencyValue)},
+                               {"ContingencyPercent", optionalReal(row.ContingencyPercent)}});
+    nlohmann::json doc = {
+        {"File", file},
+        {"Seed", seedValue},
+        {"IterationsRun", r.IterationsRun},
+        {"ClassCount", r.ClassCount},
+        {"LowestTotal", JsonReal(r.LowestTotal)},
+        {"HighestTotal", JsonReal(r.HighestTotal)},
+        {"TotalRange", JsonReal(r.TotalRange)},
+        {"ClassWidth", JsonReal(r.ClassWidth)},
+        {"Mean", JsonReal(r.Mean)},
+        {"StandardDeviation", JsonReal(r.StandardDeviation)},
+        {"Skewness", optionalReal(r.Skewness)},
+        {"Kurtosis", optionalReal(r.Kurtosis)},
+        {"CumulativeCosts", cumulative},
+        {"ClassCounts", counts},
+        {"ClassPercents", percents},
+        {"Sensitivity", sensitivity},
+        {"MedianCost", JsonReal(f.MedianCost)},
+        {"SumOfLikelyCosts", JsonReal(f.SumOfLikelyCosts)},
+        {"ProbabilityBelowSLC", JsonReal(f.ProbabilityBelowSLC)},
+        {"Contingency", contingency},
+        {"MeanPrecisionPercent", optionalReal(f.MeanPrecisionPercent)},
+        {"MeanPrecisionText", f.MeanPrecisionText},
+    };
+    if (withTotals) {
+        nlohmann::json totals = nlohmann::json::array();
+        for (int k = 0; k < r.IterationsRun; ++k)
+            totals.push_back(JsonReal(store.GetTotal(k)));
+        doc["SortedTotals"] = totals;
+    }
+    return doc;
+}
+
+// A caption padded to a column, then the value right-aligned in the next.
+std::string line(const std::string& caption, const std::string& value) {
+    return "  " + caption + RepeatChar(' ', 22 - static_cast<int>(caption.size())) +
+           RepeatChar(' ', 14 - static_cast<int>(value.size())) + value + "\n";
+}
+
+std::string padLeft(const std::string& text, int width) {
+    return RepeatChar(' ', width - static_cast<int>(text.size())) + text;
+}
+
+int displayWidth(const std::string& utf8) {
+    int chars = 0;
+    for (unsigned char ch : utf8)
+        chars += (ch & 0xC0) != 0x80;
+    return chars;
+}
+
+void printText(std::ostream& out, const std::string& file, std::int32_t seedValue, bool seeded,
+               const EstimateFileContent& content, const Estimate& estimate,
+               const SimulationResult& r, const StatisticsFigures& f, int interval) {
+    const ProjectHeading& h = content.Heading;
+    out << "Orvalis simulation of " << file << "\n";
+    if (!h.ProjectName.empty())
+        out << "Project: " << Utf8(h.ProjectName) << "\n";
+    if (!h.ClientName.empty())
+        out << "Client: " << Utf8(h.ClientName) << "\n";
+    out << r.IterationsRun << " iterations, " << r.ClassCount << " classes, seed " << seedValue
+        << (seeded ? "" : " (from the clock)") << "\n\n";
+
+    out << "MAIN  STATISTICS\n\n";
+    out << "BASIC STATISTICS\n";
+    out << line("Lowest Cost :", CostText(r.LowestTotal));
+    out << line("Highest Cost :", CostText(r.HighestTotal));
+    out << line("Std Deviation :", CostText(r.StandardDeviation));
+    out << line("Iterations Run :", CostText(r.IterationsRun));
+    out << line("Kurtosis :", MomentText(r.Kurtosis));
+    out << "    " << KurtosisDescription(r.Kurtosis) << "\n";
+    out << line("Skewness :", MomentText(r.Skewness));
+    out << "    " << SkewnessDescription(r.Skewness) << "\n";
+    out << "\nAVERAGES\n";
+    out << line("Median Cost :", CostText(f.MedianCost));
+    out << line("Mean Cost :", CostText(r.Mean));
+    out << "  At the 99% confidence level this mean\n";
+    out << "  " << MeanPrecisionSentence(f.MeanPrecisionText) << "\n";
+    out << "\nCONTINGENCY ANALYSIS\n";
+    out << line("Sum of Likely Costs :", CostText(f.SumOfLikelyCosts));
+    out << line("Prob of being < SLC :", PercentText(f.ProbabilityBelowSLC));
+    out << "  Confidence     Required Contingency\n";
+    out << "  Level             (Value)   (Percent)\n";
+    for (const ContingencyRow& row : f.Contingency) {
+        const std::string level = std::to_string(row.ConfidenceLevel) + " %";
+        out << "  " << padLeft(level, 5) << padLeft(CostText(row.ContingencyValue), 20)
+            << padLeft(PercentText(row.ContingencyPercent), 12) << "\n";
+    }
+
+    out << "\nSENSITIVITY ANALYSIS\n";
+    out << "  Rank  Description                     Expected Over-run\n";
+    for (std::size_t i = 0; i < r.Sensitivity.size(); ++i) {
+        const SensitivityEntry& e = r.Sensitivity[i];
+        std::string description = Utf8(estimate.Item(e.ItemNumber).Description);
+        description += RepeatChar(' ', 30 - displayWidth(description));
+        out << "  " << RankText(static_cast<int>(i + 1)) << "  " << description << " "
+            << GridCostText(e.ExpectedOverrun) << "\n";
+    }
+
+    out << "\nCUMULATIVE  PROBABILITIES\n";
+    out << "  Probability       Project Cost\n";
+    for (int j = 0; j * interval <= 100; ++j)
+        out << "  " << ProbabilityText(j * interval) << "  "
+            << GridCostText(r.CumulativeCosts[static_cast<std::size_t>(j * interval)]) << "\n";
+}
+
+int runSimulate(const SimulateOptions& o) {
+    EstimateFileContent content;
+    if (!ReadEstimateOrReport(o.file, content))
+        return 1;
+    if (content.Items.empty()) {
+        std::cerr << "orv-cli: " << o.file << ": the estimate has no cost items to simulate\n";
+        return 1;
+    }
+
+    SimulationSettings settings;
+    settings.Iterations = content.Iterations;
+    settings.Classes = content.Classes;
+    if (!o.iterations.empty()) {
+        const auto v = integerOption("--iterations", o.iterations, SimulationSettings::kMinIterations,
+                                     SimulationSettings::kMaxIterations);
+        if (!v)
+            return 2;
+        settings.Iterations = static_cast<std::uint16_t>(*v);
+    } else if (settings.Iterations < SimulationSettings::kMinIterations ||
+               settings.Iterations > SimulationSettings::kMaxIterations) {
+        std::cerr << "orv-cli: " << o.file << ": the file's iterations setting " << settings.Iterations
+                  << " is outside 100 to 40000; give --iterations\n";
+        return 2;
+    }
+    if (!o.classes.empty()) {
+        const auto v = integerOption("--classes", o.classes, SimulationSettings::kMinClasses,
+                                     SimulationSettings::kMaxClasses);
+        if (!v)
+            return 2;
+        settings.Classes = static_cast<std::int16_t>(*v);
+    } else if (settings.Classes < SimulationSettings::kMinClasses ||
+               settings.Classes > SimulationSettings::kMaxClasses) {
+        std::cerr << "orv-cli: " << o.file << ": the file's classes setting " << settings.Classes
+                  << " is outside 10 to 100; give --classes\n";
+        return 2;
+    }
+    const auto interval = integerOption("--interval", o.interval, 1, 5);
+    if (!interval)
+        return 2;
+    if (*interval != 1 && *interval != 5) {
+        std::cerr << "orv-cli: --interval must be 1 or 5, not \"" << o.interval << "\"\n";
+        return 2;
+    }
+    const auto threads = integerOption("--threads", o.threads, 0, 1024);
+    if (!threads)
+        return 2;
+
+    RandomSeed seed;
+    const bool seeded = !o.seed.empty();
+    if (seeded) {
+        const auto v = integerOption("--seed", o.seed, INT32_MIN, INT32_MAX);
+        if (!v)
+            return 2;
+        SetSeed(seed, static_cast<std::int32_t>(*v));
+    } else {
+        SeedFromClock(seed);
+    }
+    const auto seedValue = static_cast<std::int32_t>(seed.State);
+
+    Estimate estimate;
+    estimate.Heading = content.Heading;
+    for (const CostItem& item : content.Items)
+        estimate.Item(++estimate.ItemCount) = item;
+
+    auto store = std::make_unique<ResultStore>();
+    SimulationResult result;
+    const RunCallback nothing = [](const RunProgress&) { return false; };
+    RunSimulation(estimate, settings, seed, *store, result, nothing,
+                  RunOptions{static_cast<int>(*threads)});
+    const StatisticsFigures figures = ComputeStatisticsFigures(result, *store, estimate);
+
+    if (o.json)
+        WriteJson(std::cout, resultJson(o.file, seedValue, result, figures, *store, o.totals));
+    else
+        printText(std::cout, o.file, seedValue, seeded, content, estimate, result, figures,
+                  static_cast<int>(*interval));
+    return 0;
+}
+
+} // namespace
+
+void AddSimulateCommand(CLI::App& app) {
+    auto opts = std::make_shared<SimulateOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "simulate", "Run the Monte Carlo simulation of an estimate file and report the statistics");
+    cmd->add_option("file", opts->file, "Estimate file (.rsk)")->required();
+    cmd->add_option("--seed", opts->seed,
+                    "Start the generator from this seed value (as the seed dialog does); "
+                    "without it the generator is seeded from the clock");
+    cmd->add_option("--iterations", opts->iterations, "Iterations, 100 to 40000 (default: the file's)");
+    cmd->add_option("--classes", opts->classes, "Histogram classes, 10 to 100 (default: the file's)");
+    cmd->add_flag("--json", opts->json, "Print JSON (reals with 17 significant digits)");
+    cmd->add_flag("--totals", opts->totals, "With --json: include the sorted totals");
+    cmd->add_option("--interval", opts->interval,
+                    "Steps of the cumulative probability table in the text report: 1 or 5 (%)");
+    cmd->add_option("--threads", opts->threads,
+                    "Sampling threads (0, the default: one per processor); results do not depend on it");
+    cmd->callback([opts] { throw CLI::RuntimeError(runSimulate(*opts)); });
+}
+
+} // namespace orv::cli
