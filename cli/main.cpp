@@ -1,14 +1,10 @@
 // orv-cli: Orvalis without windows, for batch work.
 #include "Commands.h"
 #include "ImportCommand.h"
+#include "SimulateCommand.h"
 
 #include <csignal>
 
-// Commands whose libraries are built add themselves here (one line each).
-#if __has_include("SimulateCommand.h")
-#include "SimulateCommand.h"
-#define ORV_HAVE_SIMULATE 1
-#endif
 
 int main(int argc, char** argv) {
     // A write beyond a file-size limit must fail with an error, not end the process.
@@ -16,9 +12,7 @@ int main(int argc, char** argv) {
     CLI::App app{"orv-cli: Orvalis cost risk analysis without windows"};
     app.require_subcommand(1);
     orv::cli::AddShowCommand(app);
-#ifdef ORV_HAVE_SIMULATE
     orv::cli::AddSimulateCommand(app);
-#endif
     orv::cli::AddImportCommand(app);
     try {
         app.parse(argc, argv);
