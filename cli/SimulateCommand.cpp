@@ -2,11 +2,15 @@
 
 #include "CliOutput.h"
 
+#include "charts/GraphImage.h"
+#include "charts/GraphScale.h"
 #include "core/Numbers.h"
 #include "simulation/Random.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
 #include "simulation/StatisticsText.h"
+
+#include <QGuiApplication>
 
 #include <iostream>
 #include <memory>
@@ -23,9 +27,38 @@ struct SimulateOptions {
     std::string classes;
     std::string interval = "5";
     std::string threads = "0";
+    std::string histogram;
+    std::string scurve;
+    std::string size;
     bool json = false;
     bool totals = false;
 };
+
+// Writes the histogram and the S curve pictures asked for; false (after the
+// message) when one cannot be written.
+bool writePictures(const SimulateOptions& o, const SimulationResult& result, QSize size) {
+    if (o.histogram.empty() && o.scurve.empty())
+        return true;
+    // Pictures need no display: draw on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "orv-cli";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    const std::pair<const std::string*, bool> pictures[] = {{&o.histogram, true},
+                                                            {&o.scurve, false}};
+    for (const auto& [path, histogram] : pictures) {
+        if (path->empty())
+            continue;
+        const QImage image = RenderGraphImage(result, histogram, size);
+        if (image.isNull() || !image.save(QString::fromStdString(*path), "PNG")) {
+            std::cerr << "orv-cli: " << *path << ": the picture could not be written\n";
+            return false;
+        }
+    }
+    return true;
+}
 
 // An integer option through the program's one integer parser; prints the
 // reason and returns nothing when the text is not a number in range.
@@ -84,6 +117,16 @@ nlohmann::json resultJson(const std::string& file, std::int32_t seedValue, const
         {"MeanPrecisionPercent", optionalReal(f.MeanPrecisionPercent)},
         {"MeanPrecisionText", f.MeanPrecisionText},
     };
+    const GraphScale scale = ComputeHistogramScale(r);
+    doc["GraphScale"] = {{"XStep", JsonReal(scale.XStep)},
+                         {"XStart", JsonReal(scale.XStart)},
+                         {"XEnd", JsonReal(scale.XEnd)},
+                         {"XIntervals", scale.XIntervals},
+                         {"YMax", JsonReal(scale.YMax)},
+                         {"YStep", JsonReal(scale.YStep)},
+                         {"YIntervals", scale.YIntervals},
+                         {"YTop", JsonReal(scale.YTop)}};
+    doc["UnitCaption"] = UnitDivisor(r.HighestTotal).Caption;
     if (withTotals) {
         nlohmann::json totals = nlohmann::json::array();
         for (int k = 0; k < r.IterationsRun; ++k)
@@ -211,6 +254,16 @@ int runSimulate(const SimulateOptions& o) {
     const auto threads = integerOption("--threads", o.threads, 0, 1024);
     if (!threads)
         return 2;
+    QSize pictureSize(kGraphImageWidth, kGraphImageHeight);
+    if (!o.size.empty()) {
+        const std::optional<QSize> s = ParseGraphImageSize(o.size);
+        if (!s) {
+            std::cerr << "orv-cli: --size must be WIDTHxHEIGHT with sides from 1 to "
+                      << kGraphImageMaxSide << ", not \"" << o.size << "\"\n";
+            return 2;
+        }
+        pictureSize = *s;
+    }
 
     RandomSeed seed;
     const bool seeded = !o.seed.empty();
@@ -235,6 +288,8 @@ int runSimulate(const SimulateOptions& o) {
     RunSimulation(estimate, settings, seed, *store, result, nothing,
                   RunOptions{static_cast<int>(*threads)});
     const StatisticsFigures figures = ComputeStatisticsFigures(result, *store, estimate);
+    if (!writePictures(o, result, pictureSize))
+        return 1;
 
     if (o.json)
         WriteJson(std::cout, resultJson(o.file, seedValue, result, figures, *store, o.totals));
@@ -262,6 +317,9 @@ void AddSimulateCommand(CLI::App& app) {
                     "Steps of the cumulative probability table in the text report: 1 or 5 (%)");
     cmd->add_option("--threads", opts->threads,
                     "Sampling threads (0, the default: one per processor); results do not depend on it");
+    cmd->add_option("--histogram", opts->histogram, "Write the histogram as a PNG picture");
+    cmd->add_option("--scurve", opts->scurve, "Write the S curve as a PNG picture");
+    cmd->add_option("--size", opts->size, "Size of the pictures, WIDTHxHEIGHT (default 632x376)");
     cmd->callback([opts] { throw CLI::RuntimeError(runSimulate(*opts)); });
 }
 
