@@ -5,6 +5,7 @@
 #include "Heading.h"
 #include "HelpContext.h"
 #include "OrvSplsh.h"
+#include "Printouts.h"
 #include "QtText.h"
 #include "RskAbout.h"
 #include "SettingDialog.h"
@@ -252,6 +253,7 @@ void TMainForm::buildMenu() {
     connect(SaveAs1, &QAction::triggered, this, [this] { SaveAs1Click(); });
     connect(ImportASCII1, &QAction::triggered, this, [this] { ImportASCII1Click(); });
     connect(ProjectHeading1, &QAction::triggered, this, [this] { ProjectHeading1Click(); });
+    connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
     connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     connect(Contents1, &QAction::triggered, this, [this] { Contents1Click(); });
@@ -275,6 +277,9 @@ void TMainForm::CreateForms() {
     Graph = new TGraph(state_, messages_, help_, this);
     StatsForm = new TStatsForm(state_, messages_, help_, this);
     Graph->SetStatisticsWindow(StatsForm);
+    Graph->SetPrintHandler([this] { PrintGraph(*Graph, state_, *chooser_, *printer_, messages_); });
+    StatsForm->SetPrintHandler(
+        [this] { PrintStatistics(*StatsForm, state_, *chooser_, *printer_, messages_); });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
 }
 
@@ -653,6 +658,8 @@ void TMainForm::ProjectHeading1Click() {
 }
 
 // ---- Other commands -------------------------------------------------------
+
+void TMainForm::Print1Click() { PrintCosts(this, state_, *chooser_, *printer_, messages_); }
 
 void TMainForm::PrinterSetup1Click() { chooser_->PrinterSetup(this, *printer_); }
 

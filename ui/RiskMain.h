@@ -60,6 +60,7 @@ public:
     void SaveAs1Click();
     void ProjectHeading1Click();
     void ImportASCII1Click();
+    void Print1Click();
     void PrinterSetup1Click();
     void Exit1Click();
     void Contents1Click();

@@ -1,0 +1,108 @@
+#include "Printouts.h"
+
+#include "Choosers.h"
+#include "MainState.h"
+#include "Messages.h"
+#include "ShowGraf.h"
+#include "Stats.h"
+#include "SystemSeparators.h"
+
+#include "printing/CostDataPrintout.h"
+#include "printing/GraphPrintout.h"
+#include "printing/StatisticsPrintout.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QTabBar>
+#include <QTableWidget>
+
+namespace orv::ui {
+
+namespace {
+// Below this the printer's coordinates are too coarse for the page layout
+// (a printer object made for the screen's resolution).
+constexpr int kMinimumPrintResolution = 300;
+constexpr int kPrintResolution = 600;
+
+QString cellText(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+} // namespace
+
+bool RunPrintJob(QWidget* parent, DialogChooser& chooser, QPrinter& printer,
+                 MessageService& messages, const PrintJobBody& body) {
+    if (!chooser.Print(parent, printer))
+        return false;
+    if (printer.resolution() < kMinimumPrintResolution)
+        printer.setResolution(kPrintResolution);
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        QString text = QString::fromLatin1(kPrintNotStarted);
+        if (!printer.outputFileName().isEmpty())
+            text += QStringLiteral("\nThe file %1 could not be written.").arg(printer.outputFileName());
+        messages.Error(parent, text);
+        return false;
+    }
+    const bool drawn = body(painter, [&printer] { return printer.newPage(); });
+    const bool ended = painter.end();
+    if (!drawn || !ended || printer.printerState() == QPrinter::Error) {
+        messages.Error(parent, QString::fromLatin1(kPrintFailed));
+        return false;
+    }
+    return true;
+}
+
+void PrintCosts(QWidget* parent, MainState& state, DialogChooser& chooser, QPrinter& printer,
+                MessageService& messages) {
+    const Estimate& doc = state.Document;
+    if (doc.ItemCount < 1) {
+        messages.Error(parent, QString::fromLatin1(kNothingToPrint));
+        return;
+    }
+    RunPrintJob(parent, chooser, printer, messages,
+                [&](QPainter& painter, const std::function<bool()>& newPage) {
+                    const PrintContext context =
+                        CurrentPrintContext(doc.Heading, SystemSeparators());
+                    return PrintCostData(painter, doc, context, newPage);
+                });
+}
+
+void PrintGraph(TGraph& window, MainState& state, DialogChooser& chooser, QPrinter& printer,
+                MessageService& messages) {
+    if (!state.HasResult || !state.Totals)
+        return;
+    RunPrintJob(&window, chooser, printer, messages,
+                [&](QPainter& painter, const std::function<bool()>&) {
+                    const PrintContext context =
+                        CurrentPrintContext(state.Document.Heading, SystemSeparators());
+                    DrawGraphPage(painter, window.Graph(), state.Result, *state.Totals,
+                                  state.Document, context);
+                    return true;
+                });
+}
+
+void PrintStatistics(TStatsForm& window, MainState& state, DialogChooser& chooser,
+                     QPrinter& printer, MessageService& messages) {
+    if (!state.HasResult)
+        return;
+    const int tab = window.TabSet1->currentIndex();
+    const StatisticsPage page = tab == 1   ? StatisticsPage::Sensitivity
+                                : tab == 2 ? StatisticsPage::Cumulative
+                                           : StatisticsPage::Main;
+    std::vector<SensitivityLine> lines;
+    const QTableWidget* grid = window.sgSensitivity;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        lines.push_back({cellText(grid, row, 1), cellText(grid, row, 2)});
+    RunPrintJob(&window, chooser, printer, messages,
+                [&](QPainter& painter, const std::function<bool()>&) {
+                    const PrintContext context =
+                        CurrentPrintContext(state.Document.Heading, SystemSeparators());
+                    DrawStatisticsPage(painter, page, state.Result, state.Figures, lines,
+                                       state.Document.ItemCount, context);
+                    return true;
+                });
+}
+
+} // namespace orv::ui
