@@ -1,6 +1,7 @@
 // orv-cli: Orvalis without windows, for batch work.
 #include "Commands.h"
 #include "ImportCommand.h"
+#include "PrintCommand.h"
 #include "SimulateCommand.h"
 
 #include <csignal>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     orv::cli::AddShowCommand(app);
     orv::cli::AddSimulateCommand(app);
     orv::cli::AddImportCommand(app);
+    orv::cli::AddPrintCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
