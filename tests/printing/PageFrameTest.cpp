@@ -4,6 +4,10 @@
 
 #include <QPainter>
 
+// fontconfig keeps a small allocation from its initialisation until exit
+// (the application object of these tests lives until then); not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace orv::test {
 namespace {
 
