@@ -101,6 +101,7 @@ QTableWidget* grid(QWidget* parent, const QStringList& headers, QRect geometry) 
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     g->setShowGrid(true);
     g->setWordWrap(false);
+    g->setTextElideMode(Qt::ElideNone);
     return g;
 }
 
