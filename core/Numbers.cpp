@@ -93,7 +93,7 @@ std::string FixedText(long double value, int decimals, int width) {
         const std::string kept = roundDigits(e, e.exponent + decimals + 1, lead);
         if (!kept.empty()) {
             // kept[i] has place value 10^(lead - i); the last one 10^-decimals.
-            std::string all = kept;
+            const std::string& all = kept;
             if (lead >= 0) {
                 intPart = all.substr(0, static_cast<std::size_t>(lead) + 1);
                 fracPart = all.substr(static_cast<std::size_t>(lead) + 1);

@@ -83,7 +83,7 @@ struct TableReader {
     bool Contents(const QJsonValue& v, std::vector<ContentsNode>& out, int depth, int& count) {
         if (!v.isArray()) return Fail(QStringLiteral("bad table: contents is not a list"));
         if (depth > kMaxContentsDepth) return Fail(QStringLiteral("bad table: contents nested too deeply"));
-        for (const QJsonValue& e : v.toArray()) {
+        for (const auto& e : v.toArray()) {
             if (++count > kMaxContentsNodes) return Fail(QStringLiteral("bad table: too many contents entries"));
             if (!e.isObject()) return Fail(QStringLiteral("bad table: contents entry is not an object"));
             const QJsonObject o = e.toObject();
@@ -107,7 +107,7 @@ QString ValidateContents(const std::vector<ContentsNode>& nodes, const HelpFileD
             return QStringLiteral("contents entry \"%1\" names the unknown topic \"%2\"").arg(n.title, n.topic);
         if (n.topic.isEmpty() && n.children.empty())
             return QStringLiteral("contents entry \"%1\" opens nothing").arg(n.title);
-        const QString e = ValidateContents(n.children, d, depth + 1, count);
+        QString e = ValidateContents(n.children, d, depth + 1, count);
         if (!e.isEmpty()) return e;
     }
     return {};
@@ -310,7 +310,7 @@ bool DecodeHelpFile(const QByteArray& bytes, HelpFileData& out, QString& reason)
     const QJsonValue topics = root.value(QLatin1String("topics"));
     if (ok && !topics.isArray()) ok = r.Fail(QStringLiteral("bad table: topics is not a list"));
     if (ok) {
-        for (const QJsonValue& v : topics.toArray()) {
+        for (const auto& v : topics.toArray()) {
             if (!v.isObject()) {
                 ok = r.Fail(QStringLiteral("bad table: topic is not an object"));
                 break;
@@ -334,7 +334,7 @@ bool DecodeHelpFile(const QByteArray& bytes, HelpFileData& out, QString& reason)
                     ok = r.Fail(QStringLiteral("bad table: contexts is not a list"));
                     break;
                 }
-                for (const QJsonValue& c : ctx.toArray()) {
+                for (const auto& c : ctx.toArray()) {
                     qint64 n = 0;
                     if (!r.Integer(c, 0, 0x7fffffff, n, "context number")) {
                         ok = false;
@@ -358,7 +358,7 @@ bool DecodeHelpFile(const QByteArray& bytes, HelpFileData& out, QString& reason)
     const QJsonValue keywords = root.value(QLatin1String("keywords"));
     if (ok && !keywords.isArray()) ok = r.Fail(QStringLiteral("bad table: keywords is not a list"));
     if (ok) {
-        for (const QJsonValue& v : keywords.toArray()) {
+        for (const auto& v : keywords.toArray()) {
             if (!v.isObject()) {
                 ok = r.Fail(QStringLiteral("bad table: keyword is not an object"));
                 break;
@@ -374,7 +374,7 @@ bool DecodeHelpFile(const QByteArray& bytes, HelpFileData& out, QString& reason)
                 ok = r.Fail(QStringLiteral("bad table: keyword topics is not a list"));
                 break;
             }
-            for (const QJsonValue& id : ids.toArray()) {
+            for (const auto& id : ids.toArray()) {
                 if (!id.isString()) {
                     ok = r.Fail(QStringLiteral("bad table: keyword topic is not a text"));
                     break;

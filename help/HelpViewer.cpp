@@ -109,7 +109,7 @@ bool HelpViewer::ShowSearch(const QString& keyword) {
 
 QString HelpFilePath(const QString& fileName) {
     const QDir dir(QCoreApplication::applicationDirPath());
-    const QString exact = dir.filePath(fileName);
+    QString exact = dir.filePath(fileName);
     if (QFileInfo::exists(exact)) return exact;
     const QStringList entries = dir.entryList(QDir::Files | QDir::Readable);
     for (const QString& e : entries)

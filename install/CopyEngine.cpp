@@ -277,7 +277,7 @@ void InstallSession::WriteProfileEntries() {
         if (name.empty() || value.empty() || section.empty() || file.empty())
             continue;
         if (file.find_first_of("\\:") == std::string::npos)
-            file = AddBackslash(app_.Values().WindowsDir) + file;
+            file.insert(0, AddBackslash(app_.Values().WindowsDir));
         const QString host = dos.HostPath(file);
         if (host.isEmpty())
             continue;

@@ -49,7 +49,7 @@ unsigned StockBrushGrey(int brush) {
 
 std::string DosPathFromUser(const DriveMap& map, const QString& text) {
     if (text.startsWith('/')) {
-        const std::string dos = map.DosPathOf(text);
+        std::string dos = map.DosPathOf(text);
         if (!dos.empty())
             return dos;
     }

@@ -40,7 +40,8 @@ std::vector<std::string> PrepareItemLines(const DosSystem& dos, const std::vecto
             result = parts.Program;
             if (!parts.Arguments.empty())
                 result += " " + parts.Arguments;
-            result = Trim(result + name);
+            result += name;
+            result = Trim(result);
         } else {
             result = HasDirectory(parts.Program) ? parts.Program : c.TargetDirectory + parts.Program;
             if (!parts.Arguments.empty())

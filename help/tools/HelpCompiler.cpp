@@ -43,7 +43,7 @@ QString Text(const QJsonObject& o, const char* key, const QString& where, bool r
 std::vector<ContentsNode> ReadContents(const QJsonValue& v, const QString& where, QSet<QString>& reached) {
     if (!v.isArray()) Die(where, QStringLiteral("\"contents\" must be a list"));
     std::vector<ContentsNode> out;
-    for (const QJsonValue& e : v.toArray()) {
+    for (const auto& e : v.toArray()) {
         if (!e.isObject()) Die(where, QStringLiteral("a contents entry must be an object"));
         const QJsonObject o = e.toObject();
         ContentsNode n;
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     const QJsonValue topics = root.value(QLatin1String("topics"));
     if (!topics.isArray()) Die(projectPath, QStringLiteral("\"topics\" must be a list"));
-    for (const QJsonValue& v : topics.toArray()) {
+    for (const auto& v : topics.toArray()) {
         if (!v.isObject()) Die(projectPath, QStringLiteral("a topic must be an object"));
         const QJsonObject o = v.toObject();
         const QString fileName = Text(o, "file", projectPath);
@@ -124,13 +124,13 @@ int main(int argc, char** argv) {
         QStringDecoder utf8(QStringDecoder::Utf8);
         t.html = utf8(f.readAll());
         if (utf8.hasError()) Die(where, QStringLiteral("not valid UTF-8"));
-        for (const QJsonValue& c : o.value(QLatin1String("contexts")).toArray()) {
+        for (const auto& c : o.value(QLatin1String("contexts")).toArray()) {
             if (!c.isDouble() || c.toDouble() < 0 || c.toDouble() != double(c.toInt()))
                 Die(where, QStringLiteral("a context number must be a whole number, 0 or more"));
             t.contexts.append(c.toInt());
         }
         const QJsonArray kw = o.value(QLatin1String("keywords")).toArray();
-        for (const QJsonValue& k : kw) {
+        for (const auto& k : kw) {
             const QString word = k.toString().trimmed();
             if (word.isEmpty()) Die(where, QStringLiteral("a keyword must be a non-empty text"));
             KeywordEntry& e = keywords[word];
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     }
     const QString problem = d.Validate();
     if (!problem.isEmpty()) Die(projectPath, problem);
-    for (const QJsonValue& c : root.value(QLatin1String("requiredContexts")).toArray())
+    for (const auto& c : root.value(QLatin1String("requiredContexts")).toArray())
         if (!d.TopicForContext(c.toInt()))
             Die(projectPath, QStringLiteral("no topic has the required context %1").arg(c.toInt()));
 

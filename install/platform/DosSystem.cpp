@@ -161,12 +161,11 @@ std::string DosSystem::FullPath(const std::string& input) const {
         if (drive < 'A' || drive > 'Z')
             return {};
         rest = path.substr(2);
-        if (!rest.empty() && rest[0] == '\\')
-            base = std::string(1, drive) + ":\\";
-        else if (DosUpperChar(current_[0]) == drive)
-            base = current_;
-        else
-            base = std::string(1, drive) + ":\\";
+        // A drive's current directory is known only for the current drive;
+        // any other starts at its root.
+        const bool relativeToCurrent =
+            (rest.empty() || rest[0] != '\\') && DosUpperChar(current_[0]) == drive;
+        base = relativeToCurrent ? current_ : std::string(1, drive) + ":\\";
     } else if (!path.empty() && path[0] == '\\') {
         base = current_.substr(0, 3);
         rest = path;
@@ -334,7 +333,7 @@ std::string TemporaryDirFromEnvironment(const DriveMap& map) {
         if (value.isEmpty())
             continue;
         if (value.startsWith('/')) {
-            const std::string dos = map.DosPathOf(value);
+            std::string dos = map.DosPathOf(value);
             if (!dos.empty())
                 return dos;
             continue;

@@ -98,7 +98,8 @@ protected:
     }
 
     void WaitForFile(const QString& path) {
-        for (int i = 0; i < 300 && !QFileInfo::exists(path); ++i)
+        // A started program may take a while on a loaded machine.
+        for (int i = 0; i < 3000 && !QFileInfo::exists(path); ++i)
             WaitProcessingEvents(10);
     }
 

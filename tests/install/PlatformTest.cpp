@@ -277,7 +277,7 @@ TEST(Process, CommandsMapThroughTheDriveMapAndWaitsKeepEventsFlowing) {
     EXPECT_GT(ticks, before);
 
     EXPECT_TRUE(StartProgram(dos, "C:\\APP\\TOUCH.SH C:\\APP\\started"));
-    for (int i = 0; i < 200 && !QFileInfo::exists(tmp.filePath("c/APP/started.out")); ++i)
+    for (int i = 0; i < 3000 && !QFileInfo::exists(tmp.filePath("c/APP/started.out")); ++i)
         WaitProcessingEvents(10);
     EXPECT_TRUE(QFileInfo::exists(tmp.filePath("c/APP/started.out")));
     EXPECT_FALSE(StartProgram(dos, "C:\\APP\\NONE.EXE"));

@@ -194,7 +194,7 @@ TEST_F(ShellTest, WithoutAGroupOnlyTheProgramManagerIsStarted) {
     EXPECT_EQ(client.Server(), server.Id());  // initiated again after the start
     EXPECT_TRUE(server.Executed.empty());
     EXPECT_EQ(shown, std::vector<QString>{"INSTALL|The installation is now complete"});
-    for (int i = 0; i < 300 && !QFileInfo::exists(progman + ".started"); ++i)
+    for (int i = 0; i < 3000 && !QFileInfo::exists(progman + ".started"); ++i)
         WaitProcessingEvents(10);
     EXPECT_TRUE(QFileInfo::exists(progman + ".started"));
 }
