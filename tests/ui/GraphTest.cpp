@@ -105,6 +105,13 @@ private slots:
             QSKIP("set ORV_SCREENS to a directory to write the pictures");
         QDir().mkpath(dir);
         MainWindowFixture f;
+        bool grabbed = false;
+        f.form->SimulForm->SetProgressObserver([&](const RunProgress& p) {
+            if (!grabbed && p.Phase == RunPhase::Sampling && p.IterationsCompleted == 2500) {
+                grabbed = true;
+                f.form->SimulForm->grab().save(dir + QStringLiteral("/simulation.png"));
+            }
+        });
         analysed(f, 5000);
         for (int dpi : {96, 120}) {
             f.form->SetLogicalDpi(dpi);
