@@ -39,8 +39,12 @@ void run(benchmark::State& state, bool withWindow) {
     state.counters["reports"] = static_cast<double>(reports);
 }
 
-void BM_Run_NoDisplay(benchmark::State& state) { run(state, false); }
-void BM_Run_WindowDisplay(benchmark::State& state) { run(state, true); }
+void BM_Run_NoDisplay(benchmark::State& state) {
+    run(state, false);
+}
+void BM_Run_WindowDisplay(benchmark::State& state) {
+    run(state, true);
+}
 
 BENCHMARK(BM_Run_NoDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Run_WindowDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -74,7 +74,9 @@ std::string padLeft(std::string s, int width) {
     return s;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 
@@ -279,8 +281,8 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
     const char* first = plain.data();
     if (*first == '-')
         ++first; // from_chars takes no '+'; handle the sign ourselves
-    const auto res = std::from_chars(first, plain.data() + plain.size(), value,
-                                     std::chars_format::general);
+    const auto res =
+        std::from_chars(first, plain.data() + plain.size(), value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != plain.data() + plain.size() || !std::isfinite(value))
         return std::nullopt;
     return plain[0] == '-' ? -value : value;

@@ -32,7 +32,8 @@ void Installer::EndProgram() {
 }
 
 void Installer::Message(const std::string& caption, const std::string& text) {
-    messages_.Show(QApplication::activeWindow(), caption, text, MessageIcon::Exclamation, MessageButtons::Ok);
+    messages_.Show(QApplication::activeWindow(), caption, text, MessageIcon::Exclamation,
+                   MessageButtons::Ok);
 }
 
 QRect DialogRect(const QFont& font, int x, int y, int width, int height) {
