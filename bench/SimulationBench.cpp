@@ -38,8 +38,12 @@ void WholeRun(benchmark::State& state, int threads) {
     state.counters["threads"] = threads;
 }
 
-void BM_WholeRun_OneThread(benchmark::State& state) { WholeRun(state, 1); }
-void BM_WholeRun_AllThreads(benchmark::State& state) { WholeRun(state, AllThreads()); }
+void BM_WholeRun_OneThread(benchmark::State& state) {
+    WholeRun(state, 1);
+}
+void BM_WholeRun_AllThreads(benchmark::State& state) {
+    WholeRun(state, AllThreads());
+}
 
 // The same with the plain one-iteration-at-a-time sampling loop.
 void BM_WholeRun_ReferenceLoop(benchmark::State& state) {
@@ -69,8 +73,12 @@ void Sampling(benchmark::State& state, int threads) {
     state.counters["threads"] = threads;
 }
 
-void BM_Sampling_OneThread(benchmark::State& state) { Sampling(state, 1); }
-void BM_Sampling_AllThreads(benchmark::State& state) { Sampling(state, AllThreads()); }
+void BM_Sampling_OneThread(benchmark::State& state) {
+    Sampling(state, 1);
+}
+void BM_Sampling_AllThreads(benchmark::State& state) {
+    Sampling(state, AllThreads());
+}
 
 void BM_Sampling_ReferenceLoop(benchmark::State& state) {
     const Estimate e = bench::MixedHundredItems();

@@ -124,16 +124,19 @@ public:
         // comes out a pixel off.
         cellHeight_ = std::max(1, cellHeight);
     }
-    int TextWidth(const QString& text) const { return painter_.fontMetrics().horizontalAdvance(text); }
+    int TextWidth(const QString& text) const {
+        return painter_.fontMetrics().horizontalAdvance(text);
+    }
     int TextHeight() const { return cellHeight_; }
 
     // The text with its cell filled in the background colour, top-left at (x, y).
-    void TextOut(int x, int y, const QString& text, const QColor& colour, const QColor& background) {
+    void TextOut(int x, int y, const QString& text, const QColor& colour,
+                 const QColor& background) {
         const QRect cell(x, y, TextWidth(text), TextHeight());
         painter_.fillRect(cell, background);
         painter_.setPen(QPen(colour));
-        painter_.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
-                          text);
+        painter_.drawText(
+            cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, text);
     }
 
 private:
@@ -142,7 +145,7 @@ private:
     QFont font_;
     int width_ = 1;
     int cellHeight_ = 1;
-    bool dotted_ = false;  // one-pixel dotted lines are drawn point by point
+    bool dotted_ = false; // one-pixel dotted lines are drawn point by point
 };
 
 // The x of a cost on the axis from scale.XStart to scale.XEnd.
@@ -234,9 +237,8 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
         const int classes = std::clamp<int>(data.ClassCount, 0, kMaxClasses);
         const long double yTop = scale.YTop;
         for (int k = 1; k <= classes; ++k) {
-            const long double lower =
-                static_cast<long double>(data.LowestTotal) +
-                static_cast<long double>(data.ClassWidth) * (k - 1);
+            const long double lower = static_cast<long double>(data.LowestTotal) +
+                                      static_cast<long double>(data.ClassWidth) * (k - 1);
             const long double upper = static_cast<long double>(data.LowestTotal) +
                                       static_cast<long double>(data.ClassWidth) * k;
             const int left = CostX(lower, scale, plot);
@@ -285,10 +287,9 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
 void DrawGraph(QPainter& canvas, bool showingHistogram, const SimulationResult& data,
                const GraphScale& scale, const GraphLayout& layout, const QString& fontName,
                const QColor& textBackground, const QColor& barFill) {
-    DrawGraph(canvas, showingHistogram, data, scale, layout.Plot, fontName, textBackground,
-              barFill, layout.TickLabelHeight, layout.CostTitleHeight,
-              layout.ProbabilityTitleHeight, layout.OutlinePenWidth, layout.GridPenWidth,
-              layout.ProbabilityTitleColumn);
+    DrawGraph(canvas, showingHistogram, data, scale, layout.Plot, fontName, textBackground, barFill,
+              layout.TickLabelHeight, layout.CostTitleHeight, layout.ProbabilityTitleHeight,
+              layout.OutlinePenWidth, layout.GridPenWidth, layout.ProbabilityTitleColumn);
 }
 
 void DisplayGraph(QPainter& canvas, GraphState& state, const SimulationResult& data,

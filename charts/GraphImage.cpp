@@ -29,7 +29,9 @@ QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSi
     QPainter painter(&image);
     painter.translate(RoundToInt((size.width() - kGraphImageWidth * factor) / 2),
                       RoundToInt((size.height() - kGraphImageHeight * factor) / 2));
-    auto scaled = [factor](int value) { return RoundToInt(static_cast<long double>(value) * factor); };
+    auto scaled = [factor](int value) {
+        return RoundToInt(static_cast<long double>(value) * factor);
+    };
 
     // The window's title label: blue bold type centred in its box.
     QFont titleFont;
@@ -53,7 +55,9 @@ std::optional<QSize> ParseGraphImageSize(std::string_view text) {
     const std::size_t x = text.find_first_of("xX");
     if (x == std::string_view::npos)
         return std::nullopt;
-    const auto isHex = [](std::string_view part) { return part.find('$') != std::string_view::npos; };
+    const auto isHex = [](std::string_view part) {
+        return part.find('$') != std::string_view::npos;
+    };
     const std::string_view widthText = text.substr(0, x);
     const std::string_view heightText = text.substr(x + 1);
     if (isHex(widthText) || isHex(heightText))

@@ -43,7 +43,9 @@ GraphLayout ScaledGraphLayout(bool showingHistogram, double factor) {
     GraphLayout layout = ScreenGraphLayout(showingHistogram, 96);
     if (!(factor > 0) || !std::isfinite(factor))
         return layout;
-    auto scaled = [factor](int value) { return RoundToInt(static_cast<long double>(value) * factor); };
+    auto scaled = [factor](int value) {
+        return RoundToInt(static_cast<long double>(value) * factor);
+    };
     layout.Plot = {scaled(layout.Plot.Left), scaled(layout.Plot.Top), scaled(layout.Plot.Width),
                    scaled(layout.Plot.Height)};
     layout.TickLabelHeight = scaled(layout.TickLabelHeight);

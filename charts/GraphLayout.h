@@ -24,8 +24,8 @@ struct GraphLayout {
     int TickLabelHeight = 0;
     int CostTitleHeight = 0;
     int ProbabilityTitleHeight = 0;
-    int ProbabilityTitleColumn = 0;  // x of the probability-axis title
-    int OutlinePenWidth = 1;         // frame, bars and curve
+    int ProbabilityTitleColumn = 0; // x of the probability-axis title
+    int OutlinePenWidth = 1;        // frame, bars and curve
     int GridPenWidth = 1;
 };
 

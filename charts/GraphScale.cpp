@@ -78,7 +78,8 @@ GraphScale ComputeHistogramScale(const SimulationResult& data) {
         if (data.PercentInClass(k) > yMax)
             yMax = data.PercentInClass(k);
     scale.YMax = yMax;
-    scale.YStep = NiceStep(RoundReal6(static_cast<long double>(yMax) / 10), StepRule::ProbabilityAxis);
+    scale.YStep =
+        NiceStep(RoundReal6(static_cast<long double>(yMax) / 10), StepRule::ProbabilityAxis);
     scale.YIntervals = TruncCount(static_cast<long double>(yMax) / scale.YStep + 1);
     scale.YTop = RoundReal6(static_cast<long double>(scale.YStep) * scale.YIntervals);
     return scale;
@@ -109,8 +110,8 @@ std::vector<std::string> CostAxisLabels(const GraphScale& scale, double highestT
     const long double divisor = UnitDivisor(highestTotal).Divisor;
     std::vector<std::string> labels;
     for (int i = 0, n = std::max<int>(1, scale.XIntervals); i <= n; ++i) {
-        const long double cost = static_cast<long double>(scale.XStart) +
-                                 static_cast<long double>(scale.XStep) * i;
+        const long double cost =
+            static_cast<long double>(scale.XStart) + static_cast<long double>(scale.XStep) * i;
         labels.push_back(FormatNumber(RoundReal6(cost / divisor), 6, -2, 3, true));
     }
     return labels;

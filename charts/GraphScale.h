@@ -30,15 +30,15 @@ double NiceStep(double rawStep, StepRule rule);
 
 // The axis scale of a graph; reals are stored reals.
 struct GraphScale {
-    double CostRange = 0;          // highest - lowest total, at least 1 % of the lowest
-    double XStep = 0;              // cost between two vertical grid lines
-    double XStart = 0;             // cost at the left edge of the plot
-    double XEnd = 0;               // cost at the right edge of the plot
-    std::uint16_t XIntervals = 1;  // cost intervals across the plot
-    double YMax = 0;               // largest class percentage, or 100 (S curve)
-    double YStep = 0;              // percentage between two horizontal grid lines
-    std::uint16_t YIntervals = 1;  // percentage intervals up the plot
-    double YTop = 0;               // YStep * YIntervals: percentage at the histogram's top
+    double CostRange = 0;         // highest - lowest total, at least 1 % of the lowest
+    double XStep = 0;             // cost between two vertical grid lines
+    double XStart = 0;            // cost at the left edge of the plot
+    double XEnd = 0;              // cost at the right edge of the plot
+    std::uint16_t XIntervals = 1; // cost intervals across the plot
+    double YMax = 0;              // largest class percentage, or 100 (S curve)
+    double YStep = 0;             // percentage between two horizontal grid lines
+    std::uint16_t YIntervals = 1; // percentage intervals up the plot
+    double YTop = 0;              // YStep * YIntervals: percentage at the histogram's top
 };
 
 // The full scale for the histogram of a run; it reads LowestTotal,
@@ -53,15 +53,15 @@ void SetProbabilityScale(GraphScale& scale);
 // labels are divided by Divisor and "PROJECT COST" is followed by Caption.
 struct CostUnit {
     double Divisor = 1;
-    std::string Caption;  // "", "  (thousands)", "  (millions)" or "  (billions)"
+    std::string Caption; // "", "  (thousands)", "  (millions)" or "  (billions)"
 };
 CostUnit UnitDivisor(double highestTotal);
 
 // "PROJECT COST" followed by the unit's caption.
 std::string CostAxisTitle(double highestTotal);
 
-// The XIntervals + 1 labels (an axis has at least one interval) of the cost axis, left to right: XStart + XStep * i
-// in the unit of `highestTotal`, with three significant digits.
+// The XIntervals + 1 labels (an axis has at least one interval) of the cost axis, left to right:
+// XStart + XStep * i in the unit of `highestTotal`, with three significant digits.
 std::vector<std::string> CostAxisLabels(const GraphScale& scale, double highestTotal);
 
 // The YIntervals + 1 labels of the percentage axis, bottom to top: YStep * i

@@ -205,7 +205,7 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
     out << "  Probability       Project Cost\n";
     for (int j = 0; j * interval <= 100; ++j)
         out << "  " << ProbabilityText(j * interval) << "  "
-            << GridCostText(r.CumulativeCosts[static_cast<std::size_t>(j * interval)]) << "\n";
+            << GridCostText(r.CumulativeCosts[static_cast<std::size_t>(j) * static_cast<std::size_t>(interval)]) << "\n";
 }
 
 int runSimulate(const SimulateOptions& o) {

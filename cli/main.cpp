@@ -5,9 +5,10 @@
 #include "SimulateCommand.h"
 
 #include <csignal>
+#include <exception>
+#include <iostream>
 
-
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     // A write beyond a file-size limit must fail with an error, not end the process.
     std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"orv-cli: Orvalis cost risk analysis without windows"};
@@ -22,4 +23,7 @@ int main(int argc, char** argv) {
         return app.exit(e);
     }
     return 0;
+} catch (const std::exception& e) {
+    std::cerr << "orv-cli: " << e.what() << "\n";
+    return 1;
 }

@@ -17,8 +17,8 @@ std::string_view DistributionName(DistributionType type) {
 }
 
 bool SimulationSettings::RunnableRanges() const {
-    return Iterations >= kMinIterations && Iterations <= kMaxIterations &&
-           Classes >= kMinClasses && Classes <= kMaxClasses;
+    return Iterations >= kMinIterations && Iterations <= kMaxIterations && Classes >= kMinClasses &&
+           Classes <= kMaxClasses;
 }
 
 void Estimate::OpenSlotAt(int line) {

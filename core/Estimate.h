@@ -88,7 +88,9 @@ struct Estimate {
     static constexpr std::size_t kFileNameCapacity = 79;
 
     CostItem& Item(int slot) { return ItemTable.at(static_cast<std::size_t>(slot - 1)); }
-    const CostItem& Item(int slot) const { return ItemTable.at(static_cast<std::size_t>(slot - 1)); }
+    const CostItem& Item(int slot) const {
+        return ItemTable.at(static_cast<std::size_t>(slot - 1));
+    }
     bool IsFull() const { return ItemCount >= kMaxItems; }
 
     // Slots `line`..ItemCount move down by one, last first; the caller then

@@ -29,9 +29,9 @@ void writeText(std::uint8_t* field, std::string_view text, std::size_t capacity)
 }
 
 std::int32_t readCount(const std::uint8_t* p) {
-    const std::uint32_t u = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                            (static_cast<std::uint32_t>(p[2]) << 16) |
-                            (static_cast<std::uint32_t>(p[3]) << 24);
+    const std::uint32_t u =
+        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     return static_cast<std::int32_t>(u);
 }
 
@@ -124,7 +124,7 @@ EstimateReadResult ReadEstimateFile(const std::string& path) {
         result.Error = FileErrorFromErrno(errno, false);
         return result;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         result.Error = FileError::AccessDenied;
@@ -193,7 +193,7 @@ FileError WriteFileAtomically(const std::string& path, std::span<const std::uint
     if (fd < 0)
         return FileErrorFromErrno(errno, true);
     FileError error = FileError::None;
-    struct stat old{};
+    struct stat old {};
     if (::stat(path.c_str(), &old) == 0) {
         if (S_ISDIR(old.st_mode))
             error = FileError::AccessDenied;

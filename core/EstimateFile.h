@@ -26,7 +26,7 @@ struct EstimateFileContent {
 // failing value are kept (their flags say which), and Items is empty.
 struct EstimateReadResult {
     FileError Error = FileError::None;
-    std::string Detail; // extra words for BadRecord
+    std::string Detail;               // extra words for BadRecord
     bool HeadingOneTextsRead = false; // project name, estimate reference, project number
     bool HeadingOneRead = false;      // ... and the iterations
     bool HeadingTwoTextsRead = false; // client name and estimator

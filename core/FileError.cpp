@@ -59,7 +59,7 @@ FileError ReadWholeFile(const std::string& path, std::string& out, std::size_t m
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return FileErrorFromErrno(errno, false);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         return FileError::AccessDenied;

@@ -74,7 +74,9 @@ std::string padLeft(std::string s, int width) {
     return s;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 
@@ -93,7 +95,7 @@ std::string FixedText(long double value, int decimals, int width) {
         const std::string kept = roundDigits(e, e.exponent + decimals + 1, lead);
         if (!kept.empty()) {
             // kept[i] has place value 10^(lead - i); the last one 10^-decimals.
-            std::string all = kept;
+            const std::string& all = kept;
             if (lead >= 0) {
                 intPart = all.substr(0, static_cast<std::size_t>(lead) + 1);
                 fracPart = all.substr(static_cast<std::size_t>(lead) + 1);
@@ -279,8 +281,8 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
     const char* first = plain.data();
     if (*first == '-')
         ++first; // from_chars takes no '+'; handle the sign ourselves
-    const auto res = std::from_chars(first, plain.data() + plain.size(), value,
-                                     std::chars_format::general);
+    const auto res =
+        std::from_chars(first, plain.data() + plain.size(), value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != plain.data() + plain.size() || !std::isfinite(value))
         return std::nullopt;
     return plain[0] == '-' ? -value : value;

@@ -58,7 +58,6 @@ std::optional<double> ParseStoredReal(std::string_view text, char decimalSeparat
 
 // Text to integer: optional sign and decimal digits, or '$' and hexadecimal
 // digits; blanks around allowed; nothing when outside [min, max].
-std::optional<std::int64_t> ParseInteger(std::string_view text, std::int64_t min,
-                                         std::int64_t max);
+std::optional<std::int64_t> ParseInteger(std::string_view text, std::int64_t min, std::int64_t max);
 
 } // namespace orv

@@ -23,8 +23,8 @@ namespace orv {
 std::vector<std::string_view> SplitPrnLines(std::string_view fileBytes);
 
 struct PrnFields {
-    std::string Description;  // leading blanks removed, then at most 30 bytes
-    std::string LikelyCost;   // the column texts as they stand
+    std::string Description; // leading blanks removed, then at most 30 bytes
+    std::string LikelyCost;  // the column texts as they stand
     std::string LowCost;
     std::string HighCost;
     std::string Distribution;

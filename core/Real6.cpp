@@ -91,7 +91,9 @@ std::optional<double> TryRoundReal6(long double value) {
     return r;
 }
 
-bool FitsReal6(long double value) { return TryRoundReal6(value).has_value(); }
+bool FitsReal6(long double value) {
+    return TryRoundReal6(value).has_value();
+}
 
 std::optional<Real6Bytes> EncodeReal6(long double value) {
     const std::optional<double> r = TryRoundReal6(value);

@@ -43,6 +43,8 @@ std::optional<Real6Bytes> EncodeReal6(long double value);
 
 // Decode six bytes (any content is a valid real).
 double DecodeReal6(const std::uint8_t* bytes);
-inline double DecodeReal6(const Real6Bytes& bytes) { return DecodeReal6(bytes.data()); }
+inline double DecodeReal6(const Real6Bytes& bytes) {
+    return DecodeReal6(bytes.data());
+}
 
 } // namespace orv

@@ -4,7 +4,9 @@
 
 namespace orv {
 
-void MarkTime(TimeMark& mark) { mark.At = std::chrono::steady_clock::now(); }
+void MarkTime(TimeMark& mark) {
+    mark.At = std::chrono::steady_clock::now();
+}
 
 double MillisecondsSince(const TimeMark& mark) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mark.At)

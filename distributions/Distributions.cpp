@@ -23,9 +23,13 @@ std::optional<double> HighCostFromPercent(long double percentAbove, double likel
     return TryRoundReal6((100.0L + percentAbove) * likely / 100.0L);
 }
 
-bool LowIsBelowLikely(double low, double likely) { return low < likely; }
+bool LowIsBelowLikely(double low, double likely) {
+    return low < likely;
+}
 
-bool HighIsAboveLikely(double high, double likely) { return high > likely; }
+bool HighIsAboveLikely(double high, double likely) {
+    return high > likely;
+}
 
 bool NormalLowCostIsWideEnough(double likely, double low) {
     // A stored real has a 40-bit mantissa, so 10 * low and 3 * likely need at

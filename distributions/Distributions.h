@@ -21,8 +21,12 @@ inline constexpr long double kNormalQuantile99 = 2.326L;
 long double PercentBelow(double likely, double low);
 // (high - likely) * 100 / likely.  Meaningful for likely > 0 only.
 long double PercentAbove(double likely, double high);
-inline long double PercentBelow(const EditBuffer& b) { return PercentBelow(b.LikelyCost, b.LowCost); }
-inline long double PercentAbove(const EditBuffer& b) { return PercentAbove(b.LikelyCost, b.HighCost); }
+inline long double PercentBelow(const EditBuffer& b) {
+    return PercentBelow(b.LikelyCost, b.LowCost);
+}
+inline long double PercentAbove(const EditBuffer& b) {
+    return PercentAbove(b.LikelyCost, b.HighCost);
+}
 
 // (100 - percent) * likely / 100 and (100 + percent) * likely / 100, rounded
 // to stored reals; nothing when the result would overflow the 6-byte real

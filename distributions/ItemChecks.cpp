@@ -9,7 +9,9 @@
 namespace orv {
 namespace {
 
-CheckOutcome fail(ItemCheckFailure f) { return {f, FocusFor(f)}; }
+CheckOutcome fail(ItemCheckFailure f) {
+    return {f, FocusFor(f)};
+}
 
 } // namespace
 

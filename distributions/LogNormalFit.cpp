@@ -13,7 +13,9 @@ namespace {
 constexpr long double kSearchSpread = 4.648L;
 constexpr long double kStoredSpread = 4.652L;
 
-long double R(long double v) { return RoundReal6(v); }
+long double R(long double v) {
+    return RoundReal6(v);
+}
 
 } // namespace
 
@@ -89,8 +91,8 @@ bool FitLogNormal(double likely, double low, double high, LogNormalParameters& o
     p.Mu = RoundReal6((lnLow + lnHigh) / 2.0L);
     p.Sigma = RoundReal6((lnHigh - lnLow) / kStoredSpread);
     // A distribution whose expected cost a stored real cannot hold is no fit.
-    const double expected = ComputeExpectedCost(DistributionType::LogNormal, likely, low, high,
-                                                p.Sigma, p.Mu, p.Shift);
+    const double expected =
+        ComputeExpectedCost(DistributionType::LogNormal, likely, low, high, p.Sigma, p.Mu, p.Shift);
     if (!std::isfinite(expected))
         return false;
     out = p;

@@ -31,10 +31,12 @@ std::string ImportMessageText(ImportFault fault, int line) {
     case ImportFault::NormalNotSymmetrical:
         return "The Normal Distribution in line " + n + " is not symmetrical.";
     case ImportFault::NormalTooWide:
-        return "The values in line " + n + " will lead to too many negative costs.\n\n"
+        return "The values in line " + n +
+               " will lead to too many negative costs.\n\n"
                "Please narrow the spread, or use the Triangular Distribution.";
     case ImportFault::LogNormalNoFit:
-        return "The LogNormal Distribution does not fit the data in line " + n + ".\n"
+        return "The LogNormal Distribution does not fit the data in line " + n +
+               ".\n"
                "The distribution must be skewed towards the high costs - \n"
                "increase either the Low Cost or the High Cost.\n\n"
                "If your data must be negatively skewed use a Triangular Distribution.";

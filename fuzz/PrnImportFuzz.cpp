@@ -16,7 +16,9 @@ void require(bool condition) {
         std::abort();
 }
 
-bool stored(double v) { return std::isfinite(v) && orv::RoundReal6(v) == v; }
+bool stored(double v) {
+    return std::isfinite(v) && orv::RoundReal6(v) == v;
+}
 
 } // namespace
 
@@ -32,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const orv::ImportMessage& m : r.Messages)
             require(!m.Text.empty() && m.Line >= 1 && m.Line <= orv::kMaxItems + 1);
         for (const orv::CostItem& item : r.Items) {
-            require(!item.Description.empty() && item.Description.size() <= orv::kDescriptionCapacity);
+            require(!item.Description.empty() &&
+                    item.Description.size() <= orv::kDescriptionCapacity);
             require(stored(item.LikelyCost) && stored(item.LowCost) && stored(item.HighCost));
             require(stored(item.Sigma) && stored(item.Mu) && stored(item.Shift));
             require(stored(item.ExpectedCost));

@@ -29,11 +29,13 @@ void PutU16(QByteArray& b, quint16 v) {
     b.append(char(v >> 8));
 }
 void PutU32(QByteArray& b, quint32 v) {
-    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xff));
 }
 quint32 GetU32(const QByteArray& b, int at) {
     quint32 v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | quint8(b[at + i]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | quint8(b[at + i]);
     return v;
 }
 quint16 GetU16(const QByteArray& b, int at) {
@@ -50,8 +52,10 @@ QJsonArray EncodeContents(const std::vector<ContentsNode>& nodes) {
     for (const ContentsNode& n : nodes) {
         QJsonObject o;
         o["title"] = n.title;
-        if (!n.topic.isEmpty()) o["topic"] = n.topic;
-        if (!n.children.empty()) o["children"] = EncodeContents(n.children);
+        if (!n.topic.isEmpty())
+            o["topic"] = n.topic;
+        if (!n.children.empty())
+            o["children"] = EncodeContents(n.children);
         out.append(o);
     }
     return out;
@@ -62,18 +66,22 @@ struct TableReader {
     QString error;
 
     bool Fail(const QString& what) {
-        if (error.isEmpty()) error = what;
+        if (error.isEmpty())
+            error = what;
         return false;
     }
     bool String(const QJsonObject& o, const char* key, QString& out, bool required = true) {
         const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined() && !required) return true;
-        if (!v.isString()) return Fail(QStringLiteral("bad table: \"%1\" missing or not a text").arg(key));
+        if (v.isUndefined() && !required)
+            return true;
+        if (!v.isString())
+            return Fail(QStringLiteral("bad table: \"%1\" missing or not a text").arg(key));
         out = v.toString();
         return true;
     }
     bool Integer(const QJsonValue& v, qint64 lo, qint64 hi, qint64& out, const char* what) {
-        if (!v.isDouble()) return Fail(QStringLiteral("bad table: %1 is not a number").arg(what));
+        if (!v.isDouble())
+            return Fail(QStringLiteral("bad table: %1 is not a number").arg(what));
         const double d = v.toDouble();
         if (!std::isfinite(d) || d != std::floor(d) || d < double(lo) || d > double(hi))
             return Fail(QStringLiteral("bad table: %1 out of range").arg(what));
@@ -81,14 +89,19 @@ struct TableReader {
         return true;
     }
     bool Contents(const QJsonValue& v, std::vector<ContentsNode>& out, int depth, int& count) {
-        if (!v.isArray()) return Fail(QStringLiteral("bad table: contents is not a list"));
-        if (depth > kMaxContentsDepth) return Fail(QStringLiteral("bad table: contents nested too deeply"));
-        for (const QJsonValue& e : v.toArray()) {
-            if (++count > kMaxContentsNodes) return Fail(QStringLiteral("bad table: too many contents entries"));
-            if (!e.isObject()) return Fail(QStringLiteral("bad table: contents entry is not an object"));
+        if (!v.isArray())
+            return Fail(QStringLiteral("bad table: contents is not a list"));
+        if (depth > kMaxContentsDepth)
+            return Fail(QStringLiteral("bad table: contents nested too deeply"));
+        for (const auto& e : v.toArray()) {
+            if (++count > kMaxContentsNodes)
+                return Fail(QStringLiteral("bad table: too many contents entries"));
+            if (!e.isObject())
+                return Fail(QStringLiteral("bad table: contents entry is not an object"));
             const QJsonObject o = e.toObject();
             ContentsNode n;
-            if (!String(o, "title", n.title) || !String(o, "topic", n.topic, false)) return false;
+            if (!String(o, "title", n.title) || !String(o, "topic", n.topic, false))
+                return false;
             if (o.contains(QLatin1String("children")) &&
                 !Contents(o.value(QLatin1String("children")), n.children, depth + 1, count))
                 return false;
@@ -98,17 +111,23 @@ struct TableReader {
     }
 };
 
-QString ValidateContents(const std::vector<ContentsNode>& nodes, const HelpFileData& d, int depth, int& count) {
-    if (depth > kMaxContentsDepth) return QStringLiteral("contents nested too deeply");
+QString ValidateContents(const std::vector<ContentsNode>& nodes, const HelpFileData& d, int depth,
+                         int& count) {
+    if (depth > kMaxContentsDepth)
+        return QStringLiteral("contents nested too deeply");
     for (const ContentsNode& n : nodes) {
-        if (++count > kMaxContentsNodes) return QStringLiteral("too many contents entries");
-        if (n.title.trimmed().isEmpty()) return QStringLiteral("a contents entry has no title");
+        if (++count > kMaxContentsNodes)
+            return QStringLiteral("too many contents entries");
+        if (n.title.trimmed().isEmpty())
+            return QStringLiteral("a contents entry has no title");
         if (!n.topic.isEmpty() && d.TopicIndex(n.topic) < 0)
-            return QStringLiteral("contents entry \"%1\" names the unknown topic \"%2\"").arg(n.title, n.topic);
+            return QStringLiteral("contents entry \"%1\" names the unknown topic \"%2\"")
+                .arg(n.title, n.topic);
         if (n.topic.isEmpty() && n.children.empty())
             return QStringLiteral("contents entry \"%1\" opens nothing").arg(n.title);
-        const QString e = ValidateContents(n.children, d, depth + 1, count);
-        if (!e.isEmpty()) return e;
+        QString e = ValidateContents(n.children, d, depth + 1, count);
+        if (!e.isEmpty())
+            return e;
     }
     return {};
 }
@@ -120,19 +139,22 @@ std::uint32_t Crc32(const char* data, qsizetype size) {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             t[i] = c;
         }
         return t;
     }();
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < size; ++i) crc = table[(crc ^ std::uint8_t(data[i])) & 0xff] ^ (crc >> 8);
+    for (qsizetype i = 0; i < size; ++i)
+        crc = table[(crc ^ std::uint8_t(data[i])) & 0xff] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
 int HelpFileData::TopicIndex(const QString& id) const {
     for (std::size_t i = 0; i < topics.size(); ++i)
-        if (topics[i].id == id) return int(i);
+        if (topics[i].id == id)
+            return int(i);
     return -1;
 }
 
@@ -143,7 +165,8 @@ const HelpTopic* HelpFileData::Topic(const QString& id) const {
 
 const HelpTopic* HelpFileData::TopicForContext(int context) const {
     const auto it = contextMap_.find(context);
-    if (it == contextMap_.end() || it->second < 0 || std::size_t(it->second) >= topics.size()) return nullptr;
+    if (it == contextMap_.end() || it->second < 0 || std::size_t(it->second) >= topics.size())
+        return nullptr;
     return &topics[std::size_t(it->second)];
 }
 
@@ -151,7 +174,8 @@ std::vector<int> HelpFileData::MatchKeywords(const QString& text) const {
     const QString t = text.trimmed();
     std::vector<int> out;
     for (std::size_t i = 0; i < keywords.size(); ++i)
-        if (t.isEmpty() || keywords[i].keyword.contains(t, Qt::CaseInsensitive)) out.push_back(int(i));
+        if (t.isEmpty() || keywords[i].keyword.contains(t, Qt::CaseInsensitive))
+            out.push_back(int(i));
     return out;
 }
 
@@ -159,8 +183,10 @@ int HelpFileData::BestKeyword(const QString& text) const {
     const QString t = text.trimmed();
     int contains = -1;
     for (std::size_t i = 0; i < keywords.size(); ++i) {
-        if (keywords[i].keyword.startsWith(t, Qt::CaseInsensitive)) return int(i);
-        if (contains < 0 && keywords[i].keyword.contains(t, Qt::CaseInsensitive)) contains = int(i);
+        if (keywords[i].keyword.startsWith(t, Qt::CaseInsensitive))
+            return int(i);
+        if (contains < 0 && keywords[i].keyword.contains(t, Qt::CaseInsensitive))
+            contains = int(i);
     }
     return contains;
 }
@@ -168,40 +194,56 @@ int HelpFileData::BestKeyword(const QString& text) const {
 void HelpFileData::BuildContextMap() {
     contextMap_.clear();
     for (std::size_t i = 0; i < topics.size(); ++i)
-        for (int c : topics[i].contexts) contextMap_.emplace(c, int(i));
+        for (int c : topics[i].contexts)
+            contextMap_.emplace(c, int(i));
 }
 
 QString HelpFileData::Validate() {
-    if (title.trimmed().isEmpty()) return QStringLiteral("the help file has no title");
-    if (topics.empty()) return QStringLiteral("the help file has no topics");
+    if (title.trimmed().isEmpty())
+        return QStringLiteral("the help file has no title");
+    if (topics.empty())
+        return QStringLiteral("the help file has no topics");
     QSet<QString> ids;
     std::map<int, QString> contexts;
     for (const HelpTopic& t : topics) {
-        if (t.id.isEmpty()) return QStringLiteral("a topic has no id");
-        if (ids.contains(t.id)) return QStringLiteral("the topic id \"%1\" is used twice").arg(t.id);
+        if (t.id.isEmpty())
+            return QStringLiteral("a topic has no id");
+        if (ids.contains(t.id))
+            return QStringLiteral("the topic id \"%1\" is used twice").arg(t.id);
         ids.insert(t.id);
-        if (t.title.trimmed().isEmpty()) return QStringLiteral("topic \"%1\" has no title").arg(t.id);
+        if (t.title.trimmed().isEmpty())
+            return QStringLiteral("topic \"%1\" has no title").arg(t.id);
         for (int c : t.contexts) {
-            if (c < 0) return QStringLiteral("topic \"%1\" has a negative context number").arg(t.id);
+            if (c < 0)
+                return QStringLiteral("topic \"%1\" has a negative context number").arg(t.id);
             const auto [it, fresh] = contexts.emplace(c, t.id);
             if (!fresh)
-                return QStringLiteral("context %1 is given to both \"%2\" and \"%3\"").arg(c).arg(it->second, t.id);
+                return QStringLiteral("context %1 is given to both \"%2\" and \"%3\"")
+                    .arg(c)
+                    .arg(it->second, t.id);
         }
     }
-    if (TopicIndex(homeTopic) < 0) return QStringLiteral("the contents topic \"%1\" does not exist").arg(homeTopic);
+    if (TopicIndex(homeTopic) < 0)
+        return QStringLiteral("the contents topic \"%1\" does not exist").arg(homeTopic);
     if (!indexTopic.isEmpty() && TopicIndex(indexTopic) < 0)
         return QStringLiteral("the index topic \"%1\" does not exist").arg(indexTopic);
     int count = 0;
     QString e = ValidateContents(contents, *this, 0, count);
-    if (!e.isEmpty()) return e;
+    if (!e.isEmpty())
+        return e;
     for (std::size_t i = 0; i < keywords.size(); ++i) {
         const KeywordEntry& k = keywords[i];
-        if (k.keyword.trimmed().isEmpty()) return QStringLiteral("a keyword is empty");
-        if (k.topics.isEmpty()) return QStringLiteral("keyword \"%1\" names no topic").arg(k.keyword);
+        if (k.keyword.trimmed().isEmpty())
+            return QStringLiteral("a keyword is empty");
+        if (k.topics.isEmpty())
+            return QStringLiteral("keyword \"%1\" names no topic").arg(k.keyword);
         for (const QString& id : k.topics)
-            if (!ids.contains(id)) return QStringLiteral("keyword \"%1\" names the unknown topic \"%2\"").arg(k.keyword, id);
+            if (!ids.contains(id))
+                return QStringLiteral("keyword \"%1\" names the unknown topic \"%2\"")
+                    .arg(k.keyword, id);
         if (i > 0 && CompareKeywords(keywords[i - 1].keyword, k.keyword) >= 0)
-            return QStringLiteral("the keywords are not sorted or not unique at \"%1\"").arg(k.keyword);
+            return QStringLiteral("the keywords are not sorted or not unique at \"%1\"")
+                .arg(k.keyword);
     }
     BuildContextMap();
     return {};
@@ -216,7 +258,8 @@ QByteArray EncodeHelpFile(const HelpFileData& data) {
         o["id"] = t.id;
         o["title"] = t.title;
         QJsonArray ctx;
-        for (int c : t.contexts) ctx.append(c);
+        for (int c : t.contexts)
+            ctx.append(c);
         o["contexts"] = ctx;
         o["offset"] = double(payload.size());
         o["length"] = double(html.size());
@@ -308,9 +351,10 @@ bool DecodeHelpFile(const QByteArray& bytes, HelpFileData& out, QString& reason)
     bool ok = r.String(root, "title", d.title) && r.String(root, "home", d.homeTopic) &&
               r.String(root, "index", d.indexTopic, false);
     const QJsonValue topics = root.value(QLatin1String("topics"));
-    if (ok && !topics.isArray()) ok = r.Fail(QStringLiteral("bad table: topics is not a list"));
+    if (ok && !topics.isArray())
+        ok = r.Fail(QStringLiteral("bad table: topics is not a list"));
     if (ok) {
-        for (const QJsonValue& v : topics.toArray()) {
+        for (const auto& v : topics.toArray()) {
             if (!v.isObject()) {
                 ok = r.Fail(QStringLiteral("bad table: topic is not an object"));
                 break;
@@ -319,13 +363,16 @@ bool DecodeHelpFile(const QByteArray& bytes, HelpFileData& out, QString& reason)
             HelpTopic t;
             qint64 offset = 0, length = 0;
             if (!r.String(o, "id", t.id) || !r.String(o, "title", t.title) ||
-                !r.Integer(o.value(QLatin1String("offset")), 0, payloadLen, offset, "topic offset") ||
-                !r.Integer(o.value(QLatin1String("length")), 0, payloadLen, length, "topic length")) {
+                !r.Integer(o.value(QLatin1String("offset")), 0, payloadLen, offset,
+                           "topic offset") ||
+                !r.Integer(o.value(QLatin1String("length")), 0, payloadLen, length,
+                           "topic length")) {
                 ok = false;
                 break;
             }
             if (offset + length > payloadLen) {
-                ok = r.Fail(QStringLiteral("bad table: topic \"%1\" lies outside the file").arg(t.id));
+                ok = r.Fail(
+                    QStringLiteral("bad table: topic \"%1\" lies outside the file").arg(t.id));
                 break;
             }
             const QJsonValue ctx = o.value(QLatin1String("contexts"));
@@ -334,7 +381,7 @@ bool DecodeHelpFile(const QByteArray& bytes, HelpFileData& out, QString& reason)
                     ok = r.Fail(QStringLiteral("bad table: contexts is not a list"));
                     break;
                 }
-                for (const QJsonValue& c : ctx.toArray()) {
+                for (const auto& c : ctx.toArray()) {
                     qint64 n = 0;
                     if (!r.Integer(c, 0, 0x7fffffff, n, "context number")) {
                         ok = false;
@@ -342,10 +389,12 @@ bool DecodeHelpFile(const QByteArray& bytes, HelpFileData& out, QString& reason)
                     }
                     t.contexts.append(int(n));
                 }
-                if (!ok) break;
+                if (!ok)
+                    break;
             }
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            t.html = utf8(QByteArrayView(bytes.constData() + payloadAt + offset, qsizetype(length)));
+            t.html =
+                utf8(QByteArrayView(bytes.constData() + payloadAt + offset, qsizetype(length)));
             if (utf8.hasError()) {
                 ok = r.Fail(QStringLiteral("topic \"%1\" is not valid text").arg(t.id));
                 break;
@@ -354,11 +403,13 @@ bool DecodeHelpFile(const QByteArray& bytes, HelpFileData& out, QString& reason)
         }
     }
     int count = 0;
-    if (ok) ok = r.Contents(root.value(QLatin1String("contents")), d.contents, 0, count);
+    if (ok)
+        ok = r.Contents(root.value(QLatin1String("contents")), d.contents, 0, count);
     const QJsonValue keywords = root.value(QLatin1String("keywords"));
-    if (ok && !keywords.isArray()) ok = r.Fail(QStringLiteral("bad table: keywords is not a list"));
+    if (ok && !keywords.isArray())
+        ok = r.Fail(QStringLiteral("bad table: keywords is not a list"));
     if (ok) {
-        for (const QJsonValue& v : keywords.toArray()) {
+        for (const auto& v : keywords.toArray()) {
             if (!v.isObject()) {
                 ok = r.Fail(QStringLiteral("bad table: keyword is not an object"));
                 break;
@@ -374,20 +425,22 @@ bool DecodeHelpFile(const QByteArray& bytes, HelpFileData& out, QString& reason)
                 ok = r.Fail(QStringLiteral("bad table: keyword topics is not a list"));
                 break;
             }
-            for (const QJsonValue& id : ids.toArray()) {
+            for (const auto& id : ids.toArray()) {
                 if (!id.isString()) {
                     ok = r.Fail(QStringLiteral("bad table: keyword topic is not a text"));
                     break;
                 }
                 k.topics.append(id.toString());
             }
-            if (!ok) break;
+            if (!ok)
+                break;
             d.keywords.push_back(std::move(k));
         }
     }
     if (ok) {
         const QString e = d.Validate();
-        if (!e.isEmpty()) ok = r.Fail(e);
+        if (!e.isEmpty())
+            ok = r.Fail(e);
     }
     if (!ok) {
         reason = QStringLiteral("the file is damaged (%1)").arg(r.error);
@@ -405,20 +458,28 @@ bool LoadHelpFile(const QString& path, HelpFileData& out, QString& error) {
         error = QStringLiteral("Cannot open the help file %1: %2").arg(name, why);
         return false;
     };
-    if (path.isEmpty()) return fail(QStringLiteral("no file name given"));
-    if (!info.exists()) return fail(QStringLiteral("file not found"));
-    if (info.isDir()) return fail(QStringLiteral("it is a directory, not a file"));
-    if (info.size() > kMaxHelpFileBytes) return fail(QStringLiteral("the file is too large to be a help file"));
+    if (path.isEmpty())
+        return fail(QStringLiteral("no file name given"));
+    if (!info.exists())
+        return fail(QStringLiteral("file not found"));
+    if (info.isDir())
+        return fail(QStringLiteral("it is a directory, not a file"));
+    if (info.size() > kMaxHelpFileBytes)
+        return fail(QStringLiteral("the file is too large to be a help file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (file.error() == QFileDevice::PermissionsError) return fail(QStringLiteral("access denied"));
+        if (file.error() == QFileDevice::PermissionsError)
+            return fail(QStringLiteral("access denied"));
         return fail(file.errorString());
     }
     const QByteArray bytes = file.read(kMaxHelpFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
-    if (bytes.size() > kMaxHelpFileBytes) return fail(QStringLiteral("the file is too large to be a help file"));
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes.size() > kMaxHelpFileBytes)
+        return fail(QStringLiteral("the file is too large to be a help file"));
     QString reason;
-    if (!DecodeHelpFile(bytes, out, reason)) return fail(reason);
+    if (!DecodeHelpFile(bytes, out, reason))
+        return fail(reason);
     error.clear();
     return true;
 }

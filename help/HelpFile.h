@@ -15,7 +15,7 @@
 namespace orv::help {
 
 struct HelpTopic {
-    QString id;          // the source file name without ".html"; links use "<id>.html"
+    QString id; // the source file name without ".html"; links use "<id>.html"
     QString title;
     QString html;        // the topic's body (an HTML fragment)
     QList<int> contexts; // context numbers that open this topic

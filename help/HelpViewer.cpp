@@ -28,12 +28,14 @@ bool HelpViewer::SetHelpFile(const QString& path) {
     if (!LoadHelpFile(path, *data, error)) {
         error_ = error;
         data_.reset();
-        if (window_) window_->SetData(nullptr);
+        if (window_)
+            window_->SetData(nullptr);
         return false;
     }
     error_.clear();
     data_ = std::move(data);
-    if (window_) window_->SetData(data_);
+    if (window_)
+        window_->SetData(data_);
     return true;
 }
 
@@ -54,7 +56,8 @@ bool HelpViewer::HasContext(int context) const {
 }
 
 bool HelpViewer::EnsureLoaded() {
-    if (data_) return true;
+    if (data_)
+        return true;
     if (path_.isEmpty()) {
         error_ = QStringLiteral("No help file has been chosen.");
         return false;
@@ -71,7 +74,8 @@ HelpWindow* HelpViewer::EnsureWindow() {
 }
 
 bool HelpViewer::ShowContext(int context) {
-    if (!EnsureLoaded()) return false;
+    if (!EnsureLoaded())
+        return false;
     HelpWindow* w = EnsureWindow();
     const HelpTopic* topic = data_->TopicForContext(context);
     if (topic) {
@@ -84,7 +88,8 @@ bool HelpViewer::ShowContext(int context) {
 }
 
 bool HelpViewer::ShowContents() {
-    if (!EnsureLoaded()) return false;
+    if (!EnsureLoaded())
+        return false;
     HelpWindow* w = EnsureWindow();
     w->ShowContentsPage();
     w->Present();
@@ -92,7 +97,8 @@ bool HelpViewer::ShowContents() {
 }
 
 bool HelpViewer::ShowIndex() {
-    if (!EnsureLoaded()) return false;
+    if (!EnsureLoaded())
+        return false;
     HelpWindow* w = EnsureWindow();
     w->ShowIndexPage(QString(), false);
     w->Present();
@@ -100,7 +106,8 @@ bool HelpViewer::ShowIndex() {
 }
 
 bool HelpViewer::ShowSearch(const QString& keyword) {
-    if (!EnsureLoaded()) return false;
+    if (!EnsureLoaded())
+        return false;
     HelpWindow* w = EnsureWindow();
     w->ShowIndexPage(keyword, true);
     w->Present();
@@ -109,11 +116,13 @@ bool HelpViewer::ShowSearch(const QString& keyword) {
 
 QString HelpFilePath(const QString& fileName) {
     const QDir dir(QCoreApplication::applicationDirPath());
-    const QString exact = dir.filePath(fileName);
-    if (QFileInfo::exists(exact)) return exact;
+    QString exact = dir.filePath(fileName);
+    if (QFileInfo::exists(exact))
+        return exact;
     const QStringList entries = dir.entryList(QDir::Files | QDir::Readable);
     for (const QString& e : entries)
-        if (QString::compare(e, fileName, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+        if (QString::compare(e, fileName, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
     return exact;
 }
 

@@ -57,13 +57,15 @@ QUrl HelpBrowser::TopicUrl(const QString& id) {
 }
 
 QString HelpBrowser::TopicId(const QUrl& url) {
-    if (url.scheme() != QLatin1String("help") || url.host() != QLatin1String("topic")) return {};
+    if (url.scheme() != QLatin1String("help") || url.host() != QLatin1String("topic"))
+        return {};
     const QString file = url.fileName();
     return file.endsWith(QLatin1String(".html")) ? file.chopped(5) : QString();
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
-    if (type != QTextDocument::HtmlResource || !data_) return {};
+    if (type != QTextDocument::HtmlResource || !data_)
+        return {};
     const HelpTopic* topic = data_->Topic(TopicId(name));
     if (!topic) {
         // A link the file cannot satisfy: say so instead of showing nothing.
@@ -93,7 +95,8 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     btnForward_->setObjectName(QStringLiteral("btnForward"));
     btnBack_->setEnabled(false);
     btnForward_->setEnabled(false);
-    for (QPushButton* b : {btnContents_, btnIndex_, btnBack_, btnForward_}) b->setAutoDefault(false);
+    for (QPushButton* b : {btnContents_, btnIndex_, btnBack_, btnForward_})
+        b->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnContents_);
@@ -145,7 +148,8 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     layout->addWidget(splitter, 1);
 
     connect(btnContents_, &QPushButton::clicked, this, [this] { ShowContentsPage(); });
-    connect(btnIndex_, &QPushButton::clicked, this, [this] { ShowIndexPage(filter_->text(), true); });
+    connect(btnIndex_, &QPushButton::clicked, this,
+            [this] { ShowIndexPage(filter_->text(), true); });
     connect(btnBack_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(btnForward_, &QPushButton::clicked, browser_, &QTextBrowser::forward);
     connect(browser_, &QTextBrowser::backwardAvailable, btnBack_, &QPushButton::setEnabled);
@@ -154,15 +158,19 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
             [this](const QUrl& url) { SyncContents(HelpBrowser::TopicId(url)); });
     connect(contents_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const QString id = item->data(0, kTopicRole).toString();
-        if (!id.isEmpty()) ShowTopic(id);
+        if (!id.isEmpty())
+            ShowTopic(id);
     });
     connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QString id = item->data(0, kTopicRole).toString();
-        if (!id.isEmpty()) ShowTopic(id);
+        if (!id.isEmpty())
+            ShowTopic(id);
     });
-    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& t) { FilterKeywords(t); });
+    connect(filter_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { FilterKeywords(t); });
     connect(filter_, &QLineEdit::returnPressed, this, [this] { KeywordActivated(); });
-    connect(keywords_, &QListWidget::currentRowChanged, this, [this](int row) { KeywordChosen(row); });
+    connect(keywords_, &QListWidget::currentRowChanged, this,
+            [this](int row) { KeywordChosen(row); });
     connect(keywords_, &QListWidget::itemActivated, this, [this] { KeywordActivated(); });
     connect(found_, &QListWidget::itemActivated, this, [this] { TopicChosen(); });
     connect(found_, &QListWidget::itemClicked, this, [this] { TopicChosen(); });
@@ -176,7 +184,8 @@ void HelpWindow::SetData(std::shared_ptr<const HelpFileData> data) {
     browser_->SetData(data_);
     setWindowTitle(data_ ? data_->title : QString());
     contents_->clear();
-    if (data_) FillContents(nullptr, data_->contents);
+    if (data_)
+        FillContents(nullptr, data_->contents);
     contents_->expandAll();
     filter_->blockSignals(true);
     filter_->clear();
@@ -199,12 +208,14 @@ void HelpWindow::FillContents(QTreeWidgetItem* parent, const std::vector<Content
 }
 
 void HelpWindow::ShowTopic(const QString& id) {
-    if (!data_ || !data_->Topic(id)) return;
+    if (!data_ || !data_->Topic(id))
+        return;
     const QUrl url = HelpBrowser::TopicUrl(id);
     if (browser_->source() == url) {
         // The same topic again: nothing to do, unless the file was reloaded
         // and the browser emptied since.
-        if (browser_->document()->isEmpty()) browser_->reload();
+        if (browser_->document()->isEmpty())
+            browser_->reload();
         return;
     }
     browser_->setSource(url, QTextDocument::HtmlResource);
@@ -216,7 +227,8 @@ QString HelpWindow::CurrentTopic() const {
 
 void HelpWindow::ShowContentsPage() {
     tabs_->setCurrentIndex(0);
-    if (data_) ShowTopic(data_->homeTopic);
+    if (data_)
+        ShowTopic(data_->homeTopic);
     contents_->setFocus();
 }
 
@@ -238,13 +250,15 @@ void HelpWindow::FilterKeywords(const QString& text) {
     shownKeywords_.clear();
     if (data_) {
         shownKeywords_ = data_->MatchKeywords(text);
-        for (int k : shownKeywords_) keywords_->addItem(data_->keywords[std::size_t(k)].keyword);
+        for (int k : shownKeywords_)
+            keywords_->addItem(data_->keywords[std::size_t(k)].keyword);
     }
     int row = -1;
     if (data_ && !text.trimmed().isEmpty()) {
         const int best = data_->BestKeyword(text);
         for (std::size_t i = 0; i < shownKeywords_.size(); ++i)
-            if (shownKeywords_[i] == best) row = int(i);
+            if (shownKeywords_[i] == best)
+                row = int(i);
     }
     keywords_->setCurrentRow(row);
     keywords_->blockSignals(false);
@@ -253,11 +267,13 @@ void HelpWindow::FilterKeywords(const QString& text) {
 
 void HelpWindow::KeywordChosen(int row) {
     found_->clear();
-    if (!data_ || row < 0 || std::size_t(row) >= shownKeywords_.size()) return;
+    if (!data_ || row < 0 || std::size_t(row) >= shownKeywords_.size())
+        return;
     const KeywordEntry& k = data_->keywords[std::size_t(shownKeywords_[std::size_t(row)])];
     for (const QString& id : k.topics) {
         const HelpTopic* t = data_->Topic(id);
-        if (!t) continue;
+        if (!t)
+            continue;
         auto* item = new QListWidgetItem(t->title, found_);
         item->setData(kTopicRole, id);
     }
@@ -274,14 +290,17 @@ void HelpWindow::KeywordActivated() {
 
 void HelpWindow::TopicChosen() {
     QListWidgetItem* item = found_->currentItem();
-    if (item) ShowTopic(item->data(kTopicRole).toString());
+    if (item)
+        ShowTopic(item->data(kTopicRole).toString());
 }
 
 void HelpWindow::SyncContents(const QString& id) {
-    if (id.isEmpty()) return;
+    if (id.isEmpty())
+        return;
     QTreeWidgetItem* match = nullptr;
     for (QTreeWidgetItemIterator it(contents_); *it && !match; ++it)
-        if ((*it)->data(0, kTopicRole).toString() == id) match = *it;
+        if ((*it)->data(0, kTopicRole).toString() == id)
+            match = *it;
     contents_->blockSignals(true);
     if (match)
         contents_->setCurrentItem(match);
@@ -292,12 +311,15 @@ void HelpWindow::SyncContents(const QString& id) {
 
 void HelpWindow::Present() {
     QWidget* modal = QApplication::activeModalWidget();
-    const Qt::WindowModality wanted = (modal && modal != this) ? Qt::ApplicationModal : Qt::NonModal;
+    const Qt::WindowModality wanted =
+        (modal && modal != this) ? Qt::ApplicationModal : Qt::NonModal;
     if (windowModality() != wanted) {
-        if (isVisible()) hide();
+        if (isVisible())
+            hide();
         setWindowModality(wanted);
     }
-    if (isMinimized()) showNormal();
+    if (isMinimized())
+        showNormal();
     show();
     raise();
     activateWindow();

@@ -24,21 +24,24 @@ std::int64_t BytesPerPercentFor(std::int64_t space) {
 }
 
 std::string OverwriteQuestionText(const OverwriteFacts& f) {
-    std::string text = static_cast<std::int32_t>(f.DestinationTime) > static_cast<std::int32_t>(f.SourceTime)
-                           ? "A NEWER COPY of this file already exists in the"
-                           : "Another copy of this file already exists in the";
+    std::string text =
+        static_cast<std::int32_t>(f.DestinationTime) > static_cast<std::int32_t>(f.SourceTime)
+            ? "A NEWER COPY of this file already exists in the"
+            : "Another copy of this file already exists in the";
     text += "\ndirectory: " + f.DestinationDir + "\n\n";
     text += "Source File :  ";
     text += f.Plain ? std::to_string(f.SourceSize) + " bytes;" : std::string("Date:");
     text += " " + DosDateTimeText(f.SourceTime);
-    text += "\nTarget File  :  " + std::to_string(f.DestinationSize) + " bytes; " + DosDateTimeText(f.DestinationTime);
+    text += "\nTarget File  :  " + std::to_string(f.DestinationSize) + " bytes; " +
+            DosDateTimeText(f.DestinationTime);
     text += "\n\nShould I over-write the existing file?";
     return text;
 }
 
 InstallSession::InstallSession(Installer& app) : app_(app) {}
 
-bool InstallSession::PrepareInstall(const DialogFields& fields, const std::function<void()>& afterChecks) {
+bool InstallSession::PrepareInstall(const DialogFields& fields,
+                                    const std::function<void()>& afterChecks) {
     InstallScript& script = app_.Script();
     DosSystem& dos = app_.Dos();
     Abort = false;
@@ -80,7 +83,8 @@ bool InstallSession::PrepareInstall(const DialogFields& fields, const std::funct
         Disk1Sources.push_back(DosUpper(SourceWithBackslash + name));
         Disk1Targets.push_back(DosUpper(AddBackslash(target) + name));
     }
-    UpperTarget = Disk1Targets.empty() ? DosUpper(WithoutTrailingBackslash(target)) : ExtractDir(Disk1Targets[0]);
+    UpperTarget = Disk1Targets.empty() ? DosUpper(WithoutTrailingBackslash(target))
+                                       : ExtractDir(Disk1Targets[0]);
     if (afterChecks)
         afterChecks();
     return true;
@@ -130,16 +134,16 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
         if (CopyMatchingFiles(dialog, source, script.Target) == 2 || Stopped())
             return false;
     }
-    const std::string firstSourceDir = Disk1Sources.empty() ? SourceDir : ExtractDir(Disk1Sources[0]);
+    const std::string firstSourceDir =
+        Disk1Sources.empty() ? SourceDir : ExtractDir(Disk1Sources[0]);
     for (std::size_t k = 2; k <= script.DiskLines.size(); ++k) {
         WaitProcessingEvents(300);
         if (Stopped())
             return false;
         app_.Messages().Beep();
-        auto answer = app_.Messages().Input(&dialog, script.Title + " Install",
-                                                  "Please Insert Disk " + std::to_string(k) +
-                                                      " in drive and click OK.",
-                                                  firstSourceDir);
+        auto answer = app_.Messages().Input(
+            &dialog, script.Title + " Install",
+            "Please Insert Disk " + std::to_string(k) + " in drive and click OK.", firstSourceDir);
         if (app_.Ended())
             return false;
         if (!answer || Trim(*answer).empty())
@@ -157,8 +161,10 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
     if (Percent < 98) {
         if (script.EndMessages) {
             app_.Messages().Beep();
-            app_.Message("Attention", "This program has not been completely\ninstalled. Please re-install, or you may\n"
-                                      "have problems running the program.");
+            app_.Message(
+                "Attention",
+                "This program has not been completely\ninstalled. Please re-install, or you may\n"
+                "have problems running the program.");
         }
         return false;
     }
@@ -201,8 +207,9 @@ int InstallSession::CopyMatchingFiles(TPercentDialog& dialog, const std::string&
             facts.SourceTime = file.Time;
             facts.DestinationSize = dest ? dest->Size : 0;
             facts.DestinationTime = dest ? dest->Time : 0;
-            skip = app_.Messages().Show(nullptr, installed, OverwriteQuestionText(facts), MessageIcon::None,
-                                        MessageButtons::YesNo) == MessageAnswer::No;
+            skip =
+                app_.Messages().Show(nullptr, installed, OverwriteQuestionText(facts),
+                                     MessageIcon::None, MessageButtons::YesNo) == MessageAnswer::No;
         }
         dialog.activateWindow();
         dialog.SetLine3(HostText(installed));
@@ -263,7 +270,8 @@ void InstallSession::WriteProfileEntries() {
         const std::string entry = items[2] + " " + items[3];
         std::string name, value;
         const auto open = entry.find('"');
-        const auto close = open == std::string::npos ? std::string::npos : entry.find('"', open + 1);
+        const auto close =
+            open == std::string::npos ? std::string::npos : entry.find('"', open + 1);
         if (close != std::string::npos) {
             name = Trim(entry.substr(open + 1, close - open - 1));
             value = Trim(entry.substr(close + 1));
@@ -277,7 +285,7 @@ void InstallSession::WriteProfileEntries() {
         if (name.empty() || value.empty() || section.empty() || file.empty())
             continue;
         if (file.find_first_of("\\:") == std::string::npos)
-            file = AddBackslash(app_.Values().WindowsDir) + file;
+            file.insert(0, AddBackslash(app_.Values().WindowsDir));
         const QString host = dos.HostPath(file);
         if (host.isEmpty())
             continue;

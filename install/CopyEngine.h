@@ -20,7 +20,7 @@ class TPercentDialog;
 std::int64_t BytesPerPercentFor(std::int64_t requiredSpace);
 
 struct OverwriteFacts {
-    std::string DestinationDir;  // without trailing backslash
+    std::string DestinationDir; // without trailing backslash
     bool Plain = true;
     std::int64_t SourceSize = 0;
     std::uint32_t SourceTime = 0;
@@ -51,7 +51,8 @@ public:
     // Copies every disk; returns whether the installation is complete.
     bool CopyAllDisks(TPercentDialog& dialog);
     // 2 after a Quit, 1 when nothing matched, else 0.
-    int CopyMatchingFiles(TPercentDialog& dialog, const std::string& pattern, const std::string& defaultTarget);
+    int CopyMatchingFiles(TPercentDialog& dialog, const std::string& pattern,
+                          const std::string& defaultTarget);
     std::string DestinationDirFor(const std::string& installedName);
     void WriteProfileEntries();
     void RunPreliminaryCommands(QWidget* mainDialog);
@@ -60,11 +61,11 @@ public:
     void ReturnToIdle(const DialogFields& fields);
 
     // State.
-    std::string SourceDir;        // as entered
+    std::string SourceDir; // as entered
     std::string SourceWithBackslash;
-    std::string Target;           // as entered
-    std::string FullTarget;       // resolved, with trailing backslash
-    std::string UpperTarget;      // upper case, without trailing backslash
+    std::string Target;      // as entered
+    std::string FullTarget;  // resolved, with trailing backslash
+    std::string UpperTarget; // upper case, without trailing backslash
     std::vector<std::string> Disk1Sources;
     std::vector<std::string> Disk1Targets;
     std::int64_t BytesInstalled = 0;

@@ -145,8 +145,8 @@ std::vector<std::string> SplitItems(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size() && items.size() < 10) {
         const auto semi = text.find(';', start);
-        const std::string_view piece =
-            text.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
+        const std::string_view piece = text.substr(
+            start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
         std::string item = Trim(piece);
         if (item.size() > 85)
             item.resize(85);
@@ -199,7 +199,8 @@ CommandParts SplitCommand(std::string_view text) {
     return parts;
 }
 
-std::optional<std::int64_t> ScriptNumber(std::string_view text, std::int64_t min, std::int64_t max) {
+std::optional<std::int64_t> ScriptNumber(std::string_view text, std::int64_t min,
+                                         std::int64_t max) {
     return ParseInteger(text, min, max);
 }
 

@@ -17,7 +17,8 @@
 namespace orv::install {
 
 std::string TInstallDialog::SpaceLineText(const InstallScript& s) {
-    const std::int64_t kb = s.Space > 0 ? (static_cast<std::int64_t>(s.Space) + s.SwapSpace) / 1000 : s.Space;
+    const std::int64_t kb =
+        s.Space > 0 ? (static_cast<std::int64_t>(s.Space) + s.SwapSpace) / 1000 : s.Space;
     return "Required Disk Space :  " + std::to_string(kb) + "Kb";
 }
 
@@ -31,9 +32,7 @@ std::string TInstallDialog::FindHelpFile(const DosSystem& dos) {
 TInstallDialog::TInstallDialog(Installer& app, QWidget* parent)
     : QDialog(parent), app_(app), session_(app) {
     setObjectName("INSTALL");
-    progman_ = std::make_unique<ProgmanClient>(app, [this] {
-        activateWindow();
-    });
+    progman_ = std::make_unique<ProgmanClient>(app, [this] { activateWindow(); });
     const InstallScript& script = app.Script();
     QFont f = font();
     f.setPointSize(9);
@@ -86,8 +85,8 @@ TInstallDialog::TInstallDialog(Installer& app, QWidget* parent)
     btnHelp_ = new QPushButton("&Help", this);
     btnHelp_->setObjectName("btnHelp");
     btnHelp_->setGeometry(DialogRect(f, 224, 81, 36, 18));
-    for (QWidget* w : std::initializer_list<QWidget*>{lblSpace_, lblSource, lblTarget, editSource_, editTarget_,
-                                                      chkGroup_})
+    for (QWidget* w : std::initializer_list<QWidget*>{lblSpace_, lblSource, lblTarget, editSource_,
+                                                      editTarget_, chkGroup_})
         textControl(w);
     // Texts keep their template position but get the room their font needs.
     for (QWidget* w : std::initializer_list<QWidget*>{lblSpace_, lblSource, lblTarget, chkGroup_})
@@ -100,7 +99,8 @@ TInstallDialog::TInstallDialog(Installer& app, QWidget* parent)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     lblSpace_->setText(HostText(SpaceLineText(script)));
-    lblSpace_->resize(std::max(lblSpace_->width(), lblSpace_->sizeHint().width()), lblSpace_->height());
+    lblSpace_->resize(std::max(lblSpace_->width(), lblSpace_->sizeHint().width()),
+                      lblSpace_->height());
     session_.Abort = false;
     if (app.Script().Target.empty())
         app.Script().Target = app.Dos().CurrentDir();
@@ -112,7 +112,9 @@ TInstallDialog::TInstallDialog(Installer& app, QWidget* parent)
         btnHelp_->hide();
 }
 
-TInstallDialog::~TInstallDialog() { progman_.reset(); }
+TInstallDialog::~TInstallDialog() {
+    progman_.reset();
+}
 
 DialogFields TInstallDialog::Fields() {
     DialogFields f;
@@ -123,14 +125,18 @@ DialogFields TInstallDialog::Fields() {
     return f;
 }
 
-void TInstallDialog::btnCancelClick() { app_.EndProgram(); }
+void TInstallDialog::btnCancelClick() {
+    app_.EndProgram();
+}
 
 void TInstallDialog::closeEvent(QCloseEvent* event) {
     event->accept();
     app_.EndProgram();
 }
 
-void TInstallDialog::reject() { app_.EndProgram(); }
+void TInstallDialog::reject() {
+    app_.EndProgram();
+}
 
 void TInstallDialog::btnHelpClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -186,7 +192,7 @@ void TInstallDialog::btnStartInstallClick() {
     percent_->CloseDialog();
     percent_.reset();
     if (session_.Abort) {
-        itemLines_.clear();  // prepared afresh from the script next time
+        itemLines_.clear(); // prepared afresh from the script next time
         session_.ReturnToIdle(fields);
         return;
     }
@@ -204,11 +210,11 @@ void TInstallDialog::FinishInstall(bool complete) {
     const std::string fullTarget = WithoutTrailingBackslash(session_.FullTarget);
     app_.Dos().ChangeDir(fullTarget);
     if (script.PathQuestion) {
-        const MessageAnswer a = app_.Messages().Show(
-            nullptr, " Install ",
-            " Should I now add the program's directory \n to your AUTOEXEC.BAT file? (the old file \n"
-            " will be saved as AUTOEXEC.1ST).",
-            MessageIcon::Question, MessageButtons::YesNo);
+        const MessageAnswer a = app_.Messages().Show(nullptr, " Install ",
+                                                     " Should I now add the program's directory \n "
+                                                     "to your AUTOEXEC.BAT file? (the old file \n"
+                                                     " will be saved as AUTOEXEC.1ST).",
+                                                     MessageIcon::Question, MessageButtons::YesNo);
         if (a == MessageAnswer::Yes)
             AddToAutoexec(app_, fullTarget, autoexecHook_);
     }
@@ -234,11 +240,13 @@ void TInstallDialog::FinishInstall(bool complete) {
         if (script.EndMessages) {
             app_.Messages().Beep();
             const std::string text =
-                complete ? "The Installation is now Complete. The files\nare in " + session_.Target +
-                               ". You should now create\na new Program Item under Program Manager."
-                         : "The Installation is NOT complete, but the files\nare in " + session_.Target +
-                               ". You should now create a new\nProgram Item under Program Manager. As this is not\n"
-                               "complete, I wish you good luck with the program!";
+                complete
+                    ? "The Installation is now Complete. The files\nare in " + session_.Target +
+                          ". You should now create\na new Program Item under Program Manager."
+                    : "The Installation is NOT complete, but the files\nare in " + session_.Target +
+                          ". You should now create a new\nProgram Item under Program Manager. As "
+                          "this is not\n"
+                          "complete, I wish you good luck with the program!";
             app_.Messages().Show(QApplication::activeWindow(), "Information", text);
         }
         runFinals();

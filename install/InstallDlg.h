@@ -44,9 +44,13 @@ public:
     const std::vector<std::string>& ItemLines() const { return itemLines_; }
 
     // Opens a help file at its index; the default shows nothing.
-    void SetHelpOpener(std::function<bool(const QString& hostPath)> opener) { helpOpener_ = std::move(opener); }
+    void SetHelpOpener(std::function<bool(const QString& hostPath)> opener) {
+        helpOpener_ = std::move(opener);
+    }
     // Writes an AUTOEXEC.BAT line; tests make it fail.
-    void SetAutoexecWriteHook(std::function<bool(const std::string&)> hook) { autoexecHook_ = std::move(hook); }
+    void SetAutoexecWriteHook(std::function<bool(const std::string&)> hook) {
+        autoexecHook_ = std::move(hook);
+    }
 
     // The text of the space line for a script.
     static std::string SpaceLineText(const InstallScript& script);

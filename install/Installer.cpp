@@ -32,7 +32,8 @@ void Installer::EndProgram() {
 }
 
 void Installer::Message(const std::string& caption, const std::string& text) {
-    messages_.Show(QApplication::activeWindow(), caption, text, MessageIcon::Exclamation, MessageButtons::Ok);
+    messages_.Show(QApplication::activeWindow(), caption, text, MessageIcon::Exclamation,
+                   MessageButtons::Ok);
 }
 
 QRect DialogRect(const QFont& font, int x, int y, int width, int height) {
@@ -49,7 +50,7 @@ unsigned StockBrushGrey(int brush) {
 
 std::string DosPathFromUser(const DriveMap& map, const QString& text) {
     if (text.startsWith('/')) {
-        const std::string dos = map.DosPathOf(text);
+        std::string dos = map.DosPathOf(text);
         if (!dos.empty())
             return dos;
     }

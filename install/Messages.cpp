@@ -14,8 +14,9 @@ void MessageService::Beep() {
     QApplication::beep();
 }
 
-MessageAnswer MessageService::Show(QWidget* owner, const std::string& caption, const std::string& text,
-                                   MessageIcon icon, MessageButtons buttons) {
+MessageAnswer MessageService::Show(QWidget* owner, const std::string& caption,
+                                   const std::string& text, MessageIcon icon,
+                                   MessageButtons buttons) {
     MessageRequest r;
     r.Caption = HostText(caption);
     r.Text = HostText(text);
@@ -45,7 +46,8 @@ MessageAnswer MessageService::Show(QWidget* owner, const std::string& caption, c
 }
 
 std::optional<std::string> MessageService::Input(QWidget* owner, const std::string& caption,
-                                                 const std::string& prompt, const std::string& initial) {
+                                                 const std::string& prompt,
+                                                 const std::string& initial) {
     beepPending_ = false;
     InputRequest r{HostText(caption), HostText(prompt), HostText(initial)};
     std::optional<QString> answer;

@@ -23,8 +23,8 @@ struct MessageRequest {
     QString Text;
     MessageIcon Icon = MessageIcon::Exclamation;
     MessageButtons Buttons = MessageButtons::Ok;
-    bool Owned = true;    // false for boxes the installer shows without an owner
-    bool Beeped = false;  // a beep came right before this box
+    bool Owned = true;   // false for boxes the installer shows without an owner
+    bool Beeped = false; // a beep came right before this box
 };
 
 struct InputRequest {
@@ -49,8 +49,8 @@ public:
                        MessageIcon icon = MessageIcon::Exclamation,
                        MessageButtons buttons = MessageButtons::Ok);
     // The standard input dialog; none when cancelled.
-    std::optional<std::string> Input(QWidget* owner, const std::string& caption, const std::string& prompt,
-                                     const std::string& initial);
+    std::optional<std::string> Input(QWidget* owner, const std::string& caption,
+                                     const std::string& prompt, const std::string& initial);
 
 private:
     Responder responder_;

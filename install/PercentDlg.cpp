@@ -125,24 +125,41 @@ TPercentDialog::TPercentDialog(QWidget* owner, bool plain, std::function<void()>
 
 void TPercentDialog::SetItemText(int item, const QString& text) {
     switch (item) {
-    case 0: setWindowTitle(text); break;
-    case 1: line1_->setText(text); break;
-    case 2: line2_->setText(text); break;
-    case 3: line3_->setText(text); break;
-    case 4: lblPercent_->setText(text); break;
-    default: break;
+    case 0:
+        setWindowTitle(text);
+        break;
+    case 1:
+        line1_->setText(text);
+        break;
+    case 2:
+        line2_->setText(text);
+        break;
+    case 3:
+        line3_->setText(text);
+        break;
+    case 4:
+        lblPercent_->setText(text);
+        break;
+    default:
+        break;
     }
     ProcessMessages();
 }
 
 QString TPercentDialog::ItemText(int item) const {
     switch (item) {
-    case 0: return windowTitle();
-    case 1: return line1_->text();
-    case 2: return line2_->text();
-    case 3: return line3_->text();
-    case 4: return lblPercent_->text();
-    default: return {};
+    case 0:
+        return windowTitle();
+    case 1:
+        return line1_->text();
+    case 2:
+        return line2_->text();
+    case 3:
+        return line3_->text();
+    case 4:
+        return lblPercent_->text();
+    default:
+        return {};
     }
 }
 
@@ -157,9 +174,13 @@ void TPercentDialog::SetPercent(int percent) {
     gauge2_->SetValue(percent);
 }
 
-void TPercentDialog::SetGauge1(int value) { gauge1_->SetValue(value); }
+void TPercentDialog::SetGauge1(int value) {
+    gauge1_->SetValue(value);
+}
 
-void TPercentDialog::ProcessMessages() { QCoreApplication::processEvents(); }
+void TPercentDialog::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 
 void TPercentDialog::btnQuitClick() {
     if (onQuit_)

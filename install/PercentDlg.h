@@ -21,7 +21,7 @@ public:
 
     int Value() const { return value_; }
     int LastDrawn() const { return lastDrawn_; }
-    void SetValue(int value);  // clamped
+    void SetValue(int value); // clamped
     void AddValue(int delta) { SetValue(value_ + delta); }
     void SubtractValue(int delta) { SetValue(value_ - delta); }
     // Redraws when the value differs from the last drawn one.
@@ -53,7 +53,7 @@ public:
     void SetItemText(int item, const QString& text);
     void SetCaption(const QString& text) { SetItemText(0, text); }
     void SetLine1(const QString& text) { SetItemText(1, text); }
-    void SetLine2(const QString& text);  // ignored when empty
+    void SetLine2(const QString& text); // ignored when empty
     void SetLine3(const QString& text) { SetItemText(3, text); }
     void SetPercent(int percent);
     void SetGauge1(int value);
@@ -70,7 +70,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override {}  // Escape does not close it
+    void reject() override {} // Escape does not close it
 
 private:
     QLabel* line1_;

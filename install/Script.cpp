@@ -64,7 +64,8 @@ void SetTextBackground(InstallScript& s, const std::string& value) {
     } else if (numbers.size() == 3) {
         std::uint32_t rgb[3];
         for (int i = 0; i < 3; ++i) {
-            const auto v = ScriptNumber(numbers[static_cast<std::size_t>(i)], INT32_MIN, UINT32_MAX);
+            const auto v =
+                ScriptNumber(numbers[static_cast<std::size_t>(i)], INT32_MIN, UINT32_MAX);
             if (!v)
                 return;
             rgb[i] = static_cast<std::uint32_t>(*v) & 0xFF;
@@ -161,7 +162,7 @@ bool ReadRecords(InstallScript& s, const std::string& bytes) {
 
 void ReadTextLines(InstallScript& s, const std::string& bytes) {
     std::size_t at = 0;
-    const std::size_t end = std::min(bytes.find('\x1a'), bytes.size());  // Ctrl-Z ends a text file
+    const std::size_t end = std::min(bytes.find('\x1a'), bytes.size()); // Ctrl-Z ends a text file
     while (at < end) {
         auto nl = bytes.find('\n', at);
         if (nl == std::string::npos || nl > end)
@@ -191,7 +192,8 @@ ScriptForm ReadScriptBytes(InstallScript& script, const std::string& bytes) {
     return ScriptForm::Text;
 }
 
-ScriptLocation ScriptNames(const std::vector<std::string>& arguments, const std::string& installerDir) {
+ScriptLocation ScriptNames(const std::vector<std::string>& arguments,
+                           const std::string& installerDir) {
     if (!arguments.empty())
         return {arguments[0], "INSTALL.INF"};
     const std::string dir = AddBackslash(installerDir);
@@ -224,7 +226,8 @@ LoadResult LoadScript(const DosSystem& dos, const ScriptLocation& where, Install
         r.Message = "Error encountered reading " + r.Name;
         return r;
     }
-    r.Form = ReadScriptBytes(script, std::string(all.constData(), static_cast<std::size_t>(all.size())));
+    r.Form =
+        ReadScriptBytes(script, std::string(all.constData(), static_cast<std::size_t>(all.size())));
     if (script.DiskLines.empty() || Trim(script.DiskLines[0]).empty()) {
         r.Caption = "Install Error";
         r.Message = "No information on the installation disks\nwas found in " + r.Name;

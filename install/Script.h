@@ -12,28 +12,28 @@ namespace orv::install {
 
 struct InstallScript {
     // Cleared before each reading pass.
-    std::vector<std::string> DiskLines;      // up to 20, line k is disk k
-    std::vector<std::string> Disk1Names;     // up to 16 names of up to 14 characters
-    std::vector<std::string> IniLines;       // up to 7
-    std::vector<std::string> WinDirNames;    // up to 31 names of up to 15 characters
+    std::vector<std::string> DiskLines;   // up to 20, line k is disk k
+    std::vector<std::string> Disk1Names;  // up to 16 names of up to 14 characters
+    std::vector<std::string> IniLines;    // up to 7
+    std::vector<std::string> WinDirNames; // up to 31 names of up to 15 characters
     std::vector<std::string> SysDirNames;
     std::vector<std::string> TempDirNames;
-    std::vector<std::string> DestLines;      // up to 20, "$$" + key + "=" + value
-    std::vector<std::string> ItemLines;      // up to 13 of up to 85 characters
-    std::vector<std::string> CleanupFiles;   // up to 20
+    std::vector<std::string> DestLines;    // up to 20, "$$" + key + "=" + value
+    std::vector<std::string> ItemLines;    // up to 13 of up to 85 characters
+    std::vector<std::string> CleanupFiles; // up to 20
     std::string FinalCommands;
     std::int32_t SwapSpace = 0;
-    std::uint32_t TextBackground = 0x00FFFFFF;  // Windows colour value 0x00BBGGRR
+    std::uint32_t TextBackground = 0x00FFFFFF; // Windows colour value 0x00BBGGRR
     bool SetCheckBox = false;
     bool EndMessages = true;
     bool PathQuestion = true;
     // Kept over both passes.
     std::string PreliminaryCommands;
-    std::string Title;    // up to 79
-    std::string Target;   // up to 79
-    std::string Group;    // up to 50
+    std::string Title;  // up to 79
+    std::string Target; // up to 79
+    std::string Group;  // up to 50
     std::int32_t Space = 0;
-    int WindowBackground = 0;  // stock brush 0 white .. 4 black
+    int WindowBackground = 0; // stock brush 0 white .. 4 black
     bool Maximize = false;
 
     void ClearPassSettings();
@@ -64,13 +64,14 @@ struct ScriptLocation {
 };
 // The names to look for: the first argument and "INSTALL.INF", or the
 // installer's directory with QUILLSET.INF and INSTALL.INF.
-ScriptLocation ScriptNames(const std::vector<std::string>& arguments, const std::string& installerDir);
+ScriptLocation ScriptNames(const std::vector<std::string>& arguments,
+                           const std::string& installerDir);
 
 struct LoadResult {
     bool Ok = false;
-    std::string Name;     // the script used
-    std::string Caption;  // of the fatal message
-    std::string Message;  // empty when Ok
+    std::string Name;    // the script used
+    std::string Caption; // of the fatal message
+    std::string Message; // empty when Ok
     ScriptForm Form = ScriptForm::Text;
 };
 // Finds, reads and parses the script.  On failure the result carries the

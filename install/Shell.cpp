@@ -15,11 +15,14 @@ namespace orv::install {
 
 namespace {
 
-bool HasDirectory(const std::string& text) { return text.find_first_of("\\:") != std::string::npos; }
+bool HasDirectory(const std::string& text) {
+    return text.find_first_of("\\:") != std::string::npos;
+}
 
 } // namespace
 
-std::vector<std::string> PrepareItemLines(const DosSystem& dos, const std::vector<std::string>& lines,
+std::vector<std::string> PrepareItemLines(const DosSystem& dos,
+                                          const std::vector<std::string>& lines,
                                           const ItemLineContext& c) {
     std::vector<std::string> out;
     for (std::string line : lines) {
@@ -40,9 +43,11 @@ std::vector<std::string> PrepareItemLines(const DosSystem& dos, const std::vecto
             result = parts.Program;
             if (!parts.Arguments.empty())
                 result += " " + parts.Arguments;
-            result = Trim(result + name);
+            result += name;
+            result = Trim(result);
         } else {
-            result = HasDirectory(parts.Program) ? parts.Program : c.TargetDirectory + parts.Program;
+            result =
+                HasDirectory(parts.Program) ? parts.Program : c.TargetDirectory + parts.Program;
             if (!parts.Arguments.empty())
                 result += " " + parts.Arguments;
         }
@@ -69,7 +74,8 @@ void AddToAutoexec(Installer& app, const std::string& directoryIn,
     if (!FileExists(dos, file)) {
         const auto found = FindFile(dos, "AUTOEXEC.BAT");
         if (!found) {
-            app.Messages().Show(QApplication::activeWindow(), " Install ", " I cannot find AUTOEXEC.BAT");
+            app.Messages().Show(QApplication::activeWindow(), " Install ",
+                                " I cannot find AUTOEXEC.BAT");
             return;
         }
         file = *found;
@@ -120,7 +126,8 @@ void AddToAutoexec(Installer& app, const std::string& directoryIn,
             --stop;
         const std::string line = ExtendPathLine(data.substr(at, stop - at), directory) + "\r\n";
         if ((failWrite && failWrite(line)) ||
-            out.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
+            out.write(line.data(), static_cast<qint64>(line.size())) !=
+                static_cast<qint64>(line.size()))
             ok = false;
         at = nl + 1;
     }
@@ -155,7 +162,9 @@ std::size_t ProgmanBlockSize(const std::string& group, const std::vector<std::st
 ProgmanClient::ProgmanClient(Installer& app, std::function<void()> focusMainDialog)
     : Window(app.Bus()), app_(app), focusMainDialog_(std::move(focusMainDialog)) {}
 
-ProgmanClient::~ProgmanClient() { Terminate(); }
+ProgmanClient::~ProgmanClient() {
+    Terminate();
+}
 
 void ProgmanClient::Initiate() {
     dde::Bus& bus = DdeBus();
@@ -220,7 +229,8 @@ void ProgmanClient::Receive(const dde::Message& m) {
     }
 }
 
-void ProgmanClient::CreateProgmanGroup(const std::vector<std::string>& itemLines, QWidget* mainDialog) {
+void ProgmanClient::CreateProgmanGroup(const std::vector<std::string>& itemLines,
+                                       QWidget* mainDialog) {
     const InstallScript& script = app_.Script();
     if (server_ == 0) {
         if (const auto progman = FindFile(app_.Dos(), "PROGMAN.EXE")) {
@@ -261,8 +271,8 @@ void ProgmanClient::CreateProgmanGroup(const std::vector<std::string>& itemLines
                                  "Program Manager did not respond to my DDE messages ");
     }
     if (script.EndMessages && !app_.Ended())
-        app_.Messages().Show(QApplication::activeWindow(), "INSTALL", "The installation is now complete",
-                             MessageIcon::None);
+        app_.Messages().Show(QApplication::activeWindow(), "INSTALL",
+                             "The installation is now complete", MessageIcon::None);
 }
 
 } // namespace orv::install

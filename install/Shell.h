@@ -15,15 +15,16 @@ class QWidget;
 namespace orv::install {
 
 struct ItemLineContext {
-    std::string TargetEntered;    // replaces $DEST
-    std::string TargetDirectory;  // with trailing backslash, put in front of bare names
+    std::string TargetEntered;   // replaces $DEST
+    std::string TargetDirectory; // with trailing backslash, put in front of bare names
     std::string WindowsDir;
     std::string SystemDir;
 };
 
 // The parameter lists of the Program Manager's AddItem command for the
 // script's item lines.
-std::vector<std::string> PrepareItemLines(const DosSystem& dos, const std::vector<std::string>& lines,
+std::vector<std::string> PrepareItemLines(const DosSystem& dos,
+                                          const std::vector<std::string>& lines,
                                           const ItemLineContext& context);
 
 // The PATH line rule: a line longer than four characters whose first four

@@ -4,10 +4,10 @@
 #include "Installer.h"
 #include "Messages.h"
 #include "Script.h"
+#include "help/HelpViewer.h"
 #include "install/platform/Dde.h"
 #include "install/platform/DosSystem.h"
 #include "install/platform/XdgProgman.h"
-#include "help/HelpViewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,11 +27,11 @@ void OutOfMemory() {
     reserve = nullptr;
     std::set_new_handler(nullptr);
     QApplication::beep();
-    QMessageBox::warning(nullptr, " ERROR ",
-                          "Insufficient memory for the installation!\n I will now abort the process.");
+    QMessageBox::warning(
+        nullptr, " ERROR ",
+        "Insufficient memory for the installation!\n I will now abort the process.");
     std::_Exit(1);
 }
-
 
 } // namespace
 

@@ -47,7 +47,8 @@ void AnalyzeResults(const ResultStore& store, std::uint16_t n, std::int16_t clas
     result.CumulativeCosts[0] = result.LowestTotal;
     result.CumulativeCosts[100] = result.HighestTotal;
     for (int k = 1; k <= 99; ++k)
-        result.CumulativeCosts[static_cast<std::size_t>(k)] = store.GetTotal(CumulativePosition(n, k));
+        result.CumulativeCosts[static_cast<std::size_t>(k)] =
+            store.GetTotal(CumulativePosition(n, k));
 
     result.TotalRange = stored(x(count - 1) - x(0));
     result.ClassWidth = stored(static_cast<long double>(result.TotalRange) / C);

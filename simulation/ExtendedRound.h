@@ -56,7 +56,8 @@ inline long double StoredRealFast(long double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &nearest, 8);
     const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-    const std::uint64_t magicBits = (static_cast<std::uint64_t>(e + 24 + 1023) << 52) | (1ULL << 51);
+    const std::uint64_t magicBits =
+        (static_cast<std::uint64_t>(e + 24 + 1023) << 52) | (1ULL << 51);
     const std::uint64_t halfBits = static_cast<std::uint64_t>(e - 40 + 1023) << 52;
     double magic, half;
     std::memcpy(&magic, &magicBits, 8);

@@ -21,8 +21,7 @@ namespace orv::lanes {
 
 #define ORV_LANE_INLINE [[gnu::always_inline]] inline
 
-template <int W>
-struct Lanes {
+template <int W> struct Lanes {
     typedef double D __attribute__((vector_size(8 * W)));
     typedef std::int64_t I __attribute__((vector_size(8 * W)));
     typedef std::uint64_t U __attribute__((vector_size(8 * W)));
@@ -31,36 +30,32 @@ struct Lanes {
 };
 
 template <int W> using VD = typename Lanes<W>::D;
-template <int W> using VI = typename Lanes<W>::I;   // also the type of comparison masks
+template <int W> using VI = typename Lanes<W>::I; // also the type of comparison masks
 template <int W> using VU = typename Lanes<W>::U;
 template <int W> using VU32 = typename Lanes<W>::U32;
 template <int W> using VI32 = typename Lanes<W>::I32;
 
-template <int W>
-ORV_LANE_INLINE VD<W> Splat(double v) {
+template <int W> ORV_LANE_INLINE VD<W> Splat(double v) {
     VD<W> r;
     for (int l = 0; l < W; ++l)
         r[l] = v;
     return r;
 }
 
-template <int W>
-ORV_LANE_INLINE VU<W> BitsOf(VD<W> v) {
+template <int W> ORV_LANE_INLINE VU<W> BitsOf(VD<W> v) {
     VU<W> r;
     __builtin_memcpy(&r, &v, sizeof r);
     return r;
 }
 
-template <int W>
-ORV_LANE_INLINE VD<W> FromBits(VU<W> v) {
+template <int W> ORV_LANE_INLINE VD<W> FromBits(VU<W> v) {
     VD<W> r;
     __builtin_memcpy(&r, &v, sizeof r);
     return r;
 }
 
 // Lane-wise mask ? a : b, the mask being all ones or all zeros per lane.
-template <int W>
-ORV_LANE_INLINE VD<W> Select(VI<W> mask, VD<W> a, VD<W> b) {
+template <int W> ORV_LANE_INLINE VD<W> Select(VI<W> mask, VD<W> a, VD<W> b) {
     const VU<W> m = (VU<W>)mask;
     return FromBits<W>((BitsOf<W>(a) & m) | (BitsOf<W>(b) & ~m));
 }
@@ -68,8 +63,7 @@ ORV_LANE_INLINE VD<W> Select(VI<W> mask, VD<W> a, VD<W> b) {
 // Comparisons giving lane masks.  Wider than four lanes they are done on
 // halves: the compiler does not split a wide comparison into native ones by
 // itself but falls back to one lane at a time.
-template <int W, typename V, typename Op>
-ORV_LANE_INLINE VI<W> CompareLanes(V a, V b, Op op) {
+template <int W, typename V, typename Op> ORV_LANE_INLINE VI<W> CompareLanes(V a, V b, Op op) {
     if constexpr (W <= 4) {
         return (VI<W>)op(a, b);
     } else {
@@ -95,16 +89,18 @@ struct LessEqualOp {
     template <typename V> ORV_LANE_INLINE auto operator()(V a, V b) const { return a <= b; }
 };
 
-template <int W>
-ORV_LANE_INLINE VI<W> Greater(VD<W> a, VD<W> b) { return CompareLanes<W>(a, b, GreaterOp{}); }
-template <int W>
-ORV_LANE_INLINE VI<W> LessEqual(VD<W> a, VD<W> b) { return CompareLanes<W>(a, b, LessEqualOp{}); }
+template <int W> ORV_LANE_INLINE VI<W> Greater(VD<W> a, VD<W> b) {
+    return CompareLanes<W>(a, b, GreaterOp{});
+}
+template <int W> ORV_LANE_INLINE VI<W> LessEqual(VD<W> a, VD<W> b) {
+    return CompareLanes<W>(a, b, LessEqualOp{});
+}
 // Signed 64-bit lanes.
-template <int W>
-ORV_LANE_INLINE VI<W> Greater(VI<W> a, VI<W> b) { return CompareLanes<W>(a, b, GreaterOp{}); }
+template <int W> ORV_LANE_INLINE VI<W> Greater(VI<W> a, VI<W> b) {
+    return CompareLanes<W>(a, b, GreaterOp{});
+}
 
-template <int W>
-ORV_LANE_INLINE VD<W> Sqrt(VD<W> v) {
+template <int W> ORV_LANE_INLINE VD<W> Sqrt(VD<W> v) {
     VD<W> r;
     for (int l = 0; l < W; ++l)
         r[l] = __builtin_sqrt(v[l]);
@@ -113,8 +109,7 @@ ORV_LANE_INLINE VD<W> Sqrt(VD<W> v) {
 
 // A small integer held in the low bits of a double's bit pattern, as a double.
 // Valid for |k| < 2^51.
-template <int W>
-ORV_LANE_INLINE VD<W> IntToDouble(VI<W> k) {
+template <int W> ORV_LANE_INLINE VD<W> IntToDouble(VI<W> k) {
     constexpr double kMagic = 0x1.8p52;
     const VU<W> bits = BitsOf<W>(Splat<W>(kMagic)) + (VU<W>)k;
     return FromBits<W>(bits) - kMagic;
@@ -122,8 +117,7 @@ ORV_LANE_INLINE VD<W> IntToDouble(VI<W> k) {
 
 // The generator's state as a signed 32-bit integer s, returned as
 // (s + 2^31) / 2^32, which is exact.
-template <int W>
-ORV_LANE_INLINE VD<W> UniformOfState(VU32<W> state) {
+template <int W> ORV_LANE_INLINE VD<W> UniformOfState(VU32<W> state) {
     const VD<W> s = __builtin_convertvector((VI32<W>)state, VD<W>);
     return (s + 2147483648.0) * 0x1p-32;
 }
@@ -131,8 +125,7 @@ ORV_LANE_INLINE VD<W> UniformOfState(VU32<W> state) {
 // Rounds to the 6-byte real's 40-bit mantissa: nearest, ties away from zero;
 // magnitudes below 2^-128 become zero and above the largest 6-byte real
 // infinity; infinities and NaN pass unchanged.
-template <int W>
-ORV_LANE_INLINE VD<W> RoundReal6(VD<W> value) {
+template <int W> ORV_LANE_INLINE VD<W> RoundReal6(VD<W> value) {
     const VU<W> bits = BitsOf<W>(value);
     const VU<W> sign = bits & 0x8000'0000'0000'0000ULL;
     const VU<W> mag = bits & 0x7FFF'FFFF'FFFF'FFFFULL;
@@ -153,8 +146,7 @@ ORV_LANE_INLINE VD<W> RoundReal6(VD<W> value) {
 // RoundReal6 for values known to be non-negative and not NaN (the samples
 // and the running totals of a well-formed estimate): the same bits with
 // fewer operations.
-template <int W>
-ORV_LANE_INLINE VD<W> RoundNonNegativeReal6(VD<W> value) {
+template <int W> ORV_LANE_INLINE VD<W> RoundNonNegativeReal6(VD<W> value) {
     const VI<W> rounded = ((VI<W>)BitsOf<W>(value) + (1LL << 12)) & ~((1LL << 13) - 1);
     const VI<W> tiny = Greater<W>(VI<W>{} + (895LL << 52), rounded);
     const VI<W> huge = Greater<W>(rounded, VI<W>{} + ((1150LL << 52) - 1));
@@ -166,8 +158,7 @@ ORV_LANE_INLINE VD<W> RoundNonNegativeReal6(VD<W> value) {
 // e^x.  Arguments are clamped to [-700, 700], which changes nothing once the
 // result is rounded to a 6-byte real (below 2^-128 it is zero, above 2^127
 // infinite either way).
-template <int W>
-ORV_LANE_INLINE VD<W> Exp(VD<W> x) {
+template <int W> ORV_LANE_INLINE VD<W> Exp(VD<W> x) {
     constexpr double kInvLn2 = 1.44269504088896338700e+00;
     constexpr double kLn2Hi = 6.93147180369123816490e-01;
     constexpr double kLn2Lo = 1.90821492927058770002e-10;
@@ -195,8 +186,7 @@ ORV_LANE_INLINE VD<W> Exp(VD<W> x) {
 }
 
 // ln x for positive, normal, finite x.
-template <int W>
-ORV_LANE_INLINE VD<W> Log(VD<W> x) {
+template <int W> ORV_LANE_INLINE VD<W> Log(VD<W> x) {
     constexpr double kLn2Hi = 6.93147180369123816490e-01;
     constexpr double kLn2Lo = 1.90821492927058770002e-10;
     constexpr double Lg1 = 6.666666666666735130e-01;
@@ -228,11 +218,10 @@ ORV_LANE_INLINE VD<W> Log(VD<W> x) {
 }
 
 // sin x for 0 <= x < 7 (one turn and a little more).
-template <int W>
-ORV_LANE_INLINE VD<W> SinOfTurn(VD<W> x) {
+template <int W> ORV_LANE_INLINE VD<W> SinOfTurn(VD<W> x) {
     constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-    constexpr double kPio2Hi = 1.57079632673412561417e+00;  // first 33 bits of pi/2
-    constexpr double kPio2Lo = 6.07710050650619224932e-11;  // pi/2 - kPio2Hi
+    constexpr double kPio2Hi = 1.57079632673412561417e+00; // first 33 bits of pi/2
+    constexpr double kPio2Lo = 6.07710050650619224932e-11; // pi/2 - kPio2Hi
     constexpr double S1 = -1.66666666666666324348e-01;
     constexpr double S2 = 8.33333333332248946124e-03;
     constexpr double S3 = -1.98412698298579493134e-04;
@@ -269,7 +258,7 @@ ORV_LANE_INLINE VD<W> SinOfTurn(VD<W> x) {
     const VD<W> wc = one - hz;
     const VD<W> cosY = wc + (((one - wc) - hz) + (z * rc - y * tail));
 
-    const VI<W> odd = -(VI<W>)(quadrant & 1ULL); // all ones in odd quadrants
+    const VI<W> odd = -(VI<W>)(quadrant & 1ULL);    // all ones in odd quadrants
     const VU<W> negative = (quadrant & 2ULL) << 62; // the sign bit in quadrants 2 and 3
     const VD<W> result = Select<W>(odd, cosY, sinY);
     return FromBits<W>(BitsOf<W>(result) ^ negative);

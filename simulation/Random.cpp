@@ -23,7 +23,8 @@ void SeedFromClock(RandomSeed& seed) {
     std::tm local{};
     localtime_r(&t, &local);
     const auto sinceSecond =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     seed.State = SeedFromTimeOfDay(local.tm_hour, local.tm_min, local.tm_sec,
                                    static_cast<int>(sinceSecond / 10));
 }
@@ -48,8 +49,8 @@ LcgJump LcgJump::Then(const LcgJump& next) const {
 }
 
 LcgJump LcgJump::Steps(std::uint64_t steps) {
-    LcgJump result;                                 // identity
-    LcgJump power{kLcgMultiplier, kLcgIncrement};   // one step
+    LcgJump result;                               // identity
+    LcgJump power{kLcgMultiplier, kLcgIncrement}; // one step
     while (steps != 0) {
         if (steps & 1)
             result = result.Then(power);

@@ -22,7 +22,9 @@ public:
     // 0 <= position < kCapacity; callers' loops are bounded by the iteration
     // count, at most 40000.
     double GetTotal(int position) const { return totals_[static_cast<std::size_t>(position)]; }
-    void SetTotal(int position, double value) { totals_[static_cast<std::size_t>(position)] = value; }
+    void SetTotal(int position, double value) {
+        totals_[static_cast<std::size_t>(position)] = value;
+    }
 
 private:
     std::unique_ptr<double[]> totals_; // kBlockCount blocks of kBlockSize

@@ -78,14 +78,15 @@ SamplingPlan MakeSamplingPlan(const Estimate& estimate) {
     plan.Items.reserve(static_cast<std::size_t>(estimate.ItemCount));
     for (int line = 1; line <= estimate.ItemCount; ++line) {
         plan.Items.push_back(MakeSamplingItem(estimate.Item(line)));
-        plan.UniformsPerIteration += static_cast<std::uint32_t>(UniformsPerSample(estimate.Item(line)));
+        plan.UniformsPerIteration +=
+            static_cast<std::uint32_t>(UniformsPerSample(estimate.Item(line)));
         const CostItem& item = estimate.Item(line);
         const SamplingItem::Kind kind = plan.Items.back().Type;
-        const bool nonNegative =
-            kind == SamplingItem::Kind::Constant ? item.LikelyCost >= 0
-            : kind == SamplingItem::Kind::Triangular
-                ? item.LowCost >= 0 && item.LowCost <= item.LikelyCost && item.LikelyCost <= item.HighCost
-                : true; // clipped at zero
+        const bool nonNegative = kind == SamplingItem::Kind::Constant ? item.LikelyCost >= 0
+                                 : kind == SamplingItem::Kind::Triangular
+                                     ? item.LowCost >= 0 && item.LowCost <= item.LikelyCost &&
+                                           item.LikelyCost <= item.HighCost
+                                     : true; // clipped at zero
         plan.SamplesNonNegative = plan.SamplesNonNegative && nonNegative;
     }
     return plan;
@@ -107,8 +108,7 @@ ORV_LANE_INLINE VD uniformAfterStep(VU32& state) {
     return lanes::UniformOfState<kLanes>(state);
 }
 
-template <bool NonNegative>
-ORV_LANE_INLINE VD roundStored(VD value) {
+template <bool NonNegative> ORV_LANE_INLINE VD roundStored(VD value) {
     if constexpr (NonNegative)
         return lanes::RoundNonNegativeReal6<kLanes>(value);
     else
@@ -145,8 +145,9 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
                 zeroFirstUniform |= (VI32)(lane == zeroUniformState);
                 const VD u2 = uniformAfterStep(lane);
                 const VD z = lanes::NormalFromUniforms<kLanes>(u1, u2);
-                x = item.Type == SamplingItem::Kind::Normal ? lanes::NormalSample<kLanes>(item, z)
-                                                            : lanes::LogNormalSample<kLanes>(item, z);
+                x = item.Type == SamplingItem::Kind::Normal
+                        ? lanes::NormalSample<kLanes>(item, z)
+                        : lanes::LogNormalSample<kLanes>(item, z);
                 break;
             }
             }
@@ -167,8 +168,8 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
 
 // Built twice, for AVX2 and for the baseline instruction set; the loader
 // picks the one the processor runs.  Both give the same bits.
-__attribute__((target_clones("avx2", "default")))
-int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
+__attribute__((target_clones("avx2", "default"))) int
+SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
     if (plan.SamplesNonNegative)
         return sampleIterations<true>(plan, state, count, out);
     return sampleIterations<false>(plan, state, count, out);

@@ -10,8 +10,8 @@
 namespace orv {
 
 struct SensitivityEntry {
-    std::int16_t ItemNumber = 0;  // 1-based line of the item at the time of the run
-    double ExpectedOverrun = 0;   // ExpectedCost - LikelyCost
+    std::int16_t ItemNumber = 0; // 1-based line of the item at the time of the run
+    double ExpectedOverrun = 0;  // ExpectedCost - LikelyCost
 
     bool operator==(const SensitivityEntry&) const = default;
 };
@@ -44,7 +44,9 @@ struct SimulationResult {
     std::vector<SensitivityEntry> Sensitivity;
 
     // Class j, 1-based as the windows number them.
-    std::int32_t CountInClass(int j) const { return ClassCounts.at(static_cast<std::size_t>(j - 1)); }
+    std::int32_t CountInClass(int j) const {
+        return ClassCounts.at(static_cast<std::size_t>(j - 1));
+    }
     double PercentInClass(int j) const { return ClassPercents.at(static_cast<std::size_t>(j - 1)); }
 };
 

@@ -8,7 +8,9 @@
 
 namespace orv {
 
-double MedianCost(const ResultStore& store, std::uint16_t n) { return store.GetTotal(n / 2); }
+double MedianCost(const ResultStore& store, std::uint16_t n) {
+    return store.GetTotal(n / 2);
+}
 
 double SumOfLikelyCosts(const Estimate& estimate) {
     double sum = 0;
@@ -62,11 +64,11 @@ std::array<ContingencyRow, 5> ContingencyRows(const ResultStore& store, std::uin
         ContingencyRow& row = rows[r];
         row.ConfidenceLevel = kConfidenceLevels[r];
         const double total = store.GetTotal(ContingencyPosition(row.ConfidenceLevel, n));
-        row.ContingencyValue =
-            RoundReal6(static_cast<long double>(total) - static_cast<long double>(sumOfLikelyCosts));
+        row.ContingencyValue = RoundReal6(static_cast<long double>(total) -
+                                          static_cast<long double>(sumOfLikelyCosts));
         if (sumOfLikelyCosts != 0)
-            row.ContingencyPercent = RoundReal6(static_cast<long double>(row.ContingencyValue) * 100 /
-                                                sumOfLikelyCosts);
+            row.ContingencyPercent =
+                RoundReal6(static_cast<long double>(row.ContingencyValue) * 100 / sumOfLikelyCosts);
     }
     return rows;
 }
@@ -75,7 +77,8 @@ std::optional<double> MeanPrecisionPercent(double standardDeviation, double mean
     if (mean == 0)
         return std::nullopt;
     const long double spread = 2.576L * standardDeviation * 100;
-    return RoundReal6(spread / (static_cast<long double>(mean) * std::sqrt(static_cast<long double>(n))));
+    return RoundReal6(spread /
+                      (static_cast<long double>(mean) * std::sqrt(static_cast<long double>(n))));
 }
 
 StatisticsFigures ComputeStatisticsFigures(const SimulationResult& result, const ResultStore& store,

@@ -15,8 +15,8 @@
 namespace orv {
 
 struct ContingencyRow {
-    int ConfidenceLevel = 0;       // 100, 99, 95, 90 or 80
-    double ContingencyValue = 0;   // total at the level's position - SumOfLikelyCosts
+    int ConfidenceLevel = 0;     // 100, 99, 95, 90 or 80
+    double ContingencyValue = 0; // total at the level's position - SumOfLikelyCosts
     // ContingencyValue * 100 / SumOfLikelyCosts; empty when that sum is 0
     // (shown blank).
     std::optional<double> ContingencyPercent;
@@ -27,7 +27,7 @@ inline constexpr std::array<int, 5> kConfidenceLevels = {100, 99, 95, 90, 80};
 struct StatisticsFigures {
     double MedianCost = 0;
     double SumOfLikelyCosts = 0;
-    double ProbabilityBelowSLC = 0; // percent
+    double ProbabilityBelowSLC = 0;              // percent
     std::array<ContingencyRow, 5> Contingency{}; // in the order of kConfidenceLevels
     // Half-width of the 99 % confidence interval of the mean as a percentage
     // of the mean; empty when the mean is 0 (shown blank).

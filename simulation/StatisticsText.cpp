@@ -66,8 +66,12 @@ std::string MeanPrecisionSentence(const std::string& meanPrecisionText) {
     return "is within  " + meanPrecisionText + "% of the true mean";
 }
 
-std::string RankText(int rank) { return padLeft(std::to_string(rank), 4); }
+std::string RankText(int rank) {
+    return padLeft(std::to_string(rank), 4);
+}
 
-std::string ProbabilityText(int percent) { return padLeft(std::to_string(percent) + " %", 10); }
+std::string ProbabilityText(int percent) {
+    return padLeft(std::to_string(percent) + " %", 10);
+}
 
 } // namespace orv

@@ -36,7 +36,9 @@ CostGrid::CostGrid(QWidget* parent) : QTableWidget(kGridRows - 1, kGridColumns -
     verticalHeader()->setHighlightSections(false);
     setCornerButtonEnabled(false);
 
-    // The cell texts are right-aligned by their own padding: keep their width.
+    // The number cells are right-aligned by their own padding; aligned right
+    // as well, a cell narrower than its text loses leading blanks, never digits.
+    setTextElideMode(Qt::ElideNone);
     for (int c = 1; c < kGridColumns; ++c)
         setHorizontalHeaderItem(c - 1, new QTableWidgetItem(QString::fromLatin1(kHeaders[c])));
     for (int r = 1; r < kGridRows; ++r)
@@ -44,7 +46,8 @@ CostGrid::CostGrid(QWidget* parent) : QTableWidget(kGridRows - 1, kGridColumns -
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c) {
             auto* item = new QTableWidgetItem;
-            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            const bool number = c == 1 || c == 2 || c == 3 || c == 5; // columns 2, 3, 4 and 6
+            item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             setItem(r, c, item);
         }
 

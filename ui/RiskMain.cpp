@@ -484,19 +484,37 @@ void TMainForm::New1Click() {
     state_.Document.Heading = ProjectHeading{};
 }
 
+bool TMainForm::clearBeforeReading() {
+    if (state_.Document.ItemCount < 1)
+        return true;
+    bool confirmed = false;
+    ClearEstimate(confirmed);
+    return confirmed;
+}
+
+std::optional<QString> TMainForm::chooseFileToRead(const QString& filter, const QString& suffix) {
+    FileDialogRequest request;
+    request.Filter = filter;
+    request.DefaultSuffix = suffix;
+    request.MustExist = true;
+    return chooser_->OpenFile(this, request);
+}
+
+void TMainForm::showReadItems(const std::vector<CostItem>& items) {
+    Estimate& doc = state_.Document;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        doc.ItemTable[i] = items[i];
+    doc.ItemCount = static_cast<std::int16_t>(items.size());
+    for (int row = 1; row <= doc.ItemCount; ++row)
+        ShowItemRow(row, doc.Item(row));
+    updateAnalyzeButton();
+}
+
 void TMainForm::Open1Click() {
     Estimate& doc = state_.Document;
-    if (doc.ItemCount >= 1) {
-        bool confirmed = false;
-        ClearEstimate(confirmed);
-        if (!confirmed)
-            return;
-    }
-    FileDialogRequest request;
-    request.Filter = kFilter;
-    request.DefaultSuffix = QStringLiteral("rsk");
-    request.MustExist = true;
-    const std::optional<QString> chosen = chooser_->OpenFile(this, request);
+    if (!clearBeforeReading())
+        return;
+    const std::optional<QString> chosen = chooseFileToRead(kFilter, QStringLiteral("rsk"));
     if (!chosen)
         return;
     doc.EstimateFileName = chosen->toStdString();
@@ -542,14 +560,9 @@ void TMainForm::Open1Click() {
         corrected << QStringLiteral("classes %1 (set to %2)").arg(s.Classes).arg(fixed);
         s.Classes = fixed;
     }
-    for (std::size_t i = 0; i < c.Items.size(); ++i)
-        doc.ItemTable[i] = c.Items[i];
     doc.ModifiedFlag = false;
     doc.CurrentLine = 1;
-    doc.ItemCount = static_cast<std::int16_t>(c.Items.size());
-    for (int r2 = 1; r2 <= doc.ItemCount; ++r2)
-        ShowItemRow(r2, doc.Item(r2));
-    updateAnalyzeButton();
+    showReadItems(c.Items);
     if (!corrected.isEmpty())
         messages_.Show(this, MessageKind::Information,
                        QStringLiteral("The file holds settings outside the accepted ranges "
@@ -603,17 +616,10 @@ void TMainForm::SaveAs1Click() {
 
 void TMainForm::ImportASCII1Click() {
     Estimate& doc = state_.Document;
-    if (doc.ItemCount >= 1) {
-        bool confirmed = false;
-        ClearEstimate(confirmed);
-        if (!confirmed)
-            return;
-    }
-    FileDialogRequest request;
-    request.Filter = QStringLiteral("ASCII Print File (*.[pP][rR][nN])");
-    request.DefaultSuffix = QStringLiteral("prn");
-    request.MustExist = true;
-    const std::optional<QString> chosen = chooser_->OpenFile(this, request);
+    if (!clearBeforeReading())
+        return;
+    const std::optional<QString> chosen = chooseFileToRead(
+        QStringLiteral("ASCII Print File (*.[pP][rR][nN])"), QStringLiteral("prn"));
     if (!chosen)
         return;
     std::string bytes;
@@ -634,13 +640,8 @@ void TMainForm::ImportASCII1Click() {
         ClearEstimate(confirmed);
         return;
     }
-    for (std::size_t i = 0; i < r.Items.size(); ++i)
-        doc.ItemTable[i] = r.Items[i];
-    doc.ItemCount = static_cast<std::int16_t>(r.Items.size());
-    for (int row = 1; row <= doc.ItemCount; ++row)
-        ShowItemRow(row, doc.Item(row));
+    showReadItems(r.Items);
     doc.ModifiedFlag = true;
-    updateAnalyzeButton();
 }
 
 void TMainForm::ProjectHeading1Click() {

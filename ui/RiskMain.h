@@ -11,6 +11,8 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QPrinter;
@@ -130,6 +132,12 @@ private:
     // Writes the estimate; false (after the message) when it failed.
     bool writeEstimate(const QString& path);
     bool refuseWhenFull();
+    // Open and Import: empties a non-empty estimate first (asking when it
+    // has unsaved changes); false when the user declined.
+    bool clearBeforeReading();
+    std::optional<QString> chooseFileToRead(const QString& filter, const QString& suffix);
+    // Puts items read from a file into the table and the grid.
+    void showReadItems(const std::vector<CostItem>& items);
     void fileError(const QString& text);
 
     MainState state_;

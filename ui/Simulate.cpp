@@ -129,11 +129,20 @@ bool TSimulForm::progress(const RunProgress& p) {
         lblShowProgress->repaint();
     }
     // Values outside the gauge's range leave it as it is.
-    if (p.Gauge >= 0 && p.Gauge <= 100)
+    bool changed = p.Phase == RunPhase::Sampling;
+    if (p.Gauge >= 0 && p.Gauge <= 100 && p.Gauge != Gauge1->value()) {
         Gauge1->setValue(p.Gauge);
+        changed = true;
+    }
     if (p.Phase == RunPhase::SortingTotals)
         sortCallCount_ = p.SortCallCount;
-    QApplication::processEvents();
+    // The sorts report tens of thousands of ranges: pending events are
+    // handled whenever the display changed and otherwise every few
+    // milliseconds, which keeps Abort as quick while costing little.
+    if (changed || MillisecondsSince(lastBreath_) >= 5) {
+        QApplication::processEvents();
+        MarkTime(lastBreath_);
+    }
     if (observer_)
         observer_(p);
     return stopRequested_;

@@ -4,6 +4,7 @@
 
 #include "OrvDialog.h"
 
+#include "core/TimeMark.h"
 #include "simulation/Run.h"
 
 #include <functional>
@@ -30,6 +31,10 @@ public:
     void SetProgressObserver(std::function<void(const RunProgress&)> observer) {
         observer_ = std::move(observer);
     }
+
+    // What the window does at each moment the run lets the interface
+    // breathe (labels, gauge, pending events); true when a stop was asked.
+    bool ReportProgress(const RunProgress& p) { return progress(p); }
 
     bool StopRequested() const { return stopRequested_; }
     std::int32_t SortCallCount() const { return sortCallCount_; }
@@ -61,6 +66,7 @@ private:
     bool stopRequested_ = false;
     bool running_ = false;
     std::int32_t sortCallCount_ = 0;
+    TimeMark lastBreath_;
     RunStatus lastStatus_ = RunStatus::Completed;
 };
 

@@ -101,6 +101,7 @@ QTableWidget* grid(QWidget* parent, const QStringList& headers, QRect geometry) 
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     g->setShowGrid(true);
     g->setWordWrap(false);
+    g->setTextElideMode(Qt::ElideNone);
     return g;
 }
 
@@ -330,7 +331,7 @@ void TStatsForm::FormShow() {
         setCell(sgCumProb, j, 0, QString::fromStdString(ProbabilityText(j * step)));
         setCell(sgCumProb, j, 1,
                 QString::fromStdString(
-                    GridCostText(r.CumulativeCosts[static_cast<std::size_t>(j * step)], sep)));
+                    GridCostText(r.CumulativeCosts[static_cast<std::size_t>(j) * static_cast<std::size_t>(step)], sep)));
     }
 }
 

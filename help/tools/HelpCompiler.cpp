@@ -35,21 +35,27 @@ namespace {
 
 QString Text(const QJsonObject& o, const char* key, const QString& where, bool required = true) {
     const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() && !required) return {};
-    if (!v.isString()) Die(where, QStringLiteral("\"%1\" must be a text").arg(key));
+    if (v.isUndefined() && !required)
+        return {};
+    if (!v.isString())
+        Die(where, QStringLiteral("\"%1\" must be a text").arg(key));
     return v.toString();
 }
 
-std::vector<ContentsNode> ReadContents(const QJsonValue& v, const QString& where, QSet<QString>& reached) {
-    if (!v.isArray()) Die(where, QStringLiteral("\"contents\" must be a list"));
+std::vector<ContentsNode> ReadContents(const QJsonValue& v, const QString& where,
+                                       QSet<QString>& reached) {
+    if (!v.isArray())
+        Die(where, QStringLiteral("\"contents\" must be a list"));
     std::vector<ContentsNode> out;
-    for (const QJsonValue& e : v.toArray()) {
-        if (!e.isObject()) Die(where, QStringLiteral("a contents entry must be an object"));
+    for (const auto& e : v.toArray()) {
+        if (!e.isObject())
+            Die(where, QStringLiteral("a contents entry must be an object"));
         const QJsonObject o = e.toObject();
         ContentsNode n;
         n.topic = Text(o, "topic", where, false);
         n.title = Text(o, "title", where, false);
-        if (!n.topic.isEmpty()) reached.insert(n.topic);
+        if (!n.topic.isEmpty())
+            reached.insert(n.topic);
         if (o.contains(QLatin1String("children")))
             n.children = ReadContents(o.value(QLatin1String("children")), where, reached);
         out.push_back(std::move(n));
@@ -63,7 +69,8 @@ void FillTitles(std::vector<ContentsNode>& nodes, const HelpFileData& d, const Q
         const HelpTopic* t = d.Topic(n.topic);
         if (!n.topic.isEmpty() && !t)
             Die(where, QStringLiteral("the contents name the unknown topic \"%1\"").arg(n.topic));
-        if (n.title.isEmpty() && t) n.title = t->title;
+        if (n.title.isEmpty() && t)
+            n.title = t->title;
         FillTitles(n.children, d, where);
     }
 }
@@ -76,7 +83,8 @@ void CheckLinks(const HelpTopic& t, const HelpFileData& d, const QString& where)
         if (target.contains(QLatin1Char(':')))
             Die(where, QStringLiteral("link \"%1\": topics link only to other topics").arg(target));
         const QString file = target.section(QLatin1Char('#'), 0, 0);
-        if (file.isEmpty()) continue; // an anchor in the same topic
+        if (file.isEmpty())
+            continue; // an anchor in the same topic
         if (!file.endsWith(QLatin1String(".html")) || !d.Topic(file.chopped(5)))
             Die(where, QStringLiteral("link \"%1\" points to no topic").arg(target));
     }
@@ -92,11 +100,14 @@ int main(int argc, char** argv) {
     const QString projectPath = QString::fromLocal8Bit(argv[1]);
     const QString outputPath = QString::fromLocal8Bit(argv[2]);
     QFile projectFile(projectPath);
-    if (!projectFile.open(QIODevice::ReadOnly)) Die(projectPath, projectFile.errorString());
+    if (!projectFile.open(QIODevice::ReadOnly))
+        Die(projectPath, projectFile.errorString());
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(projectFile.readAll(), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
-        Die(projectPath, QStringLiteral("not a valid project (%1 at offset %2)").arg(err.errorString()).arg(err.offset));
+        Die(projectPath, QStringLiteral("not a valid project (%1 at offset %2)")
+                             .arg(err.errorString())
+                             .arg(err.offset));
     const QJsonObject root = doc.object();
     const QDir dir = QFileInfo(projectPath).absoluteDir();
 
@@ -106,11 +117,15 @@ int main(int argc, char** argv) {
     d.indexTopic = Text(root, "index", projectPath, false);
 
     std::map<QString, KeywordEntry, bool (*)(const QString&, const QString&)> keywords(
-        [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+        [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
     const QJsonValue topics = root.value(QLatin1String("topics"));
-    if (!topics.isArray()) Die(projectPath, QStringLiteral("\"topics\" must be a list"));
-    for (const QJsonValue& v : topics.toArray()) {
-        if (!v.isObject()) Die(projectPath, QStringLiteral("a topic must be an object"));
+    if (!topics.isArray())
+        Die(projectPath, QStringLiteral("\"topics\" must be a list"));
+    for (const auto& v : topics.toArray()) {
+        if (!v.isObject())
+            Die(projectPath, QStringLiteral("a topic must be an object"));
         const QJsonObject o = v.toObject();
         const QString fileName = Text(o, "file", projectPath);
         const QString where = dir.filePath(fileName);
@@ -120,26 +135,32 @@ int main(int argc, char** argv) {
         t.id = fileName.chopped(5);
         t.title = Text(o, "title", where);
         QFile f(where);
-        if (!f.open(QIODevice::ReadOnly)) Die(where, f.errorString());
+        if (!f.open(QIODevice::ReadOnly))
+            Die(where, f.errorString());
         QStringDecoder utf8(QStringDecoder::Utf8);
         t.html = utf8(f.readAll());
-        if (utf8.hasError()) Die(where, QStringLiteral("not valid UTF-8"));
-        for (const QJsonValue& c : o.value(QLatin1String("contexts")).toArray()) {
+        if (utf8.hasError())
+            Die(where, QStringLiteral("not valid UTF-8"));
+        for (const auto& c : o.value(QLatin1String("contexts")).toArray()) {
             if (!c.isDouble() || c.toDouble() < 0 || c.toDouble() != double(c.toInt()))
                 Die(where, QStringLiteral("a context number must be a whole number, 0 or more"));
             t.contexts.append(c.toInt());
         }
         const QJsonArray kw = o.value(QLatin1String("keywords")).toArray();
-        for (const QJsonValue& k : kw) {
+        for (const auto& k : kw) {
             const QString word = k.toString().trimmed();
-            if (word.isEmpty()) Die(where, QStringLiteral("a keyword must be a non-empty text"));
+            if (word.isEmpty())
+                Die(where, QStringLiteral("a keyword must be a non-empty text"));
             KeywordEntry& e = keywords[word];
-            if (e.keyword.isEmpty()) e.keyword = word;
-            if (!e.topics.contains(t.id)) e.topics.append(t.id);
+            if (e.keyword.isEmpty())
+                e.keyword = word;
+            if (!e.topics.contains(t.id))
+                e.topics.append(t.id);
         }
         d.topics.push_back(std::move(t));
     }
-    for (auto& [word, entry] : keywords) d.keywords.push_back(entry);
+    for (auto& [word, entry] : keywords)
+        d.keywords.push_back(entry);
 
     QSet<QString> reached;
     d.contents = ReadContents(root.value(QLatin1String("contents")), projectPath, reached);
@@ -148,14 +169,18 @@ int main(int argc, char** argv) {
     for (const HelpTopic& t : d.topics) {
         const QString where = dir.filePath(t.id + QStringLiteral(".html"));
         CheckLinks(t, d, where);
-        if (!reached.contains(t.id)) Die(where, QStringLiteral("the topic is not in the contents"));
-        const bool hasKeyword = std::any_of(d.keywords.begin(), d.keywords.end(),
-                                            [&](const KeywordEntry& k) { return k.topics.contains(t.id); });
-        if (!hasKeyword) Die(where, QStringLiteral("the topic has no keyword"));
+        if (!reached.contains(t.id))
+            Die(where, QStringLiteral("the topic is not in the contents"));
+        const bool hasKeyword =
+            std::any_of(d.keywords.begin(), d.keywords.end(),
+                        [&](const KeywordEntry& k) { return k.topics.contains(t.id); });
+        if (!hasKeyword)
+            Die(where, QStringLiteral("the topic has no keyword"));
     }
     const QString problem = d.Validate();
-    if (!problem.isEmpty()) Die(projectPath, problem);
-    for (const QJsonValue& c : root.value(QLatin1String("requiredContexts")).toArray())
+    if (!problem.isEmpty())
+        Die(projectPath, problem);
+    for (const auto& c : root.value(QLatin1String("requiredContexts")).toArray())
         if (!d.TopicForContext(c.toInt()))
             Die(projectPath, QStringLiteral("no topic has the required context %1").arg(c.toInt()));
 

@@ -10,7 +10,9 @@
 namespace orv::install::dde {
 
 Window::Window(Bus& bus) : bus_(bus), id_(bus.Register(this)) {}
-Window::~Window() { bus_.Unregister(id_); }
+Window::~Window() {
+    bus_.Unregister(id_);
+}
 
 WindowId Bus::Register(Window* w) {
     const WindowId id = nextWindow_++;
@@ -18,7 +20,9 @@ WindowId Bus::Register(Window* w) {
     return id;
 }
 
-void Bus::Unregister(WindowId id) { windows_.erase(id); }
+void Bus::Unregister(WindowId id) {
+    windows_.erase(id);
+}
 
 void Bus::Send(WindowId to, const Message& message) {
     const auto it = windows_.find(to);
@@ -32,7 +36,7 @@ void Bus::Broadcast(const Message& message) {
         if (id != message.From)
             ids.push_back(id);
     for (WindowId id : ids)
-        Send(id, message);  // a window may have gone meanwhile: Send checks
+        Send(id, message); // a window may have gone meanwhile: Send checks
 }
 
 bool Bus::Post(WindowId to, const Message& message) {
@@ -79,6 +83,8 @@ std::string* Bus::Lock(Handle handle) {
     return it == blocks_.end() ? nullptr : &it->second;
 }
 
-bool Bus::Free(Handle handle) { return blocks_.erase(handle) != 0; }
+bool Bus::Free(Handle handle) {
+    return blocks_.erase(handle) != 0;
+}
 
 } // namespace orv::install::dde

@@ -11,19 +11,19 @@
 
 namespace orv::install::dde {
 
-using WindowId = int;   // 0 is no window
-using Atom = unsigned;  // 0 is no atom
-using Handle = unsigned;  // 0 is no block
+using WindowId = int;    // 0 is no window
+using Atom = unsigned;   // 0 is no atom
+using Handle = unsigned; // 0 is no block
 
 enum class Kind { Initiate, Ack, Execute, Terminate };
 
 struct Message {
     Kind Type = Kind::Initiate;
     WindowId From = 0;
-    Atom Application = 0;  // Initiate, Ack of an initiate
+    Atom Application = 0; // Initiate, Ack of an initiate
     Atom Topic = 0;
-    Handle Data = 0;       // Execute, Ack of an execute
-    bool Positive = true;  // Ack
+    Handle Data = 0;      // Execute, Ack of an execute
+    bool Positive = true; // Ack
 };
 
 class Bus;
@@ -68,7 +68,7 @@ public:
 
     // Global memory blocks.
     Handle Alloc(std::size_t bytes);
-    std::string* Lock(Handle handle);  // the block's bytes, null when freed
+    std::string* Lock(Handle handle); // the block's bytes, null when freed
     bool Free(Handle handle);
     std::size_t LiveBlocks() const { return blocks_.size(); }
 

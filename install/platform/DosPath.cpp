@@ -94,7 +94,8 @@ std::uint32_t PackDosDateTime(const QDateTime& time) {
            (static_cast<std::uint32_t>(d.month()) << 21) |
            (static_cast<std::uint32_t>(d.day()) << 16) |
            (static_cast<std::uint32_t>(t.hour()) << 11) |
-           (static_cast<std::uint32_t>(t.minute()) << 5) | static_cast<std::uint32_t>(t.second() / 2);
+           (static_cast<std::uint32_t>(t.minute()) << 5) |
+           static_cast<std::uint32_t>(t.second() / 2);
 }
 
 std::string DosDateTimeText(std::uint32_t packed) {
@@ -109,8 +110,8 @@ std::string DosDateTimeText(std::uint32_t packed) {
     if (month < 1 || month > 12)
         month = 1;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%02u %s %04u  %02u:%02u:%02u", day, months[month - 1], year, hour,
-                  minute, second);
+    std::snprintf(buf, sizeof buf, "%02u %s %04u  %02u:%02u:%02u", day, months[month - 1], year,
+                  hour, minute, second);
     return buf;
 }
 

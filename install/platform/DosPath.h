@@ -11,7 +11,9 @@ class QDateTime;
 
 namespace orv::install {
 
-inline bool IsDosSeparator(char c) { return c == '\\' || c == ':'; }
+inline bool IsDosSeparator(char c) {
+    return c == '\\' || c == ':';
+}
 
 // Upper case as DOS file names know it: ASCII letters and the Windows-1252
 // accented letters.

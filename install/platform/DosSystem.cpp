@@ -9,15 +9,19 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <cstdio>
-#include <algorithm>
 
 namespace orv::install {
 
-QString HostText(const std::string& dos) { return QString::fromStdString(Cp1252ToUtf8(dos)); }
-std::string DosText(const QString& host) { return Utf8ToCp1252(host.toStdString()); }
+QString HostText(const std::string& dos) {
+    return QString::fromStdString(Cp1252ToUtf8(dos));
+}
+std::string DosText(const QString& host) {
+    return Utf8ToCp1252(host.toStdString());
+}
 
 namespace {
 
@@ -97,9 +101,8 @@ QString DriveMap::HostPath(const std::string& full) const {
         QString chosen = want;
         QDir dir(host);
         if (!QFileInfo::exists(dir.filePath(want))) {
-            const QStringList entries =
-                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                              QDir::Name);
+            const QStringList entries = dir.entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             for (const QString& e : entries)
                 if (e.compare(want, Qt::CaseInsensitive) == 0) {
                     chosen = e;
@@ -161,12 +164,11 @@ std::string DosSystem::FullPath(const std::string& input) const {
         if (drive < 'A' || drive > 'Z')
             return {};
         rest = path.substr(2);
-        if (!rest.empty() && rest[0] == '\\')
-            base = std::string(1, drive) + ":\\";
-        else if (DosUpperChar(current_[0]) == drive)
-            base = current_;
-        else
-            base = std::string(1, drive) + ":\\";
+        // A drive's current directory is known only for the current drive;
+        // any other starts at its root.
+        const bool relativeToCurrent =
+            (rest.empty() || rest[0] != '\\') && DosUpperChar(current_[0]) == drive;
+        base = relativeToCurrent ? current_ : std::string(1, drive) + ":\\";
     } else if (!path.empty() && path[0] == '\\') {
         base = current_.substr(0, 3);
         rest = path;
@@ -300,9 +302,8 @@ std::vector<FoundFile> DosSystem::FindFiles(const std::string& pattern, unsigned
     if (hostDir.isEmpty() || namePart.empty())
         return found;
     QDir dir(hostDir);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                      QDir::Name);
+    const QStringList entries = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& e : entries) {
         const std::string name = DosText(e);
         if (!DosWildcardMatch(namePart, name))
@@ -334,7 +335,7 @@ std::string TemporaryDirFromEnvironment(const DriveMap& map) {
         if (value.isEmpty())
             continue;
         if (value.startsWith('/')) {
-            const std::string dos = map.DosPathOf(value);
+            std::string dos = map.DosPathOf(value);
             if (!dos.empty())
                 return dos;
             continue;

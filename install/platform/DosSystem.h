@@ -27,10 +27,10 @@ enum DosAttribute : unsigned {
 };
 
 struct FoundFile {
-    std::string Name;        // as the host spells it
+    std::string Name; // as the host spells it
     unsigned Attributes = 0;
     std::int64_t Size = 0;
-    std::uint32_t Time = 0;  // packed DOS date and time
+    std::uint32_t Time = 0; // packed DOS date and time
 };
 
 class DriveMap {
@@ -68,10 +68,10 @@ public:
 
     std::string CurrentDir() const { return current_; }
     bool ChangeDir(const std::string& path);
-    bool MakeDir(const std::string& path);       // one level
-    bool MakePath(const std::string& path);      // every level
-    bool Delete(const std::string& path);        // a file; fails when read-only
-    bool Rename(const std::string& from, const std::string& to);  // fails when `to` exists
+    bool MakeDir(const std::string& path);                       // one level
+    bool MakePath(const std::string& path);                      // every level
+    bool Delete(const std::string& path);                        // a file; fails when read-only
+    bool Rename(const std::string& from, const std::string& to); // fails when `to` exists
 
     // Attributes of a file or directory, none when it does not exist.
     // Hidden: a name beginning with '.'; system: anything but a regular file

@@ -101,8 +101,10 @@ std::int64_t LzCopy(const QString& source, const QString& destination) {
         QFile::remove(temporary);
         return -1;
     }
-    QFile::setPermissions(temporary, QFile::permissions(source) | QFile::WriteOwner | QFile::ReadOwner);
-    if (std::rename(temporary.toLocal8Bit().constData(), destination.toLocal8Bit().constData()) != 0) {
+    QFile::setPermissions(temporary,
+                          QFile::permissions(source) | QFile::WriteOwner | QFile::ReadOwner);
+    if (std::rename(temporary.toLocal8Bit().constData(), destination.toLocal8Bit().constData()) !=
+        0) {
         QFile::remove(temporary);
         return -1;
     }

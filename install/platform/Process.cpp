@@ -37,13 +37,13 @@ bool IsExecutableFile(const QString& host) {
 
 // The host file of a DOS program path, trying it without a DOS extension.
 QString ExistingProgram(const DosSystem& dos, const std::string& dosPath) {
-    const QString host = dos.HostPath(dosPath);
+    QString host = dos.HostPath(dosPath);
     if (!host.isEmpty() && IsExecutableFile(host))
         return host;
     const std::string upper = DosUpper(dosPath);
     for (const char* ext : {".EXE", ".COM", ".BAT"}) {
         if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ext) == 0) {
-            const QString bare = dos.HostPath(dosPath.substr(0, dosPath.size() - 4));
+            QString bare = dos.HostPath(dosPath.substr(0, dosPath.size() - 4));
             if (!bare.isEmpty() && IsExecutableFile(bare))
                 return bare;
         }

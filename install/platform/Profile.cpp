@@ -22,8 +22,8 @@ std::string TrimBlanks(const std::string& s) {
 }
 
 struct Line {
-    std::string Text;    // without its ending
-    std::string Ending;  // "\r\n", "\n" or "" for a last line without one
+    std::string Text;   // without its ending
+    std::string Ending; // "\r\n", "\n" or "" for a last line without one
 };
 
 // The section name of a "[name]" line, none for other lines.
@@ -110,13 +110,14 @@ bool WritePrivateProfileString(const QString& hostFile, const std::string& secti
     };
     if (!value) {
         if (!keyLine)
-            return true;  // nothing to delete
+            return true; // nothing to delete
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*keyLine));
     } else if (keyLine) {
         lines[*keyLine].Text = newEntry;
     } else if (sectionLine) {
         ensureEnding(lastEntry);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastEntry + 1), Line{newEntry, "\r\n"});
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastEntry + 1),
+                     Line{newEntry, "\r\n"});
     } else {
         if (!lines.empty()) {
             ensureEnding(lines.size() - 1);

@@ -25,7 +25,8 @@ bool ParseDdeCommands(const std::string& text, std::vector<DdeCommand>& commands
     commands.clear();
     std::size_t i = 0;
     auto skipBlanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        while (i < text.size() &&
+               (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
             ++i;
     };
     while (true) {
@@ -160,7 +161,8 @@ void XdgProgmanServer::Receive(const dde::Message& m) {
     dde::Bus& bus = DdeBus();
     switch (m.Type) {
     case dde::Kind::Initiate: {
-        const bool app = m.Application == 0 || DosEqualNoCase(bus.AtomName(m.Application), "PROGMAN");
+        const bool app =
+            m.Application == 0 || DosEqualNoCase(bus.AtomName(m.Application), "PROGMAN");
         const bool topic = m.Topic == 0 || DosEqualNoCase(bus.AtomName(m.Topic), "PROGMAN");
         if (!app || !topic)
             return;
@@ -229,8 +231,8 @@ bool XdgProgmanServer::CreateGroup(const std::string& name) {
     group_ = name;
     items_.clear();
     // Keep the items of a group installed before.
-    const QString menu = XdgConfigHome() + "/menus/applications-merged/quillset-" +
-                         FileNamePart(group_) + ".menu";
+    const QString menu =
+        XdgConfigHome() + "/menus/applications-merged/quillset-" + FileNamePart(group_) + ".menu";
     QFile f(menu);
     if (f.open(QIODevice::ReadOnly)) {
         const QString text = QString::fromUtf8(f.readAll());
@@ -238,10 +240,10 @@ bool XdgProgmanServer::CreateGroup(const std::string& name) {
         for (auto it = re.globalMatch(text); it.hasNext();)
             items_ << it.next().captured(1);
     }
-    const QString directory = XdgDataHome() + "/desktop-directories/quillset-" +
-                              FileNamePart(group_) + ".directory";
-    const QString text = "[Desktop Entry]\nVersion=1.0\nType=Directory\nName=" +
-                         EntryValue(HostText(group_)) + "\n";
+    const QString directory =
+        XdgDataHome() + "/desktop-directories/quillset-" + FileNamePart(group_) + ".directory";
+    const QString text =
+        "[Desktop Entry]\nVersion=1.0\nType=Directory\nName=" + EntryValue(HostText(group_)) + "\n";
     if (!WriteText(directory, text))
         return false;
     written_ << directory;
@@ -276,8 +278,9 @@ bool XdgProgmanServer::AddItem(const std::vector<std::string>& parameters) {
     const QString group = group_.empty() ? QStringLiteral("programs") : FileNamePart(group_);
     const QString fileName = "quillset-" + group + "-" + FileNamePart(name) + ".desktop";
     const QString path = XdgDataHome() + "/applications/" + fileName;
-    QString text = "[Desktop Entry]\nVersion=1.0\nType=Application\nName=" + EntryValue(HostText(name)) +
-                   "\nExec=" + DesktopExecText(program, arguments) + "\n";
+    QString text =
+        "[Desktop Entry]\nVersion=1.0\nType=Application\nName=" + EntryValue(HostText(name)) +
+        "\nExec=" + DesktopExecText(program, arguments) + "\n";
     const QString dir = QFileInfo(program).absolutePath();
     if (!dir.isEmpty())
         text += "Path=" + EntryValue(dir) + "\n";
@@ -293,11 +296,11 @@ bool XdgProgmanServer::AddItem(const std::vector<std::string>& parameters) {
 bool XdgProgmanServer::WriteMenu() {
     const QString name = "quillset-" + FileNamePart(group_);
     const QString path = XdgConfigHome() + "/menus/applications-merged/" + name + ".menu";
-    QString text =
-        "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
-        "<Menu>\n    <Name>Applications</Name>\n    <Menu>\n        <Name>" +
-        name + "</Name>\n        <Directory>" + name + ".directory</Directory>\n        <Include>\n";
+    QString text = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+                   "<Menu>\n    <Name>Applications</Name>\n    <Menu>\n        <Name>" +
+                   name + "</Name>\n        <Directory>" + name +
+                   ".directory</Directory>\n        <Include>\n";
     for (const QString& item : items_)
         text += "            <Filename>" + item + "</Filename>\n";
     text += "        </Include>\n    </Menu>\n</Menu>\n";

@@ -52,7 +52,7 @@ private:
     const DosSystem& dos_;
     dde::WindowId client_ = 0;
     std::string group_;
-    QStringList items_;  // desktop file names of the current group
+    QStringList items_; // desktop file names of the current group
     QStringList written_;
 };
 

@@ -18,7 +18,9 @@
 
 // fontconfig keeps a small allocation from its initialisation until exit;
 // it is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace orv {
 namespace {
@@ -40,13 +42,27 @@ protected:
 
 const QColor kTextGreen{0, 160, 0};
 
-bool IsBlack(QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; }
-bool IsBlue(QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) > 200; }
-bool IsWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
-bool IsYellow(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) < 40; }
-bool IsFace(QRgb c) { return c == kFaceColour.rgb(); }
-bool IsGreen(QRgb c) { return c == kTextGreen.rgb(); }
-bool IsDark(QRgb c) { return qGray(c) < 128; }
+bool IsBlack(QRgb c) {
+    return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+bool IsBlue(QRgb c) {
+    return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) > 200;
+}
+bool IsWhite(QRgb c) {
+    return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240;
+}
+bool IsYellow(QRgb c) {
+    return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) < 40;
+}
+bool IsFace(QRgb c) {
+    return c == kFaceColour.rgb();
+}
+bool IsGreen(QRgb c) {
+    return c == kTextGreen.rgb();
+}
+bool IsDark(QRgb c) {
+    return qGray(c) < 128;
+}
 
 // Histogram data on the axis 1000 to 2000 (step 100, percentages 0 to 12 in
 // steps of 2): nine classes of 100 whose bounds fall on half pixels, so the
@@ -58,9 +74,9 @@ SimulationResult HistogramData() {
     data.HighestTotal = 1900;
     data.ClassWidth = 100;
     // Class j is element j - 1.
-    data.ClassPercents[0] = 10;  // class 1, the tallest: 225 of 270 pixels
-    data.ClassPercents[1] = 0;   // class 2 is empty
-    data.ClassPercents[2] = 5;   // class 3: 112.5 pixels, the half goes to the even 112
+    data.ClassPercents[0] = 10; // class 1, the tallest: 225 of 270 pixels
+    data.ClassPercents[1] = 0;  // class 2 is empty
+    data.ClassPercents[2] = 5;  // class 3: 112.5 pixels, the half goes to the even 112
     for (int k = 4; k <= 9; ++k)
         data.ClassPercents[k - 1] = 2;
     return data;
@@ -145,7 +161,7 @@ TEST_F(DrawGraphTest, BarEdgesRoundHalvesToEvenAndEmptyClassesStayVisible) {
     EXPECT_TRUE(IsBlue(image.pixel(240, 290)));
     EXPECT_TRUE(IsYellow(image.pixel(241, 290)));
     EXPECT_TRUE(IsBlue(image.pixel(241, 250)));
-    EXPECT_TRUE(IsBlue(image.pixel(250, 275)));  // top of a 2 % bar: 320 - 45
+    EXPECT_TRUE(IsBlue(image.pixel(250, 275))); // top of a 2 % bar: 320 - 45
     EXPECT_TRUE(IsWhite(image.pixel(250, 274)));
 }
 
@@ -163,7 +179,7 @@ TEST_F(DrawGraphTest, GridLinesAndTicksLieOnTheirPositions) {
         EXPECT_TRUE(IsFace(image.pixel(x - 1, 324)));
         EXPECT_TRUE(IsFace(image.pixel(x + 1, 324)));
     }
-    EXPECT_TRUE(IsFace(image.pixel(80, 324)));   // no tick under the frame's sides
+    EXPECT_TRUE(IsFace(image.pixel(80, 324))); // no tick under the frame's sides
     EXPECT_TRUE(IsFace(image.pixel(615, 324)));
     // The last inner vertical line inside the plot, right of every bar.
     EXPECT_TRUE(IsBlack(image.pixel(561, 200)));
@@ -175,7 +191,7 @@ TEST_F(DrawGraphTest, GridLinesAndTicksLieOnTheirPositions) {
         EXPECT_TRUE(IsWhite(image.pixel(591, y)));
         EXPECT_TRUE(IsWhite(image.pixel(590, y + 1)));
         EXPECT_TRUE(IsWhite(image.pixel(590, y - 1)));
-        EXPECT_TRUE(IsBlack(image.pixel(612, y)));  // last dot before x2 - 1
+        EXPECT_TRUE(IsBlack(image.pixel(612, y))); // last dot before x2 - 1
     }
 }
 
@@ -269,8 +285,8 @@ TEST_F(DrawGraphTest, PrinterMeasuresWidenTheOutline) {
     image.fill(Qt::white);
     QPainter painter(&image);
     const PlotArea plot{500, 600, 1600, 1000};
-    DrawGraph(painter, true, data, scale, plot, QStringLiteral("Arial"), Qt::white, kFaceColour,
-              50, 75, 75, 8, 1, 200);
+    DrawGraph(painter, true, data, scale, plot, QStringLiteral("Arial"), Qt::white, kFaceColour, 50,
+              75, 75, 8, 1, 200);
     painter.end();
     int black = 0;
     for (int x = 480; x < 520; ++x)
@@ -279,7 +295,7 @@ TEST_F(DrawGraphTest, PrinterMeasuresWidenTheOutline) {
     EXPECT_LE(black, 9);
     // The bars are filled with the face colour, the grid stays one pixel wide.
     EXPECT_EQ(image.pixel(540, 1500), kFaceColour.rgb());
-    const int gridX = 500 + 1600 / 10;  // first inner vertical line
+    const int gridX = 500 + 1600 / 10; // first inner vertical line
     EXPECT_TRUE(IsWhite(image.pixel(gridX - 1, 650)) && IsWhite(image.pixel(gridX + 1, 650)));
     EXPECT_TRUE(IsBlack(image.pixel(gridX, 650)) || IsBlack(image.pixel(gridX, 651)));
 }
@@ -309,7 +325,7 @@ TEST_F(DrawGraphTest, DisplaysSwapBetweenTheHistogramAndTheSCurveOnOneCostAxis) 
     EXPECT_EQ(state.Scale.YStep, histogram.YStep);
     EXPECT_EQ(state.Scale.YTop, 12);
     painter.end();
-    EXPECT_TRUE(IsYellow(image.pixel(100, 200)));  // the last display drew the bars
+    EXPECT_TRUE(IsYellow(image.pixel(100, 200))); // the last display drew the bars
 }
 
 TEST_F(DrawGraphTest, AnalysedRunDrawsEveryClassAndTheWholeCurve) {
@@ -329,12 +345,12 @@ TEST_F(DrawGraphTest, AnalysedRunDrawsEveryClassAndTheWholeCurve) {
     EXPECT_TRUE(IsYellow(histogram.pixel(540, 200)));
     EXPECT_TRUE(IsBlue(histogram.pixel(561, 200)));
     EXPECT_TRUE(IsWhite(histogram.pixel(563, 200)));
-    EXPECT_TRUE(IsBlue(histogram.pixel(540, 95)));  // 10 % of 12: 225 pixels high
+    EXPECT_TRUE(IsBlue(histogram.pixel(540, 95))); // 10 % of 12: 225 pixels high
 
     const QImage curve = Draw(false, result);
     // From x0 = 180 to the highest total at 180 + Round(391.5) = 572.
     EXPECT_TRUE(IsBlue(curve.pixel(180, 317)));
-    EXPECT_TRUE(IsBlue(curve.pixel(184, 317)));  // the 1 % point, 1009.09
+    EXPECT_TRUE(IsBlue(curve.pixel(184, 317))); // the 1 % point, 1009.09
     EXPECT_TRUE(IsBlue(curve.pixel(572, 48)));
     EXPECT_FALSE(IsBlue(curve.pixel(573, 48)));
     EXPECT_FALSE(IsBlue(curve.pixel(571, 48)));
@@ -382,8 +398,8 @@ TEST(ParseGraphImageSizeTest, AcceptsWidthByHeight) {
     EXPECT_EQ(ParseGraphImageSize("800x600"), QSize(800, 600));
     EXPECT_EQ(ParseGraphImageSize(" 632 X 376 "), QSize(632, 376));
     EXPECT_EQ(ParseGraphImageSize("1x10000"), QSize(1, 10000));
-    for (const char* bad : {"", "800", "800x", "x600", "0x600", "-5x600", "800x10001",
-                            "800x600x2", "$20x600", "8.5x600", "800*600"})
+    for (const char* bad : {"", "800", "800x", "x600", "0x600", "-5x600", "800x10001", "800x600x2",
+                            "$20x600", "8.5x600", "800*600"})
         EXPECT_EQ(ParseGraphImageSize(bad), std::nullopt) << bad;
 }
 

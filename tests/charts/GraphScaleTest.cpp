@@ -1,5 +1,5 @@
-#include "charts/GraphLayout.h"
 #include "charts/GraphScale.h"
+#include "charts/GraphLayout.h"
 #include "core/Real6.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ SimulationResult Totals(double lowest, double highest) {
     data.LowestTotal = lowest;
     data.HighestTotal = highest;
     data.ClassWidth = (highest - lowest) / 10;
-    data.ClassPercents[9] = 10;  // class 10
+    data.ClassPercents[9] = 10; // class 10
     return data;
 }
 
@@ -40,8 +40,8 @@ TEST(ComputeHistogramScaleTest, CostAxisExamples) {
         // Raw step 100: its logarithm is just under 2, so the ratio is 10.
         {"1000 to 1900", 1000, 1900, 100, 10, 1000, 2000, "PROJECT COST  (thousands)", "1.000",
          "2.000"},
-        {"10000 to 13000", 10000, 13000, 500, 7, 10000, 13500, "PROJECT COST  (thousands)",
-         "10.00", "13.50"},
+        {"10000 to 13000", 10000, 13000, 500, 7, 10000, 13500, "PROJECT COST  (thousands)", "10.00",
+         "13.50"},
         // Nine intervals from 1100 end at 2000, below 2010: a tenth is added.
         {"1195 to 2010", 1195, 2010, 100, 10, 1100, 2100, "PROJECT COST  (thousands)", "1.100",
          "2.100"},
@@ -73,9 +73,8 @@ TEST(ComputeHistogramScaleTest, CostAxisExamples) {
 
 TEST(ComputeHistogramScaleTest, ElevenThousandsLabelsFrom1000To2000) {
     const GraphScale scale = ComputeHistogramScale(Totals(1000, 1900));
-    const std::vector<std::string> expected = {"1.000", "1.100", "1.200", "1.300",
-                                               "1.400", "1.500", "1.600", "1.700",
-                                               "1.800", "1.900", "2.000"};
+    const std::vector<std::string> expected = {"1.000", "1.100", "1.200", "1.300", "1.400", "1.500",
+                                               "1.600", "1.700", "1.800", "1.900", "2.000"};
     EXPECT_EQ(CostAxisLabels(scale, 1900), expected);
 }
 
@@ -88,10 +87,10 @@ TEST(ComputeHistogramScaleTest, PercentAxisExamples) {
         const char* lastLabel;
     };
     const Case cases[] = {
-        {7.3, 1, 8, 8, "8.00"},    // raw 0.73: the probability rule goes to the decade 0.1
-        {10, 2, 6, 12, "12.00"},   // raw 1: ratio 1, step 2
+        {7.3, 1, 8, 8, "8.00"},        // raw 0.73: the probability rule goes to the decade 0.1
+        {10, 2, 6, 12, "12.00"},       // raw 1: ratio 1, step 2
         {100, 10, 11, 110, "110.00"},  // raw 10: logarithm just below 1, ratio 10
-        {2.5, 0.25, 11, 2.75, "2.75"},  // ratio 2.5 stays at 2.5 times the decade
+        {2.5, 0.25, 11, 2.75, "2.75"}, // ratio 2.5 stays at 2.5 times the decade
         {2.04, 0.25, 9, 2.25, "2.25"},
     };
     for (const Case& c : cases) {
@@ -116,8 +115,8 @@ TEST(ComputeHistogramScaleTest, LargestClassIsTakenOnlyFromTheUsedClasses) {
     SimulationResult data = Totals(1000, 1900);
     data.ClassCount = 5;
     data.ClassPercents = {};
-    data.ClassPercents[4] = 7.3;  // class 5
-    data.ClassPercents[5] = 50;   // beyond ClassCount: left over from an earlier run
+    data.ClassPercents[4] = 7.3; // class 5
+    data.ClassPercents[5] = 50;  // beyond ClassCount: left over from an earlier run
     EXPECT_EQ(ComputeHistogramScale(data).YMax, 7.3);
 }
 
@@ -128,26 +127,27 @@ TEST(NiceStepTest, RoundsUpToTwoTwoAndAHalfFiveOrTen) {
         double step;
     };
     const Case cases[] = {
-        {100, StepRule::CostAxis, 100},  // logarithm just below 2
+        {100, StepRule::CostAxis, 100}, // logarithm just below 2
         {10, StepRule::CostAxis, 10},
         {1, StepRule::CostAxis, 2},
         {333.3333, StepRule::CostAxis, 500},
-        {50, StepRule::CostAxis, 50},        // ratio exactly 5
+        {50, StepRule::CostAxis, 50}, // ratio exactly 5
         {50.001, StepRule::CostAxis, 100},
-        {25, StepRule::CostAxis, 25},        // ratio exactly 2.5
+        {25, StepRule::CostAxis, 25}, // ratio exactly 2.5
         {25.01, StepRule::CostAxis, 50},
-        {20, StepRule::CostAxis, 20},        // ratio exactly 2
+        {20, StepRule::CostAxis, 20}, // ratio exactly 2
         {20.01, StepRule::CostAxis, 25},
-        {0.73, StepRule::CostAxis, 2},       // decade 1 under the cost rule
-        {0.73, StepRule::ProbabilityAxis, 1},  // decade 0.1 under the probability rule
+        {0.73, StepRule::CostAxis, 2},        // decade 1 under the cost rule
+        {0.73, StepRule::ProbabilityAxis, 1}, // decade 0.1 under the probability rule
         {0.1, StepRule::CostAxis, 2},
         {0.1, StepRule::ProbabilityAxis, 0.2},
         {0.04, StepRule::ProbabilityAxis, 0.05},
-        {7.3, StepRule::ProbabilityAxis, 10},  // rules agree from 1 upwards
+        {7.3, StepRule::ProbabilityAxis, 10}, // rules agree from 1 upwards
         {1e9 / 9, StepRule::CostAxis, 2e8},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.raw << (c.rule == StepRule::CostAxis ? " cost" : " probability"));
+        SCOPED_TRACE(testing::Message()
+                     << c.raw << (c.rule == StepRule::CostAxis ? " cost" : " probability"));
         EXPECT_EQ(NiceStep(c.raw, c.rule), RoundReal6(c.step));
     }
 }
@@ -211,11 +211,11 @@ TEST(ScreenGraphLayoutTest, SmallLayoutOnlyAt96PixelsPerInch) {
     };
     const Case cases[] = {
         {true, 96, {80, 50, 535, 270}, 16, 24, 24, 20},
-        {false, 96, {180, 50, 435, 270}, 16, 24, 20, 10},   // 19.5 goes to the even 20
+        {false, 96, {180, 50, 435, 270}, 16, 24, 20, 10}, // 19.5 goes to the even 20
         {true, 120, {100, 62, 669, 338}, 20, 30, 30, 25},
         {false, 120, {225, 62, 544, 338}, 20, 30, 25, 10},
-        {true, 144, {100, 62, 669, 338}, 16, 25, 25, 30},   // 16.5 goes to the even 16
-        {false, 144, {225, 62, 544, 338}, 16, 25, 20, 10},  // 20.5 goes to 20
+        {true, 144, {100, 62, 669, 338}, 16, 25, 25, 30},  // 16.5 goes to the even 16
+        {false, 144, {225, 62, 544, 338}, 16, 25, 20, 10}, // 20.5 goes to 20
         {true, 72, {100, 62, 669, 338}, 33, 50, 50, 15},
     };
     for (const Case& c : cases) {

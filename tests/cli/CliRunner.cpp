@@ -21,7 +21,9 @@ CliTempDir::CliTempDir() {
     path = ::mkdtemp(tmpl);
 }
 
-CliTempDir::~CliTempDir() { std::filesystem::remove_all(path); }
+CliTempDir::~CliTempDir() {
+    std::filesystem::remove_all(path);
+}
 
 CliRun RunCli(const std::vector<std::string>& args) {
     CliTempDir dir;
@@ -36,7 +38,8 @@ CliRun RunCli(const std::vector<std::string>& args) {
         for (auto& a : copy)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr))
+        if (!std::freopen(outPath.c_str(), "w", stdout) ||
+            !std::freopen(errPath.c_str(), "w", stderr))
             ::_exit(127);
         ::execv(prog.c_str(), argv.data());
         ::_exit(127);

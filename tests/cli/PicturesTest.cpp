@@ -14,7 +14,9 @@ std::pair<int, int> pngSize(const std::string& path) {
     in.read(reinterpret_cast<char*>(h), sizeof h);
     if (std::string(reinterpret_cast<char*>(h + 1), 3) != "PNG")
         return {0, 0};
-    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    auto be = [&](int at) {
+        return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3];
+    };
     return {be(16), be(20)};
 }
 } // namespace
@@ -22,14 +24,16 @@ std::pair<int, int> pngSize(const std::string& path) {
 TEST(CliPictures, WritesBothGraphsWithoutADisplayAndReportsTheScale) {
     CliTempDir dir;
     const std::string h = dir.path + "/h.png", s = dir.path + "/s.png";
-    const CliRun run = RunCli({"simulate", ORV_SAMPLE_ESTIMATE, "--seed", "7", "--iterations", "500",
-                               "--histogram", h, "--scurve", s, "--size", "800x450", "--json"});
+    const CliRun run =
+        RunCli({"simulate", ORV_SAMPLE_ESTIMATE, "--seed", "7", "--iterations", "500",
+                "--histogram", h, "--scurve", s, "--size", "800x450", "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(pngSize(h), std::make_pair(800, 450));
     EXPECT_EQ(pngSize(s), std::make_pair(800, 450));
     const auto j = nlohmann::json::parse(run.out);
     const auto& g = j["GraphScale"];
-    for (const char* key : {"XStep", "XStart", "XEnd", "XIntervals", "YMax", "YStep", "YIntervals", "YTop"})
+    for (const char* key :
+         {"XStep", "XStart", "XEnd", "XIntervals", "YMax", "YStep", "YIntervals", "YTop"})
         EXPECT_TRUE(g.contains(key)) << key;
     EXPECT_LE(g["XStart"].get<double>(), j["LowestTotal"].get<double>());
     EXPECT_GE(g["XEnd"].get<double>(), j["HighestTotal"].get<double>());

@@ -14,7 +14,8 @@ using namespace orv;
 
 namespace {
 
-CostItem Item(const char* description, DistributionType type, double low, double likely, double high) {
+CostItem Item(const char* description, DistributionType type, double low, double likely,
+              double high) {
     CostItem c;
     c.Description = description;
     c.Distribution = type;
@@ -105,7 +106,8 @@ TEST(CliSimulate, JsonHasTheEngineResultsForTheSeed) {
     ASSERT_EQ(j["Sensitivity"].size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(j["Sensitivity"][i]["ItemNumber"], r.Sensitivity[i].ItemNumber);
-        EXPECT_EQ(j["Sensitivity"][i]["ExpectedOverrun"].get<double>(), r.Sensitivity[i].ExpectedOverrun);
+        EXPECT_EQ(j["Sensitivity"][i]["ExpectedOverrun"].get<double>(),
+                  r.Sensitivity[i].ExpectedOverrun);
     }
     EXPECT_EQ(j["MedianCost"].get<double>(), f.MedianCost);
     EXPECT_EQ(j["SumOfLikelyCosts"].get<double>(), 85000.0);
@@ -113,8 +115,10 @@ TEST(CliSimulate, JsonHasTheEngineResultsForTheSeed) {
     ASSERT_EQ(j["Contingency"].size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(j["Contingency"][i]["ConfidenceLevel"], f.Contingency[i].ConfidenceLevel);
-        EXPECT_EQ(j["Contingency"][i]["ContingencyValue"].get<double>(), f.Contingency[i].ContingencyValue);
-        EXPECT_EQ(j["Contingency"][i]["ContingencyPercent"].get<double>(), *f.Contingency[i].ContingencyPercent);
+        EXPECT_EQ(j["Contingency"][i]["ContingencyValue"].get<double>(),
+                  f.Contingency[i].ContingencyValue);
+        EXPECT_EQ(j["Contingency"][i]["ContingencyPercent"].get<double>(),
+                  *f.Contingency[i].ContingencyPercent);
     }
     EXPECT_EQ(j["MeanPrecisionPercent"].get<double>(), *f.MeanPrecisionPercent);
     EXPECT_EQ(j["MeanPrecisionText"], f.MeanPrecisionText);
@@ -125,9 +129,10 @@ TEST(CliSimulate, JsonHasTheEngineResultsForTheSeed) {
 
 TEST(CliSimulate, SameSeedSameOutputWhateverTheThreads) {
     SampleFile file;
-    const CliRun a = RunCli({"simulate", file.path, "--seed", "-7", "--iterations", "40000", "--json", "--totals"});
-    const CliRun b = RunCli({"simulate", file.path, "--seed", "-7", "--iterations", "40000", "--json", "--totals",
-                             "--threads", "1"});
+    const CliRun a = RunCli(
+        {"simulate", file.path, "--seed", "-7", "--iterations", "40000", "--json", "--totals"});
+    const CliRun b = RunCli({"simulate", file.path, "--seed", "-7", "--iterations", "40000",
+                             "--json", "--totals", "--threads", "1"});
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_TRUE(a.out == b.out);
     // A seed value in hexadecimal, as the seed dialog accepts it.
@@ -167,7 +172,8 @@ TEST(CliSimulate, RefusesSettingsOutsideTheirRanges) {
     }
     // Limits are accepted.
     EXPECT_EQ(RunCli({"simulate", file.path, "--iterations", "100", "--classes", "10"}).status, 0);
-    EXPECT_EQ(RunCli({"simulate", file.path, "--iterations", "40000", "--classes", "100"}).status, 0);
+    EXPECT_EQ(RunCli({"simulate", file.path, "--iterations", "40000", "--classes", "100"}).status,
+              0);
 }
 
 TEST(CliSimulate, RefusesFilesItCannotRun) {
@@ -176,7 +182,8 @@ TEST(CliSimulate, RefusesFilesItCannotRun) {
     SampleFile fewIterations(odd);
     CliRun run = RunCli({"simulate", fewIterations.path});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("iterations setting 50 is outside 100 to 40000"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("iterations setting 50 is outside 100 to 40000"), std::string::npos)
+        << run.err;
     EXPECT_EQ(RunCli({"simulate", fewIterations.path, "--iterations", "500"}).status, 0);
 
     EstimateFileContent empty = Sample();

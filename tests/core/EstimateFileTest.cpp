@@ -264,8 +264,7 @@ TEST(EstimateFile, DamagedItemRecordsAreRefused) {
 
 TEST(EstimateFile, FileSystemErrors) {
     TempDir dir;
-    EXPECT_EQ(ReadEstimateFile((dir.path / "missing.rsk").string()).Error,
-              FileError::FileNotFound);
+    EXPECT_EQ(ReadEstimateFile((dir.path / "missing.rsk").string()).Error, FileError::FileNotFound);
     EXPECT_EQ(FileErrorText(FileError::FileNotFound), "File not found");
     EXPECT_EQ(ReadEstimateFile(dir.path.string()).Error, FileError::AccessDenied);
     EXPECT_EQ(WriteEstimateFile((dir.path / "no/such/dir.rsk").string(), sampleContent(1)),

@@ -58,7 +58,7 @@ TEST(FormatNumber, ScientificNotation) {
 }
 
 TEST(FormatNumber, FixedRoundsOnTheDecimalExpansion) {
-    EXPECT_EQ(FixedText(0.125L, 2, 0), "0.13");  // exact half: away from zero
+    EXPECT_EQ(FixedText(0.125L, 2, 0), "0.13"); // exact half: away from zero
     EXPECT_EQ(FixedText(-0.125L, 2, 0), "-0.13");
     EXPECT_EQ(FixedText(999.996L, 2, 0), "1000.00");
     EXPECT_EQ(FixedText(0.05L, 2, 8), "    0.05");
@@ -85,10 +85,18 @@ TEST(GroupThousands, Table) {
         const char* out;
     };
     const Case cases[] = {
-        {"   1234567", " 1,234,567"}, {"-1234567", "-1,234,567"}, {"  -1234567", "-1,234,567"},
-        {"999", "999"},               {"12.5", "12.5"},           {"1000", "1,000"},
-        {"     12346", "    12,346"}, {"1234.5678", "1,234.5678"}, {" 1.2E+0010", " 1.2E+0010"},
-        {"", ""},                     {"100000", "100,000"},      {"abc1234", "abc1,234"},
+        {"   1234567", " 1,234,567"},
+        {"-1234567", "-1,234,567"},
+        {"  -1234567", "-1,234,567"},
+        {"999", "999"},
+        {"12.5", "12.5"},
+        {"1000", "1,000"},
+        {"     12346", "    12,346"},
+        {"1234.5678", "1,234.5678"},
+        {" 1.2E+0010", " 1.2E+0010"},
+        {"", ""},
+        {"100000", "100,000"},
+        {"abc1234", "abc1,234"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GroupThousands(c.in), c.out) << c.in;
@@ -131,12 +139,14 @@ TEST(ParseReal, Table) {
         long double value;
     };
     const Case cases[] = {
-        {"100", true, 100},     {"  -1.5 ", true, -1.5L}, {"+2", true, 2},     {"1e3", true, 1000},
-        {"1.5E-2", true, 0.015L}, {".5", true, 0.5L},     {"5.", true, 5},     {"0", true, 0},
-        {"", false, 0},         {"   ", false, 0},        {"inf", false, 0},   {"nan", false, 0},
-        {"0x10", false, 0},     {"1,000", false, 0},      {"1e", false, 0},    {"--1", false, 0},
-        {"1.2.3", false, 0},    {"12a", false, 0},        {"e5", false, 0},    {"1e99999", false, 0},
-        {"- 1", false, 0},      {".", false, 0},
+        {"100", true, 100},  {"  -1.5 ", true, -1.5L}, {"+2", true, 2},
+        {"1e3", true, 1000}, {"1.5E-2", true, 0.015L}, {".5", true, 0.5L},
+        {"5.", true, 5},     {"0", true, 0},           {"", false, 0},
+        {"   ", false, 0},   {"inf", false, 0},        {"nan", false, 0},
+        {"0x10", false, 0},  {"1,000", false, 0},      {"1e", false, 0},
+        {"--1", false, 0},   {"1.2.3", false, 0},      {"12a", false, 0},
+        {"e5", false, 0},    {"1e99999", false, 0},    {"- 1", false, 0},
+        {".", false, 0},
     };
     for (const Case& c : cases) {
         const auto v = ParseReal(c.text);

@@ -35,7 +35,10 @@ TEST(PrnLines, LineEndsAndCtrlZ) {
         {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
         {"Ctrl-Z ends the file", "a\r\nb\x1a\r\nc\r\n", {"a", "b"}},
         {"Ctrl-Z after the last line end", "a\r\n\x1a", {"a"}},
-        {"Ctrl-Z first", "\x1a" "a\r\n", {}},
+        {"Ctrl-Z first",
+         "\x1a"
+         "a\r\n",
+         {}},
         {"tabs and other bytes stay", "a\tb\x01\xe9\r\n", {"a\tb\x01\xe9"}},
         {"NUL is an ordinary byte", std::string("a\0b", 3), {std::string("a\0b", 3)}},
     };

@@ -25,12 +25,9 @@ TEST(Real6, KnownByteLayouts) {
         Real6Bytes bytes;
     };
     const Case cases[] = {
-        {1.0L, bytes({0x81, 0, 0, 0, 0, 0})},
-        {1000.0L, bytes({0x8A, 0, 0, 0, 0, 0x7A})},
-        {-1.5L, bytes({0x81, 0, 0, 0, 0, 0xC0})},
-        {0.0L, bytes({0, 0, 0, 0, 0, 0})},
-        {0.5L, bytes({0x80, 0, 0, 0, 0, 0})},
-        {2.0L, bytes({0x82, 0, 0, 0, 0, 0})},
+        {1.0L, bytes({0x81, 0, 0, 0, 0, 0})},     {1000.0L, bytes({0x8A, 0, 0, 0, 0, 0x7A})},
+        {-1.5L, bytes({0x81, 0, 0, 0, 0, 0xC0})}, {0.0L, bytes({0, 0, 0, 0, 0, 0})},
+        {0.5L, bytes({0x80, 0, 0, 0, 0, 0})},     {2.0L, bytes({0x82, 0, 0, 0, 0, 0})},
     };
     for (const Case& c : cases) {
         const auto encoded = EncodeReal6(c.value);
@@ -85,8 +82,8 @@ TEST(Real6, RoundTripPropertyOverRandomValues) {
     std::uniform_real_distribution<double> mant(1.0, 2.0);
     std::uniform_int_distribution<int> expo(-120, 120);
     for (int i = 0; i < 100000; ++i) {
-        const long double v = std::ldexp(static_cast<long double>(mant(rng)), expo(rng)) *
-                              ((i & 1) ? -1 : 1);
+        const long double v =
+            std::ldexp(static_cast<long double>(mant(rng)), expo(rng)) * ((i & 1) ? -1 : 1);
         const double r = RoundReal6(v);
         // Nearest: the error is at most half a unit of the 40-bit mantissa.
         int e;

@@ -16,8 +16,10 @@ TEST(Text, KnownCharacters) {
     EXPECT_EQ(Cp1252ToUtf8("caf\xe9"), "caf\xC3\xA9"); // e-acute
     EXPECT_EQ(Utf8ToCp1252("\xE2\x80\x93"), "\x96");   // en dash
     EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");      // not in the code page
-    EXPECT_EQ(Utf8ToCp1252("a\xFF" "b"), "a?b");       // malformed
-    EXPECT_EQ(Utf8ToCp1252("\xC3"), "?");              // cut short
+    EXPECT_EQ(Utf8ToCp1252("a\xFF"
+                           "b"),
+              "a?b");                     // malformed
+    EXPECT_EQ(Utf8ToCp1252("\xC3"), "?"); // cut short
     EXPECT_EQ(CutToCapacity("abcdef", 4), "abcd");
     EXPECT_EQ(CutToCapacity("ab", 4), "ab");
 }

@@ -57,18 +57,17 @@ TEST(NormalSymmetry, AllowsADifferenceOfOneTenth) {
         bool symmetrical;
     };
     const Case cases[] = {
-        {120, true},        {120.05, true},  {120.1, true}, {119.9, true},
-        {120.2, false},     {119.8, false},  {120.1001, false},
-        {140, false},
+        {120, true},    {120.05, true}, {120.1, true},     {119.9, true},
+        {120.2, false}, {119.8, false}, {120.1001, false}, {140, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NormalIsSymmetrical(100, 80, RoundReal6(c.high)), c.symmetrical) << c.high;
     // The same tenth at a larger scale, where the rounding of the costs is
     // coarser.
-    EXPECT_TRUE(NormalIsSymmetrical(RoundReal6(1234567.8), RoundReal6(1000000.0),
-                                    RoundReal6(1469135.7)));
-    EXPECT_FALSE(NormalIsSymmetrical(RoundReal6(1234567.8), RoundReal6(1000000.0),
-                                     RoundReal6(1469135.8)));
+    EXPECT_TRUE(
+        NormalIsSymmetrical(RoundReal6(1234567.8), RoundReal6(1000000.0), RoundReal6(1469135.7)));
+    EXPECT_FALSE(
+        NormalIsSymmetrical(RoundReal6(1234567.8), RoundReal6(1000000.0), RoundReal6(1469135.8)));
 }
 
 TEST(NormalDerivation, SigmaAndSymmetricHighCost) {
@@ -83,7 +82,8 @@ TEST(ExpectedCost, FollowsTheDistribution) {
     EXPECT_EQ(ComputeExpectedCost(DistributionType::Triangular, 100, 80, 130, 0, 0, 0),
               RoundReal6(310.0L / 3));
     EXPECT_EQ(ComputeExpectedCost(DistributionType::Normal, 100, 60, 140, 17.2, 5, 5), 100.0);
-    const double logNormal = ComputeExpectedCost(DistributionType::LogNormal, 100, 80, 150, 0.5, 1, 10);
+    const double logNormal =
+        ComputeExpectedCost(DistributionType::LogNormal, 100, 80, 150, 0.5, 1, 10);
     EXPECT_EQ(logNormal, RoundReal6(10 + std::exp(1.0L + 0.125L)));
 
     CostItem item;

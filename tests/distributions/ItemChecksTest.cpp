@@ -81,8 +81,8 @@ TEST(CheckItem, EachFailureHasItsMessageAndField) {
          F::NegativeCost, E::editLikelyCost, "Costs cannot be negative."},
         {"normal too wide", Texts("Pipes", "100", "29", "", DT::Normal), F::TooManyNegatives,
          E::editLowCost, kTooManyNegatives},
-        {"lognormal symmetric", Texts("Pipes", "100", "80", "120", DT::LogNormal), F::LogNormalNoFit,
-         E::editLikelyCost, kNoFit},
+        {"lognormal symmetric", Texts("Pipes", "100", "80", "120", DT::LogNormal),
+         F::LogNormalNoFit, E::editLikelyCost, kNoFit},
         {"normal high overflows", Texts("Pipes", "1.5e38", "1e38", "", DT::Normal),
          F::LikelyCostNotNumber, E::editLikelyCost, "Entry for Likely Cost is not a valid number."},
     };
@@ -152,10 +152,9 @@ TEST(CheckItem, LogNormalStoresTheFitOnlyWhenItSucceeds) {
 
 TEST(CheckItem, TriangularPassesAndCopiesTheDescription) {
     EditBuffer b = SentinelBuffer();
-    const CheckOutcome out =
-        CheckItem(Texts("   Concrete works, north wing and annexe  ", " 100 ", "80", "150",
-                        DT::Triangular),
-                  b);
+    const CheckOutcome out = CheckItem(
+        Texts("   Concrete works, north wing and annexe  ", " 100 ", "80", "150", DT::Triangular),
+        b);
     EXPECT_TRUE(out.Passed());
     EXPECT_EQ(out.Focus, E::None);
     EXPECT_EQ(b.Description, "Concrete works, north wing and");
@@ -186,7 +185,8 @@ TEST(CheckItem, CostsAreParsedWithTheSystemDecimalSeparator) {
 }
 
 TEST(FieldMessages, NameTheFieldLeft) {
-    EXPECT_EQ(FieldNotNumberMessage(E::editLikelyCost), "Entry for Likely Cost is not a valid number.");
+    EXPECT_EQ(FieldNotNumberMessage(E::editLikelyCost),
+              "Entry for Likely Cost is not a valid number.");
     EXPECT_EQ(FieldNotNumberMessage(E::editLowCost), "Entry for Low Cost is not a valid number.");
     EXPECT_EQ(FieldNotNumberMessage(E::editHighCost), "Entry for High Cost is not a valid number.");
     EXPECT_EQ(FieldNotNumberMessage(E::editLowCostPercentage),

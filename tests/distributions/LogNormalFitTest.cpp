@@ -12,7 +12,9 @@
 namespace orv {
 namespace {
 
-bool OnReal6Grid(double v) { return RoundReal6(v) == v; }
+bool OnReal6Grid(double v) {
+    return RoundReal6(v) == v;
+}
 
 EditBuffer SentinelBuffer() {
     EditBuffer b;
@@ -32,8 +34,8 @@ TEST(FitLogNormal, SkewedDataFitWithTheWorkedFigures) {
     EXPECT_TRUE(OnReal6Grid(b.Mu));
     EXPECT_TRUE(OnReal6Grid(b.Sigma));
 
-    const double expected = ComputeExpectedCost(DistributionType::LogNormal, 100, 80, 150, b.Sigma,
-                                                b.Mu, b.Shift);
+    const double expected =
+        ComputeExpectedCost(DistributionType::LogNormal, 100, 80, 150, b.Sigma, b.Mu, b.Shift);
     EXPECT_NEAR(expected, 105.9, 0.05);
     EXPECT_GT(expected, 100);
 

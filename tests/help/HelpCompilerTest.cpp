@@ -28,7 +28,8 @@ CompileResult Compile(const QString& project, const QString& output) {
     QProcess p;
     p.start(QStringLiteral(ORV_HELP_COMPILER), {project, output});
     EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 const char* const kGoodProject = R"({
@@ -47,7 +48,8 @@ TEST(HelpCompiler, BuildsAFileTheReaderAccepts) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     Write(dir.filePath("project.json"), kGoodProject);
-    Write(dir.filePath("start.html"), "<p>See <a href=\"more.html#x\">more</a> or <a href=\"#top\">top</a>.</p>");
+    Write(dir.filePath("start.html"),
+          "<p>See <a href=\"more.html#x\">more</a> or <a href=\"#top\">top</a>.</p>");
     Write(dir.filePath("more.html"), "<p>More text.</p>");
     const QString out = dir.filePath("TINY.HLP");
     const CompileResult r = Compile(dir.filePath("project.json"), out);
@@ -76,13 +78,23 @@ TEST(HelpCompiler, StopsOnFaultySources) {
     } cases[] = {
         {"missing topic file", {}, {}, "start.html"},
         {"link to no topic", {}, "<a href=\"gone.html\">x</a>", "points to no topic"},
-        {"link out of the file", {}, "<a href=\"http://example.com/\">x</a>", "only to other topics"},
+        {"link out of the file",
+         {},
+         "<a href=\"http://example.com/\">x</a>",
+         "only to other topics"},
         {"context twice", QByteArray(kGoodProject).replace("[6, 7]", "[5]"), "<p/>", "context 5"},
-        {"required context missing", QByteArray(kGoodProject).replace("\"requiredContexts\": [5]", "\"requiredContexts\": [5, 8]"), "<p/>", "required context 8"},
-        {"topic not in contents", QByteArray(kGoodProject).replace("{\"topic\": \"more\"}", "{\"topic\": \"start\"}"),
+        {"required context missing",
+         QByteArray(kGoodProject)
+             .replace("\"requiredContexts\": [5]", "\"requiredContexts\": [5, 8]"),
+         "<p/>", "required context 8"},
+        {"topic not in contents",
+         QByteArray(kGoodProject).replace("{\"topic\": \"more\"}", "{\"topic\": \"start\"}"),
          "<p/>", "not in the contents"},
-        {"topic without keyword", QByteArray(kGoodProject).replace("[\"begin\"]", "[]"), "<p/>", "no keyword"},
-        {"contents names unknown topic", QByteArray(kGoodProject).replace("{\"topic\": \"more\"}", "{\"topic\": \"more\"}, {\"topic\": \"zz\"}"),
+        {"topic without keyword", QByteArray(kGoodProject).replace("[\"begin\"]", "[]"), "<p/>",
+         "no keyword"},
+        {"contents names unknown topic",
+         QByteArray(kGoodProject)
+             .replace("{\"topic\": \"more\"}", "{\"topic\": \"more\"}, {\"topic\": \"zz\"}"),
          "<p/>", "unknown topic"},
         {"invalid text", {}, "\xff\xfe", "UTF-8"},
         {"not JSON", "{ \"title\": ", "<p/>", "not a valid project"},
@@ -90,13 +102,16 @@ TEST(HelpCompiler, StopsOnFaultySources) {
     for (const auto& c : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        Write(dir.filePath("project.json"), c.project.isEmpty() ? QByteArray(kGoodProject) : c.project);
-        if (!c.start.isEmpty()) Write(dir.filePath("start.html"), c.start);
+        Write(dir.filePath("project.json"),
+              c.project.isEmpty() ? QByteArray(kGoodProject) : c.project);
+        if (!c.start.isEmpty())
+            Write(dir.filePath("start.html"), c.start);
         Write(dir.filePath("more.html"), "<p>More.</p>");
         const QString out = dir.filePath("OUT.HLP");
         const CompileResult r = Compile(dir.filePath("project.json"), out);
         EXPECT_NE(r.exitCode, 0) << c.what;
-        EXPECT_TRUE(r.errors.contains(QString::fromLatin1(c.message))) << c.what << ": " << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains(QString::fromLatin1(c.message)))
+            << c.what << ": " << r.errors.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out)) << c.what;
     }
 }

@@ -20,8 +20,14 @@ HelpFileData SmallFile() {
     d.homeTopic = QStringLiteral("home");
     d.indexTopic = QStringLiteral("idx");
     d.topics = {
-        {QStringLiteral("home"), QStringLiteral("Home"), QStringLiteral("<p>Start <a href=\"two.html\">two</a></p>"), {10}},
-        {QStringLiteral("two"), QStringLiteral("Second – Ünïcode"), QStringLiteral("<p>Zwei €</p>"), {20, 21}},
+        {QStringLiteral("home"),
+         QStringLiteral("Home"),
+         QStringLiteral("<p>Start <a href=\"two.html\">two</a></p>"),
+         {10}},
+        {QStringLiteral("two"),
+         QStringLiteral("Second – Ünïcode"),
+         QStringLiteral("<p>Zwei €</p>"),
+         {20, 21}},
         {QStringLiteral("idx"), QStringLiteral("Index"), QString(), {}},
     };
     ContentsNode book{QStringLiteral("Book"), QString(), {}};
@@ -43,7 +49,8 @@ QByteArray RawFile(const QByteArray& table, const QByteArray& payload, quint16 v
     QByteArray out("ORVHELP\x1a", 8);
     auto u16 = [&](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
     auto u32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xff));
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
     };
     u16(version);
     u16(0);
@@ -65,7 +72,8 @@ QString BinFile(const char* name) {
     return QDir(QStringLiteral(ORV_HELP_DIR)).filePath(QString::fromLatin1(name));
 }
 
-void ForEachNode(const std::vector<ContentsNode>& nodes, const std::function<void(const ContentsNode&)>& f) {
+void ForEachNode(const std::vector<ContentsNode>& nodes,
+                 const std::function<void(const ContentsNode&)>& f) {
     for (const ContentsNode& n : nodes) {
         f(n);
         ForEachNode(n.children, f);
@@ -103,7 +111,8 @@ TEST(HelpFile, ContextLookup) {
     const struct {
         int context;
         const char* topic; // nullptr: not mapped
-    } cases[] = {{10, "home"}, {20, "two"}, {21, "two"}, {0, nullptr}, {11, nullptr}, {-1, nullptr}, {999999, nullptr}};
+    } cases[] = {{10, "home"},  {20, "two"},   {21, "two"},      {0, nullptr},
+                 {11, nullptr}, {-1, nullptr}, {999999, nullptr}};
     for (const auto& c : cases) {
         const HelpTopic* t = d.TopicForContext(c.context);
         if (c.topic) {
@@ -150,12 +159,15 @@ TEST(HelpFile, RejectsWrongHeaders) {
         {reserved, "the file is damaged (bad header)"},
         {trailing, "the file is damaged (unexpected data at its end)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), QString::fromLatin1(c.reason)) << c.bytes.left(16).toHex().data();
+    for (const auto& c : cases)
+        EXPECT_EQ(Decode(c.bytes), QString::fromLatin1(c.reason))
+            << c.bytes.left(16).toHex().data();
 }
 
 TEST(HelpFile, EveryTruncationIsRejected) {
     const QByteArray good = EncodeHelpFile(SmallFile());
-    for (qsizetype n = 0; n < good.size(); ++n) EXPECT_FALSE(Decode(good.left(n)).isEmpty()) << n;
+    for (qsizetype n = 0; n < good.size(); ++n)
+        EXPECT_FALSE(Decode(good.left(n)).isEmpty()) << n;
 }
 
 TEST(HelpFile, EveryChangedByteIsRejected) {
@@ -170,7 +182,8 @@ TEST(HelpFile, EveryChangedByteIsRejected) {
 TEST(HelpFile, RejectsBadTablesBehindAValidChecksum) {
     const QByteArray payload("<p>one</p><p>two</p>"); // 20 bytes
     auto table = [](const QString& topics, const QString& rest = QString()) {
-        return QStringLiteral(R"({"title":"T","home":"a","topics":[%1],"contents":[],"keywords":[]%2})")
+        return QStringLiteral(
+                   R"({"title":"T","home":"a","topics":[%1],"contents":[],"keywords":[]%2})")
             .arg(topics, rest)
             .toUtf8();
     };
@@ -182,27 +195,40 @@ TEST(HelpFile, RejectsBadTablesBehindAValidChecksum) {
         QByteArray table;
         const char* why;
     } cases[] = {
-        {table(QStringLiteral(R"({"id":"a","title":"A","offset":15,"length":10})")), "topic lies outside the file"},
-        {table(QStringLiteral(R"({"id":"a","title":"A","offset":21,"length":0})")), "offset beyond the payload"},
-        {table(QStringLiteral(R"({"id":"a","title":"A","offset":-1,"length":5})")), "negative offset"},
-        {table(QStringLiteral(R"({"id":"a","title":"A","offset":0,"length":4294967295})")), "huge length"},
-        {table(QStringLiteral(R"({"id":"a","title":"A","offset":0.5,"length":5})")), "fractional offset"},
-        {table(QStringLiteral(R"({"id":"a","title":"A","offset":"0","length":5})")), "offset as text"},
+        {table(QStringLiteral(R"({"id":"a","title":"A","offset":15,"length":10})")),
+         "topic lies outside the file"},
+        {table(QStringLiteral(R"({"id":"a","title":"A","offset":21,"length":0})")),
+         "offset beyond the payload"},
+        {table(QStringLiteral(R"({"id":"a","title":"A","offset":-1,"length":5})")),
+         "negative offset"},
+        {table(QStringLiteral(R"({"id":"a","title":"A","offset":0,"length":4294967295})")),
+         "huge length"},
+        {table(QStringLiteral(R"({"id":"a","title":"A","offset":0.5,"length":5})")),
+         "fractional offset"},
+        {table(QStringLiteral(R"({"id":"a","title":"A","offset":"0","length":5})")),
+         "offset as text"},
         {table(QStringLiteral(R"({"id":"a","title":"A","length":5})")), "offset missing"},
-        {table(QStringLiteral(R"({"id":"a","title":7,"offset":0,"length":5})")), "title not a text"},
-        {table(a + QStringLiteral(R"(,{"id":"a","title":"B","offset":0,"length":5})")), "duplicate id"},
+        {table(QStringLiteral(R"({"id":"a","title":7,"offset":0,"length":5})")),
+         "title not a text"},
+        {table(a + QStringLiteral(R"(,{"id":"a","title":"B","offset":0,"length":5})")),
+         "duplicate id"},
         {table(QStringLiteral(R"({"id":"a","title":"A","offset":0,"length":5,"contexts":[1]},)"
                               R"({"id":"b","title":"B","offset":5,"length":5,"contexts":[1]})")),
          "context given twice"},
-        {table(QStringLiteral(R"({"id":"a","title":"A","offset":0,"length":5,"contexts":[-3]})")), "negative context"},
-        {table(QStringLiteral(R"({"id":"a","title":"A","offset":0,"length":5,"contexts":[1e12]})")), "context too large"},
-        {table(QStringLiteral(R"({"id":"b","title":"B","offset":0,"length":5})")), "home topic missing"},
+        {table(QStringLiteral(R"({"id":"a","title":"A","offset":0,"length":5,"contexts":[-3]})")),
+         "negative context"},
+        {table(QStringLiteral(R"({"id":"a","title":"A","offset":0,"length":5,"contexts":[1e12]})")),
+         "context too large"},
+        {table(QStringLiteral(R"({"id":"b","title":"B","offset":0,"length":5})")),
+         "home topic missing"},
         {table(a, QStringLiteral(R"(,"index":"zz")")), "index topic missing"},
-        {QStringLiteral(R"({"title":"T","home":"a","topics":[%1],"contents":[],"keywords":[{"keyword":"k","topics":["zz"]}]})")
+        {QStringLiteral(
+             R"({"title":"T","home":"a","topics":[%1],"contents":[],"keywords":[{"keyword":"k","topics":["zz"]}]})")
              .arg(a)
              .toUtf8(),
          "keyword names an unknown topic"},
-        {QStringLiteral(R"({"title":"T","home":"a","topics":[%1],"contents":[],"keywords":[{"keyword":"k","topics":[]}]})")
+        {QStringLiteral(
+             R"({"title":"T","home":"a","topics":[%1],"contents":[],"keywords":[{"keyword":"k","topics":[]}]})")
              .arg(a)
              .toUtf8(),
          "keyword without topics"},
@@ -211,24 +237,30 @@ TEST(HelpFile, RejectsBadTablesBehindAValidChecksum) {
              .arg(a)
              .toUtf8(),
          "keywords out of order"},
-        {QStringLiteral(R"({"title":"T","home":"a","topics":[%1],"contents":[{"title":"x","topic":"zz"}],"keywords":[]})")
+        {QStringLiteral(
+             R"({"title":"T","home":"a","topics":[%1],"contents":[{"title":"x","topic":"zz"}],"keywords":[]})")
              .arg(a)
              .toUtf8(),
          "contents names an unknown topic"},
-        {QStringLiteral(R"({"title":"T","home":"a","topics":{},"contents":[],"keywords":[]})").toUtf8(), "topics not a list"},
+        {QStringLiteral(R"({"title":"T","home":"a","topics":{},"contents":[],"keywords":[]})")
+             .toUtf8(),
+         "topics not a list"},
         {QByteArray(R"({"title":"T","home":"a","topics":[)"), "unreadable JSON"},
         {QByteArray("[1,2,3]"), "table not an object"},
     };
     for (const auto& c : cases) {
         const QString reason = Decode(RawFile(c.table, payload));
-        EXPECT_TRUE(reason.startsWith(QStringLiteral("the file is damaged"))) << c.why << ": " << reason.toStdString();
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("the file is damaged")))
+            << c.why << ": " << reason.toStdString();
     }
 }
 
 TEST(HelpFile, RejectsInvalidTextAndDeepContents) {
     const QString a = QStringLiteral(R"({"id":"a","title":"A","offset":0,"length":4})");
     const QByteArray table =
-        QStringLiteral(R"({"title":"T","home":"a","topics":[%1],"contents":[],"keywords":[]})").arg(a).toUtf8();
+        QStringLiteral(R"({"title":"T","home":"a","topics":[%1],"contents":[],"keywords":[]})")
+            .arg(a)
+            .toUtf8();
     EXPECT_FALSE(Decode(RawFile(table, QByteArray("\xff\xfe\x80\x80"))).isEmpty());
 
     // A contents tree nested deeper than the reader allows.
@@ -236,7 +268,9 @@ TEST(HelpFile, RejectsInvalidTextAndDeepContents) {
     for (int i = 0; i < kMaxContentsDepth + 2; ++i)
         nested = QStringLiteral(R"({"title":"b","children":[%1]})").arg(nested);
     const QByteArray deep =
-        QStringLiteral(R"({"title":"T","home":"a","topics":[%1],"contents":[%2],"keywords":[]})").arg(a, nested).toUtf8();
+        QStringLiteral(R"({"title":"T","home":"a","topics":[%1],"contents":[%2],"keywords":[]})")
+            .arg(a, nested)
+            .toUtf8();
     EXPECT_FALSE(Decode(RawFile(deep, QByteArray("<p/>x"))).isEmpty());
 }
 
@@ -258,9 +292,15 @@ TEST(HelpFile, MutatedTablesAreRejectedOrSound) {
             const qsizetype at = qsizetype(next() % quint32(t.size()));
             const char c = alphabet[next() % (sizeof alphabet - 1)];
             switch (next() % 3) {
-            case 0: t[at] = c; break;
-            case 1: t.insert(at, c); break;
-            default: t.remove(at, 1); break;
+            case 0:
+                t[at] = c;
+                break;
+            case 1:
+                t.insert(at, c);
+                break;
+            default:
+                t.remove(at, 1);
+                break;
             }
         }
         HelpFileData d;
@@ -288,7 +328,8 @@ TEST(HelpFile, LoadGivesAUserFacingSentence) {
     EXPECT_EQ(error, QStringLiteral("Cannot open the help file ORVHELP.HLP: file not found"));
 
     EXPECT_FALSE(LoadHelpFile(dir.path(), d, error));
-    EXPECT_TRUE(error.endsWith(QStringLiteral(": it is a directory, not a file"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral(": it is a directory, not a file")))
+        << error.toStdString();
 
     const QString damaged = dir.filePath(QStringLiteral("QUILLSET.HLP"));
     QFile f(damaged);
@@ -296,7 +337,8 @@ TEST(HelpFile, LoadGivesAUserFacingSentence) {
     f.write(EncodeHelpFile(SmallFile()).left(100));
     f.close();
     EXPECT_FALSE(LoadHelpFile(damaged, d, error));
-    EXPECT_EQ(error, QStringLiteral("Cannot open the help file QUILLSET.HLP: the file is truncated"));
+    EXPECT_EQ(error,
+              QStringLiteral("Cannot open the help file QUILLSET.HLP: the file is truncated"));
     EXPECT_TRUE(d.topics.empty());
 }
 
@@ -309,10 +351,12 @@ TEST_P(BuiltHelpFile, IsSoundAndEveryTopicIsReachable) {
     ASSERT_TRUE(LoadHelpFile(BinFile(GetParam()), d, error)) << error.toStdString();
     QSet<QString> inContents, byKeyword;
     ForEachNode(d.contents, [&](const ContentsNode& n) {
-        if (!n.topic.isEmpty()) inContents.insert(n.topic);
+        if (!n.topic.isEmpty())
+            inContents.insert(n.topic);
     });
     for (const KeywordEntry& k : d.keywords)
-        for (const QString& id : k.topics) byKeyword.insert(id);
+        for (const QString& id : k.topics)
+            byKeyword.insert(id);
     static const QRegularExpression href(QStringLiteral("href=\"([^\"#]*)"));
     for (const HelpTopic& t : d.topics) {
         EXPECT_TRUE(inContents.contains(t.id)) << t.id.toStdString();
@@ -320,7 +364,8 @@ TEST_P(BuiltHelpFile, IsSoundAndEveryTopicIsReachable) {
         EXPECT_GT(t.html.size(), 200) << t.id.toStdString() << " has almost no text";
         for (auto it = href.globalMatch(t.html); it.hasNext();) {
             const QString target = it.next().captured(1);
-            if (target.isEmpty()) continue;
+            if (target.isEmpty())
+                continue;
             EXPECT_TRUE(target.endsWith(QStringLiteral(".html")) && d.Topic(target.chopped(5)))
                 << t.id.toStdString() << " links to " << target.toStdString();
         }
@@ -364,7 +409,8 @@ TEST(BuiltHelpFile, EveryContextOfTheMainProgramHasItsTopic) {
     }
     const HelpTopic* format = d.Topic(QStringLiteral("importformat"));
     ASSERT_NE(format, nullptr);
-    for (const char* cols : {"1&ndash;35", "36&ndash;50", "51&ndash;65", "66&ndash;80", "81&ndash;90"})
+    for (const char* cols :
+         {"1&ndash;35", "36&ndash;50", "51&ndash;65", "66&ndash;80", "81&ndash;90"})
         EXPECT_TRUE(format->html.contains(QString::fromLatin1(cols))) << cols;
 }
 
@@ -375,7 +421,7 @@ TEST(BuiltHelpFile, InstallerFileOpensAtItsIndex) {
     const HelpTopic* index = d.Topic(d.indexTopic);
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(index->title, QStringLiteral("Installation Help Index"));
-    for (const char* word : {"Start Install", "Quit", "Please Insert Disk", "overwrite", "target directory",
-                             "Create Program Manager Group"})
+    for (const char* word : {"Start Install", "Quit", "Please Insert Disk", "overwrite",
+                             "target directory", "Create Program Manager Group"})
         EXPECT_GE(d.BestKeyword(QString::fromLatin1(word)), 0) << word;
 }

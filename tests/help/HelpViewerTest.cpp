@@ -1,6 +1,6 @@
 // The help window on the offscreen platform, with the help files the build made.
-#include "help/HelpFile.h"
 #include "help/HelpViewer.h"
+#include "help/HelpFile.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,7 +25,8 @@ QString BinFile(const char* name) {
 }
 
 template <typename T> T* Child(const HelpViewer& v, const char* name) {
-    if (!v.Window()) return nullptr;
+    if (!v.Window())
+        return nullptr;
     return v.Window()->findChild<T*>(QString::fromLatin1(name));
 }
 
@@ -46,12 +47,14 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("ORVHELP.HLP"));
         QVERIFY(!v.SetHelpFile(path));
         QCOMPARE(v.HelpFile(), path);
-        QCOMPARE(v.ErrorText(), QStringLiteral("Cannot open the help file ORVHELP.HLP: file not found"));
+        QCOMPARE(v.ErrorText(),
+                 QStringLiteral("Cannot open the help file ORVHELP.HLP: file not found"));
         QVERIFY(!v.ShowContext(10));
         QVERIFY(!v.ShowContents());
         QVERIFY(!v.ShowIndex());
         QVERIFY(!v.ShowSearch(QStringLiteral("x")));
-        QCOMPARE(v.ErrorText(), QStringLiteral("Cannot open the help file ORVHELP.HLP: file not found"));
+        QCOMPARE(v.ErrorText(),
+                 QStringLiteral("Cannot open the help file ORVHELP.HLP: file not found"));
         QCOMPARE(v.Window(), nullptr);
     }
 
@@ -70,8 +73,9 @@ private slots:
         const struct {
             int context;
             const char* title;
-        } cases[] = {{480, "The Graph Window"}, {10, "The Main Window"}, {340, "The About Box"},
-                     {410, "Importing an ASCII File"}, {9999, "Orvalis Help Contents"}, {-5, "Orvalis Help Contents"}};
+        } cases[] = {{480, "The Graph Window"},       {10, "The Main Window"},
+                     {340, "The About Box"},          {410, "Importing an ASCII File"},
+                     {9999, "Orvalis Help Contents"}, {-5, "Orvalis Help Contents"}};
         for (const auto& c : cases) {
             QVERIFY(v.ShowContext(c.context));
             QCOMPARE(ShownTitle(v), QString::fromLatin1(c.title));
@@ -124,11 +128,12 @@ private slots:
         auto* tree = Child<QTreeWidget>(v, "contentsTree");
         QVERIFY(tabs && tree);
         QCOMPARE(tabs->currentIndex(), 0);
-        const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("Reading the Results"),
-                                                              Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> found = tree->findItems(
+            QStringLiteral("Reading the Results"), Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(found.size(), 1);
         tree->scrollToItem(found[0]);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(found[0]).center());
         QCOMPARE(ShownTitle(v), QStringLiteral("Reading the Results"));
         // The tree follows the topic shown.
         QVERIFY(v.ShowContext(470));
@@ -161,7 +166,8 @@ private slots:
         QVERIFY(keywords->currentItem());
         QCOMPARE(keywords->currentItem()->text(), QStringLiteral("ASCII files"));
         QCOMPARE(topics->count(), 2);
-        QTest::mouseClick(topics->viewport(), Qt::LeftButton, {}, topics->visualItemRect(topics->item(1)).center());
+        QTest::mouseClick(topics->viewport(), Qt::LeftButton, {},
+                          topics->visualItemRect(topics->item(1)).center());
         QCOMPARE(ShownTitle(v), topics->item(1)->text());
 
         // An empty search lists every keyword and selects none.
@@ -198,7 +204,8 @@ private slots:
         QVERIFY(f.resize(all.size() / 2));
         f.close();
         QVERIFY(!v.SetHelpFile(path));
-        QCOMPARE(v.ErrorText(), QStringLiteral("Cannot open the help file ORVHELP.HLP: the file is truncated"));
+        QCOMPARE(v.ErrorText(),
+                 QStringLiteral("Cannot open the help file ORVHELP.HLP: the file is truncated"));
         QVERIFY(!v.ShowContext(390));
         QCOMPARE(ShownTitle(v), QString());
 
@@ -238,14 +245,16 @@ private slots:
 
     void helpFilePathLooksBesideTheProgram() {
         const QString dir = QCoreApplication::applicationDirPath();
-        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")), QDir(dir).filePath(QStringLiteral("ORVHELP.HLP")));
+        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")),
+                 QDir(dir).filePath(QStringLiteral("ORVHELP.HLP")));
         const QString lower = QDir(dir).filePath(QStringLiteral("casetest.hlp"));
         QFile f(lower);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         QCOMPARE(orv::help::HelpFilePath(QStringLiteral("CASETEST.HLP")), lower);
         QFile::remove(lower);
-        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("CASETEST.HLP")), QDir(dir).filePath(QStringLiteral("CASETEST.HLP")));
+        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("CASETEST.HLP")),
+                 QDir(dir).filePath(QStringLiteral("CASETEST.HLP")));
     }
 };
 

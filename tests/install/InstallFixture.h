@@ -11,8 +11,8 @@
 #include "install/Script.h"
 #include "install/platform/Dde.h"
 #include "install/platform/DosSystem.h"
-#include "install/platform/XdgProgman.h"
 #include "install/platform/Process.h"
+#include "install/platform/XdgProgman.h"
 
 #include <QTemporaryDir>
 
@@ -56,17 +56,19 @@ protected:
             shown.push_back({r.Caption, r.Text, r.Buttons, r.Icon, r.Beeped, r.Owned});
             if (onMessage)
                 return onMessage(r);
-            return r.Buttons == orv::install::MessageButtons::YesNo ? orv::install::MessageAnswer::Yes
-                                                                    : orv::install::MessageAnswer::Ok;
+            return r.Buttons == orv::install::MessageButtons::YesNo
+                       ? orv::install::MessageAnswer::Yes
+                       : orv::install::MessageAnswer::Ok;
         });
-        messages.SetInputResponder([this](const orv::install::InputRequest& r) -> std::optional<QString> {
-            inputs.push_back(r);
-            if (inputAnswers.empty())
-                return std::nullopt;
-            const std::optional<QString> a = inputAnswers.front();
-            inputAnswers.erase(inputAnswers.begin());
-            return a;
-        });
+        messages.SetInputResponder(
+            [this](const orv::install::InputRequest& r) -> std::optional<QString> {
+                inputs.push_back(r);
+                if (inputAnswers.empty())
+                    return std::nullopt;
+                const std::optional<QString> a = inputAnswers.front();
+                inputAnswers.erase(inputAnswers.begin());
+                return a;
+            });
     }
 
     // A fresh machine for the next case of a table.
@@ -93,7 +95,9 @@ protected:
 
     QString Host(const QString& rel) const { return tmpDir->filePath(rel); }
 
-    void Script(const std::string& text) { WriteBytes(Host("a/DISK1/QUILLSET.INF"), QByteArray::fromStdString(text)); }
+    void Script(const std::string& text) {
+        WriteBytes(Host("a/DISK1/QUILLSET.INF"), QByteArray::fromStdString(text));
+    }
 
     // Loads the script from A:\DISK1 and opens the main dialog.
     void Start(std::vector<std::string> arguments = {}, bool withServer = true) {
@@ -103,7 +107,8 @@ protected:
         if (withServer)
             server = std::make_unique<orv::install::XdgProgmanServer>(bus, *dos);
         installer = std::make_unique<orv::install::Installer>(
-            *dos, script, messages, bus, orv::install::ComputeStartupValues(*dos, arguments, "A:\\DISK1"));
+            *dos, script, messages, bus,
+            orv::install::ComputeStartupValues(*dos, arguments, "A:\\DISK1"));
         installer->SetExitHandler([this] { ++exits; });
         dialog = std::make_unique<orv::install::TInstallDialog>(*installer);
         dialog->show();

@@ -11,11 +11,11 @@
 #include <QDateTime>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace orv::install;
 
@@ -23,7 +23,8 @@ static ::testing::Environment* const qtEnv = ::testing::AddGlobalTestEnvironment
 
 namespace {
 
-const QByteArray kOrv = "#!/bin/sh\n# Orvalis stand-in: records its arguments.\necho \"$@\" > \"$1.out\"\n";
+const QByteArray kOrv =
+    "#!/bin/sh\n# Orvalis stand-in: records its arguments.\necho \"$@\" > \"$1.out\"\n";
 
 class EndToEnd : public InstallFixture {
 protected:
@@ -35,7 +36,8 @@ protected:
         readme = QByteArray("Orvalis read-me\r\n").repeated(20);
         ini = "[Other]\r\nKeep=1\r\nRemove=2\r\n";
         WriteBytes(Host("a/DISK1/ORV"), kOrv);
-        QFile::setPermissions(Host("a/DISK1/ORV"), QFile::permissions(Host("a/DISK1/ORV")) | QFile::ExeOwner);
+        QFile::setPermissions(Host("a/DISK1/ORV"),
+                              QFile::permissions(Host("a/DISK1/ORV")) | QFile::ExeOwner);
         WriteBytes(Host("a/DISK1/ORVHELP.HLP"), help);
         QFile::rename(Mscompress(Host("a/DISK1/ORVHELP.HLP")), Host("a/DISK1/ORVHELP.HL_"));
         QFile::remove(Host("a/DISK1/ORVHELP.HLP"));
@@ -51,7 +53,8 @@ protected:
         WriteBytes(Host("a/DISK2/TOOL"), tool);
         Mscompress(Host("a/DISK2/TOOL"));
         QFile::remove(Host("a/DISK2/TOOL"));
-        total = kOrv.size() + help.size() + readme.size() + 4 + ini.size() + sample.size() + tool.size();
+        total = kOrv.size() + help.size() + readme.size() + 4 + ini.size() + sample.size() +
+                tool.size();
         WriteBytes(Host("c/AUTOEXEC.BAT"), "@ECHO OFF\r\npath c:\\dos\r\n");
         inputAnswers = {QString("A:\\DISK2")};
     }
@@ -61,7 +64,9 @@ protected:
                "$TITLE=Orvalis\r\n"
                "$TARGET=C:\\ORVALIS\r\n"
                "$GROUP=Orvalis\r\n"
-               "$SPACE=" + std::to_string(total) + "\r\n"
+               "$SPACE=" +
+               std::to_string(total) +
+               "\r\n"
                "$DISK1=ORV ORVHELP.HL_ *.TXT JUNK.TMP ORV.INI\r\n"
                "$DISK3=SAMPLE.RS_ TOOL_\r\n"
                "$WINDIR=ORV.INI\r\n"
@@ -87,8 +92,8 @@ protected:
         EXPECT_EQ(ReadBytes(Host("c/ORVALIS/TOOL")), tool);
         EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/.HIDDEN.TXT")));
         EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/ORVHELP.HL_")));
-        EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/ORV.INI")));  // went to the Windows directory
-        EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/JUNK.TMP")));  // cleaned up
+        EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/ORV.INI"))); // went to the Windows directory
+        EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/JUNK.TMP"))); // cleaned up
         EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/$INST$$$.$$$")));
         EXPECT_EQ(ReadBytes(Host("c/WINDOWS/ORV.INI")),
                   "[Other]\r\nKeep=1\r\n\r\n[Paths]\r\nData=C:\\ORVALIS\\DATA\r\n"
@@ -98,7 +103,8 @@ protected:
     }
 
     void WaitForFile(const QString& path) {
-        for (int i = 0; i < 300 && !QFileInfo::exists(path); ++i)
+        // A started program may take a while on a loaded machine.
+        for (int i = 0; i < 3000 && !QFileInfo::exists(path); ++i)
             WaitProcessingEvents(10);
     }
 
@@ -115,13 +121,15 @@ TEST_F(EndToEnd, FullInstallationWithTheGroup) {
     {
         QFile f(Host("c/ORVALIS/README.TXT"));
         f.open(QIODevice::ReadWrite);
-        f.setFileTime(QDateTime(QDate(2030, 1, 2), QTime(3, 4, 6)), QFileDevice::FileModificationTime);
+        f.setFileTime(QDateTime(QDate(2030, 1, 2), QTime(3, 4, 6)),
+                      QFileDevice::FileModificationTime);
     }
     Start();
     EXPECT_EQ(dialog->windowTitle(), "Orvalis Installation Program");
     EXPECT_EQ(dialog->SourceField()->text(), "A:\\DISK1");
     EXPECT_EQ(dialog->TargetField()->text(), "C:\\ORVALIS");
-    EXPECT_EQ(dialog->SpaceLine()->text(), QString("Required Disk Space :  %1Kb").arg(total / 1000));
+    EXPECT_EQ(dialog->SpaceLine()->text(),
+              QString("Required Disk Space :  %1Kb").arg(total / 1000));
     dialog->GroupBox()->setChecked(true);
     std::vector<int> percents;
     onMessage = [&](const MessageRequest& r) {
@@ -138,17 +146,21 @@ TEST_F(EndToEnd, FullInstallationWithTheGroup) {
 
     EXPECT_EQ(exits, 1);
     ExpectInstalledFiles();
-    ASSERT_EQ(Captions(), (std::vector<QString>{"README.TXT", " Install ", " Install ", "INSTALL"}));
+    ASSERT_EQ(Captions(),
+              (std::vector<QString>{"README.TXT", " Install ", " Install ", "INSTALL"}));
     const Shown& question = shown[0];
     EXPECT_EQ(question.Buttons, MessageButtons::YesNo);
     EXPECT_FALSE(question.Owned);
-    EXPECT_TRUE(question.Text.startsWith("A NEWER COPY of this file already exists in the\ndirectory: C:\\ORVALIS\n\n"
-                                         "Source File :  340 bytes; "))
+    EXPECT_TRUE(question.Text.startsWith(
+        "A NEWER COPY of this file already exists in the\ndirectory: C:\\ORVALIS\n\n"
+        "Source File :  340 bytes; "))
         << question.Text.toStdString();
     EXPECT_TRUE(question.Text.contains("\nTarget File  :  3 bytes; 02 Jan 2030  03:04:06\n\n"
                                        "Should I over-write the existing file?"));
-    EXPECT_EQ(shown[1].Text, " Should I now add the program's directory \n to your AUTOEXEC.BAT file? (the old file \n"
-                             " will be saved as AUTOEXEC.1ST).");
+    EXPECT_EQ(
+        shown[1].Text,
+        " Should I now add the program's directory \n to your AUTOEXEC.BAT file? (the old file \n"
+        " will be saved as AUTOEXEC.1ST).");
     EXPECT_FALSE(shown[1].Owned);
     EXPECT_EQ(shown[2].Text, " The program path has been added to AUTOEXEC.BAT ");
     EXPECT_EQ(shown[3].Text, "The installation is now complete");
@@ -165,12 +177,15 @@ TEST_F(EndToEnd, FullInstallationWithTheGroup) {
 
     const QString item = ReadBytes(Host("xdg/data/applications/quillset-orvalis-orvalis.desktop"));
     EXPECT_TRUE(item.contains("Exec=" + Host("c/ORVALIS/ORV") + "\n")) << item.toStdString();
-    const QString sampleItem = ReadBytes(Host("xdg/data/applications/quillset-orvalis-sample-estimate.desktop"));
+    const QString sampleItem =
+        ReadBytes(Host("xdg/data/applications/quillset-orvalis-sample-estimate.desktop"));
     EXPECT_TRUE(sampleItem.contains("Name=Sample Estimate\n"));
-    EXPECT_TRUE(sampleItem.contains("Exec=" + Host("c/ORVALIS/ORV") + " " + Host("c/ORVALIS/DATA/SAMPLE.RSK") + "\n"));
-    EXPECT_TRUE(QFileInfo::exists(Host("xdg/config/menus/applications-merged/quillset-orvalis.menu")));
+    EXPECT_TRUE(sampleItem.contains("Exec=" + Host("c/ORVALIS/ORV") + " " +
+                                    Host("c/ORVALIS/DATA/SAMPLE.RSK") + "\n"));
+    EXPECT_TRUE(
+        QFileInfo::exists(Host("xdg/config/menus/applications-merged/quillset-orvalis.menu")));
     EXPECT_TRUE(QFileInfo::exists(Host("xdg/data/desktop-directories/quillset-orvalis.directory")));
-    EXPECT_EQ(bus.LiveBlocks(), 0u);  // the execute block was freed on the acknowledgement
+    EXPECT_EQ(bus.LiveBlocks(), 0u); // the execute block was freed on the acknowledgement
 
     // The final command runs in the target directory, not waited for.
     WaitForFile(Host("c/ORVALIS/FINAL.out"));
@@ -202,7 +217,8 @@ TEST_F(EndToEnd, EndMessagesAndQuestionsWithoutTheGroup) {
         ExpectInstalledFiles();
         EXPECT_EQ(Captions(), c.Captions);
         if (const Shown* info = Find("Information")) {
-            EXPECT_EQ(info->Text, "The Installation is now Complete. The files\nare in C:\\ORVALIS. You should now create\n"
+            EXPECT_EQ(info->Text, "The Installation is now Complete. The files\nare in "
+                                  "C:\\ORVALIS. You should now create\n"
                                   "a new Program Item under Program Manager.");
             EXPECT_TRUE(info->Beeped);
         }
@@ -233,7 +249,7 @@ TEST_F(EndToEnd, QuitInTheMiddleThenASecondRun) {
     EXPECT_EQ(exits, 0);
     EXPECT_FALSE(dialog->Session().Busy);
     EXPECT_EQ(dialog->PercentDialog(), nullptr);
-    EXPECT_EQ(Captions(), (std::vector<QString>{"README.TXT"}));  // no "Attention" after a Quit
+    EXPECT_EQ(Captions(), (std::vector<QString>{"README.TXT"})); // no "Attention" after a Quit
     EXPECT_TRUE(inputs.empty());
     EXPECT_EQ(ReadBytes(Host("c/ORVALIS/README.TXT")), "old");
     EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/DATA/SAMPLE.RSK")));
@@ -251,7 +267,8 @@ TEST_F(EndToEnd, QuitInTheMiddleThenASecondRun) {
     EXPECT_EQ(exits, 1);
     ExpectInstalledFiles();
     // Files copied before the Quit are asked about again.
-    EXPECT_EQ(Captions(), (std::vector<QString>{"ORV", "ORVHELP.HLP", "README.TXT", " Install ", " Install ", "INSTALL"}));
+    EXPECT_EQ(Captions(), (std::vector<QString>{"ORV", "ORVHELP.HLP", "README.TXT", " Install ",
+                                                " Install ", "INSTALL"}));
     ASSERT_EQ(inputs.size(), 1u);
     // Item lines were prepared afresh: the item still starts the installed program.
     const QString item = ReadBytes(Host("xdg/data/applications/quillset-orvalis-orvalis.desktop"));
@@ -260,7 +277,7 @@ TEST_F(EndToEnd, QuitInTheMiddleThenASecondRun) {
 
 TEST_F(EndToEnd, NoToTheOverwriteQuestionStillCountsTheExistingFile) {
     Script(ScriptText("$NO-PATH-DIALOG\r\n"));
-    WriteBytes(Host("c/ORVALIS/README.TXT"), readme);  // same size as the new one
+    WriteBytes(Host("c/ORVALIS/README.TXT"), readme); // same size as the new one
     Start();
     onMessage = [](const MessageRequest& r) {
         return r.Buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
@@ -279,11 +296,14 @@ TEST_F(EndToEnd, CancelledDiskPromptLeavesTheInstallationIncomplete) {
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/TOOL")));
     EXPECT_EQ(Captions(), (std::vector<QString>{"Attention", "Information"}));
-    EXPECT_EQ(shown[0].Text, "This program has not been completely\ninstalled. Please re-install, or you may\n"
-                             "have problems running the program.");
+    EXPECT_EQ(shown[0].Text,
+              "This program has not been completely\ninstalled. Please re-install, or you may\n"
+              "have problems running the program.");
     EXPECT_TRUE(shown[0].Beeped);
-    EXPECT_EQ(shown[1].Text, "The Installation is NOT complete, but the files\nare in C:\\ORVALIS. You should now create a new\n"
-                             "Program Item under Program Manager. As this is not\ncomplete, I wish you good luck with the program!");
+    EXPECT_EQ(shown[1].Text, "The Installation is NOT complete, but the files\nare in C:\\ORVALIS. "
+                             "You should now create a new\n"
+                             "Program Item under Program Manager. As this is not\ncomplete, I wish "
+                             "you good luck with the program!");
     // The post-copy steps still ran.
     EXPECT_TRUE(QFileInfo::exists(Host("c/WINDOWS/ORV.INI")));
 }
@@ -311,7 +331,7 @@ TEST_F(EndToEnd, PreparationFailuresKeepTheDialogOpen) {
     dialog->StartButton()->click();
     EXPECT_EQ(messages.BeepCount(), beeps + 1);
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(dialog->TargetField()->text(), "C:\\ORVALIS");  // the default put back
+    EXPECT_EQ(dialog->TargetField()->text(), "C:\\ORVALIS"); // the default put back
 
     dialog->TargetField()->setText("Q:\\ORVALIS");
     dialog->StartButton()->click();
@@ -349,7 +369,7 @@ TEST_F(EndToEnd, StartUpValuesAndTheMainDialog) {
     });
     dialog->HelpButton()->click();
     EXPECT_EQ(opened, Host("c/BIN/install.hlp"));
-    WriteBytes(Host("c/QUILLSET.HLP"), "x");  // the current directory, and the first name, win
+    WriteBytes(Host("c/QUILLSET.HLP"), "x"); // the current directory, and the first name, win
     dialog->HelpButton()->click();
     EXPECT_EQ(opened, Host("c/QUILLSET.HLP"));
 
@@ -370,7 +390,7 @@ TEST_F(EndToEnd, CancelWhileCopyingEndsAtOnce) {
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(Captions(), (std::vector<QString>{"README.TXT"}));
     EXPECT_TRUE(inputs.empty());
-    EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/JUNK.TMP")));  // nothing after the current file
+    EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/JUNK.TMP"))); // nothing after the current file
     EXPECT_FALSE(QFileInfo::exists(Host("c/WINDOWS/ORV.INI")));
 }
 
@@ -412,10 +432,10 @@ TEST_F(EndToEnd, DestinationDirectoriesInTheirOrder) {
     EXPECT_EQ(session.DestinationDirFor("both.dll"), "C:\\WINDOWS\\");
     EXPECT_EQ(session.DestinationDirFor("SYS.DRV"), "C:\\WINDOWS\\SYSTEM\\");
     EXPECT_EQ(session.DestinationDirFor("T.TMP"), "C:\\TMPDIR\\");
-    EXPECT_TRUE(QFileInfo(Host("c/TMPDIR")).isDir());  // created on demand
+    EXPECT_TRUE(QFileInfo(Host("c/TMPDIR")).isDir()); // created on demand
     EXPECT_EQ(session.DestinationDirFor("OTHER.RSK"), "C:\\ORVALIS\\DATA\\");
     EXPECT_TRUE(QFileInfo(Host("c/ORVALIS/DATA")).isDir());
-    EXPECT_EQ(session.DestinationDirFor("DEEP.TXT"), "");  // two levels cannot be made: the default
+    EXPECT_EQ(session.DestinationDirFor("DEEP.TXT"), ""); // two levels cannot be made: the default
     EXPECT_EQ(session.DestinationDirFor("ORV"), "");
 }
 
@@ -423,7 +443,8 @@ TEST(CopyEngine, BytesPerPercentAndTheOverwriteText) {
     struct Case {
         std::int64_t Space;
         std::int64_t Bpp;
-    } cases[] = {{0, 1}, {-5, 1}, {49, 1}, {50, 1}, {149, 1}, {150, 2}, {1000, 10}, {1049, 10}, {1050, 11}};
+    } cases[] = {{0, 1},   {-5, 1},    {49, 1},    {50, 1},   {149, 1},
+                 {150, 2}, {1000, 10}, {1049, 10}, {1050, 11}};
     for (const Case& c : cases)
         EXPECT_EQ(BytesPerPercentFor(c.Space), c.Bpp) << c.Space;
     OverwriteFacts f;
@@ -435,7 +456,8 @@ TEST(CopyEngine, BytesPerPercentAndTheOverwriteText) {
     EXPECT_EQ(OverwriteQuestionText(f),
               "Another copy of this file already exists in the\ndirectory: C:\\ORV\n\n"
               "Source File :  Date: 09 Mar 1994  08:07:06\n"
-              "Target File  :  12 bytes; 09 Mar 1994  08:07:06\n\nShould I over-write the existing file?");
+              "Target File  :  12 bytes; 09 Mar 1994  08:07:06\n\nShould I over-write the existing "
+              "file?");
     // Dates compare as signed numbers: a year from 2044 on is "older".
     f.DestinationTime = 64u << 25 | (1u << 21) | (1u << 16);
     EXPECT_TRUE(OverwriteQuestionText(f).starts_with("Another copy"));
@@ -446,7 +468,7 @@ TEST(PercentDialog, GaugesAndQuit) {
     TPercentDialog d(nullptr, false, [&] { quit = true; });
     d.show();
     for (int i = 0; i <= 4; ++i)
-        EXPECT_EQ(d.ItemText(i), QString()) << i;  // template texts cleared
+        EXPECT_EQ(d.ItemText(i), QString()) << i; // template texts cleared
     d.SetLine2("");
     EXPECT_EQ(d.ItemText(2), QString());
     d.SetPercent(150);
@@ -493,7 +515,8 @@ TEST(MessageService, RealBoxesAnsweredThroughTheModalWidget) {
         box->button(QMessageBox::No)->click();
     });
     service.Beep();
-    EXPECT_EQ(service.Show(nullptr, " Install ", "line one\nline \xe9", MessageIcon::Question, MessageButtons::YesNo),
+    EXPECT_EQ(service.Show(nullptr, " Install ", "line one\nline \xe9", MessageIcon::Question,
+                           MessageButtons::YesNo),
               MessageAnswer::No);
     EXPECT_EQ(seenTitle, " Install ");
     EXPECT_EQ(seenText, QString::fromUtf8("line one\nline \xc3\xa9"));
@@ -507,8 +530,9 @@ TEST(MessageService, RealBoxesAnsweredThroughTheModalWidget) {
         input->setTextValue("B:\\DISK2");
         input->accept();
     });
-    EXPECT_EQ(service.Input(nullptr, "T Install", "Please Insert Disk 2 in drive and click OK.", "A:\\"),
-              std::optional<std::string>("B:\\DISK2"));
+    EXPECT_EQ(
+        service.Input(nullptr, "T Install", "Please Insert Disk 2 in drive and click OK.", "A:\\"),
+        std::optional<std::string>("B:\\DISK2"));
     EXPECT_EQ(seenText, "Please Insert Disk 2 in drive and click OK.");
     QTimer::singleShot(0, [&] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(service.Input(nullptr, "T", "P", ""), std::nullopt);

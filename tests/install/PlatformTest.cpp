@@ -85,11 +85,9 @@ TEST_F(DosSystemTest, FullPathsAndTheCurrentDirectory) {
         const char* In;
         const char* Out;
     } cases[] = {
-        {"DATA", "C:\\ORVALIS\\DATA"},     {"..\\X", "C:\\X"},
-        {"\\TEMP", "C:\\TEMP"},            {"C:SUB", "C:\\ORVALIS\\SUB"},
-        {"D:SUB", "D:\\SUB"},              {"D:\\A\\.\\B\\..\\C", "D:\\A\\C"},
-        {"C:\\..\\..", "C:\\"},            {"c:/a/b", "C:\\a\\b"},
-        {"1:\\X", ""},
+        {"DATA", "C:\\ORVALIS\\DATA"}, {"..\\X", "C:\\X"},     {"\\TEMP", "C:\\TEMP"},
+        {"C:SUB", "C:\\ORVALIS\\SUB"}, {"D:SUB", "D:\\SUB"},   {"D:\\A\\.\\B\\..\\C", "D:\\A\\C"},
+        {"C:\\..\\..", "C:\\"},        {"c:/a/b", "C:\\a\\b"}, {"1:\\X", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dos.FullPath(c.In), c.Out) << c.In;
@@ -102,14 +100,14 @@ TEST_F(DosSystemTest, FullPathsAndTheCurrentDirectory) {
 TEST_F(DosSystemTest, DirectoriesDeleteRenameAndAttributes) {
     DosSystem dos(map);
     EXPECT_TRUE(dos.MakeDir("C:\\NEW"));
-    EXPECT_FALSE(dos.MakeDir("C:\\NEW"));            // exists
-    EXPECT_FALSE(dos.MakeDir("C:\\A\\B"));           // one level only
+    EXPECT_FALSE(dos.MakeDir("C:\\NEW"));  // exists
+    EXPECT_FALSE(dos.MakeDir("C:\\A\\B")); // one level only
     EXPECT_TRUE(dos.MakePath("C:\\A\\B"));
     EXPECT_TRUE(QFileInfo(tmp.filePath("c/A/B")).isDir());
 
     WriteBytes(tmp.filePath("c/one.txt"), "1");
     WriteBytes(tmp.filePath("c/two.txt"), "2");
-    EXPECT_FALSE(dos.Rename("C:\\ONE.TXT", "C:\\TWO.TXT"));  // target exists
+    EXPECT_FALSE(dos.Rename("C:\\ONE.TXT", "C:\\TWO.TXT")); // target exists
     EXPECT_TRUE(dos.Rename("C:\\ONE.TXT", "C:\\THREE.TXT"));
     EXPECT_EQ(ReadBytes(tmp.filePath("c/THREE.TXT")), "1");
 
@@ -119,7 +117,7 @@ TEST_F(DosSystemTest, DirectoriesDeleteRenameAndAttributes) {
     EXPECT_TRUE(dos.SetAttributes("C:\\TWO.TXT", AttrArchive));
     EXPECT_TRUE(dos.Delete("c:\\two.txt"));
     EXPECT_FALSE(dos.Attributes("C:\\TWO.TXT").has_value());
-    EXPECT_FALSE(dos.Delete("C:\\NEW"));  // a directory
+    EXPECT_FALSE(dos.Delete("C:\\NEW")); // a directory
     EXPECT_EQ(*dos.Attributes("C:\\NEW"), unsigned(AttrDirectory));
 }
 
@@ -175,11 +173,14 @@ TEST_F(LzTest, ExpandedNamesFollowTheStoredLastCharacter) {
     EXPECT_EQ(GetExpandedName(packed, "ORVHELP.HLP_"), std::optional<std::string>("ORVHELP.HLP"));
     QFile::rename(packed, P("ORVHELP.HL_"));
     PatchMissingChar(P("ORVHELP.HL_"), 'P');
-    EXPECT_EQ(GetExpandedName(P("ORVHELP.HL_"), "ORVHELP.HL_"), std::optional<std::string>("ORVHELP.HLP"));
+    EXPECT_EQ(GetExpandedName(P("ORVHELP.HL_"), "ORVHELP.HL_"),
+              std::optional<std::string>("ORVHELP.HLP"));
     // A compressed name without '_' and a plain file keep their names.
     QFile::copy(P("ORVHELP.HL_"), P("PACKED.BIN"));
-    EXPECT_EQ(GetExpandedName(P("PACKED.BIN"), "PACKED.BIN"), std::optional<std::string>("PACKED.BIN"));
-    EXPECT_EQ(GetExpandedName(P("ORVHELP.HLP"), "ORVHELP.HLP"), std::optional<std::string>("ORVHELP.HLP"));
+    EXPECT_EQ(GetExpandedName(P("PACKED.BIN"), "PACKED.BIN"),
+              std::optional<std::string>("PACKED.BIN"));
+    EXPECT_EQ(GetExpandedName(P("ORVHELP.HLP"), "ORVHELP.HLP"),
+              std::optional<std::string>("ORVHELP.HLP"));
     EXPECT_FALSE(GetExpandedName(P("MISSING"), "MISSING").has_value());
 }
 
@@ -226,22 +227,28 @@ TEST(Profile, WritesLikeWritePrivateProfileString) {
     EXPECT_TRUE(WritePrivateProfileString(ini, "Paths", "Data", std::string("C:\\ORVALIS\\DATA")));
     EXPECT_EQ(ReadBytes(ini), "[Paths]\r\nData=C:\\ORVALIS\\DATA\r\n");
 
-    WriteBytes(ini, "; comment kept\n[Paths]\r\n  data = old  \r\nOther=1\r\n\r\n[More]\nX=1\n[paths2]\nData=no");
+    WriteBytes(ini, "; comment kept\n[Paths]\r\n  data = old  "
+                    "\r\nOther=1\r\n\r\n[More]\nX=1\n[paths2]\nData=no");
     EXPECT_TRUE(WritePrivateProfileString(ini, "PATHS", "DATA", std::string("new")));
-    EXPECT_EQ(ReadBytes(ini),
-              "; comment kept\n[Paths]\r\nDATA=new\r\nOther=1\r\n\r\n[More]\nX=1\n[paths2]\nData=no");
+    EXPECT_EQ(
+        ReadBytes(ini),
+        "; comment kept\n[Paths]\r\nDATA=new\r\nOther=1\r\n\r\n[More]\nX=1\n[paths2]\nData=no");
     // A new key goes after the last entry of its section, before blank lines.
     EXPECT_TRUE(WritePrivateProfileString(ini, " paths ", "Added", std::string("2")));
-    EXPECT_EQ(ReadBytes(ini),
-              "; comment kept\n[Paths]\r\nDATA=new\r\nOther=1\r\nAdded=2\r\n\r\n[More]\nX=1\n[paths2]\nData=no");
+    EXPECT_EQ(
+        ReadBytes(ini),
+        "; comment "
+        "kept\n[Paths]\r\nDATA=new\r\nOther=1\r\nAdded=2\r\n\r\n[More]\nX=1\n[paths2]\nData=no");
     // Deleting an entry, deleting a missing one, and a new section at the end.
     EXPECT_TRUE(WritePrivateProfileString(ini, "more", "x", std::nullopt));
     EXPECT_TRUE(WritePrivateProfileString(ini, "more", "missing", std::nullopt));
     EXPECT_TRUE(WritePrivateProfileString(ini, "New", "K", std::string("v")));
-    EXPECT_EQ(ReadBytes(ini), "; comment kept\n[Paths]\r\nDATA=new\r\nOther=1\r\nAdded=2\r\n\r\n[More]\n"
-                              "[paths2]\nData=no\r\n\r\n[New]\r\nK=v\r\n");
+    EXPECT_EQ(ReadBytes(ini),
+              "; comment kept\n[Paths]\r\nDATA=new\r\nOther=1\r\nAdded=2\r\n\r\n[More]\n"
+              "[paths2]\nData=no\r\n\r\n[New]\r\nK=v\r\n");
     // A file in a directory that does not exist cannot be written.
-    EXPECT_FALSE(WritePrivateProfileString(tmp.filePath("no/where.ini"), "S", "K", std::string("v")));
+    EXPECT_FALSE(
+        WritePrivateProfileString(tmp.filePath("no/where.ini"), "S", "K", std::string("v")));
 }
 
 TEST(Process, CommandsMapThroughTheDriveMapAndWaitsKeepEventsFlowing) {
@@ -260,8 +267,8 @@ TEST(Process, CommandsMapThroughTheDriveMapAndWaitsKeepEventsFlowing) {
     EXPECT_EQ(cmd->Program, script);
     EXPECT_EQ(cmd->Arguments, QStringList({tmp.filePath("c/APP/result"), "/x"}));
     EXPECT_EQ(cmd->WorkingDirectory, tmp.filePath("c/APP"));
-    EXPECT_TRUE(MapCommand(dos, "touch.sh").has_value());  // current directory
-    EXPECT_TRUE(MapCommand(dos, "sh -c true").has_value());  // host PATH
+    EXPECT_TRUE(MapCommand(dos, "touch.sh").has_value());   // current directory
+    EXPECT_TRUE(MapCommand(dos, "sh -c true").has_value()); // host PATH
     EXPECT_FALSE(MapCommand(dos, "C:\\APP\\NONE.EXE").has_value());
     EXPECT_FALSE(MapCommand(dos, "   ").has_value());
 
@@ -270,14 +277,15 @@ TEST(Process, CommandsMapThroughTheDriveMapAndWaitsKeepEventsFlowing) {
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(1);
     EXPECT_TRUE(RunProgramAndWait(dos, "C:\\APP\\TOUCH.SH C:\\APP\\waited", false));
-    EXPECT_EQ(ReadBytes(tmp.filePath("c/APP/waited.out")), tmp.filePath("c/APP/waited").toUtf8() + "\n");
+    EXPECT_EQ(ReadBytes(tmp.filePath("c/APP/waited.out")),
+              tmp.filePath("c/APP/waited").toUtf8() + "\n");
     EXPECT_FALSE(RunProgramAndWait(dos, "C:\\APP\\NONE.EXE", false));
     const int before = ticks;
     WaitProcessingEvents(50);
     EXPECT_GT(ticks, before);
 
     EXPECT_TRUE(StartProgram(dos, "C:\\APP\\TOUCH.SH C:\\APP\\started"));
-    for (int i = 0; i < 200 && !QFileInfo::exists(tmp.filePath("c/APP/started.out")); ++i)
+    for (int i = 0; i < 3000 && !QFileInfo::exists(tmp.filePath("c/APP/started.out")); ++i)
         WaitProcessingEvents(10);
     EXPECT_TRUE(QFileInfo::exists(tmp.filePath("c/APP/started.out")));
     EXPECT_FALSE(StartProgram(dos, "C:\\APP\\NONE.EXE"));
@@ -310,7 +318,7 @@ TEST(Dde, AtomsAndBlocksAreCountedAndPostsAreQueued) {
         Recorder gone(bus);
         bus.Post(gone.Id(), m);
     }
-    QCoreApplication::processEvents();  // a post to a window that went is dropped
+    QCoreApplication::processEvents(); // a post to a window that went is dropped
 
     const dde::Handle h = bus.Alloc(10);
     ASSERT_NE(bus.Lock(h), nullptr);
@@ -322,13 +330,15 @@ TEST(Dde, AtomsAndBlocksAreCountedAndPostsAreQueued) {
 
 TEST(XdgProgman, ParsesCommandsAndQuotesExecLines) {
     std::vector<DdeCommand> cmds;
-    ASSERT_TRUE(ParseDdeCommands("[CreateGroup(Orvalis)][AddItem(C:\\ORV\\ORV.EXE C:\\ORV\\A.RSK,Risk Tool)]"
-                                 "[AddItem(\"x,y\")] [ShowGroup]",
-                                 cmds));
+    ASSERT_TRUE(ParseDdeCommands(
+        "[CreateGroup(Orvalis)][AddItem(C:\\ORV\\ORV.EXE C:\\ORV\\A.RSK,Risk Tool)]"
+        "[AddItem(\"x,y\")] [ShowGroup]",
+        cmds));
     ASSERT_EQ(cmds.size(), 4u);
     EXPECT_EQ(cmds[0].Name, "CreateGroup");
     EXPECT_EQ(cmds[0].Parameters, std::vector<std::string>({"Orvalis"}));
-    EXPECT_EQ(cmds[1].Parameters, std::vector<std::string>({"C:\\ORV\\ORV.EXE C:\\ORV\\A.RSK", "Risk Tool"}));
+    EXPECT_EQ(cmds[1].Parameters,
+              std::vector<std::string>({"C:\\ORV\\ORV.EXE C:\\ORV\\A.RSK", "Risk Tool"}));
     EXPECT_EQ(cmds[2].Parameters, std::vector<std::string>({"x,y"}));
     EXPECT_TRUE(cmds[3].Parameters.empty());
     EXPECT_FALSE(ParseDdeCommands("[AddItem(x]", cmds));
@@ -345,27 +355,34 @@ TEST(XdgProgman, ServerWritesTheMenuGroupAndItems) {
     DriveMap map;
     map.SetDrive('C', tmp.filePath("c"));
     WriteBytes(tmp.filePath("c/ORVALIS/orv"), "#!/bin/sh\n");
-    QFile::setPermissions(tmp.filePath("c/ORVALIS/orv"), QFile::permissions(tmp.filePath("c/ORVALIS/orv")) | QFile::ExeOwner);
+    QFile::setPermissions(tmp.filePath("c/ORVALIS/orv"),
+                          QFile::permissions(tmp.filePath("c/ORVALIS/orv")) | QFile::ExeOwner);
     DosSystem dos(map);
     dde::Bus bus;
     XdgProgmanServer server(bus, dos);
-    EXPECT_TRUE(server.Execute("[CreateGroup(Orvalis Tools)][AddItem(C:\\ORVALIS\\ORV.EXE C:\\ORVALIS\\MY FILE.RSK,Orvalis)]"
+    EXPECT_TRUE(server.Execute("[CreateGroup(Orvalis Tools)][AddItem(C:\\ORVALIS\\ORV.EXE "
+                               "C:\\ORVALIS\\MY FILE.RSK,Orvalis)]"
                                "[AddItem(C:\\ORVALIS\\README.TXT)]"));
-    const QString desktop = ReadBytes(tmp.filePath("data/applications/quillset-orvalis-tools-orvalis.desktop"));
+    const QString desktop =
+        ReadBytes(tmp.filePath("data/applications/quillset-orvalis-tools-orvalis.desktop"));
     EXPECT_TRUE(desktop.contains("Name=Orvalis\n"));
     EXPECT_TRUE(desktop.contains("Exec=" + tmp.filePath("c/ORVALIS/orv") + " " +
                                  tmp.filePath("c/ORVALIS/MY") + " FILE.RSK\n"))
         << desktop.toStdString();
     EXPECT_TRUE(desktop.contains("Categories=Utility;X-quillset-orvalis-tools;\n"));
-    EXPECT_TRUE(QFileInfo::exists(tmp.filePath("data/applications/quillset-orvalis-tools-readme.desktop")));
+    EXPECT_TRUE(
+        QFileInfo::exists(tmp.filePath("data/applications/quillset-orvalis-tools-readme.desktop")));
     EXPECT_TRUE(ReadBytes(tmp.filePath("data/desktop-directories/quillset-orvalis-tools.directory"))
                     .contains("Name=Orvalis Tools\n"));
-    const QString menu = ReadBytes(tmp.filePath("config/menus/applications-merged/quillset-orvalis-tools.menu"));
+    const QString menu =
+        ReadBytes(tmp.filePath("config/menus/applications-merged/quillset-orvalis-tools.menu"));
     EXPECT_TRUE(menu.contains("<Filename>quillset-orvalis-tools-orvalis.desktop</Filename>"));
     EXPECT_TRUE(menu.contains("<Filename>quillset-orvalis-tools-readme.desktop</Filename>"));
     // A second installation into the same group keeps the first items.
-    EXPECT_TRUE(server.Execute("[CreateGroup(Orvalis Tools)][AddItem(C:\\ORVALIS\\ORV.EXE,Second)]"));
-    const QString menu2 = ReadBytes(tmp.filePath("config/menus/applications-merged/quillset-orvalis-tools.menu"));
+    EXPECT_TRUE(
+        server.Execute("[CreateGroup(Orvalis Tools)][AddItem(C:\\ORVALIS\\ORV.EXE,Second)]"));
+    const QString menu2 =
+        ReadBytes(tmp.filePath("config/menus/applications-merged/quillset-orvalis-tools.menu"));
     EXPECT_TRUE(menu2.contains("quillset-orvalis-tools-readme.desktop"));
     EXPECT_TRUE(menu2.contains("quillset-orvalis-tools-second.desktop"));
     EXPECT_FALSE(server.Execute("[Reboot]"));

@@ -112,10 +112,10 @@ TEST_F(FileHelpersTest, FileExistsFindFileAndDirExists) {
     DosSystem dos(map);
     ASSERT_TRUE(dos.ChangeDir("C:\\WORK"));
     std::string n = ".HIDDEN";
-    EXPECT_TRUE(FileExists(dos, n));  // hidden files count
+    EXPECT_TRUE(FileExists(dos, n)); // hidden files count
     EXPECT_EQ(n, "C:\\WORK\\.HIDDEN");
     n = "SUB";
-    EXPECT_FALSE(FileExists(dos, n));  // directories do not
+    EXPECT_FALSE(FileExists(dos, n)); // directories do not
     EXPECT_EQ(n, "SUB");
     qputenv("QUILLSET_PATH", "C:\\NONE;C:\\BIN");
     EXPECT_EQ(FindFile(dos, "TOOL.EXE"), std::optional<std::string>("C:\\BIN\\TOOL.EXE"));
@@ -123,7 +123,7 @@ TEST_F(FileHelpersTest, FileExistsFindFileAndDirExists) {
     qunsetenv("QUILLSET_PATH");
     EXPECT_EQ(FindFile(dos, "TOOL.EXE"), std::nullopt);
     EXPECT_TRUE(DirExists(dos, "C:\\WORK\\SUB"));
-    EXPECT_TRUE(DirExists(dos, "C:BIN"));  // retried as C:\BIN
+    EXPECT_TRUE(DirExists(dos, "C:BIN")); // retried as C:\BIN
     EXPECT_FALSE(DirExists(dos, "C:\\NONE"));
     EXPECT_EQ(dos.CurrentDir(), "C:\\WORK");
 }
@@ -150,33 +150,34 @@ std::string Records(const std::vector<std::string>& lines) {
 } // namespace
 
 TEST(Script, KeyLinesAndTheirLimits) {
-    std::string text =
-        "; comment\r\n"
-        "  $disk1 = orv.exe ORVHELP.HL_ ; *.RSK\r\n"
-        "$DISK3=disk2.txt\r\n"
-        "$DISK=ignored-not-a-number\r\n"
-        "$DISKX=ignored\r\n"
-        "$TITLE=\r\n"
-        "$TITLE = Orvalis Risk  \r\n"
-        "$TITLE=\r\n"
-        "$WINDIR= ;\r\n"
-        "$WINDIR=orv.ini;other.ini\r\n"
-        "$WINDIR=third.ini\r\n"
-        "$Dest\\Data=a.rsk;b.rsk\r\n"
-        "$SETCHECKBOX\r\n"
-        "$NO-END-DIALOG=yes\r\n"
-        "$NO-PATH-DIALOG\r\n"
-        "$WINDOW=maximize\r\n"
-        "$SPACE=$1000\r\n"
-        "$SWAP-SPACE=500\r\n"
-        "$SWAP-SPACE=lots\r\n"
-        "$TARGET=C:\\" + std::string(100, 'T') + "\r\n"
-        "$GROUP=Orvalis\r\n"
-        "$EXEC=a;b\r\n"
-        "$EXEC=c\r\n"
-        "$PRE-EXEC=HID setup\r\n"
-        "$unknown=1\r\n"
-        "no dollar $DISK9=x\r\n";
+    std::string text = "; comment\r\n"
+                       "  $disk1 = orv.exe ORVHELP.HL_ ; *.RSK\r\n"
+                       "$DISK3=disk2.txt\r\n"
+                       "$DISK=ignored-not-a-number\r\n"
+                       "$DISKX=ignored\r\n"
+                       "$TITLE=\r\n"
+                       "$TITLE = Orvalis Risk  \r\n"
+                       "$TITLE=\r\n"
+                       "$WINDIR= ;\r\n"
+                       "$WINDIR=orv.ini;other.ini\r\n"
+                       "$WINDIR=third.ini\r\n"
+                       "$Dest\\Data=a.rsk;b.rsk\r\n"
+                       "$SETCHECKBOX\r\n"
+                       "$NO-END-DIALOG=yes\r\n"
+                       "$NO-PATH-DIALOG\r\n"
+                       "$WINDOW=maximize\r\n"
+                       "$SPACE=$1000\r\n"
+                       "$SWAP-SPACE=500\r\n"
+                       "$SWAP-SPACE=lots\r\n"
+                       "$TARGET=C:\\" +
+                       std::string(100, 'T') +
+                       "\r\n"
+                       "$GROUP=Orvalis\r\n"
+                       "$EXEC=a;b\r\n"
+                       "$EXEC=c\r\n"
+                       "$PRE-EXEC=HID setup\r\n"
+                       "$unknown=1\r\n"
+                       "no dollar $DISK9=x\r\n";
     for (int i = 0; i < 9; ++i)
         text += "$INI=orv.ini;S;K" + std::to_string(i) + ";v\r\n";
     for (int i = 0; i < 15; ++i)
@@ -186,9 +187,9 @@ TEST(Script, KeyLinesAndTheirLimits) {
     const InstallScript s = Parse(text);
     ASSERT_EQ(s.DiskLines.size(), 20u);
     EXPECT_EQ(s.DiskLines[0], "orv.exe ORVHELP.HL_ ; *.RSK");
-    EXPECT_EQ(s.DiskLines[1], "disk2.txt");  // disk 2, whatever its key number
+    EXPECT_EQ(s.DiskLines[1], "disk2.txt"); // disk 2, whatever its key number
     EXPECT_EQ(s.DiskLines[2], "f0");
-    EXPECT_EQ(s.DiskLines[19], "f17");  // the twenty-first disk line and later are ignored
+    EXPECT_EQ(s.DiskLines[19], "f17"); // the twenty-first disk line and later are ignored
     EXPECT_EQ(s.Title, "Orvalis Risk");
     EXPECT_EQ(s.WinDirNames, (std::vector<std::string>{"ORV.INI", "OTHER.INI"}));
     EXPECT_EQ(s.DestLines, (std::vector<std::string>{"$$DEST\\DATA=a.rsk;b.rsk"}));
@@ -232,7 +233,8 @@ TEST(Script, ValuesWithOtherForms) {
         InstallScript s;
         s.WindowBackground = 2;
         s.Space = 7;
-        ReadScriptBytes(s, std::string("$DISK1=x\r\n$WINDOW-BACKGROUND=2\r\n$SPACE=7\r\n") + c.Line + "\r\n");
+        ReadScriptBytes(s, std::string("$DISK1=x\r\n$WINDOW-BACKGROUND=2\r\n$SPACE=7\r\n") +
+                               c.Line + "\r\n");
         EXPECT_EQ(s.TextBackground, c.Colour) << c.Line;
         if (std::string(c.Line).find("WINDOW-BACKGROUND") != std::string::npos) {
             EXPECT_EQ(s.WindowBackground, c.Brush) << c.Line;
@@ -249,7 +251,8 @@ TEST(Script, ValuesWithOtherForms) {
 
 TEST(Script, RecordAndTextForms) {
     InstallScript s;
-    EXPECT_EQ(ReadScriptBytes(s, Records({"$DISK1=A.EXE", "comment", "$TITLE=Rec"})), ScriptForm::Records);
+    EXPECT_EQ(ReadScriptBytes(s, Records({"$DISK1=A.EXE", "comment", "$TITLE=Rec"})),
+              ScriptForm::Records);
     EXPECT_EQ(s.DiskLines, (std::vector<std::string>{"A.EXE"}));
     EXPECT_EQ(s.Title, "Rec");
     // A text script of exactly two records' length is still read as text.
@@ -261,7 +264,8 @@ TEST(Script, RecordAndTextForms) {
     EXPECT_EQ(t.DiskLines, (std::vector<std::string>{"B.EXE"}));
     // LF endings, a Ctrl-Z end and over-long lines.
     InstallScript u;
-    ReadScriptBytes(u, "$DISK1=C.EXE\n$TITLE=" + std::string(300, 'L') + "\n\x1a$DISK2=after.eof\n");
+    ReadScriptBytes(u,
+                    "$DISK1=C.EXE\n$TITLE=" + std::string(300, 'L') + "\n\x1a$DISK2=after.eof\n");
     EXPECT_EQ(u.DiskLines.size(), 1u);
     EXPECT_EQ(u.Title.size(), 79u);
 }
@@ -344,7 +348,7 @@ TEST_F(LoadScriptTest, WhereTheScriptIsFoundAndTheFatalMessages) {
     EXPECT_EQ(s.Disk1Names[0], "N0LONGERNAME.T");
 
     QFile::setPermissions(tmp.filePath("a/QUILLSET.INF"), QFileDevice::Permissions());
-    if (!QFile(tmp.filePath("a/QUILLSET.INF")).open(QIODevice::ReadOnly)) {  // not as root
+    if (!QFile(tmp.filePath("a/QUILLSET.INF")).open(QIODevice::ReadOnly)) { // not as root
         r = LoadScript(dos, ScriptNames({}, "A:\\"), s);
         EXPECT_EQ(r.Message, "Error encountered reading A:\\QUILLSET.INF");
     }

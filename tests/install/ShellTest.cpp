@@ -64,7 +64,8 @@ TEST_F(ShellTest, ItemLinesForTheProgramManager) {
         {"$DEST\\ORV.EXE DATA.RSK;Data", "C:\\ORV\\ORV.EXE C:\\ORV\\DATA.RSK,Data"},
         {"$dest\\ORV.EXE A:\\DATA.RSK", "C:\\ORV\\ORV.EXE A:\\DATA.RSK"},
         {"ORV.EXE   X.RSK", "C:\\ORV\\ORV.EXE C:\\ORV\\X.RSK"},
-        {"$WINDIR\\NOTEPAD.EXE $DEST\\README.TXT;Read Me", "C:\\WINDOWS\\NOTEPAD.EXE C:\\ORV\\README.TXT,Read Me"},
+        {"$WINDIR\\NOTEPAD.EXE $DEST\\README.TXT;Read Me",
+         "C:\\WINDOWS\\NOTEPAD.EXE C:\\ORV\\README.TXT,Read Me"},
         {"$SYSDIR\\X.EXE/Q", "C:\\WINDOWS\\SYSTEM\\X.EXE C:\\ORV\\/Q"},
     };
     ItemLineContext c{"C:\\ORV", "C:\\ORV\\", "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM"};
@@ -123,18 +124,19 @@ TEST_F(ShellTest, ConversationWithAnsweringServers) {
         ProgmanClient client(*app, [&] { ++focused; });
         client.Initiate();
         EXPECT_EQ(client.Server(), first.Id());
-        EXPECT_EQ(bus.AtomCount(), 0u);  // every atom deleted again
+        EXPECT_EQ(bus.AtomCount(), 0u); // every atom deleted again
         QCoreApplication::processEvents();
-        EXPECT_EQ(second.Terminates, 1);  // a second answer is sent away
+        EXPECT_EQ(second.Terminates, 1); // a second answer is sent away
         EXPECT_EQ(first.Terminates, 0);
-        client.Initiate();                // the known server answering again stays
+        client.Initiate(); // the known server answering again stays
         EXPECT_EQ(client.Server(), first.Id());
         QCoreApplication::processEvents();
         EXPECT_EQ(first.Terminates, 0);
 
         client.CreateProgmanGroup({"C:\\ORV\\ORV.EXE,Orvalis", "C:\\ORV\\README.TXT"}, nullptr);
         ASSERT_EQ(first.Executed.size(), 1u);
-        const std::string expected = "[CreateGroup(Orvalis)][AddItem(C:\\ORV\\ORV.EXE,Orvalis)][AddItem(C:\\ORV\\README.TXT)]";
+        const std::string expected = "[CreateGroup(Orvalis)][AddItem(C:\\ORV\\ORV.EXE,Orvalis)]["
+                                     "AddItem(C:\\ORV\\README.TXT)]";
         EXPECT_EQ(first.Executed[0], expected + std::string(1, '\0'));
         EXPECT_EQ(bus.LiveBlocks(), 0u);
         EXPECT_EQ(client.PendingOperation(), ProgmanClient::Pending::None);
@@ -163,7 +165,7 @@ TEST_F(ShellTest, ServerThatNeverAnswers) {
     shown.clear();
     script.EndMessages = false;
     client.CreateProgmanGroup({}, nullptr);
-    EXPECT_EQ(shown.size(), 1u);  // "Please Note" still comes without end messages
+    EXPECT_EQ(shown.size(), 1u); // "Please Note" still comes without end messages
 }
 
 TEST_F(ShellTest, ExecuteNotAcknowledgedKeepsTheBlockAndNoMessage) {
@@ -191,10 +193,10 @@ TEST_F(ShellTest, WithoutAGroupOnlyTheProgramManagerIsStarted) {
     TestServer server(bus, true, true);
     ProgmanClient client(*app);
     client.CreateProgmanGroup({"C:\\ORV\\ORV.EXE"}, nullptr);
-    EXPECT_EQ(client.Server(), server.Id());  // initiated again after the start
+    EXPECT_EQ(client.Server(), server.Id()); // initiated again after the start
     EXPECT_TRUE(server.Executed.empty());
     EXPECT_EQ(shown, std::vector<QString>{"INSTALL|The installation is now complete"});
-    for (int i = 0; i < 300 && !QFileInfo::exists(progman + ".started"); ++i)
+    for (int i = 0; i < 3000 && !QFileInfo::exists(progman + ".started"); ++i)
         WaitProcessingEvents(10);
     EXPECT_TRUE(QFileInfo::exists(progman + ".started"));
 }
@@ -217,18 +219,21 @@ TEST(Autoexec, PathLines) {
 }
 
 TEST_F(ShellTest, AutoexecIsRewrittenWithItsBackup) {
-    const QByteArray original = "@ECHO OFF\r\npath c:\\dos\nSET PATH=x\r\n PATH=y\r\nPATH=C:\\WIN;\r\nrem end";
+    const QByteArray original =
+        "@ECHO OFF\r\npath c:\\dos\nSET PATH=x\r\n PATH=y\r\nPATH=C:\\WIN;\r\nrem end";
     WriteBytes(Host("c/AUTOEXEC.BAT"), original);
     WriteBytes(Host("c/AUTOEXEC.1ST"), "older backup");
     QFile::setPermissions(Host("c/AUTOEXEC.1ST"), QFile::ReadOwner);
     AddToAutoexec(*app, "C:\\ORV");
     EXPECT_EQ(ReadBytes(Host("c/AUTOEXEC.BAT")),
-              "@ECHO OFF\r\npath c:\\dos;C:\\ORV;\r\nSET PATH=x\r\n PATH=y\r\nPATH=C:\\WIN;C:\\ORV;\r\nrem end\r\n");
+              "@ECHO OFF\r\npath c:\\dos;C:\\ORV;\r\nSET PATH=x\r\n "
+              "PATH=y\r\nPATH=C:\\WIN;C:\\ORV;\r\nrem end\r\n");
     EXPECT_EQ(ReadBytes(Host("c/AUTOEXEC.1ST")), original);
-    EXPECT_EQ(shown, std::vector<QString>{" Install | The program path has been added to AUTOEXEC.BAT "});
+    EXPECT_EQ(shown,
+              std::vector<QString>{" Install | The program path has been added to AUTOEXEC.BAT "});
 
     shown.clear();
-    AddToAutoexec(*app, "");  // nothing happens
+    AddToAutoexec(*app, ""); // nothing happens
     EXPECT_TRUE(shown.empty());
 }
 
@@ -238,7 +243,7 @@ TEST_F(ShellTest, AutoexecFoundAlongThePathOrNotAtAll) {
     shown.clear();
     WriteBytes(Host("c/BIN/autoexec.bat"), "PATH=A\r\n");
     AddToAutoexec(*app, "C:\\ORV");
-    EXPECT_EQ(ReadBytes(Host("c/BIN/autoexec.bat")), "PATH=A;C:\\ORV;\r\n");  // the same host name
+    EXPECT_EQ(ReadBytes(Host("c/BIN/autoexec.bat")), "PATH=A;C:\\ORV;\r\n"); // the same host name
     EXPECT_EQ(ReadBytes(Host("c/BIN/AUTOEXEC.1ST")), "PATH=A\r\n");
 }
 

@@ -45,6 +45,7 @@ inline QByteArray SampleBytes(int size, int seed) {
     QByteArray b;
     b.reserve(size);
     for (int i = 0; i < size; ++i)
-        b.append(static_cast<char>((i % 7 == 0) ? ((i * seed) & 0xFF) : ('a' + (i / 13 + seed) % 26)));
+        b.append(
+            static_cast<char>((i % 7 == 0) ? ((i * seed) & 0xFF) : ('a' + (i / 13 + seed) % 26)));
     return b;
 }

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
-#include <limits>
 #include <vector>
 
 namespace orv {
@@ -22,8 +22,8 @@ SimulationResult Analyze(const std::vector<double>& sorted, int classes) {
     ResultStore store;
     Load(store, sorted);
     SimulationResult r;
-    AnalyzeResults(store, static_cast<std::uint16_t>(sorted.size()), static_cast<std::int16_t>(classes),
-                   r);
+    AnalyzeResults(store, static_cast<std::uint16_t>(sorted.size()),
+                   static_cast<std::int16_t>(classes), r);
     return r;
 }
 
@@ -39,12 +39,12 @@ TEST(Analysis, CumulativePositions) {
         int k;
         int position;
     } cases[] = {
-        {150, 1, 2},  // 1.5: the even neighbour is 2
-        {250, 1, 2},  // 2.5: the even neighbour is 2
-        {350, 1, 4},  // 3.5 goes up to 4
-        {100, 37, 37}, {1000, 50, 500}, {40000, 99, 39600}, {133, 1, 1}, {133, 50, 66},
-        {101, 50, 50}, // 50.5 -> 50
-        {103, 50, 52}, // 51.5 -> 52
+        {150, 1, 2}, // 1.5: the even neighbour is 2
+        {250, 1, 2}, // 2.5: the even neighbour is 2
+        {350, 1, 4}, // 3.5 goes up to 4
+        {100, 37, 37},  {1000, 50, 500}, {40000, 99, 39600},
+        {133, 1, 1},    {133, 50, 66},   {101, 50, 50}, // 50.5 -> 50
+        {103, 50, 52},                                  // 51.5 -> 52
         {149, 99, 148},
     };
     for (const Case& c : cases)
@@ -188,21 +188,29 @@ TEST(Analysis, FastRoundingMatchesTheStoredRealRounding) {
     for (int i = 0; i < 200000; ++i) {
         // A 40-bit value, then something below, at or above half its unit.
         const int e = static_cast<int>(rng() % 300) - 150;
-        const long double base = std::ldexp(static_cast<long double>((rng() >> 24) | (1ULL << 39)), e - 39);
+        const long double base =
+            std::ldexp(static_cast<long double>((rng() >> 24) | (1ULL << 39)), e - 39);
         const long double unit = std::ldexp(1.0L, e - 39);
-        const long double offsets[] = {0.5L, -0.5L, 0.5L + 0x1p-20L, 0.5L - 0x1p-20L, 0.25L, 0.0L,
+        const long double offsets[] = {0.5L,
+                                       -0.5L,
+                                       0.5L + 0x1p-20L,
+                                       0.5L - 0x1p-20L,
+                                       0.25L,
+                                       0.0L,
                                        static_cast<long double>(rng() >> 11) * 0x1p-53L};
         for (long double o : offsets) {
             check(base + o * unit);
             check(-(base + o * unit));
         }
         // Arbitrary extended values, like sums and products of stored reals.
-        const long double a = std::ldexp(static_cast<long double>(rng()), static_cast<int>(rng() % 200) - 160);
+        const long double a =
+            std::ldexp(static_cast<long double>(rng()), static_cast<int>(rng() % 200) - 160);
         check(a);
         check(-a);
     }
-    for (long double v : {0.0L, -0.0L, 0x1p-128L, 0x1p-129L, 0x1.fffffffffffp-129L, 0x1.ffffffffffp126L,
-                          0x1.fffffffffff8p126L, 0x1p127L, std::numeric_limits<long double>::infinity()})
+    for (long double v :
+         {0.0L, -0.0L, 0x1p-128L, 0x1p-129L, 0x1.fffffffffffp-129L, 0x1.ffffffffffp126L,
+          0x1.fffffffffff8p126L, 0x1p127L, std::numeric_limits<long double>::infinity()})
         check(v);
 }
 

@@ -21,9 +21,15 @@ double UlpError(double got, long double exact) {
     return static_cast<double>(std::fabs(static_cast<long double>(got) - exact) / ulp);
 }
 
-double Log1(double x) { return Log<1>(Splat<1>(x))[0]; }
-double Exp1(double x) { return Exp<1>(Splat<1>(x))[0]; }
-double Sin1(double x) { return SinOfTurn<1>(Splat<1>(x))[0]; }
+double Log1(double x) {
+    return Log<1>(Splat<1>(x))[0];
+}
+double Exp1(double x) {
+    return Exp<1>(Splat<1>(x))[0];
+}
+double Sin1(double x) {
+    return SinOfTurn<1>(Splat<1>(x))[0];
+}
 
 TEST(LaneMath, LogIsWithinOneUlp) {
     std::mt19937_64 rng(1);
@@ -94,10 +100,11 @@ TEST(LaneMath, RoundReal6MatchesTheStoredRealRounding) {
         check(v);
         check(static_cast<double>(bits >> 11) * 0x1p-30);
     }
-    for (double v : {0.0, -0.0, 0x1p-128, 0x1.fffffffffffffp-129, 0x1p-129, kReal6Max,
-                     0x1.ffffffffffp126, 0x1.fffffffffff8p126, 1.0 + 0x1p-40, 1.0 + 0x1p-41,
-                     std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::quiet_NaN()})
+    for (double v :
+         {0.0, -0.0, 0x1p-128, 0x1.fffffffffffffp-129, 0x1p-129, kReal6Max, 0x1.ffffffffffp126,
+          0x1.fffffffffff8p126, 1.0 + 0x1p-40, 1.0 + 0x1p-41,
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()})
         check(v);
 }
 
@@ -119,8 +126,8 @@ TEST(LaneMath, NonNegativeRoundingMatchesForNonNegativeValues) {
             check(v);
         check(static_cast<double>(rng() >> 11) * 0x1p-20);
     }
-    for (double v : {0.0, 0x1p-128, 0x1.fffffffffffffp-129, 0x1p-129, kReal6Max, 0x1.fffffffffff8p126,
-                     1.0 + 0x1p-40, std::numeric_limits<double>::infinity()})
+    for (double v : {0.0, 0x1p-128, 0x1.fffffffffffffp-129, 0x1p-129, kReal6Max,
+                     0x1.fffffffffff8p126, 1.0 + 0x1p-40, std::numeric_limits<double>::infinity()})
         check(v);
 }
 
@@ -148,8 +155,8 @@ TEST(LaneMath, EightLanesGiveTheBitsOfOne) {
 
 TEST(LaneMath, UniformOfState) {
     VU32<8> s;
-    const std::uint32_t states[8] = {0u, 1u, 0x7FFF'FFFFu, 0x8000'0000u, 0xFFFF'FFFFu, 12345u,
-                                     3698175007u, 870078620u};
+    const std::uint32_t states[8] = {0u,           1u,     0x7FFF'FFFFu, 0x8000'0000u,
+                                     0xFFFF'FFFFu, 12345u, 3698175007u,  870078620u};
     for (int l = 0; l < 8; ++l)
         s[l] = states[l];
     const VD<8> u = UniformOfState<8>(s);

@@ -79,9 +79,8 @@ TEST(Random, NormalDeviateUsesTwoUniformsRadiusFirst) {
     const double u2 = UniformRandom(copy);
     const double z = NormalDeviate(seed);
     EXPECT_EQ(seed, copy);
-    const long double expected =
-        std::sqrt(-2.0L * std::log(static_cast<long double>(u1))) *
-        std::sin(6.283185307179586L * u2);
+    const long double expected = std::sqrt(-2.0L * std::log(static_cast<long double>(u1))) *
+                                 std::sin(6.283185307179586L * u2);
     EXPECT_NEAR(z, expected, 1e-14 * std::fabs(expected) + 1e-14);
 }
 

@@ -58,8 +58,8 @@ TEST(Run, FastSamplingGivesTheReferenceTotalsAndState) {
 }
 
 TEST(Run, FastSamplingHandlesAZeroFirstUniformLikeTheReference) {
-    const Estimate e = EstimateOf({Triangular(80, 100, 150), Normal(60, 100),
-                                   LogNormal(80, 100, 150, 3.897, 0.2843, 54.58)});
+    const Estimate e = EstimateOf(
+        {Triangular(80, 100, 150), Normal(60, 100), LogNormal(80, 100, 150, 3.897, 0.2843, 54.58)});
     // Five uniforms per iteration: the normal's first is draw 5r + 2 and the
     // lognormal's first is draw 5r + 4 of iteration r.
     for (std::uint64_t draw : {2ull, 4ull, 5ull * 99 + 2, 5ull * 799 + 4, 5ull * 800 + 2,
@@ -119,7 +119,8 @@ TEST(Run, StopDuringSamplingKeepsLaterPositionsAndTheSequence) {
             ++calls;
             return p.IterationsCompleted == 300;
         };
-        const SamplingOutcome out = SampleTotals(e, 5000, seed, fast, stopAt300, RunOptions{threads});
+        const SamplingOutcome out =
+            SampleTotals(e, 5000, seed, fast, stopAt300, RunOptions{threads});
         EXPECT_TRUE(out.Stopped);
         EXPECT_EQ(out.IterationsDone, 300);
         EXPECT_EQ(calls, 3);
@@ -225,9 +226,8 @@ TEST(Run, StopDuringTheSortUnwinds) {
         store.SetTotal(k, static_cast<double>(rng() % 100000));
     std::int32_t count = 0;
     int calls = 0;
-    const bool done = SortTotals(store, 0, 999, 1000, count, [&calls](const RunProgress&) {
-        return ++calls == 10;
-    });
+    const bool done = SortTotals(store, 0, 999, 1000, count,
+                                 [&calls](const RunProgress&) { return ++calls == 10; });
     EXPECT_FALSE(done);
     EXPECT_EQ(calls, 10);
     EXPECT_EQ(count, 10);
@@ -249,8 +249,8 @@ void LiteralSensitivitySort(std::vector<SensitivityEntry>& e, int lo, int hi) {
 
 TEST(Run, SensitivityRanking) {
     // Over-runs 300, -5 and 120 on lines 1, 2, 3.
-    const Estimate e = EstimateOf({Triangular(100, 100, 1000), Triangular(85, 100, 100),
-                                   Triangular(100, 100, 460)});
+    const Estimate e = EstimateOf(
+        {Triangular(100, 100, 1000), Triangular(85, 100, 100), Triangular(100, 100, 460)});
     std::vector<SensitivityEntry> list = BuildSensitivity(e);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].ExpectedOverrun, 300.0);
@@ -291,8 +291,9 @@ TEST(Run, RunSimulationFillsTheResult) {
                                 return false;
                             }),
               RunStatus::Completed);
-    EXPECT_EQ(phases, (std::vector<RunPhase>{RunPhase::Sampling, RunPhase::SamplingDone,
-                                             RunPhase::SortingTotals, RunPhase::SortingSensitivity}));
+    EXPECT_EQ(phases,
+              (std::vector<RunPhase>{RunPhase::Sampling, RunPhase::SamplingDone,
+                                     RunPhase::SortingTotals, RunPhase::SortingSensitivity}));
     EXPECT_EQ(result.IterationsRun, 2000);
     EXPECT_EQ(result.ClassCount, 40);
     EXPECT_EQ(result.LowestTotal, store.GetTotal(0));
@@ -321,7 +322,8 @@ TEST(Run, StoppedRunsLeaveThePreviousResult) {
     for (RunPhase stopIn : {RunPhase::Sampling, RunPhase::SamplingDone, RunPhase::SortingTotals,
                             RunPhase::SortingSensitivity}) {
         auto stop = [&](const RunProgress& p) { return p.Phase == stopIn; };
-        EXPECT_EQ(RunSimulation(other, otherSettings, seed, store, result, stop), RunStatus::Stopped);
+        EXPECT_EQ(RunSimulation(other, otherSettings, seed, store, result, stop),
+                  RunStatus::Stopped);
         EXPECT_EQ(result.IterationsRun, before.IterationsRun);
         EXPECT_EQ(result.ClassCount, before.ClassCount);
         EXPECT_EQ(result.Mean, before.Mean);
@@ -377,7 +379,8 @@ TEST(Run, SettingsOutsideTheirRangesRunNothing) {
         EXPECT_EQ(result.IterationsRun, 0);
     }
     Estimate empty;
-    EXPECT_EQ(RunSimulation(empty, SimulationSettings{}, seed, store, result, {}), RunStatus::NotRunnable);
+    EXPECT_EQ(RunSimulation(empty, SimulationSettings{}, seed, store, result, {}),
+              RunStatus::NotRunnable);
     // The lower levels never pass the store's end.
     EXPECT_EQ(SampleTotals(e, 65535, seed, store, {}).IterationsDone, ResultStore::kCapacity);
 }

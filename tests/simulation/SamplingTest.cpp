@@ -58,8 +58,9 @@ TEST(Sampling, TriangularIsTheInverseDistribution) {
         const long double u = UniformRandom(copy);
         const double x = SampleItem(item, seed);
         const long double L = 80, M = 100, H = 150;
-        const long double expected = u <= (M - L) / (H - L) ? L + std::sqrt(u * (M - L) * (H - L))
-                                                            : H - std::sqrt((1 - u) * (H - M) * (H - L));
+        const long double expected = u <= (M - L) / (H - L)
+                                         ? L + std::sqrt(u * (M - L) * (H - L))
+                                         : H - std::sqrt((1 - u) * (H - M) * (H - L));
         EXPECT_NEAR(x, static_cast<double>(expected), 2e-12 * static_cast<double>(expected));
         EXPECT_EQ(x, RoundReal6(x));
         EXPECT_GE(x, 80.0);
@@ -148,7 +149,8 @@ TEST(Sampling, WideLoopReportsTheIterationWhoseFirstUniformIsZero) {
     const SamplingPlan plan = MakeSamplingPlan(e);
     ASSERT_EQ(plan.UniformsPerIteration, 3u);
     for (int r : {0, 3, 7, 8, 100, 799}) {
-        const std::uint32_t state = StateBeforeZeroUniform(3ull * static_cast<std::uint64_t>(r) + 2);
+        const std::uint32_t state =
+            StateBeforeZeroUniform(3ull * static_cast<std::uint64_t>(r) + 2);
         std::vector<double> wide(800, -1.0);
         EXPECT_EQ(SampleIterations(plan, state, 800, wide.data()), r);
         const std::vector<double> plain = PlainTotals(e, state, r);

@@ -49,8 +49,11 @@ TEST(Statistics, WorkedExample) {
         int level;
         double value;
         double percent;
-    } rows[] = {{100, 49.5, 98.0198}, {99, 48.5, 96.0396}, {95, 44.5, 88.1188},
-                {90, 39.5, 78.2178}, {80, 29.5, 58.4158}};
+    } rows[] = {{100, 49.5, 98.0198},
+                {99, 48.5, 96.0396},
+                {95, 44.5, 88.1188},
+                {90, 39.5, 78.2178},
+                {80, 29.5, 58.4158}};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(f.Contingency[i].ConfidenceLevel, rows[i].level);
         EXPECT_EQ(f.Contingency[i].ContingencyValue, rows[i].value);
@@ -90,8 +93,8 @@ TEST(Statistics, ProbabilityBelowCountsStrictlyLowerTotals) {
     struct Case {
         double cost;
         double percent;
-    } cases[] = {{-5, 0},   {1, 0},     {1.5, 1},   {41, 40},  {41.0001, 43},
-                 {44, 43},  {99.5, 99}, {100, 99},  {100.5, 100}, {1e9, 100}};
+    } cases[] = {{-5, 0},  {1, 0},     {1.5, 1},  {41, 40},     {41.0001, 43},
+                 {44, 43}, {99.5, 99}, {100, 99}, {100.5, 100}, {1e9, 100}};
     for (const Case& c : cases)
         EXPECT_EQ(ProbabilityBelow(run.store, 100, c.cost), c.percent) << c.cost;
     // Against a plain count, for every cost between and on the totals.

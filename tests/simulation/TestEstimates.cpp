@@ -40,8 +40,8 @@ CostItem LogNormal(double low, double likely, double high, double mu, double sig
     c.Sigma = RoundReal6(sigma);
     c.Shift = RoundReal6(shift);
     c.ExpectedCost =
-        RoundReal6(static_cast<long double>(c.Shift) + std::exp(static_cast<long double>(c.Mu) +
-                                                                0.5L * c.Sigma * c.Sigma));
+        RoundReal6(static_cast<long double>(c.Shift) +
+                   std::exp(static_cast<long double>(c.Mu) + 0.5L * c.Sigma * c.Sigma));
     return c;
 }
 
@@ -67,8 +67,8 @@ Estimate MixedEstimate(int count) {
             break;
         default:
             // L = 80 %, M, H = 150 % of likely, with parameters of that shape.
-            item = LogNormal(likely * 0.8, likely, likely * 1.5, std::log(likely * 0.4925),
-                             0.2843, likely * 0.5458);
+            item = LogNormal(likely * 0.8, likely, likely * 1.5, std::log(likely * 0.4925), 0.2843,
+                             likely * 0.5458);
             break;
         }
         e.Item(++e.ItemCount) = item;

@@ -1,5 +1,9 @@
 #include "UiTestSupport.h"
 
+#include "ui/EditForm.h"
+#include "ui/Heading.h"
+#include "ui/RskAbout.h"
+#include "ui/SettingDialog.h"
 #include "ui/ShowGraf.h"
 #include "ui/Simulate.h"
 #include "ui/Stats.h"
@@ -101,6 +105,13 @@ private slots:
             QSKIP("set ORV_SCREENS to a directory to write the pictures");
         QDir().mkpath(dir);
         MainWindowFixture f;
+        bool grabbed = false;
+        f.form->SimulForm->SetProgressObserver([&](const RunProgress& p) {
+            if (!grabbed && p.Phase == RunPhase::Sampling && p.IterationsCompleted == 2500) {
+                grabbed = true;
+                f.form->SimulForm->grab().save(dir + QStringLiteral("/simulation.png"));
+            }
+        });
         analysed(f, 5000);
         for (int dpi : {96, 120}) {
             f.form->SetLogicalDpi(dpi);
@@ -124,6 +135,15 @@ private slots:
             });
         }
         f.form->grab().save(dir + QStringLiteral("/main.png"));
+        const std::pair<QWidget*, const char*> dialogs[] = {
+            {f.form->frmHead, "heading"}, {f.form->SeedForm, "seed"}, {f.form->editLine, "editor"},
+            {f.form->SetIterations, "iterations"}, {f.form->RiskAboutBox, "about"}};
+        for (const auto& [w, name] : dialogs) {
+            w->show();
+            QApplication::processEvents();
+            w->grab().save(QStringLiteral("%1/%2.png").arg(dir, QString::fromLatin1(name)));
+            w->hide();
+        }
     }
 };
 

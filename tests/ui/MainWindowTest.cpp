@@ -2,6 +2,7 @@
 
 #include "ui/EditForm.h"
 #include "ui/HelpContext.h"
+#include "ui/SystemSeparators.h"
 #include "ui/RskAbout.h"
 
 #include <QLabel>
@@ -89,6 +90,20 @@ private slots:
         f.form->ShowItemRow(2, MakeItem("x", -1234567, 0, 0, DistributionType::Normal));
         QCOMPARE(f.form->sgRisk->Cell(2, 2), QStringLiteral("-1,234,567"));
         QCOMPARE(f.form->sgRisk->Cell(5, 2), QStringLiteral("  Nor"));
+    }
+
+    void separatorsComeFromTheLocale() {
+        const Separators de = SeparatorsOf(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(de.Thousands, '.');
+        QCOMPARE(de.Decimal, ',');
+        const Separators us = SeparatorsOf(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(us.Thousands, ',');
+        QCOMPARE(us.Decimal, '.');
+        // A separator the code page cannot hold (French uses a narrow
+        // no-break space) falls back, and two equal ones are never used.
+        const Separators fr = SeparatorsOf(QLocale(QLocale::French, QLocale::France));
+        QVERIFY(fr.Thousands != fr.Decimal);
+        QCOMPARE(QString::fromStdString(GroupThousands("   1234567", de)), QStringLiteral(" 1.234.567"));
     }
 
     void exitAsksOnlyWithChanges() {
