@@ -54,9 +54,9 @@ int runPrint(const PrintOptions& o) {
         std::cerr << "orv-cli: " << o.costs << ": the printout could not be written\n";
         return 1;
     }
-    const bool printed = PrintCostData(painter, estimate,
-                                       CurrentPrintContext(estimate.Heading, Separators{}),
-                                       [&writer] { return writer.newPage(); });
+    const bool printed =
+        PrintCostData(painter, estimate, CurrentPrintContext(estimate.Heading, Separators{}),
+                      [&writer] { return writer.newPage(); });
     if (!painter.end() || !printed) {
         std::cerr << "orv-cli: " << o.costs << ": the printout could not be written\n";
         return 1;

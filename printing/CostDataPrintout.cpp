@@ -30,14 +30,14 @@ CostTableGeometry CostTableGeometryFor(const PageScale& scale) {
 namespace {
 
 struct Column {
-    long double Rule;    // left rule (the first column's is the box edge)
-    long double Centre;  // caption centre
+    long double Rule;   // left rule (the first column's is the box edge)
+    long double Centre; // caption centre
     const char* Caption;
 };
 
 constexpr Column kColumns[7] = {
-    {0.75L, 0.975L, "Item"},       {1.2L, 2.25L, "Description"}, {3.3L, 3.75L, "Likely Cost"},
-    {4.2L, 4.65L, "Low Cost"},     {5.1L, 5.55L, "High Cost"},   {6.0L, 6.45L, "Distribution"},
+    {0.75L, 0.975L, "Item"},    {1.2L, 2.25L, "Description"}, {3.3L, 3.75L, "Likely Cost"},
+    {4.2L, 4.65L, "Low Cost"},  {5.1L, 5.55L, "High Cost"},   {6.0L, 6.45L, "Distribution"},
     {6.9L, 7.35L, "Exp. Cost"},
 };
 
@@ -87,9 +87,9 @@ void DrawCostDataPage(QPainter& painter, const Estimate& estimate, int page,
         canvas.TextRight(scale, 5.0L, y, PrintedCostText(item.LowCost, sep));
         canvas.TextRight(scale, 5.9L, y, PrintedCostText(item.HighCost, sep));
         canvas.TextCentred(scale, 6.45L, y,
-                           QString::fromLatin1(DistributionName(item.Distribution).data(),
-                                               static_cast<qsizetype>(
-                                                   DistributionName(item.Distribution).size())));
+                           QString::fromLatin1(
+                               DistributionName(item.Distribution).data(),
+                               static_cast<qsizetype>(DistributionName(item.Distribution).size())));
         canvas.TextRight(scale, 7.7L, y, PrintedCostText(item.ExpectedCost, sep));
     }
 

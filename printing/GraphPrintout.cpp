@@ -73,16 +73,16 @@ void DrawGraphPage(QPainter& painter, const GraphState& window, const Simulation
         const char* RightCaption;
         QString RightValue;
     } rows[5] = {
-        {"Lowest Cost :", TrimmedCostText(result.LowestTotal, sep), "Standard Deviation :",
-         TrimmedCostText(result.StandardDeviation, sep)},
-        {"Highest Cost :", TrimmedCostText(result.HighestTotal, sep), "Kurtosis :",
-         TrimmedMomentText(result.Kurtosis, sep)},
-        {"Mean Cost :", TrimmedCostText(result.Mean, sep), "Skewness :",
-         TrimmedMomentText(result.Skewness, sep)},
-        {"Median Cost :", TrimmedCostText(median, sep), "Sum of Likely Costs :",
-         TrimmedCostText(slc, sep)},
-        {"Iterations :", TrimmedCostText(n, sep), "Prob. of being < SLC :",
-         ProbabilityPercentText(below)},
+        {"Lowest Cost :", TrimmedCostText(result.LowestTotal, sep),
+         "Standard Deviation :", TrimmedCostText(result.StandardDeviation, sep)},
+        {"Highest Cost :", TrimmedCostText(result.HighestTotal, sep),
+         "Kurtosis :", TrimmedMomentText(result.Kurtosis, sep)},
+        {"Mean Cost :", TrimmedCostText(result.Mean, sep),
+         "Skewness :", TrimmedMomentText(result.Skewness, sep)},
+        {"Median Cost :", TrimmedCostText(median, sep),
+         "Sum of Likely Costs :", TrimmedCostText(slc, sep)},
+        {"Iterations :", TrimmedCostText(n, sep),
+         "Prob. of being < SLC :", ProbabilityPercentText(below)},
     };
     int y = top + scale.Row(0.1L);
     for (int i = 0; i < 5; ++i) {

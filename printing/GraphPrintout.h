@@ -33,7 +33,6 @@ GraphScale PrintedGraphScale(const GraphState& window, const SimulationResult& r
 // The summary's median, sum of likely costs and probability below it are
 // computed from the totals in `store` and the estimate.
 void DrawGraphPage(QPainter& painter, const GraphState& window, const SimulationResult& result,
-                   const ResultStore& store, const Estimate& estimate,
-                   const PrintContext& context);
+                   const ResultStore& store, const Estimate& estimate, const PrintContext& context);
 
 } // namespace orv

@@ -14,9 +14,15 @@
 
 namespace orv {
 
-int PageScale::Col(long double inches) const { return RoundToInt(inches * X); }
-int PageScale::Row(long double inches) const { return RoundToInt(inches * Y); }
-int PageScale::Points(long double points) const { return RoundToInt(points * Y / 72); }
+int PageScale::Col(long double inches) const {
+    return RoundToInt(inches * X);
+}
+int PageScale::Row(long double inches) const {
+    return RoundToInt(inches * Y);
+}
+int PageScale::Points(long double points) const {
+    return RoundToInt(points * Y / 72);
+}
 
 PageScale PageScaleOf(int pageWidthPixels, int pageHeightPixels) {
     PageScale s;

@@ -47,8 +47,8 @@ PageScale PageScaleOf(const QPaintDevice& device);
 // What every page shows besides its own content, and how numbers are
 // written.
 struct PrintContext {
-    ProjectHeading Heading;     // stored texts (Windows-1252)
-    QDate Date;                 // the date of printing
+    ProjectHeading Heading;        // stored texts (Windows-1252)
+    QDate Date;                    // the date of printing
     QLocale Locale = QLocale::c(); // month names of the date
     Separators NumberSeparators;
     QString FontFamily = QStringLiteral("Arial");

@@ -9,7 +9,9 @@
 namespace orv {
 
 namespace {
-QString q(const std::string& s) { return PrintedText(s); }
+QString q(const std::string& s) {
+    return PrintedText(s);
+}
 } // namespace
 
 std::vector<SensitivityLine> SensitivityLines(const SimulationResult& result,
@@ -54,13 +56,18 @@ QString TablePercentText(std::optional<double> value, Separators separators) {
     return q(GroupThousands(FormatNumber(*value, 10, 2, 4, false), separators) + " %");
 }
 
-QString ProbabilityPercentText(double value) { return q(PercentText(value)); }
+QString ProbabilityPercentText(double value) {
+    return q(PercentText(value));
+}
 
 QString StatisticsPageTitle(StatisticsPage page) {
     switch (page) {
-    case StatisticsPage::Main: return QStringLiteral("MAIN  STATISTICS");
-    case StatisticsPage::Sensitivity: return QStringLiteral("SENSITIVITY  ANALYSIS");
-    case StatisticsPage::Cumulative: return QStringLiteral("CUMULATIVE  PROBABILITIES");
+    case StatisticsPage::Main:
+        return QStringLiteral("MAIN  STATISTICS");
+    case StatisticsPage::Sensitivity:
+        return QStringLiteral("SENSITIVITY  ANALYSIS");
+    case StatisticsPage::Cumulative:
+        return QStringLiteral("CUMULATIVE  PROBABILITIES");
     }
     return {};
 }
@@ -125,10 +132,10 @@ void mainPage(PrintCanvas& canvas, const PageScale& scale, const SimulationResul
             if (i > 0)
                 y += scale.Row(0.186L);
             canvas.TextRight(scale, 2.15L, y, QStringLiteral("%1 %").arg(kConfidenceLevels[i]));
-            canvas.TextRight(scale, 4.2L, y,
-                             TableCostText(static_cast<long double>(f.SumOfLikelyCosts) +
-                                               row.ContingencyValue,
-                                           sep));
+            canvas.TextRight(
+                scale, 4.2L, y,
+                TableCostText(static_cast<long double>(f.SumOfLikelyCosts) + row.ContingencyValue,
+                              sep));
             canvas.TextRight(scale, 5.7L, y, TableCostText(row.ContingencyValue, sep));
             canvas.TextRight(scale, 7.0L, y, TablePercentText(row.ContingencyPercent, sep));
         }
@@ -136,8 +143,8 @@ void mainPage(PrintCanvas& canvas, const PageScale& scale, const SimulationResul
 
     // Averages.
     {
-        const int T = titledBox(canvas, scale, 2.75L, 5.75L, 6.345L, 1.23L,
-                                QStringLiteral("AVERAGES"));
+        const int T =
+            titledBox(canvas, scale, 2.75L, 5.75L, 6.345L, 1.23L, QStringLiteral("AVERAGES"));
         const int y1 = T + scale.Row(0.45L);
         const int y2 = y1 + scale.Row(0.186L);
         const int y3 = y2 + scale.Row(0.186L);
@@ -217,9 +224,9 @@ void cumulativePage(PrintCanvas& canvas, const PageScale& scale, const Simulatio
     const int noteX = scale.Col(1.5L);
     canvas.TextOut(noteX, noteTop, QStringLiteral("NOTE :"));
     const int textX = noteX + scale.Col(0.6L);
-    canvas.TextOut(textX, noteTop,
-                   QStringLiteral(
-                       "The indicated probabilities give the likelihood of the total cost being"));
+    canvas.TextOut(
+        textX, noteTop,
+        QStringLiteral("The indicated probabilities give the likelihood of the total cost being"));
     canvas.TextOut(textX, noteTop + scale.Row(0.186L),
                    QStringLiteral("less than or equal to the shown project costs."));
 
@@ -277,9 +284,15 @@ void DrawStatisticsPage(QPainter& painter, StatisticsPage page, const Simulation
 
     const Separators sep = context.NumberSeparators;
     switch (page) {
-    case StatisticsPage::Main: mainPage(canvas, scale, result, figures, sep); break;
-    case StatisticsPage::Sensitivity: sensitivityPage(canvas, scale, sensitivity, itemCount); break;
-    case StatisticsPage::Cumulative: cumulativePage(canvas, scale, result, sep); break;
+    case StatisticsPage::Main:
+        mainPage(canvas, scale, result, figures, sep);
+        break;
+    case StatisticsPage::Sensitivity:
+        sensitivityPage(canvas, scale, sensitivity, itemCount);
+        break;
+    case StatisticsPage::Cumulative:
+        cumulativePage(canvas, scale, result, sep);
+        break;
     }
 
     PrintPageFooter(canvas, scale);

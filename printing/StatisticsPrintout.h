@@ -39,11 +39,12 @@ int SensitivityRowsPrinted(int itemCount);
 long double SensitivityRowFactor(int rows);
 
 // The texts of the main page's values, in the printout's formats.
-QString TableCostText(long double value, Separators separators);      // 10, 0, 0, left, grouped
-QString TrimmedCostText(long double value, Separators separators);    // 10, 0, 0, trimmed, grouped
+QString TableCostText(long double value, Separators separators);   // 10, 0, 0, left, grouped
+QString TrimmedCostText(long double value, Separators separators); // 10, 0, 0, trimmed, grouped
 QString TrimmedMomentText(std::optional<double> value, Separators separators); // 10, 3, 5, trimmed
-QString TablePercentText(std::optional<double> value, Separators separators);  // 10, 2, 4, left, grouped, " %"
-QString ProbabilityPercentText(double value);                          // 10, 2, 4, trimmed, " %"
+QString TablePercentText(std::optional<double> value,
+                         Separators separators); // 10, 2, 4, left, grouped, " %"
+QString ProbabilityPercentText(double value);    // 10, 2, 4, trimmed, " %"
 
 // The page's title ("MAIN  STATISTICS", "SENSITIVITY  ANALYSIS",
 // "CUMULATIVE  PROBABILITIES").

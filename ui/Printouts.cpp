@@ -41,7 +41,8 @@ bool RunPrintJob(QWidget* parent, DialogChooser& chooser, QPrinter& printer,
     if (!painter.begin(&printer)) {
         QString text = QString::fromLatin1(kPrintNotStarted);
         if (!printer.outputFileName().isEmpty())
-            text += QStringLiteral("\nThe file %1 could not be written.").arg(printer.outputFileName());
+            text +=
+                QStringLiteral("\nThe file %1 could not be written.").arg(printer.outputFileName());
         messages.Error(parent, text);
         return false;
     }

@@ -54,11 +54,11 @@ TEST(CostDataFormatTest, CostsAreTrimmedGroupedAndRounded) {
 
 TEST(CostDataGeometryTest, TableBelowTheHeadingAndRowsOfPointTwoTwoFive) {
     const CostTableGeometry g = CostTableGeometryFor(PageScaleOf(kPageWidth, kPageHeight));
-    EXPECT_EQ(g.TitleTop, 240);   // 130 + 110
+    EXPECT_EQ(g.TitleTop, 240); // 130 + 110
     EXPECT_EQ(g.TableTop, 280);
     EXPECT_EQ(g.HeaderRule, 310);
     EXPECT_EQ(g.TableBottom, 1050);
-    EXPECT_EQ(g.RowPitch, 22);    // 22.5 rounds to even
+    EXPECT_EQ(g.RowPitch, 22); // 22.5 rounds to even
     // The last row of a full page stays inside the box.
     EXPECT_LT(g.HeaderRule + 31 * g.RowPitch + 14, g.TableBottom);
 }
@@ -115,7 +115,8 @@ TEST_F(PrintTest, PagesHoldThirtyOneItemsAndNumbersRunOn) {
             ASSERT_EQ(numbers.size(), static_cast<std::size_t>(c.RowsPerPage[p]));
             for (int n : numbers)
                 EXPECT_EQ(n, next++);
-            EXPECT_TRUE(page.Find(QStringLiteral("Page %1 of %2").arg(p + 1).arg(job.Pages.size())));
+            EXPECT_TRUE(
+                page.Find(QStringLiteral("Page %1 of %2").arg(p + 1).arg(job.Pages.size())));
             EXPECT_TRUE(page.Find("PROJECT COST DATA"));
             EXPECT_TRUE(page.Find(PageFooterText()));
             EXPECT_TRUE(page.Find("Bridge over the Orval"));
@@ -140,8 +141,8 @@ TEST_F(PrintTest, CellsSitInTheirColumnsRowByRow) {
         const char* Text;
         int Left, Right, Centre2; // one of them is checked, the others are 0
     } cells[] = {
-        {"31", 0, 105, 0},        {"Steelwork", 135, 0, 0},  {"1,234,567", 0, 410, 0},
-        {"-250", 0, 500, 0},      {"2,000,000", 0, 590, 0},  {"LogNormal", 0, 0, 1290},
+        {"31", 0, 105, 0},        {"Steelwork", 135, 0, 0}, {"1,234,567", 0, 410, 0},
+        {"-250", 0, 500, 0},      {"2,000,000", 0, 590, 0}, {"LogNormal", 0, 0, 1290},
         {"1,411,112", 0, 770, 0},
     };
     for (const auto& c : cells) {
@@ -169,8 +170,8 @@ TEST_F(PrintTest, CellsSitInTheirColumnsRowByRow) {
 
     // Captions bold, centred on the columns' centres, 0.1 in below the top.
     const std::pair<const char*, int> captions[] = {
-        {"Item", 195},        {"Description", 450}, {"Likely Cost", 750}, {"Low Cost", 930},
-        {"High Cost", 1110},  {"Distribution", 1290}, {"Exp. Cost", 1470}};
+        {"Item", 195},       {"Description", 450},   {"Likely Cost", 750}, {"Low Cost", 930},
+        {"High Cost", 1110}, {"Distribution", 1290}, {"Exp. Cost", 1470}};
     for (auto [caption, centre2] : captions) {
         SCOPED_TRACE(caption);
         const auto t = page.Find(caption);
@@ -194,8 +195,8 @@ TEST_F(PrintTest, TableRulesRunFromTheTopToTenAndAHalfInches) {
     for (const auto& l : page.Records().Lines) {
         if (l.Line.x1() == l.Line.x2() && l.Line.y1() == 280 && l.Line.y2() == 1049)
             verticals.push_back(static_cast<int>(l.Line.x1()));
-        headerRule |= l.Line.y1() == 310 && l.Line.y2() == 310 && l.Line.x1() == 75 &&
-                      l.Line.x2() == 779;
+        headerRule |=
+            l.Line.y1() == 310 && l.Line.y2() == 310 && l.Line.x1() == 75 && l.Line.x2() == 779;
     }
     EXPECT_EQ(verticals, (std::vector<int>{120, 330, 420, 510, 600, 690}));
     EXPECT_TRUE(headerRule);

@@ -69,7 +69,9 @@ protected:
         DrawGraphPage(painter, window, run.Result, *run.Store, estimate, TestContext());
         painter.end();
         if (const char* dir = std::getenv("ORV_PRINT_PNG_DIR"))
-            page.save(QStringLiteral("%1/graph-%2.png").arg(dir).arg(window.ShowingHistogram ? "histogram" : "scurve"));
+            page.save(QStringLiteral("%1/graph-%2.png")
+                          .arg(dir)
+                          .arg(window.ShowingHistogram ? "histogram" : "scurve"));
         return page;
     }
     static bool hasRect(RecordingDevice& d, QRectF r) {
@@ -107,15 +109,15 @@ TEST_F(GraphPrintoutTest, HistogramPageTitlePlotAndSummary) {
         const char* Right;
         QString RightValue;
     } rows[] = {
-        {"Lowest Cost :", "1,000", "Standard Deviation :",
-         TrimmedCostText(run.Result.StandardDeviation, {})},
+        {"Lowest Cost :", "1,000",
+         "Standard Deviation :", TrimmedCostText(run.Result.StandardDeviation, {})},
         {"Highest Cost :", "1,900", "Kurtosis :", TrimmedMomentText(run.Result.Kurtosis, {})},
         {"Mean Cost :", "1,450", "Skewness :", TrimmedMomentText(run.Result.Skewness, {})},
         // The same figures as the statistics window's.
-        {"Median Cost :", TrimmedCostText(figures.MedianCost, {}), "Sum of Likely Costs :",
-         TrimmedCostText(figures.SumOfLikelyCosts, {})},
-        {"Iterations :", "100", "Prob. of being < SLC :",
-         ProbabilityPercentText(figures.ProbabilityBelowSLC)},
+        {"Median Cost :", TrimmedCostText(figures.MedianCost, {}),
+         "Sum of Likely Costs :", TrimmedCostText(figures.SumOfLikelyCosts, {})},
+        {"Iterations :", "100",
+         "Prob. of being < SLC :", ProbabilityPercentText(figures.ProbabilityBelowSLC)},
     };
     auto at = [&](const QString& text, int top, int left, int right, bool bold) {
         for (int k = 0; k < 4; ++k) {

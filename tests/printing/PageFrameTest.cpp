@@ -6,7 +6,9 @@
 
 // fontconfig keeps a small allocation from its initialisation until exit
 // (the application object of these tests lives until then); not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace orv::test {
 namespace {
@@ -47,7 +49,8 @@ TEST_F(PrintTest, PageScaleIsTakenFromTheDevice) {
 TEST(HeadingDateTest, FullMonthNameDayWithoutZeroAndYear) {
     EXPECT_EQ(HeadingDateText(QDate(2026, 12, 5), QLocale::c()), "December 5, 2026");
     EXPECT_EQ(HeadingDateText(QDate(2027, 1, 31), QLocale::c()), "January 31, 2027");
-    EXPECT_EQ(HeadingDateText(QDate(2026, 3, 1), QLocale(QLocale::German)), QString::fromUtf8("März 1, 2026"));
+    EXPECT_EQ(HeadingDateText(QDate(2026, 3, 1), QLocale(QLocale::German)),
+              QString::fromUtf8("März 1, 2026"));
     EXPECT_EQ(HeadingDateText(QDate(), QLocale::c()), "");
 }
 
@@ -85,9 +88,8 @@ TEST_F(FrameTest, LabelHeadingAndFooterSitWhereThePageInchesSay) {
     const struct {
         const char* Text;
         int Left, Top;
-    } labels[] = {{"Project :", 90, 140},        {"Client :", 90, 170},
-                  {"Estimate :", 90, 200},       {"Project Number :", 490, 140},
-                  {"Date :", 490, 170},          {"Estimator :", 490, 200}};
+    } labels[] = {{"Project :", 90, 140},         {"Client :", 90, 170}, {"Estimate :", 90, 200},
+                  {"Project Number :", 490, 140}, {"Date :", 490, 170},  {"Estimator :", 490, 200}};
     for (const auto& l : labels) {
         SCOPED_TRACE(l.Text);
         const auto t = device.Find(l.Text);
@@ -100,9 +102,12 @@ TEST_F(FrameTest, LabelHeadingAndFooterSitWhereThePageInchesSay) {
     const struct {
         const char* Text;
         int Right, Top;
-    } values[] = {{"Bridge over the Orval", 460, 140}, {"County Council", 460, 170},
-                  {"EST/7", 460, 200},                {"P-1234", 765, 140},
-                  {"December 5, 2026", 765, 170},     {"J. Smith", 765, 200}};
+    } values[] = {{"Bridge over the Orval", 460, 140},
+                  {"County Council", 460, 170},
+                  {"EST/7", 460, 200},
+                  {"P-1234", 765, 140},
+                  {"December 5, 2026", 765, 170},
+                  {"J. Smith", 765, 200}};
     for (const auto& v : values) {
         SCOPED_TRACE(v.Text);
         const auto t = device.Find(v.Text);
@@ -198,8 +203,8 @@ TEST_F(PrintTest, FrameOnAnImageInksTheBoxEdges) {
         PrintCanvas canvas(painter, "Arial");
         PrintPageTop(canvas, PageScaleOf(image), 1, 1, TestContext());
     }
-    EXPECT_TRUE(IsDark(image.pixel(75, 175)));   // left edge
-    EXPECT_TRUE(IsDark(image.pixel(779, 175)));  // right edge, last pixel of the box
+    EXPECT_TRUE(IsDark(image.pixel(75, 175)));  // left edge
+    EXPECT_TRUE(IsDark(image.pixel(779, 175))); // right edge, last pixel of the box
     EXPECT_FALSE(IsDark(image.pixel(780, 175)));
     EXPECT_TRUE(IsDark(image.pixel(300, 130)));  // top
     EXPECT_TRUE(IsDark(image.pixel(300, 219)));  // bottom

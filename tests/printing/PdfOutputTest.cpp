@@ -24,7 +24,8 @@ int PdfPageObjects(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     const QString data = QString::fromLatin1(f.readAll());
-    return static_cast<int>(data.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
+    return static_cast<int>(
+        data.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
 }
 
 // pdfinfo's page count, or -1 when poppler-utils is missing.
@@ -35,8 +36,8 @@ int PdfInfoPages(const QString& path) {
     p.start(QStringLiteral("pdfinfo"), {path});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return -2;
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromLatin1(p.readAllStandardOutput()));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromLatin1(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -3;
 }
 
@@ -89,14 +90,15 @@ TEST_F(PrintTest, PagesRenderedForALook) {
     const StatisticsFigures figures = ComputeStatisticsFigures(run.Result, *run.Store, e);
     std::vector<SensitivityLine> lines;
     for (int i = 1; i <= 40; ++i)
-        lines.push_back({QStringLiteral("Line %1").arg(i), QStringLiteral("    %1").arg(5000 - 100 * i)});
+        lines.push_back(
+            {QStringLiteral("Line %1").arg(i), QStringLiteral("    %1").arg(5000 - 100 * i)});
 
     for (int page = 0; page < 4; ++page) {
         QImage image = WhitePage(996, 1320);
         QPainter painter(&image);
         if (page < 3)
-            DrawStatisticsPage(painter, static_cast<StatisticsPage>(page), run.Result, figures, lines,
-                               40, TestContext());
+            DrawStatisticsPage(painter, static_cast<StatisticsPage>(page), run.Result, figures,
+                               lines, 40, TestContext());
         else
             DrawCostDataPage(painter, e, 2, TestContext());
         painter.end();

@@ -34,8 +34,9 @@ int PdfPageObjects(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    return static_cast<int>(QString::fromLatin1(f.readAll())
-                                .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
+    return static_cast<int>(
+        QString::fromLatin1(f.readAll())
+            .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
 }
 
 std::string WriteEstimate(const QTemporaryDir& dir, int items) {
@@ -61,12 +62,14 @@ TEST(PrintCommandTest, CostDataToPdf) {
     for (auto [items, pages] : {std::pair{1, 1}, std::pair{32, 2}, std::pair{100, 4}}) {
         SCOPED_TRACE(items);
         const QString out = dir.filePath(QStringLiteral("out%1.pdf").arg(items));
-        const CliResult r = RunCli({"print", QString::fromStdString(WriteEstimate(dir, items)), "--costs", out});
+        const CliResult r =
+            RunCli({"print", QString::fromStdString(WriteEstimate(dir, items)), "--costs", out});
         EXPECT_EQ(r.Status, 0) << r.Err.toStdString();
         EXPECT_EQ(PdfPageObjects(out), pages);
         EXPECT_TRUE(r.Out.contains(QStringLiteral("%1 page(s)").arg(pages))) << r.Out.toStdString();
     }
-    const CliResult sample = RunCli({"print", QStringLiteral(ORV_SAMPLE_ESTIMATE), "--costs", dir.filePath("sample.pdf")});
+    const CliResult sample = RunCli(
+        {"print", QStringLiteral(ORV_SAMPLE_ESTIMATE), "--costs", dir.filePath("sample.pdf")});
     EXPECT_EQ(sample.Status, 0) << sample.Err.toStdString();
     EXPECT_EQ(PdfPageObjects(dir.filePath("sample.pdf")), 1);
 }
@@ -74,18 +77,20 @@ TEST(PrintCommandTest, CostDataToPdf) {
 TEST(PrintCommandTest, FailuresAreReported) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const CliResult empty = RunCli({"print", QString::fromStdString(WriteEstimate(dir, 0)), "--costs",
-                              dir.filePath("empty.pdf")});
+    const CliResult empty = RunCli({"print", QString::fromStdString(WriteEstimate(dir, 0)),
+                                    "--costs", dir.filePath("empty.pdf")});
     EXPECT_EQ(empty.Status, 1);
     EXPECT_TRUE(empty.Err.contains("There is nothing to print !!"));
     EXPECT_FALSE(QFile::exists(dir.filePath("empty.pdf")));
 
     const QString unwritable = dir.filePath("no/such/folder/out.pdf");
-    const CliResult bad = RunCli({"print", QString::fromStdString(WriteEstimate(dir, 2)), "--costs", unwritable});
+    const CliResult bad =
+        RunCli({"print", QString::fromStdString(WriteEstimate(dir, 2)), "--costs", unwritable});
     EXPECT_EQ(bad.Status, 1);
     EXPECT_TRUE(bad.Err.contains("could not be written")) << bad.Err.toStdString();
 
-    const CliResult missing = RunCli({"print", dir.filePath("missing.rsk"), "--costs", dir.filePath("m.pdf")});
+    const CliResult missing =
+        RunCli({"print", dir.filePath("missing.rsk"), "--costs", dir.filePath("m.pdf")});
     EXPECT_EQ(missing.Status, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("m.pdf")));
 

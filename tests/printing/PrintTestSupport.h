@@ -57,7 +57,9 @@ inline QImage WhitePage(int width = kPageWidth, int height = kPageHeight) {
     return image;
 }
 
-inline bool IsDark(QRgb c) { return qGray(c) < 128; }
+inline bool IsDark(QRgb c) {
+    return qGray(c) < 128;
+}
 
 // A run of n totals spread evenly from `low` to `high`, analysed into
 // `classes` classes.
@@ -67,8 +69,10 @@ struct TestRun {
 
     TestRun(int n, double low, double high, int classes = 10) {
         for (int k = 0; k < n; ++k)
-            Store->SetTotal(k, RoundReal6(low + (high - low) * static_cast<long double>(k) / (n - 1)));
-        AnalyzeResults(*Store, static_cast<std::uint16_t>(n), static_cast<std::int16_t>(classes), Result);
+            Store->SetTotal(k,
+                            RoundReal6(low + (high - low) * static_cast<long double>(k) / (n - 1)));
+        AnalyzeResults(*Store, static_cast<std::uint16_t>(n), static_cast<std::int16_t>(classes),
+                       Result);
     }
 };
 

@@ -3,13 +3,13 @@
 // The printouts' placements are checked against these records.
 #pragma once
 
+#include <QBrush>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLineF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPen>
-#include <QBrush>
-#include <QLineF>
 #include <QRectF>
 #include <QString>
 #include <QTextItem>
@@ -126,18 +126,27 @@ public:
 protected:
     int metric(PaintDeviceMetric m) const override {
         switch (m) {
-        case PdmWidth: return width_;
-        case PdmHeight: return height_;
-        case PdmWidthMM: return width_ * 254 / (dpi_ * 10);
-        case PdmHeightMM: return height_ * 254 / (dpi_ * 10);
-        case PdmNumColors: return 1 << 24;
-        case PdmDepth: return 32;
+        case PdmWidth:
+            return width_;
+        case PdmHeight:
+            return height_;
+        case PdmWidthMM:
+            return width_ * 254 / (dpi_ * 10);
+        case PdmHeightMM:
+            return height_ * 254 / (dpi_ * 10);
+        case PdmNumColors:
+            return 1 << 24;
+        case PdmDepth:
+            return 32;
         case PdmDpiX:
         case PdmPhysicalDpiX:
         case PdmDpiY:
-        case PdmPhysicalDpiY: return dpi_;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        case PdmPhysicalDpiY:
+            return dpi_;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
         }
         return 0;
     }

@@ -25,7 +25,8 @@ Estimate ThreeItems() {
 std::vector<SensitivityLine> Lines(int count) {
     std::vector<SensitivityLine> lines;
     for (int i = 1; i <= count; ++i)
-        lines.push_back({QStringLiteral("Item %1").arg(i), QStringLiteral("     %1").arg(1000 - i)});
+        lines.push_back(
+            {QStringLiteral("Item %1").arg(i), QStringLiteral("     %1").arg(1000 - i)});
     return lines;
 }
 
@@ -96,12 +97,13 @@ TEST(SensitivityRowsTest, RowsAndSpacingFollowTheItemCount) {
     const struct {
         int Items, Rows;
         long double Factor;
-    } cases[] = {{3, 3, 0.75L},          {28, 28, 0.75L}, {29, 29, 6.73L / 9},
-                 {39, 39, 6.73L / 12},  {45, 39, 6.73L / 12}, {0, 0, 0.75L}};
+    } cases[] = {{3, 3, 0.75L},        {28, 28, 0.75L},      {29, 29, 6.73L / 9},
+                 {39, 39, 6.73L / 12}, {45, 39, 6.73L / 12}, {0, 0, 0.75L}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Items);
         EXPECT_EQ(SensitivityRowsPrinted(c.Items), c.Rows);
-        EXPECT_NEAR(static_cast<double>(SensitivityRowFactor(c.Rows)), static_cast<double>(c.Factor), 1e-12);
+        EXPECT_NEAR(static_cast<double>(SensitivityRowFactor(c.Rows)),
+                    static_cast<double>(c.Factor), 1e-12);
     }
 }
 
@@ -198,11 +200,11 @@ TEST_F(StatisticsPrintoutTest, MainPageAveragesAndBasicStatistics) {
 TEST_F(StatisticsPrintoutTest, SensitivityPageFollowsTheGridAndItsSpacing) {
     const struct {
         int Items;
-        int Row2Top;   // 0.4 + 0.3 f in below T
+        int Row2Top; // 0.4 + 0.3 f in below T
         int LastTop;
     } cases[] = {
-        {3, 386 + 75, 386 + 102},    // f = 0.75: rows 0.225 in apart
-        {45, 386 + 68, 386 + 815},   // 39 rows, f = 6.73 / 12
+        {3, 386 + 75, 386 + 102},  // f = 0.75: rows 0.225 in apart
+        {45, 386 + 68, 386 + 815}, // 39 rows, f = 6.73 / 12
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Items);

@@ -55,8 +55,9 @@ int PdfPages(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    const int objects = static_cast<int>(QString::fromLatin1(f.readAll())
-                                             .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
+    const int objects = static_cast<int>(
+        QString::fromLatin1(f.readAll())
+            .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         return objects;
     QProcess p;
