@@ -16,6 +16,8 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace orv::ui {
 
 namespace {
@@ -94,6 +96,7 @@ void PrintStatistics(TStatsForm& window, MainState& state, DialogChooser& choose
                                            : StatisticsPage::Main;
     std::vector<SensitivityLine> lines;
     const QTableWidget* grid = window.sgSensitivity;
+    lines.reserve(static_cast<std::size_t>(std::max(0, grid->rowCount())));
     for (int row = 0; row < grid->rowCount(); ++row)
         lines.push_back({cellText(grid, row, 1), cellText(grid, row, 2)});
     RunPrintJob(&window, chooser, printer, messages,

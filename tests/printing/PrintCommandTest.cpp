@@ -51,7 +51,7 @@ std::string WriteEstimate(const QTemporaryDir& dir, int items) {
         item.ExpectedCost = 103.3125;
         content.Items.push_back(item);
     }
-    const std::string path = dir.filePath(QStringLiteral("e%1.rsk").arg(items)).toStdString();
+    std::string path = dir.filePath(QStringLiteral("e%1.rsk").arg(items)).toStdString();
     EXPECT_EQ(orv::WriteEstimateFile(path, content), orv::FileError::None);
     return path;
 }
