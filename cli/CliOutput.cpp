@@ -7,9 +7,13 @@
 
 namespace orv::cli {
 
-std::string Utf8(const std::string& stored) { return Cp1252ToUtf8(stored); }
+std::string Utf8(const std::string& stored) {
+    return Cp1252ToUtf8(stored);
+}
 
-nlohmann::json JsonReal(double value) { return value; }
+nlohmann::json JsonReal(double value) {
+    return value;
+}
 
 namespace {
 

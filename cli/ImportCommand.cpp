@@ -52,8 +52,8 @@ int runImport(const ImportOptions& o) {
 
 void AddImportCommand(CLI::App& app) {
     auto opts = std::make_shared<ImportOptions>();
-    CLI::App* cmd =
-        app.add_subcommand("import", "Import a fixed-column ASCII print file into an estimate file");
+    CLI::App* cmd = app.add_subcommand(
+        "import", "Import a fixed-column ASCII print file into an estimate file");
     cmd->add_option("file", opts->input, "ASCII print file (.prn)")->required();
     cmd->add_option("--out", opts->output, "Estimate file to write (.rsk)")->required();
     cmd->add_flag("--force", opts->force, "Replace the output file when it exists");

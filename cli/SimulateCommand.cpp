@@ -75,8 +75,9 @@ nlohmann::json optionalReal(std::optional<double> v) {
     return v ? JsonReal(*v) : nlohmann::json(nullptr);
 }
 
-nlohmann::json resultJson(const std::string& file, std::int32_t seedValue, const SimulationResult& r,
-                          const StatisticsFigures& f, const ResultStore& store, bool withTotals) {
+nlohmann::json resultJson(const std::string& file, std::int32_t seedValue,
+                          const SimulationResult& r, const StatisticsFigures& f,
+                          const ResultStore& store, bool withTotals) {
     nlohmann::json cumulative = nlohmann::json::array();
     for (double c : r.CumulativeCosts)
         cumulative.push_back(JsonReal(c));
@@ -87,7 +88,8 @@ nlohmann::json resultJson(const std::string& file, std::int32_t seedValue, const
     }
     nlohmann::json sensitivity = nlohmann::json::array();
     for (const SensitivityEntry& e : r.Sensitivity)
-        sensitivity.push_back({{"ItemNumber", e.ItemNumber}, {"ExpectedOverrun", JsonReal(e.ExpectedOverrun)}});
+        sensitivity.push_back(
+            {{"ItemNumber", e.ItemNumber}, {"ExpectedOverrun", JsonReal(e.ExpectedOverrun)}});
     nlohmann::json contingency = nlohmann::json::array();
     for (const ContingencyRow& row : f.Contingency)
         contingency.push_back({{"ConfidenceLevel", row.ConfidenceLevel},
@@ -118,14 +120,10 @@ nlohmann::json resultJson(const std::string& file, std::int32_t seedValue, const
         {"MeanPrecisionText", f.MeanPrecisionText},
     };
     const GraphScale scale = ComputeHistogramScale(r);
-    doc["GraphScale"] = {{"XStep", JsonReal(scale.XStep)},
-                         {"XStart", JsonReal(scale.XStart)},
-                         {"XEnd", JsonReal(scale.XEnd)},
-                         {"XIntervals", scale.XIntervals},
-                         {"YMax", JsonReal(scale.YMax)},
-                         {"YStep", JsonReal(scale.YStep)},
-                         {"YIntervals", scale.YIntervals},
-                         {"YTop", JsonReal(scale.YTop)}};
+    doc["GraphScale"] = {{"XStep", JsonReal(scale.XStep)}, {"XStart", JsonReal(scale.XStart)},
+                         {"XEnd", JsonReal(scale.XEnd)},   {"XIntervals", scale.XIntervals},
+                         {"YMax", JsonReal(scale.YMax)},   {"YStep", JsonReal(scale.YStep)},
+                         {"YIntervals", scale.YIntervals}, {"YTop", JsonReal(scale.YTop)}};
     doc["UnitCaption"] = UnitDivisor(r.HighestTotal).Caption;
     if (withTotals) {
         nlohmann::json totals = nlohmann::json::array();
@@ -205,7 +203,9 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
     out << "  Probability       Project Cost\n";
     for (int j = 0; j * interval <= 100; ++j)
         out << "  " << ProbabilityText(j * interval) << "  "
-            << GridCostText(r.CumulativeCosts[static_cast<std::size_t>(j) * static_cast<std::size_t>(interval)]) << "\n";
+            << GridCostText(r.CumulativeCosts[static_cast<std::size_t>(j) *
+                                              static_cast<std::size_t>(interval)])
+            << "\n";
 }
 
 int runSimulate(const SimulateOptions& o) {
@@ -221,15 +221,16 @@ int runSimulate(const SimulateOptions& o) {
     settings.Iterations = content.Iterations;
     settings.Classes = content.Classes;
     if (!o.iterations.empty()) {
-        const auto v = integerOption("--iterations", o.iterations, SimulationSettings::kMinIterations,
-                                     SimulationSettings::kMaxIterations);
+        const auto v =
+            integerOption("--iterations", o.iterations, SimulationSettings::kMinIterations,
+                          SimulationSettings::kMaxIterations);
         if (!v)
             return 2;
         settings.Iterations = static_cast<std::uint16_t>(*v);
     } else if (settings.Iterations < SimulationSettings::kMinIterations ||
                settings.Iterations > SimulationSettings::kMaxIterations) {
-        std::cerr << "orv-cli: " << o.file << ": the file's iterations setting " << settings.Iterations
-                  << " is outside 100 to 40000; give --iterations\n";
+        std::cerr << "orv-cli: " << o.file << ": the file's iterations setting "
+                  << settings.Iterations << " is outside 100 to 40000; give --iterations\n";
         return 2;
     }
     if (!o.classes.empty()) {
@@ -309,14 +310,17 @@ void AddSimulateCommand(CLI::App& app) {
     cmd->add_option("--seed", opts->seed,
                     "Start the generator from this seed value (as the seed dialog does); "
                     "without it the generator is seeded from the clock");
-    cmd->add_option("--iterations", opts->iterations, "Iterations, 100 to 40000 (default: the file's)");
-    cmd->add_option("--classes", opts->classes, "Histogram classes, 10 to 100 (default: the file's)");
+    cmd->add_option("--iterations", opts->iterations,
+                    "Iterations, 100 to 40000 (default: the file's)");
+    cmd->add_option("--classes", opts->classes,
+                    "Histogram classes, 10 to 100 (default: the file's)");
     cmd->add_flag("--json", opts->json, "Print JSON (reals with 17 significant digits)");
     cmd->add_flag("--totals", opts->totals, "With --json: include the sorted totals");
     cmd->add_option("--interval", opts->interval,
                     "Steps of the cumulative probability table in the text report: 1 or 5 (%)");
-    cmd->add_option("--threads", opts->threads,
-                    "Sampling threads (0, the default: one per processor); results do not depend on it");
+    cmd->add_option(
+        "--threads", opts->threads,
+        "Sampling threads (0, the default: one per processor); results do not depend on it");
     cmd->add_option("--histogram", opts->histogram, "Write the histogram as a PNG picture");
     cmd->add_option("--scurve", opts->scurve, "Write the S curve as a PNG picture");
     cmd->add_option("--size", opts->size, "Size of the pictures, WIDTHxHEIGHT (default 632x376)");

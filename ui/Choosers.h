@@ -13,11 +13,11 @@ class QWidget;
 namespace orv::ui {
 
 struct FileDialogRequest {
-    QString Title;            // empty: the system's default title
-    QString Filter;           // e.g. "Orvalis Files (*.rsk *.RSK)"
-    QString DefaultSuffix;    // added when the user types none
-    QString InitialPath;      // preset file name
-    bool MustExist = false;   // open: the file must exist
+    QString Title;          // empty: the system's default title
+    QString Filter;         // e.g. "Orvalis Files (*.rsk *.RSK)"
+    QString DefaultSuffix;  // added when the user types none
+    QString InitialPath;    // preset file name
+    bool MustExist = false; // open: the file must exist
     bool ConfirmOverwrite = false;
 };
 

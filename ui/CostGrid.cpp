@@ -5,8 +5,8 @@
 
 namespace orv::ui {
 namespace {
-const char* const kHeaders[kGridColumns] = {"Item",       "  Description", "Likely Cost", "  Low Cost",
-                                            " High Cost", " Dist",         "  Exp Cost"};
+const char* const kHeaders[kGridColumns] = {
+    "Item", "  Description", "Likely Cost", "  Low Cost", " High Cost", " Dist", "  Exp Cost"};
 } // namespace
 
 GridLayout GridLayoutFor(int logicalDpi) {
@@ -89,9 +89,13 @@ int CostGrid::ColumnWidth(int column) const {
     return column == 0 ? verticalHeader()->width() : columnWidth(column - 1);
 }
 
-int CostGrid::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
+int CostGrid::RowHeight() const {
+    return verticalHeader()->defaultSectionSize();
+}
 
-int CostGrid::CurrentGridRow() const { return currentRow() < 0 ? 1 : currentRow() + 1; }
+int CostGrid::CurrentGridRow() const {
+    return currentRow() < 0 ? 1 : currentRow() + 1;
+}
 
 void CostGrid::SetCurrentCell(int column, int row) {
     if (row >= 1 && column >= 1)

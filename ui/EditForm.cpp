@@ -177,7 +177,8 @@ TeditLine::TeditLine(MainState& state, MessageService& messages, help::HelpViewe
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              editDescription, editLikelyCost, editLowCost, editLowCostPercentage, editHighCost,
-             editHighCostPercentage, rbTriangular, rbNormal, rbLogNormal, btnOK, btnCancel, btnHelp}) {
+             editHighCostPercentage, rbTriangular, rbNormal, rbLogNormal, btnOK, btnCancel,
+             btnHelp}) {
         w->installEventFilter(this);
         SetHelpContext(w, HelpContexts::LineItems);
         if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -192,17 +193,21 @@ TeditLine::TeditLine(MainState& state, MessageService& messages, help::HelpViewe
     InstallHelpKey(this, help_, messages_);
 }
 
-int TeditLine::DistributionIndex() const { return distGroup_->checkedId(); }
+int TeditLine::DistributionIndex() const {
+    return distGroup_->checkedId();
+}
 
-char TeditLine::decimalSeparator() const { return SystemSeparators().Decimal; }
+char TeditLine::decimalSeparator() const {
+    return SystemSeparators().Decimal;
+}
 
 void TeditLine::FormActivate() {
     okCancelled_ = false;
     editDescription->setFocus(Qt::OtherFocusReason);
     const Estimate& doc = state_.Document;
     EditBuffer& buffer = state_.Buffer;
-    for (QLineEdit* e : {editLikelyCost, editLowCost, editLowCostPercentage, editHighCost,
-                         editHighCostPercentage})
+    for (QLineEdit* e :
+         {editLikelyCost, editLowCost, editLowCostPercentage, editHighCost, editHighCostPercentage})
         SetFieldColour(e, kFieldColour);
     switch (state_.Mode) {
     case EditMode::Edit: {
@@ -218,7 +223,8 @@ void TeditLine::FormActivate() {
         editLowCost->setText(costText(item.LowCost));
         editHighCost->setText(costText(item.HighCost));
         if (item.LikelyCost > 0) {
-            editLowCostPercentage->setText(percentText(PercentBelow(item.LikelyCost, item.LowCost), 9));
+            editLowCostPercentage->setText(
+                percentText(PercentBelow(item.LikelyCost, item.LowCost), 9));
             editHighCostPercentage->setText(
                 percentText(PercentAbove(item.LikelyCost, item.HighCost), 9));
         } else {
@@ -232,8 +238,8 @@ void TeditLine::FormActivate() {
         setWindowTitle(state_.Mode == EditMode::Add
                            ? QStringLiteral("Add a Record at the End")
                            : QStringLiteral("Insert a Record above Current Record"));
-        editLineNo->setText(QString::number(state_.Mode == EditMode::Add ? doc.ItemCount + 1
-                                                                         : doc.CurrentLine));
+        editLineNo->setText(
+            QString::number(state_.Mode == EditMode::Add ? doc.ItemCount + 1 : doc.CurrentLine));
         rbTriangular->setChecked(true);
         for (QLineEdit* e : {editDescription, editLikelyCost, editLowCost, editLowCostPercentage,
                              editHighCost, editHighCostPercentage})
@@ -261,13 +267,15 @@ void TeditLine::rgDistTypeClick() {
                                : QStringLiteral("Costs must be skewed towards higher costs"));
         Label2->show();
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{lblHighCost, editHighCost, lblHighCostOr,
-                                                      lblHighCostPercentage,
-                                                      editHighCostPercentage, Label9})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblHighCost, editHighCost, lblHighCostOr,
+                                         lblHighCostPercentage, editHighCostPercentage, Label9})
         w->setVisible(!normal);
 }
 
-void TeditLine::editDescriptionEnter(QWidget* field) { SetFieldColour(field, kFocusColour); }
+void TeditLine::editDescriptionEnter(QWidget* field) {
+    SetFieldColour(field, kFocusColour);
+}
 
 QLineEdit* TeditLine::fieldFor(EditorField field) const {
     switch (field) {
@@ -342,7 +350,8 @@ bool TeditLine::editLowCostPercentageExit() {
     EditBuffer& b = state_.Buffer;
     const std::optional<double> low = LowCostFromPercent(*p, b.LikelyCost);
     if (!low) { // a percentage that makes the cost overflow is no valid entry
-        messages_.Error(this, MessageText(FieldNotNumberMessage(EditorField::editLowCostPercentage)));
+        messages_.Error(this,
+                        MessageText(FieldNotNumberMessage(EditorField::editLowCostPercentage)));
         editLowCostPercentage->setFocus(Qt::OtherFocusReason);
         okCancelled_ = true;
         return false;
@@ -370,7 +379,8 @@ bool TeditLine::editHighCostPercentageExit() {
     EditBuffer& b = state_.Buffer;
     const std::optional<double> high = HighCostFromPercent(*p, b.LikelyCost);
     if (!high) {
-        messages_.Error(this, MessageText(FieldNotNumberMessage(EditorField::editHighCostPercentage)));
+        messages_.Error(this,
+                        MessageText(FieldNotNumberMessage(EditorField::editHighCostPercentage)));
         editHighCostPercentage->setFocus(Qt::OtherFocusReason);
         okCancelled_ = true;
         return false;

@@ -46,7 +46,9 @@ private:
 
 } // namespace
 
-void SetHelpContext(QObject* object, int context) { object->setProperty(kProperty, context); }
+void SetHelpContext(QObject* object, int context) {
+    object->setProperty(kProperty, context);
+}
 
 int HelpContextOf(const QObject* object) {
     for (const QObject* o = object; o; o = o->parent()) {

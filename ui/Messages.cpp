@@ -7,7 +7,9 @@ namespace orv::ui {
 
 MessageService::MessageService(QString caption) : caption_(std::move(caption)) {}
 
-void MessageService::Beep() { QApplication::beep(); }
+void MessageService::Beep() {
+    QApplication::beep();
+}
 
 MessageAnswer MessageService::Show(QWidget* parent, MessageKind kind, const QString& text,
                                    MessageButtons buttons) {

@@ -4,9 +4,13 @@
 
 namespace orv::ui {
 
-QString ToQt(const std::string& stored) { return QString::fromStdString(Cp1252ToUtf8(stored)); }
+QString ToQt(const std::string& stored) {
+    return QString::fromStdString(Cp1252ToUtf8(stored));
+}
 
-std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+std::string FromQt(const QString& text) {
+    return Utf8ToCp1252(text.toStdString());
+}
 
 } // namespace orv::ui
 

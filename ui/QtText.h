@@ -15,5 +15,4 @@ std::string FromQt(const QString& text);
 // A fixed message text of the program (ASCII or UTF-8) as a QString.
 QString MessageText(std::string_view text);
 
-
 } // namespace orv::ui

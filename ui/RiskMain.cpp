@@ -25,8 +25,8 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -283,9 +283,13 @@ void TMainForm::CreateForms() {
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
 }
 
-void TMainForm::SetSplash(TfrmOrvSplash* splash) { splash_ = splash; }
+void TMainForm::SetSplash(TfrmOrvSplash* splash) {
+    splash_ = splash;
+}
 
-void TMainForm::SetChooser(std::unique_ptr<DialogChooser> chooser) { chooser_ = std::move(chooser); }
+void TMainForm::SetChooser(std::unique_ptr<DialogChooser> chooser) {
+    chooser_ = std::move(chooser);
+}
 
 void TMainForm::SetLogicalDpi(int dpi) {
     logicalDpi_ = dpi;
@@ -355,7 +359,9 @@ void TMainForm::clearRow(int row) {
         sgRisk->SetCell(c, row, QString());
 }
 
-void TMainForm::updateAnalyzeButton() { btnAnalyze->setVisible(state_.Document.ItemCount >= 1); }
+void TMainForm::updateAnalyzeButton() {
+    btnAnalyze->setVisible(state_.Document.ItemCount >= 1);
+}
 
 void TMainForm::ClearEstimate(bool& confirmed) {
     Estimate& doc = state_.Document;
@@ -473,7 +479,9 @@ void TMainForm::btnDeleteClick() {
 
 // ---- Files ---------------------------------------------------------------
 
-void TMainForm::fileError(const QString& text) { messages_.Error(this, text); }
+void TMainForm::fileError(const QString& text) {
+    messages_.Error(this, text);
+}
 
 void TMainForm::New1Click() {
     bool confirmed = false;
@@ -554,7 +562,8 @@ void TMainForm::Open1Click() {
         corrected << QStringLiteral("iterations %1 (set to %2)").arg(s.Iterations).arg(fixed);
         s.Iterations = fixed;
     }
-    if (s.Classes < SimulationSettings::kMinClasses || s.Classes > SimulationSettings::kMaxClasses) {
+    if (s.Classes < SimulationSettings::kMinClasses ||
+        s.Classes > SimulationSettings::kMaxClasses) {
         const auto fixed =
             std::clamp(s.Classes, SimulationSettings::kMinClasses, SimulationSettings::kMaxClasses);
         corrected << QStringLiteral("classes %1 (set to %2)").arg(s.Classes).arg(fixed);
@@ -660,9 +669,13 @@ void TMainForm::ProjectHeading1Click() {
 
 // ---- Other commands -------------------------------------------------------
 
-void TMainForm::Print1Click() { PrintCosts(this, state_, *chooser_, *printer_, messages_); }
+void TMainForm::Print1Click() {
+    PrintCosts(this, state_, *chooser_, *printer_, messages_);
+}
 
-void TMainForm::PrinterSetup1Click() { chooser_->PrinterSetup(this, *printer_); }
+void TMainForm::PrinterSetup1Click() {
+    chooser_->PrinterSetup(this, *printer_);
+}
 
 void TMainForm::Exit1Click() {
     if (state_.Document.ModifiedFlag &&
@@ -685,13 +698,21 @@ void TMainForm::Search1Click() {
         messages_.Error(this, help_.ErrorText());
 }
 
-void TMainForm::AboutORV1Click() { RiskAboutBox->exec(); }
+void TMainForm::AboutORV1Click() {
+    RiskAboutBox->exec();
+}
 
-void TMainForm::NoIterations1Click() { SetIterations->exec(); }
+void TMainForm::NoIterations1Click() {
+    SetIterations->exec();
+}
 
-void TMainForm::SeedValue1Click() { SeedForm->exec(); }
+void TMainForm::SeedValue1Click() {
+    SeedForm->exec();
+}
 
-void TMainForm::Classes1Click() { SetClasses->exec(); }
+void TMainForm::Classes1Click() {
+    SetClasses->exec();
+}
 
 void TMainForm::btnAnalyzeClick() {
     // The button shows only while the estimate holds items; the settings
@@ -701,6 +722,8 @@ void TMainForm::btnAnalyzeClick() {
     SimulForm->exec();
 }
 
-void TMainForm::btnHelpClick() { ShowHelpContext(help_, messages_, this, HelpContexts::MainWindow); }
+void TMainForm::btnHelpClick() {
+    ShowHelpContext(help_, messages_, this, HelpContexts::MainWindow);
+}
 
 } // namespace orv::ui

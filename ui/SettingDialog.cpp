@@ -85,8 +85,12 @@ TSetIterations::TSetIterations(MainState& state, MessageService& messages, help:
                      QStringLiteral("Number of Iterations :"), QString(), parent) {
     editNumIterations = editField;
 }
-QString TSetIterations::currentText() const { return QString::number(state_.Settings.Iterations); }
-SettingCheck TSetIterations::check(std::string_view text) const { return CheckIterationsText(text); }
+QString TSetIterations::currentText() const {
+    return QString::number(state_.Settings.Iterations);
+}
+SettingCheck TSetIterations::check(std::string_view text) const {
+    return CheckIterationsText(text);
+}
 void TSetIterations::store(std::int64_t value) {
     state_.Settings.Iterations = static_cast<std::uint16_t>(value);
 }
@@ -97,8 +101,12 @@ TSetClasses::TSetClasses(MainState& state, MessageService& messages, help::HelpV
                      QStringLiteral("Number of Classes :"), QString(), parent) {
     editNumClasses = editField;
 }
-QString TSetClasses::currentText() const { return QString::number(state_.Settings.Classes); }
-SettingCheck TSetClasses::check(std::string_view text) const { return CheckClassesText(text); }
+QString TSetClasses::currentText() const {
+    return QString::number(state_.Settings.Classes);
+}
+SettingCheck TSetClasses::check(std::string_view text) const {
+    return CheckClassesText(text);
+}
 void TSetClasses::store(std::int64_t value) {
     state_.Settings.Classes = static_cast<std::int16_t>(value);
 }
@@ -112,8 +120,12 @@ TSeedForm::TSeedForm(MainState& state, MessageService& messages, help::HelpViewe
                      parent) {
     editSeedValue = editField;
 }
-QString TSeedForm::currentText() const { return QString::number(state_.Settings.SeedValue); }
-SettingCheck TSeedForm::check(std::string_view text) const { return CheckSeedText(text); }
+QString TSeedForm::currentText() const {
+    return QString::number(state_.Settings.SeedValue);
+}
+SettingCheck TSeedForm::check(std::string_view text) const {
+    return CheckSeedText(text);
+}
 void TSeedForm::store(std::int64_t value) {
     state_.Settings.SeedValue = static_cast<std::int32_t>(value);
     SetSeed(state_.Generator, state_.Settings.SeedValue);

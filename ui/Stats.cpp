@@ -197,7 +197,8 @@ QWidget* TStatsForm::buildMainPage() {
     avGrid->addWidget(lblMeanValue = value(averages), 1, 1);
     static_cast<QVBoxLayout*>(averages->layout())->addLayout(avGrid);
     averages->layout()->addWidget(
-        lblPrecisionLine1 = sentence(averages, QStringLiteral("At the 99% confidence level this mean")));
+        lblPrecisionLine1 =
+            sentence(averages, QStringLiteral("At the 99% confidence level this mean")));
     averages->layout()->addWidget(lblPrecisionLine2 = sentence(averages, QString()));
 
     // Basic statistics, bottom right.
@@ -291,7 +292,9 @@ int TStatsForm::dpi() const {
     return s ? qRound(s->logicalDotsPerInchY()) : 96;
 }
 
-void TStatsForm::TabSet1Click(int index) { Notebook1->setCurrentIndex(index); }
+void TStatsForm::TabSet1Click(int index) {
+    Notebook1->setCurrentIndex(index);
+}
 
 void TStatsForm::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
@@ -316,8 +319,10 @@ void TStatsForm::FormShow() {
         const SensitivityEntry& e = r.Sensitivity[static_cast<std::size_t>(row)];
         setCell(sgSensitivity, row, 0, QString::fromStdString(RankText(row + 1)));
         const bool known = e.ItemNumber >= 1 && e.ItemNumber <= doc.ItemCount;
-        setCell(sgSensitivity, row, 1, known ? ToQt(doc.Item(e.ItemNumber).Description) : QString());
-        setCell(sgSensitivity, row, 2, QString::fromStdString(GridCostText(e.ExpectedOverrun, sep)));
+        setCell(sgSensitivity, row, 1,
+                known ? ToQt(doc.Item(e.ItemNumber).Description) : QString());
+        setCell(sgSensitivity, row, 2,
+                QString::fromStdString(GridCostText(e.ExpectedOverrun, sep)));
     }
 
     const int step = rgIntSize->checkedId() == 1 ? 5 : 1;
@@ -330,14 +335,19 @@ void TStatsForm::FormShow() {
     for (int j = 0; j < rows; ++j) {
         setCell(sgCumProb, j, 0, QString::fromStdString(ProbabilityText(j * step)));
         setCell(sgCumProb, j, 1,
-                QString::fromStdString(
-                    GridCostText(r.CumulativeCosts[static_cast<std::size_t>(j) * static_cast<std::size_t>(step)], sep)));
+                QString::fromStdString(GridCostText(
+                    r.CumulativeCosts[static_cast<std::size_t>(j) * static_cast<std::size_t>(step)],
+                    sep)));
     }
 }
 
-void TStatsForm::FormActivate() { ShowStatistics(); }
+void TStatsForm::FormActivate() {
+    ShowStatistics();
+}
 
-void TStatsForm::ShowStatistics() { ShowMainStatistics(); }
+void TStatsForm::ShowStatistics() {
+    ShowMainStatistics();
+}
 
 void TStatsForm::ShowMainStatistics() {
     const SimulationResult& r = state_.Result;
@@ -370,6 +380,8 @@ void TStatsForm::closeEvent(QCloseEvent* event) {
     done(kDataEntry); // the system menu's Close leaves for data entry
 }
 
-void TStatsForm::reject() { done(kDataEntry); }
+void TStatsForm::reject() {
+    done(kDataEntry);
+}
 
 } // namespace orv::ui

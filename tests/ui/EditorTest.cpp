@@ -50,23 +50,25 @@ class EditorTest : public QObject {
 private slots:
     void addModeStartsEmptyAndStoresTheItem() {
         MainWindowFixture f;
-        withEditor(f, [&] { f.form->btnAddClick(); }, [&](TeditLine* e) {
-            QCOMPARE(e->windowTitle(), QStringLiteral("Add a Record at the End"));
-            QCOMPARE(e->editLineNo->text(), QStringLiteral("1"));
-            QVERIFY(e->rbTriangular->isChecked());
-            QCOMPARE(QApplication::focusWidget(), e->editDescription);
-            QCOMPARE(e->Label1->text(),
-                     QStringLiteral("Note : Low and High Costs are absolute max and min"));
-            QVERIFY(e->Label2->isHidden());
-            type(e->editDescription, QStringLiteral("Excavation"));
-            type(e->editLikelyCost, QStringLiteral("1000"));
-            type(e->editLowCost, QStringLiteral("800"));
-            type(e->editHighCost, QStringLiteral("1500"));
-            focusTo(e->btnOK);
-            QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("20.000"));
-            QCOMPARE(e->editHighCostPercentage->text(), QStringLiteral("50.000"));
-            e->btnOK->click();
-        });
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                QCOMPARE(e->windowTitle(), QStringLiteral("Add a Record at the End"));
+                QCOMPARE(e->editLineNo->text(), QStringLiteral("1"));
+                QVERIFY(e->rbTriangular->isChecked());
+                QCOMPARE(QApplication::focusWidget(), e->editDescription);
+                QCOMPARE(e->Label1->text(),
+                         QStringLiteral("Note : Low and High Costs are absolute max and min"));
+                QVERIFY(e->Label2->isHidden());
+                type(e->editDescription, QStringLiteral("Excavation"));
+                type(e->editLikelyCost, QStringLiteral("1000"));
+                type(e->editLowCost, QStringLiteral("800"));
+                type(e->editHighCost, QStringLiteral("1500"));
+                focusTo(e->btnOK);
+                QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("20.000"));
+                QCOMPARE(e->editHighCostPercentage->text(), QStringLiteral("50.000"));
+                e->btnOK->click();
+            });
         const Estimate& doc = f.form->State().Document;
         QCOMPARE(doc.ItemCount, 1);
         QCOMPARE(doc.CurrentLine, 1);
@@ -87,121 +89,135 @@ private slots:
 
     void percentagesConvertWhenFieldsAreLeft() {
         MainWindowFixture f;
-        withEditor(f, [&] { f.form->btnAddClick(); }, [&](TeditLine* e) {
-            const EditBuffer& b = f.form->State().Buffer;
-            type(e->editLikelyCost, QStringLiteral("1000"));
-            focusTo(e->editLowCost); // nothing to compute yet: the costs are 0
-            QCOMPARE(e->editLowCostPercentage->text(), QString());
-            focusTo(e->editLowCostPercentage); // the empty low cost becomes 0
-            QCOMPARE(e->editLowCost->text(), QStringLiteral("0"));
-            QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("100.000"));
-            type(e->editLowCostPercentage, QStringLiteral("20"));
-            focusTo(e->editHighCost);
-            QCOMPARE(e->editLowCost->text(), QStringLiteral("800"));
-            QCOMPARE(b.LowCost, 800.0);
-            type(e->editHighCostPercentage, QStringLiteral("33.3"));
-            focusTo(e->editLikelyCost);
-            QCOMPARE(e->editHighCost->text(), QStringLiteral("1333"));
-            // A new likely cost keeps the costs and recomputes the percentages.
-            type(e->editLikelyCost, QStringLiteral("2000"));
-            focusTo(e->editLowCost);
-            QCOMPARE(e->editLowCost->text(), QStringLiteral("800"));
-            QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("60.000"));
-            QCOMPARE(b.LikelyCost, 2000.0);
-            QVERIFY(f.responder.Messages.empty());
-        });
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                const EditBuffer& b = f.form->State().Buffer;
+                type(e->editLikelyCost, QStringLiteral("1000"));
+                focusTo(e->editLowCost); // nothing to compute yet: the costs are 0
+                QCOMPARE(e->editLowCostPercentage->text(), QString());
+                focusTo(e->editLowCostPercentage); // the empty low cost becomes 0
+                QCOMPARE(e->editLowCost->text(), QStringLiteral("0"));
+                QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("100.000"));
+                type(e->editLowCostPercentage, QStringLiteral("20"));
+                focusTo(e->editHighCost);
+                QCOMPARE(e->editLowCost->text(), QStringLiteral("800"));
+                QCOMPARE(b.LowCost, 800.0);
+                type(e->editHighCostPercentage, QStringLiteral("33.3"));
+                focusTo(e->editLikelyCost);
+                QCOMPARE(e->editHighCost->text(), QStringLiteral("1333"));
+                // A new likely cost keeps the costs and recomputes the percentages.
+                type(e->editLikelyCost, QStringLiteral("2000"));
+                focusTo(e->editLowCost);
+                QCOMPARE(e->editLowCost->text(), QStringLiteral("800"));
+                QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("60.000"));
+                QCOMPARE(b.LikelyCost, 2000.0);
+                QVERIFY(f.responder.Messages.empty());
+            });
     }
 
     void badNumbersAreReportedOnLeavingAndTheFocusReturns() {
         MainWindowFixture f;
-        withEditor(f, [&] { f.form->btnAddClick(); }, [&](TeditLine* e) {
-            type(e->editLikelyCost, QStringLiteral("12x"));
-            focusTo(e->editLowCost);
-            QCOMPARE(f.texts(), QStringList({"Entry for Likely Cost is not a valid number."}));
-            QCOMPARE(QApplication::focusWidget(), e->editLikelyCost);
-            // The field the focus went to on its way was not left by the user.
-            QCOMPARE(e->editLowCost->text(), QString());
-            // Still not a number: leaving it again reports it again.
-            focusTo(e->editLowCostPercentage);
-            QCOMPARE(f.responder.Messages.size(), std::size_t(2));
-            QCOMPARE(QApplication::focusWidget(), e->editLikelyCost);
-            type(e->editLikelyCost, QStringLiteral("100"));
-            type(e->editLowCostPercentage, QStringLiteral("abc"));
-            focusTo(e->editHighCost);
-            QCOMPARE(f.texts().last(),
-                     QStringLiteral("Entry for Percentage Below Likely Cost is not a valid number."));
-        });
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                type(e->editLikelyCost, QStringLiteral("12x"));
+                focusTo(e->editLowCost);
+                QCOMPARE(f.texts(), QStringList({"Entry for Likely Cost is not a valid number."}));
+                QCOMPARE(QApplication::focusWidget(), e->editLikelyCost);
+                // The field the focus went to on its way was not left by the user.
+                QCOMPARE(e->editLowCost->text(), QString());
+                // Still not a number: leaving it again reports it again.
+                focusTo(e->editLowCostPercentage);
+                QCOMPARE(f.responder.Messages.size(), std::size_t(2));
+                QCOMPARE(QApplication::focusWidget(), e->editLikelyCost);
+                type(e->editLikelyCost, QStringLiteral("100"));
+                type(e->editLowCostPercentage, QStringLiteral("abc"));
+                focusTo(e->editHighCost);
+                QCOMPARE(f.texts().last(),
+                         QStringLiteral(
+                             "Entry for Percentage Below Likely Cost is not a valid number."));
+            });
     }
 
     void okRunsTheChecksAndStaysOpenOnTheFailingField() {
         MainWindowFixture f;
-        withEditor(f, [&] { f.form->btnAddClick(); }, [&](TeditLine* e) {
-            // Likely 100, low 120 and no description: the low cost check comes first.
-            type(e->editLikelyCost, QStringLiteral("100"));
-            type(e->editLowCost, QStringLiteral("120"));
-            type(e->editHighCost, QStringLiteral("150"));
-            focusTo(e->btnOK);
-            f.responder.Messages.clear();
-            e->btnOK->click();
-            QCOMPARE(f.responder.Messages.size(), std::size_t(1));
-            QCOMPARE(f.responder.Messages[0].Text,
-                     MessageText(EditorMessage(ItemCheckFailure::LowNotBelowLikely)));
-            QVERIFY(e->isVisible());
-            QCOMPARE(QApplication::focusWidget(), e->editLowCost);
-            QCOMPARE(e->editLowCost->text(), QStringLiteral("120")); // the entry stays
-        });
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                // Likely 100, low 120 and no description: the low cost check comes first.
+                type(e->editLikelyCost, QStringLiteral("100"));
+                type(e->editLowCost, QStringLiteral("120"));
+                type(e->editHighCost, QStringLiteral("150"));
+                focusTo(e->btnOK);
+                f.responder.Messages.clear();
+                e->btnOK->click();
+                QCOMPARE(f.responder.Messages.size(), std::size_t(1));
+                QCOMPARE(f.responder.Messages[0].Text,
+                         MessageText(EditorMessage(ItemCheckFailure::LowNotBelowLikely)));
+                QVERIFY(e->isVisible());
+                QCOMPARE(QApplication::focusWidget(), e->editLowCost);
+                QCOMPARE(e->editLowCost->text(), QStringLiteral("120")); // the entry stays
+            });
         QCOMPARE(f.form->State().Document.ItemCount, 0);
         QVERIFY(!f.form->State().Document.ModifiedFlag);
     }
 
     void normalHidesTheHighCostAndDerivesIt() {
         MainWindowFixture f;
-        withEditor(f, [&] { f.form->btnAddClick(); }, [&](TeditLine* e) {
-            type(e->editDescription, QStringLiteral("Labour"));
-            type(e->editHighCost, QStringLiteral("junk"));
-            e->editHighCost->setText(QStringLiteral("junk")); // left as it is, never checked
-            e->rbNormal->click();
-            QVERIFY(e->editHighCost->isHidden());
-            QVERIFY(e->editHighCostPercentage->isHidden());
-            QVERIFY(e->lblHighCost->isHidden());
-            QVERIFY(e->Label9->isHidden());
-            QCOMPARE(e->Label2->text(),
-                     QStringLiteral("High Cost is calculated by symmetry from Low Cost"));
-            QVERIFY(!e->Label2->isHidden());
-            f.responder.Messages.clear();
-            type(e->editLikelyCost, QStringLiteral("100"));
-            type(e->editLowCost, QStringLiteral("30"));
-            focusTo(e->btnOK);
-            e->btnOK->click();
-        });
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                type(e->editDescription, QStringLiteral("Labour"));
+                type(e->editHighCost, QStringLiteral("junk"));
+                e->editHighCost->setText(QStringLiteral("junk")); // left as it is, never checked
+                e->rbNormal->click();
+                QVERIFY(e->editHighCost->isHidden());
+                QVERIFY(e->editHighCostPercentage->isHidden());
+                QVERIFY(e->lblHighCost->isHidden());
+                QVERIFY(e->Label9->isHidden());
+                QCOMPARE(e->Label2->text(),
+                         QStringLiteral("High Cost is calculated by symmetry from Low Cost"));
+                QVERIFY(!e->Label2->isHidden());
+                f.responder.Messages.clear();
+                type(e->editLikelyCost, QStringLiteral("100"));
+                type(e->editLowCost, QStringLiteral("30"));
+                focusTo(e->btnOK);
+                e->btnOK->click();
+            });
         QCOMPARE(f.form->State().Document.ItemCount, 1);
         const CostItem& item = f.form->State().Document.Item(1);
         QCOMPARE(item.Distribution, DistributionType::Normal);
         QCOMPARE(item.HighCost, 170.0);
         QCOMPARE(item.ExpectedCost, 100.0);
         // The hidden field kept its text, and the LogNormal layout shows it again.
-        withEditor(f, [&] { f.form->btnAddClick(); }, [&](TeditLine* e) {
-            e->rbLogNormal->click();
-            QVERIFY(!e->editHighCost->isHidden());
-            QCOMPARE(e->Label2->text(), QStringLiteral("Costs must be skewed towards higher costs"));
-        });
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                e->rbLogNormal->click();
+                QVERIFY(!e->editHighCost->isHidden());
+                QCOMPARE(e->Label2->text(),
+                         QStringLiteral("Costs must be skewed towards higher costs"));
+            });
     }
 
     void editStoresTheWholeNumbersShown() {
         MainWindowFixture f;
         LoadItems(*f.form, {MakeItem("Imported", 123.45, 100.4, 150.6)});
         f.form->sgRisk->SetCurrentCell(1, 1);
-        withEditor(f, [&] { f.form->btnEditClick(); }, [&](TeditLine* e) {
-            QCOMPARE(e->windowTitle(), QStringLiteral("Edit the Current Record"));
-            QCOMPARE(e->editLineNo->text(), QStringLiteral("1"));
-            QCOMPARE(e->editDescription->text(), QStringLiteral("Imported"));
-            QCOMPARE(e->editDescription->selectedText(), QStringLiteral("Imported"));
-            QCOMPARE(e->editLikelyCost->text(), QStringLiteral("123"));
-            QCOMPARE(e->editLowCost->text(), QStringLiteral("100"));
-            QCOMPARE(e->editHighCost->text(), QStringLiteral("151"));
-            QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("18.672"));
-            e->btnOK->click();
-        });
+        withEditor(
+            f, [&] { f.form->btnEditClick(); },
+            [&](TeditLine* e) {
+                QCOMPARE(e->windowTitle(), QStringLiteral("Edit the Current Record"));
+                QCOMPARE(e->editLineNo->text(), QStringLiteral("1"));
+                QCOMPARE(e->editDescription->text(), QStringLiteral("Imported"));
+                QCOMPARE(e->editDescription->selectedText(), QStringLiteral("Imported"));
+                QCOMPARE(e->editLikelyCost->text(), QStringLiteral("123"));
+                QCOMPARE(e->editLowCost->text(), QStringLiteral("100"));
+                QCOMPARE(e->editHighCost->text(), QStringLiteral("151"));
+                QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("18.672"));
+                e->btnOK->click();
+            });
         const CostItem& item = f.form->State().Document.Item(1);
         QCOMPARE(item.LikelyCost, 123.0);
         QCOMPARE(item.LowCost, 100.0);
@@ -212,23 +228,25 @@ private slots:
 
     void insertPutsTheItemAboveTheCurrentRow() {
         MainWindowFixture f;
-        LoadItems(*f.form, {MakeItem("a", 10, 5, 20), MakeItem("b", 11, 5, 20),
-                            MakeItem("c", 12, 5, 20)});
+        LoadItems(*f.form,
+                  {MakeItem("a", 10, 5, 20), MakeItem("b", 11, 5, 20), MakeItem("c", 12, 5, 20)});
         f.form->sgRisk->SetCurrentCell(1, 1);
-        withEditor(f, [&] { f.form->btnInsertClick(); }, [&](TeditLine* e) {
-            QCOMPARE(e->windowTitle(), QStringLiteral("Insert a Record above Current Record"));
-            QCOMPARE(e->editLineNo->text(), QStringLiteral("1"));
-            QCOMPARE(e->editLikelyCost->text(), QString());
-            QCOMPARE(f.form->State().Buffer.LikelyCost, 0.0);
-            type(e->editDescription, QStringLiteral("new"));
-            type(e->editLikelyCost, QStringLiteral("50"));
-            focusTo(e->editLowCost);
-            QCOMPARE(e->editLowCostPercentage->text(), QString()); // low and high still 0
-            type(e->editLowCost, QStringLiteral("40"));
-            type(e->editHighCost, QStringLiteral("90"));
-            focusTo(e->btnOK);
-            e->btnOK->click();
-        });
+        withEditor(
+            f, [&] { f.form->btnInsertClick(); },
+            [&](TeditLine* e) {
+                QCOMPARE(e->windowTitle(), QStringLiteral("Insert a Record above Current Record"));
+                QCOMPARE(e->editLineNo->text(), QStringLiteral("1"));
+                QCOMPARE(e->editLikelyCost->text(), QString());
+                QCOMPARE(f.form->State().Buffer.LikelyCost, 0.0);
+                type(e->editDescription, QStringLiteral("new"));
+                type(e->editLikelyCost, QStringLiteral("50"));
+                focusTo(e->editLowCost);
+                QCOMPARE(e->editLowCostPercentage->text(), QString()); // low and high still 0
+                type(e->editLowCost, QStringLiteral("40"));
+                type(e->editHighCost, QStringLiteral("90"));
+                focusTo(e->btnOK);
+                e->btnOK->click();
+            });
         QCOMPARE(f.form->State().Document.ItemCount, 4);
         const QStringList rows = {"new", "a", "b", "c"};
         for (int r = 1; r <= 4; ++r) {
@@ -242,29 +260,33 @@ private slots:
         MainWindowFixture f;
         LoadItems(*f.form, {MakeItem("keep", 10, 5, 20)});
         f.form->sgRisk->SetCurrentCell(1, 1);
-        withEditor(f, [&] { f.form->btnEditClick(); }, [&](TeditLine* e) {
-            QCOMPARE(QApplication::focusWidget(), e->editDescription);
-            QTest::keyClick(e->editDescription, Qt::Key_Return);
-            QVERIFY(e->isVisible());
-            QVERIFY(QApplication::focusWidget() != e->editDescription);
-            type(e->editDescription, QStringLiteral("changed"));
-            e->btnCancel->click();
-        });
+        withEditor(
+            f, [&] { f.form->btnEditClick(); },
+            [&](TeditLine* e) {
+                QCOMPARE(QApplication::focusWidget(), e->editDescription);
+                QTest::keyClick(e->editDescription, Qt::Key_Return);
+                QVERIFY(e->isVisible());
+                QVERIFY(QApplication::focusWidget() != e->editDescription);
+                type(e->editDescription, QStringLiteral("changed"));
+                e->btnCancel->click();
+            });
         QCOMPARE(f.form->State().Document.Item(1).Description, std::string("keep"));
         QVERIFY(!f.form->State().Document.ModifiedFlag);
     }
 
     void fieldsAreYellowWhileFocused() {
         MainWindowFixture f;
-        withEditor(f, [&] { f.form->btnAddClick(); }, [&](TeditLine* e) {
-            focusTo(e->editLikelyCost);
-            QCOMPARE(e->editLikelyCost->palette().color(QPalette::Base), QColor(Qt::yellow));
-            focusTo(e->rbTriangular);
-            QCOMPARE(e->editLikelyCost->palette().color(QPalette::Base), QColor(Qt::white));
-            QCOMPARE(e->rgDistType->palette().color(QPalette::Window), QColor(Qt::yellow));
-            focusTo(e->editLowCost);
-            QVERIFY(e->rgDistType->palette().color(QPalette::Window) != QColor(Qt::yellow));
-        });
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                focusTo(e->editLikelyCost);
+                QCOMPARE(e->editLikelyCost->palette().color(QPalette::Base), QColor(Qt::yellow));
+                focusTo(e->rbTriangular);
+                QCOMPARE(e->editLikelyCost->palette().color(QPalette::Base), QColor(Qt::white));
+                QCOMPARE(e->rgDistType->palette().color(QPalette::Window), QColor(Qt::yellow));
+                focusTo(e->editLowCost);
+                QVERIFY(e->rgDistType->palette().color(QPalette::Window) != QColor(Qt::yellow));
+            });
     }
 };
 

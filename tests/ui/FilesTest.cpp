@@ -22,10 +22,10 @@ std::vector<char> readAll(const QString& path) {
 }
 
 void fillThree(TMainForm& form) {
-    LoadItems(form, {MakeItem("Site works", 1000, 800, 1500, DistributionType::Triangular, 1100),
-                     MakeItem(std::string(30, 'W').c_str(), 200, 150, 250, DistributionType::Normal,
-                              200),
-                     MakeItem("x", 50, 40, 90, DistributionType::Triangular, 60)});
+    LoadItems(form,
+              {MakeItem("Site works", 1000, 800, 1500, DistributionType::Triangular, 1100),
+               MakeItem(std::string(30, 'W').c_str(), 200, 150, 250, DistributionType::Normal, 200),
+               MakeItem("x", 50, 40, 90, DistributionType::Triangular, 60)});
     ProjectHeading& h = form.State().Document.Heading;
     h.ProjectName = std::string(40, 'P');
     h.ClientName = "City";
@@ -152,7 +152,8 @@ private slots:
             QCOMPARE(doc.ItemCount, 0);
             QVERIFY(!f.form->btnAnalyze->isVisible());
             QCOMPARE(QString::fromStdString(doc.EstimateFileName), path);
-            QCOMPARE(doc.Heading.ProjectName, c.headingKept ? std::string("Dam") : std::string(40, 'P'));
+            QCOMPARE(doc.Heading.ProjectName,
+                     c.headingKept ? std::string("Dam") : std::string(40, 'P'));
             // Save still refuses the empty estimate.
             f.form->Save1Click();
             QCOMPARE(f.texts().last(), QStringLiteral("There is nothing to save !!"));
@@ -258,30 +259,32 @@ private slots:
     void headingDialog() {
         MainWindowFixture f;
         f.form->State().Document.Heading.ClientName = "Old client";
-        WithModal([&] { f.form->ProjectHeading1Click(); }, [&](QWidget* w) {
-            auto* d = qobject_cast<TfrmHead*>(w);
-            QVERIFY(d);
-            QCOMPARE(d->windowTitle(), QStringLiteral("Edit Project Heading"));
-            QCOMPARE(QApplication::focusWidget(), d->edtProjectName);
-            QCOMPARE(d->edtClientname->text(), QStringLiteral("Old client"));
-            QTest::keyClicks(d->edtProjectName, QString(45, 'N'));
-            QCOMPARE(d->edtProjectName->text().size(), 40); // the 41st cannot be typed
-            QTest::keyClick(d->edtProjectName, Qt::Key_Return);
-            QCOMPARE(QApplication::focusWidget(), d->edtClientname);
-            d->edtEstimator->setFocus();
-            QTest::keyClick(d->edtEstimator, Qt::Key_Return);
-            QCOMPARE(QApplication::focusWidget(), d->btnOK);
-            QVERIFY(d->isVisible());
-            d->btnCancel->click();
-        });
+        WithModal([&] { f.form->ProjectHeading1Click(); },
+                  [&](QWidget* w) {
+                      auto* d = qobject_cast<TfrmHead*>(w);
+                      QVERIFY(d);
+                      QCOMPARE(d->windowTitle(), QStringLiteral("Edit Project Heading"));
+                      QCOMPARE(QApplication::focusWidget(), d->edtProjectName);
+                      QCOMPARE(d->edtClientname->text(), QStringLiteral("Old client"));
+                      QTest::keyClicks(d->edtProjectName, QString(45, 'N'));
+                      QCOMPARE(d->edtProjectName->text().size(), 40); // the 41st cannot be typed
+                      QTest::keyClick(d->edtProjectName, Qt::Key_Return);
+                      QCOMPARE(QApplication::focusWidget(), d->edtClientname);
+                      d->edtEstimator->setFocus();
+                      QTest::keyClick(d->edtEstimator, Qt::Key_Return);
+                      QCOMPARE(QApplication::focusWidget(), d->btnOK);
+                      QVERIFY(d->isVisible());
+                      d->btnCancel->click();
+                  });
         QCOMPARE(f.form->State().Document.Heading.ProjectName, std::string());
         QVERIFY(!f.form->State().Document.ModifiedFlag);
         // Reopened, the cancelled text is gone; OK without change marks it modified.
-        WithModal([&] { f.form->ProjectHeading1Click(); }, [&](QWidget* w) {
-            auto* d = qobject_cast<TfrmHead*>(w);
-            QCOMPARE(d->edtProjectName->text(), QString());
-            d->btnOK->click();
-        });
+        WithModal([&] { f.form->ProjectHeading1Click(); },
+                  [&](QWidget* w) {
+                      auto* d = qobject_cast<TfrmHead*>(w);
+                      QCOMPARE(d->edtProjectName->text(), QString());
+                      d->btnOK->click();
+                  });
         QVERIFY(f.form->State().Document.ModifiedFlag);
         QCOMPARE(f.form->State().Document.Heading.ClientName, std::string("Old client"));
     }

@@ -35,25 +35,27 @@ private slots:
         MainWindowFixture f;
         analysed(f, 500);
         TGraph& g = *f.form->Graph;
-        WithModal([&] { g.exec(); }, [&](QWidget* w) {
-            QCOMPARE(w, &g);
-            QCOMPARE(g.windowTitle(), QStringLiteral("Simulation Results"));
-            QCOMPARE(g.size(), QSize(632, 453));
-            g.grab(); // paints it
-            QVERIFY(g.ShowingHistogram());
-            QCOMPARE(g.lblGraphTitle->text(), QStringLiteral("Overall  Cost  Distribution"));
-            QCOMPARE(g.btnSwap->toolTip(), QStringLiteral("Show \"S\" Curve"));
-            QCOMPARE(g.lblItersValue->text(), QStringLiteral("       500"));
-            QVERIFY(g.Graph().Scale.XIntervals >= 1);
-            QCOMPARE(g.Graph().UnitCaption, std::string("  (thousands)"));
-            g.btnSwap->click();
-            g.grab();
-            QVERIFY(!g.ShowingHistogram());
-            QCOMPARE(g.lblGraphTitle->text(), QStringLiteral("Cumulative Probability"));
-            QCOMPARE(g.btnSwap->toolTip(), QStringLiteral("Show Histogram"));
-            QCOMPARE(g.Graph().Scale.YMax, 100.0);
-            g.btnDataEntry->click();
-        });
+        WithModal([&] { g.exec(); },
+                  [&](QWidget* w) {
+                      QCOMPARE(w, &g);
+                      QCOMPARE(g.windowTitle(), QStringLiteral("Simulation Results"));
+                      QCOMPARE(g.size(), QSize(632, 453));
+                      g.grab(); // paints it
+                      QVERIFY(g.ShowingHistogram());
+                      QCOMPARE(g.lblGraphTitle->text(),
+                               QStringLiteral("Overall  Cost  Distribution"));
+                      QCOMPARE(g.btnSwap->toolTip(), QStringLiteral("Show \"S\" Curve"));
+                      QCOMPARE(g.lblItersValue->text(), QStringLiteral("       500"));
+                      QVERIFY(g.Graph().Scale.XIntervals >= 1);
+                      QCOMPARE(g.Graph().UnitCaption, std::string("  (thousands)"));
+                      g.btnSwap->click();
+                      g.grab();
+                      QVERIFY(!g.ShowingHistogram());
+                      QCOMPARE(g.lblGraphTitle->text(), QStringLiteral("Cumulative Probability"));
+                      QCOMPARE(g.btnSwap->toolTip(), QStringLiteral("Show Histogram"));
+                      QCOMPARE(g.Graph().Scale.YMax, 100.0);
+                      g.btnDataEntry->click();
+                  });
         QVERIFY(!g.isVisible());
     }
 
@@ -62,19 +64,21 @@ private slots:
         analysed(f, 200);
         TGraph& g = *f.form->Graph;
         int graphResult = -1;
-        WithModal([&] { graphResult = g.exec(); }, [&](QWidget*) {
-            g.btnSwap->click();
-            // Statistics, then Graphs: the graph window stays and shows the histogram.
-            WithModal([&] { g.btnStatisticsClick(); }, [&](QWidget* w) {
-                QCOMPARE(w, f.form->StatsForm);
-                f.form->StatsForm->btnGraph->click();
-            });
-            QVERIFY(g.isVisible());
-            QVERIFY(g.ShowingHistogram());
-            // Statistics, then Data Entry: both close.
-            WithModal([&] { g.btnStatisticsClick(); },
-                      [&](QWidget*) { f.form->StatsForm->btnDataEntry->click(); });
-        });
+        WithModal([&] { graphResult = g.exec(); },
+                  [&](QWidget*) {
+                      g.btnSwap->click();
+                      // Statistics, then Graphs: the graph window stays and shows the histogram.
+                      WithModal([&] { g.btnStatisticsClick(); },
+                                [&](QWidget* w) {
+                                    QCOMPARE(w, f.form->StatsForm);
+                                    f.form->StatsForm->btnGraph->click();
+                                });
+                      QVERIFY(g.isVisible());
+                      QVERIFY(g.ShowingHistogram());
+                      // Statistics, then Data Entry: both close.
+                      WithModal([&] { g.btnStatisticsClick(); },
+                                [&](QWidget*) { f.form->StatsForm->btnDataEntry->click(); });
+                  });
         QCOMPARE(graphResult, 1);
         QVERIFY(!g.isVisible());
     }
@@ -116,28 +120,36 @@ private slots:
         for (int dpi : {96, 120}) {
             f.form->SetLogicalDpi(dpi);
             TGraph& g = *f.form->Graph;
-            WithModal([&] { g.exec(); }, [&](QWidget*) {
-                QApplication::processEvents();
-                g.grab().save(QStringLiteral("%1/graph-histogram-%2.png").arg(dir).arg(dpi));
-                g.btnSwap->click();
-                QApplication::processEvents();
-                g.grab().save(QStringLiteral("%1/graph-scurve-%2.png").arg(dir).arg(dpi));
-                WithModal([&] { g.btnStatisticsClick(); }, [&](QWidget*) {
-                    TStatsForm& s = *f.form->StatsForm;
-                    for (int tab = 0; tab < 3; ++tab) {
-                        s.TabSet1->setCurrentIndex(tab);
-                        QApplication::processEvents();
-                        s.grab().save(QStringLiteral("%1/stats-%2-%3.png").arg(dir).arg(tab).arg(dpi));
-                    }
-                    s.TabSet1->setCurrentIndex(0);
-                    s.btnDataEntry->click();
-                });
-            });
+            WithModal([&] { g.exec(); },
+                      [&](QWidget*) {
+                          QApplication::processEvents();
+                          g.grab().save(
+                              QStringLiteral("%1/graph-histogram-%2.png").arg(dir).arg(dpi));
+                          g.btnSwap->click();
+                          QApplication::processEvents();
+                          g.grab().save(QStringLiteral("%1/graph-scurve-%2.png").arg(dir).arg(dpi));
+                          WithModal([&] { g.btnStatisticsClick(); },
+                                    [&](QWidget*) {
+                                        TStatsForm& s = *f.form->StatsForm;
+                                        for (int tab = 0; tab < 3; ++tab) {
+                                            s.TabSet1->setCurrentIndex(tab);
+                                            QApplication::processEvents();
+                                            s.grab().save(QStringLiteral("%1/stats-%2-%3.png")
+                                                              .arg(dir)
+                                                              .arg(tab)
+                                                              .arg(dpi));
+                                        }
+                                        s.TabSet1->setCurrentIndex(0);
+                                        s.btnDataEntry->click();
+                                    });
+                      });
         }
         f.form->grab().save(dir + QStringLiteral("/main.png"));
-        const std::pair<QWidget*, const char*> dialogs[] = {
-            {f.form->frmHead, "heading"}, {f.form->SeedForm, "seed"}, {f.form->editLine, "editor"},
-            {f.form->SetIterations, "iterations"}, {f.form->RiskAboutBox, "about"}};
+        const std::pair<QWidget*, const char*> dialogs[] = {{f.form->frmHead, "heading"},
+                                                            {f.form->SeedForm, "seed"},
+                                                            {f.form->editLine, "editor"},
+                                                            {f.form->SetIterations, "iterations"},
+                                                            {f.form->RiskAboutBox, "about"}};
         for (const auto& [w, name] : dialogs) {
             w->show();
             QApplication::processEvents();

@@ -2,8 +2,8 @@
 
 #include "ui/EditForm.h"
 #include "ui/HelpContext.h"
-#include "ui/SystemSeparators.h"
 #include "ui/RskAbout.h"
+#include "ui/SystemSeparators.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -79,8 +79,8 @@ private slots:
 
     void gridCellsShowGroupedWholeNumbers() {
         MainWindowFixture f;
-        f.form->ShowItemRow(1, MakeItem("Steel", 1234567, -250, 12345.67, DistributionType::LogNormal,
-                                        1234567.5));
+        f.form->ShowItemRow(
+            1, MakeItem("Steel", 1234567, -250, 12345.67, DistributionType::LogNormal, 1234567.5));
         QCOMPARE(f.form->sgRisk->Cell(1, 1), QStringLiteral("Steel"));
         QCOMPARE(f.form->sgRisk->Cell(2, 1), QStringLiteral(" 1,234,567"));
         QCOMPARE(f.form->sgRisk->Cell(3, 1), QStringLiteral("      -250"));
@@ -103,7 +103,8 @@ private slots:
         // no-break space) falls back, and two equal ones are never used.
         const Separators fr = SeparatorsOf(QLocale(QLocale::French, QLocale::France));
         QVERIFY(fr.Thousands != fr.Decimal);
-        QCOMPARE(QString::fromStdString(GroupThousands("   1234567", de)), QStringLiteral(" 1.234.567"));
+        QCOMPARE(QString::fromStdString(GroupThousands("   1234567", de)),
+                 QStringLiteral(" 1.234.567"));
     }
 
     void exitAsksOnlyWithChanges() {
@@ -155,8 +156,8 @@ private slots:
 
     void deleteTheLastOfThreeRows() {
         MainWindowFixture f;
-        LoadItems(*f.form, {MakeItem("a", 10, 5, 20), MakeItem("b", 11, 5, 20),
-                            MakeItem("c", 12, 5, 20)});
+        LoadItems(*f.form,
+                  {MakeItem("a", 10, 5, 20), MakeItem("b", 11, 5, 20), MakeItem("c", 12, 5, 20)});
         f.form->sgRisk->SetCurrentCell(1, 3);
         f.responder.Answers = {MessageAnswer::Yes};
         f.form->btnDeleteClick();
@@ -173,8 +174,8 @@ private slots:
 
     void deleteInTheMiddleMovesTheRowsUp() {
         MainWindowFixture f;
-        LoadItems(*f.form, {MakeItem("a", 10, 5, 20), MakeItem("b", 11, 5, 20),
-                            MakeItem("c", 12, 5, 20)});
+        LoadItems(*f.form,
+                  {MakeItem("a", 10, 5, 20), MakeItem("b", 11, 5, 20), MakeItem("c", 12, 5, 20)});
         f.form->sgRisk->SetCurrentCell(1, 1);
         // A cancelled question changes nothing, not even the flag.
         f.responder.Answers = {MessageAnswer::Cancel};

@@ -19,8 +19,7 @@ namespace {
 
 void loadSample(TMainForm& form) {
     LoadItems(form, {MakeItem("Earthworks", 1000, 800, 1500),
-                     MakeItem("Concrete", 2000, 1800, 2600),
-                     MakeItem("Steel", 500, 450, 700)});
+                     MakeItem("Concrete", 2000, 1800, 2600), MakeItem("Steel", 500, 450, 700)});
 }
 
 std::vector<double> totals(TMainForm& form, int n) {
@@ -63,13 +62,15 @@ private slots:
         TMainForm& w = *f.form;
         const Case cases[] = {
             {[&] { w.NoIterations1Click(); }, "99", false, "This number cannot be less than 100"},
-            {[&] { w.NoIterations1Click(); }, "40001", false, "The number cannot be more than 40000"},
+            {[&] { w.NoIterations1Click(); }, "40001", false,
+             "The number cannot be more than 40000"},
             {[&] { w.NoIterations1Click(); }, "12.5", false, "This is not a valid number"},
             {[&] { w.NoIterations1Click(); }, "40000", true, ""},
             {[&] { w.Classes1Click(); }, "101", false, "The number cannot be more than 100"},
             {[&] { w.Classes1Click(); }, "9", false, "This number cannot be less than 10"},
             {[&] { w.Classes1Click(); }, "10", true, ""},
-            {[&] { w.SeedValue1Click(); }, "4.2", false, "Entry for Seed Value is not a valid integer"},
+            {[&] { w.SeedValue1Click(); }, "4.2", false,
+             "Entry for Seed Value is not a valid integer"},
             {[&] { w.SeedValue1Click(); }, "  42  ", true, ""},
         };
         for (const Case& c : cases) {
@@ -94,22 +95,24 @@ private slots:
 
     void dialogsRefillAndSelectOnEachOpening() {
         MainWindowFixture f;
-        WithModal([&] { f.form->NoIterations1Click(); }, [&](QWidget* w) {
-            auto* d = qobject_cast<TSetIterations*>(w);
-            QCOMPARE(d->windowTitle(), QStringLiteral("Set Number of Iterations"));
-            QCOMPARE(d->editNumIterations->text(), QStringLiteral("1000"));
-            QCOMPARE(d->editNumIterations->selectedText(), QStringLiteral("1000"));
-            QCOMPARE(d->lblCaption->text(), QStringLiteral("Number of Iterations :"));
-            d->editNumIterations->setText(QStringLiteral("555"));
-            d->btnCancel->click();
-        });
+        WithModal([&] { f.form->NoIterations1Click(); },
+                  [&](QWidget* w) {
+                      auto* d = qobject_cast<TSetIterations*>(w);
+                      QCOMPARE(d->windowTitle(), QStringLiteral("Set Number of Iterations"));
+                      QCOMPARE(d->editNumIterations->text(), QStringLiteral("1000"));
+                      QCOMPARE(d->editNumIterations->selectedText(), QStringLiteral("1000"));
+                      QCOMPARE(d->lblCaption->text(), QStringLiteral("Number of Iterations :"));
+                      d->editNumIterations->setText(QStringLiteral("555"));
+                      d->btnCancel->click();
+                  });
         QCOMPARE(f.form->State().Settings.Iterations, 1000);
-        WithModal([&] { f.form->SeedValue1Click(); }, [&](QWidget* w) {
-            auto* d = qobject_cast<TSeedForm*>(w);
-            QCOMPARE(d->windowTitle(), QStringLiteral("Seed Random Number Generator"));
-            QCOMPARE(d->editSeedValue->text(), QStringLiteral("1000"));
-            QTest::keyClick(d->editSeedValue, Qt::Key_Escape);
-        });
+        WithModal([&] { f.form->SeedValue1Click(); },
+                  [&](QWidget* w) {
+                      auto* d = qobject_cast<TSeedForm*>(w);
+                      QCOMPARE(d->windowTitle(), QStringLiteral("Seed Random Number Generator"));
+                      QCOMPARE(d->editSeedValue->text(), QStringLiteral("1000"));
+                      QTest::keyClick(d->editSeedValue, Qt::Key_Escape);
+                  });
         QCOMPARE(f.form->State().Settings.SeedValue, 1000);
     }
 
@@ -150,13 +153,15 @@ private slots:
         MainWindowFixture f;
         loadSample(*f.form);
         f.form->State().Settings.Iterations = 100;
-        QVERIFY(confirm(*f.form, [&] { f.form->SeedValue1Click(); }, "777"));
+        QVERIFY(confirm(
+            *f.form, [&] { f.form->SeedValue1Click(); }, "777"));
         f.form->btnAnalyzeClick();
         const auto first = totals(*f.form, 100);
         f.form->btnAnalyzeClick(); // no new seeding: the generator runs on
         const auto second = totals(*f.form, 100);
         QVERIFY(first != second);
-        QVERIFY(confirm(*f.form, [&] { f.form->SeedValue1Click(); }, "777"));
+        QVERIFY(confirm(
+            *f.form, [&] { f.form->SeedValue1Click(); }, "777"));
         f.form->btnAnalyzeClick();
         QCOMPARE(totals(*f.form, 100), first);
     }

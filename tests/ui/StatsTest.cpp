@@ -55,7 +55,8 @@ private slots:
         QCOMPARE(stats.lblStdDevValue->text(), QStringLiteral("        29"));
         QCOMPARE(stats.lblSLCValue->text(), QStringLiteral("        51"));
         QCOMPARE(stats.lblProbValue->text(), QStringLiteral("50.00 %"));
-        const char* values[5] = {"        50", "        49", "        45", "        40", "        30"};
+        const char* values[5] = {"        50", "        49", "        45", "        40",
+                                 "        30"};
         const char* percents[5] = {"98.02 %", "96.04 %", "88.12 %", "78.22 %", "58.42 %"};
         for (std::size_t i = 0; i < 5; ++i) {
             QCOMPARE(stats.lblContValue[i]->text(), QString::fromLatin1(values[i]));
@@ -91,21 +92,23 @@ private slots:
         TStatsForm stats(f.form->State(), f.form->Messages(), f.form->Help());
         stats.SetLogicalDpi(120);
         int result = 0;
-        WithModal([&] { result = stats.exec(); }, [&](QWidget*) {
-            QCOMPARE(stats.sgSensitivity->columnWidth(1), 325);
-            QCOMPARE(stats.sgCumProb->columnWidth(1), 204);
-            stats.TabSet1->setCurrentIndex(2);
-            QCOMPARE(stats.Notebook1->currentIndex(), 2);
-            stats.rbFivePercent->click();
-            stats.btnGraph->click();
-        });
+        WithModal([&] { result = stats.exec(); },
+                  [&](QWidget*) {
+                      QCOMPARE(stats.sgSensitivity->columnWidth(1), 325);
+                      QCOMPARE(stats.sgCumProb->columnWidth(1), 204);
+                      stats.TabSet1->setCurrentIndex(2);
+                      QCOMPARE(stats.Notebook1->currentIndex(), 2);
+                      stats.rbFivePercent->click();
+                      stats.btnGraph->click();
+                  });
         QCOMPARE(result, TStatsForm::kGraphs);
-        WithModal([&] { result = stats.exec(); }, [&](QWidget*) {
-            QCOMPARE(stats.TabSet1->currentIndex(), 2);
-            QCOMPARE(stats.Notebook1->currentIndex(), 2);
-            QCOMPARE(stats.sgCumProb->rowCount(), 21);
-            stats.btnDataEntry->click();
-        });
+        WithModal([&] { result = stats.exec(); },
+                  [&](QWidget*) {
+                      QCOMPARE(stats.TabSet1->currentIndex(), 2);
+                      QCOMPARE(stats.Notebook1->currentIndex(), 2);
+                      QCOMPARE(stats.sgCumProb->rowCount(), 21);
+                      stats.btnDataEntry->click();
+                  });
         QCOMPARE(result, TStatsForm::kDataEntry);
         WithModal([&] { result = stats.exec(); }, [&](QWidget*) { stats.close(); });
         QCOMPARE(result, TStatsForm::kDataEntry);

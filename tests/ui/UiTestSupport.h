@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
-#include <QTest>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
