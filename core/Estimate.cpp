@@ -1,5 +1,6 @@
 #include "Estimate.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace orv {
@@ -19,6 +20,25 @@ std::string_view DistributionName(DistributionType type) {
 bool SimulationSettings::RunnableRanges() const {
     return Iterations >= kMinIterations && Iterations <= kMaxIterations && Classes >= kMinClasses &&
            Classes <= kMaxClasses;
+}
+
+std::string SimulationSettings::ClampToRunnableRanges() {
+    std::string changed;
+    auto note = [&changed](const char* what, long from, long to) {
+        if (!changed.empty())
+            changed += ", ";
+        changed += std::string(what) + " " + std::to_string(from) + " (set to " +
+                   std::to_string(to) + ")";
+    };
+    const auto iterations = std::clamp(Iterations, kMinIterations, kMaxIterations);
+    if (iterations != Iterations)
+        note("iterations", Iterations, iterations);
+    const auto classes = std::clamp(Classes, kMinClasses, kMaxClasses);
+    if (classes != Classes)
+        note("classes", Classes, classes);
+    Iterations = iterations;
+    Classes = classes;
+    return changed;
 }
 
 void Estimate::OpenSlotAt(int line) {

@@ -59,6 +59,10 @@ struct SimulationSettings {
 
     // True when iterations and classes lie in the ranges a run accepts.
     bool RunnableRanges() const;
+    // Moves iterations and classes to the nearest value a run accepts; the
+    // text names what was changed ("iterations 50 (set to 100)", ...), empty
+    // when nothing was.
+    std::string ClampToRunnableRanges();
 };
 
 // What the line-item editor is opened for.

@@ -553,30 +553,15 @@ void TMainForm::Open1Click() {
     }
     // A run accepts only 100..40000 iterations and 10..100 classes; a file
     // holding other values is opened with the nearest accepted ones.
-    SimulationSettings& s = state_.Settings;
-    QStringList corrected;
-    if (s.Iterations < SimulationSettings::kMinIterations ||
-        s.Iterations > SimulationSettings::kMaxIterations) {
-        const auto fixed = std::clamp(s.Iterations, SimulationSettings::kMinIterations,
-                                      SimulationSettings::kMaxIterations);
-        corrected << QStringLiteral("iterations %1 (set to %2)").arg(s.Iterations).arg(fixed);
-        s.Iterations = fixed;
-    }
-    if (s.Classes < SimulationSettings::kMinClasses ||
-        s.Classes > SimulationSettings::kMaxClasses) {
-        const auto fixed =
-            std::clamp(s.Classes, SimulationSettings::kMinClasses, SimulationSettings::kMaxClasses);
-        corrected << QStringLiteral("classes %1 (set to %2)").arg(s.Classes).arg(fixed);
-        s.Classes = fixed;
-    }
+    const std::string corrected = state_.Settings.ClampToRunnableRanges();
     doc.ModifiedFlag = false;
     doc.CurrentLine = 1;
     showReadItems(c.Items);
-    if (!corrected.isEmpty())
+    if (!corrected.empty())
         messages_.Show(this, MessageKind::Information,
                        QStringLiteral("The file holds settings outside the accepted ranges "
                                       "(iterations 100 to 40000, classes 10 to 100):\n") +
-                           corrected.join(QStringLiteral(", ")) + QStringLiteral("."));
+                           QString::fromStdString(corrected) + QStringLiteral("."));
 }
 
 bool TMainForm::writeEstimate(const QString& path) {

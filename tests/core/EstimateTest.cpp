@@ -47,4 +47,13 @@ TEST(Estimate, FullTableAndNames) {
     s.Iterations = 40000;
     s.Classes = 101;
     EXPECT_FALSE(s.RunnableRanges());
+    // Open puts such values to the nearest accepted ones.
+    EXPECT_EQ(s.ClampToRunnableRanges(), "classes 101 (set to 100)");
+    EXPECT_TRUE(s.RunnableRanges());
+    s.Iterations = 50;
+    s.Classes = -3;
+    EXPECT_EQ(s.ClampToRunnableRanges(), "iterations 50 (set to 100), classes -3 (set to 10)");
+    EXPECT_EQ(s.Iterations, 100);
+    EXPECT_EQ(s.Classes, 10);
+    EXPECT_EQ(s.ClampToRunnableRanges(), "");
 }

@@ -179,6 +179,8 @@ private slots:
         QCOMPARE(f.form->State().Settings.Classes, 100);
         QCOMPARE(f.responder.Messages.size(), std::size_t(1));
         QCOMPARE(f.responder.Messages[0].Kind, MessageKind::Information);
+        QVERIFY(f.responder.Messages[0].Text.endsWith(
+            QStringLiteral("iterations 50 (set to 100), classes 500 (set to 100).")));
         QCOMPARE(f.form->State().Document.ItemCount, 1);
     }
 
