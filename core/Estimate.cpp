@@ -27,8 +27,8 @@ std::string SimulationSettings::ClampToRunnableRanges() {
     auto note = [&changed](const char* what, long from, long to) {
         if (!changed.empty())
             changed += ", ";
-        changed += std::string(what) + " " + std::to_string(from) + " (set to " +
-                   std::to_string(to) + ")";
+        changed +=
+            std::string(what) + " " + std::to_string(from) + " (set to " + std::to_string(to) + ")";
     };
     const auto iterations = std::clamp(Iterations, kMinIterations, kMaxIterations);
     if (iterations != Iterations)
