@@ -100,6 +100,14 @@ nlohmann::json ItemJson(const CostItem& item) {
             {"Distribution", std::string(DistributionName(item.Distribution))}};
 }
 
+OffscreenGui::OffscreenGui() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+}
+
+OffscreenGui::~OffscreenGui() = default;
+
 bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content) {
     const EstimateReadResult r = ReadEstimateFile(path);
     if (!r.Ok()) {

@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QGuiApplication>
+
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace orv::cli {
@@ -21,6 +24,22 @@ void WriteJson(std::ostream& out, const nlohmann::json& value);
 
 nlohmann::json HeadingJson(const ProjectHeading& heading);
 nlohmann::json ItemJson(const CostItem& item);
+
+// A GUI application on the offscreen platform (unless another platform is
+// asked for), for commands that draw text and pictures without a display.
+class OffscreenGui {
+public:
+    OffscreenGui();
+    ~OffscreenGui();
+    OffscreenGui(const OffscreenGui&) = delete;
+    OffscreenGui& operator=(const OffscreenGui&) = delete;
+
+private:
+    int argc_ = 1;
+    char name_[8] = "orv-cli";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
 
 // Reads an estimate file; on failure prints "orv-cli: FILE: error" to
 // stderr and returns false.

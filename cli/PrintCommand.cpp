@@ -31,18 +31,10 @@ int runPrint(const PrintOptions& o) {
         std::cerr << "orv-cli: " << o.file << ": There is nothing to print !!\n";
         return 1;
     }
-    Estimate estimate;
-    estimate.Heading = content.Heading;
-    for (const CostItem& item : content.Items)
-        estimate.Item(++estimate.ItemCount) = item;
+    const Estimate estimate = EstimateOf(content);
 
     // The fonts need a GUI application; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "orv-cli";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const OffscreenGui gui;
 
     QPdfWriter writer(QString::fromStdString(o.costs));
     writer.setPageSize(QPageSize(QPageSize::A4));

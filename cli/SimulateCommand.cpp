@@ -39,13 +39,8 @@ struct SimulateOptions {
 bool writePictures(const SimulateOptions& o, const SimulationResult& result, QSize size) {
     if (o.histogram.empty() && o.scurve.empty())
         return true;
-    // Pictures need no display: draw on the offscreen platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "orv-cli";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    // Pictures need no display.
+    const OffscreenGui gui;
     const std::pair<const std::string*, bool> pictures[] = {{&o.histogram, true},
                                                             {&o.scurve, false}};
     for (const auto& [path, histogram] : pictures) {
@@ -278,10 +273,7 @@ int runSimulate(const SimulateOptions& o) {
     }
     const auto seedValue = static_cast<std::int32_t>(seed.State);
 
-    Estimate estimate;
-    estimate.Heading = content.Heading;
-    for (const CostItem& item : content.Items)
-        estimate.Item(++estimate.ItemCount) = item;
+    const Estimate estimate = EstimateOf(content);
 
     auto store = std::make_unique<ResultStore>();
     SimulationResult result;

@@ -234,6 +234,17 @@ FileError WriteEstimateFile(const std::string& path, const EstimateFileContent& 
     return WriteFileAtomically(path, bytes);
 }
 
+Estimate EstimateOf(const EstimateFileContent& content) {
+    Estimate e;
+    e.Heading = content.Heading;
+    for (const CostItem& item : content.Items) {
+        if (e.IsFull())
+            break;
+        e.Item(++e.ItemCount) = item;
+    }
+    return e;
+}
+
 EstimateFileContent ContentOf(const Estimate& estimate, const SimulationSettings& settings) {
     EstimateFileContent c;
     c.Heading = estimate.Heading;

@@ -58,6 +58,10 @@ FileError WriteFileAtomically(const std::string& path, std::span<const std::uint
 // EncodeEstimate then WriteFileAtomically.
 FileError WriteEstimateFile(const std::string& path, const EstimateFileContent& content);
 
+// An estimate holding a file's heading and items (at most 100), nameless and
+// unchanged.
+Estimate EstimateOf(const EstimateFileContent& content);
+
 // The content of an estimate (heading, settings and items 1..ItemCount).
 EstimateFileContent ContentOf(const Estimate& estimate, const SimulationSettings& settings);
 

@@ -141,13 +141,13 @@ void TMainForm::FormCreate() {
 
 void TMainForm::buildButtons() {
     QWidget* client = centralWidget();
-    struct Spec {
+    struct Button {
         QPushButton** button;
         const char* caption;
         const char* hint;
         int context;
     };
-    const Spec items[] = {
+    const Button items[] = {
         {&btnAdd, "&Add", "Add an item at the end", HelpContexts::LineItems},
         {&btnInsert, "&Insert", "Insert an item above the current row", HelpContexts::LineItems},
         {&btnEdit, "&Edit", "Edit the current row", HelpContexts::LineItems},
@@ -156,7 +156,7 @@ void TMainForm::buildButtons() {
     const int itemTop = kGridHeight + 14;
     const int itemGap = (kClientWidth - 4 * 89) / 5;
     int x = itemGap;
-    for (const Spec& s : items) {
+    for (const Button& s : items) {
         auto* b = new QPushButton(QString::fromLatin1(s.caption), client);
         b->setGeometry(x, itemTop, 89, 25);
         b->setToolTip(QString::fromLatin1(s.hint));
@@ -165,7 +165,7 @@ void TMainForm::buildButtons() {
         *s.button = b;
         x += 89 + itemGap;
     }
-    const Spec large[] = {
+    const Button large[] = {
         {&btnAnalyze, "Analy&ze", "Calculate Overall Cost Distribution", HelpContexts::Analyze},
         {&btnHelp, "Help", nullptr, HelpContexts::MainWindow},
         {&btnClose, "&Close", "Exit from this Program", HelpContexts::MainWindow},
@@ -173,7 +173,7 @@ void TMainForm::buildButtons() {
     const int largeTop = itemTop + 25 + 22;
     const int largeGap = (kClientWidth - 3 * 121) / 4;
     x = largeGap;
-    for (const Spec& s : large) {
+    for (const Button& s : large) {
         auto* b = new QPushButton(QString::fromLatin1(s.caption), client);
         b->setGeometry(x, largeTop, 121, 33);
         if (s.hint)
