@@ -92,15 +92,7 @@ public:
             return;
         }
         // Step back one pixel along the longer axis and draw both ends.
-        int ex = x2;
-        int ey = y2;
-        if (std::abs(dx) >= std::abs(dy)) {
-            ex -= dx > 0 ? 1 : -1;
-            ey = y1 + RoundToInt(static_cast<long double>(dy) * (ex - x1) / dx);
-        } else {
-            ey -= dy > 0 ? 1 : -1;
-            ex = x1 + RoundToInt(static_cast<long double>(dx) * (ey - y1) / dy);
-        }
+        const auto [ex, ey] = LastDrawnPixel(x1, y1, x2, y2);
         if (ex != x1 || ey != y1)
             painter_.drawLine(x1, y1, ex, ey);
         else

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace orv {
 
@@ -56,6 +57,21 @@ GraphLayout ScaledGraphLayout(bool showingHistogram, double factor) {
     layout.OutlinePenWidth = pen;
     layout.GridPenWidth = pen;
     return layout;
+}
+
+PixelPosition LastDrawnPixel(int x1, int y1, int x2, int y2) {
+    const int dx = x2 - x1;
+    const int dy = y2 - y1;
+    int ex = x2;
+    int ey = y2;
+    if (std::abs(dx) >= std::abs(dy)) {
+        ex -= dx > 0 ? 1 : -1;
+        ey = y1 + RoundToInt(static_cast<long double>(dy) * (ex - x1) / dx);
+    } else {
+        ey -= dy > 0 ? 1 : -1;
+        ex = x1 + RoundToInt(static_cast<long double>(dx) * (ey - y1) / dy);
+    }
+    return {ex, ey};
 }
 
 } // namespace orv

@@ -42,4 +42,13 @@ GraphLayout ScaledGraphLayout(bool showingHistogram, double factor);
 // beyond +-1e9 are held there.
 int RoundToInt(long double value);
 
+// A line from (x1, y1) to (x2, y2) on a classic canvas leaves out its end
+// pixel: the last pixel it draws, one step back along the longer axis.
+// Precondition: the two ends differ.
+struct PixelPosition {
+    int X;
+    int Y;
+};
+PixelPosition LastDrawnPixel(int x1, int y1, int x2, int y2);
+
 } // namespace orv

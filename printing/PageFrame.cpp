@@ -150,17 +150,7 @@ void PrintCanvas::Line(int x1, int y1, int x2, int y2) {
         return;
     painter_.setPen(canvasPen(penWidth_, penStyle_, penColour_));
     // The end pixel is left out: step back one pixel along the longer axis.
-    const int dx = x2 - x1;
-    const int dy = y2 - y1;
-    int ex = x2;
-    int ey = y2;
-    if (std::abs(dx) >= std::abs(dy)) {
-        ex -= dx > 0 ? 1 : -1;
-        ey = y1 + RoundToInt(static_cast<long double>(dy) * (ex - x1) / dx);
-    } else {
-        ey -= dy > 0 ? 1 : -1;
-        ex = x1 + RoundToInt(static_cast<long double>(dx) * (ey - y1) / dy);
-    }
+    const auto [ex, ey] = LastDrawnPixel(x1, y1, x2, y2);
     if (ex == x1 && ey == y1)
         painter_.drawPoint(x1, y1);
     else
