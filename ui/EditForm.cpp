@@ -297,6 +297,26 @@ QLineEdit* TeditLine::fieldFor(EditorField field) const {
     return editDescription;
 }
 
+EditorField TeditLine::fieldNameOf(const QLineEdit* field) const {
+    if (field == editLowCost)
+        return EditorField::editLowCost;
+    if (field == editLowCostPercentage)
+        return EditorField::editLowCostPercentage;
+    if (field == editHighCost)
+        return EditorField::editHighCost;
+    if (field == editHighCostPercentage)
+        return EditorField::editHighCostPercentage;
+    if (field == editLikelyCost)
+        return EditorField::editLikelyCost;
+    return EditorField::editDescription;
+}
+
+void TeditLine::refuseField(QLineEdit* field) {
+    messages_.Error(this, MessageText(FieldNotNumberMessage(fieldNameOf(field))));
+    field->setFocus(Qt::OtherFocusReason);
+    okCancelled_ = true;
+}
+
 std::optional<long double> TeditLine::parseField(QLineEdit* field) {
     SetFieldColour(field, kFieldColour);
     if (field->text().isEmpty())
@@ -304,18 +324,7 @@ std::optional<long double> TeditLine::parseField(QLineEdit* field) {
     const std::optional<double> v = ParseStoredReal(FromQt(field->text()), decimalSeparator());
     if (v)
         return *v;
-    EditorField which = EditorField::editLikelyCost;
-    if (field == editLowCost)
-        which = EditorField::editLowCost;
-    else if (field == editLowCostPercentage)
-        which = EditorField::editLowCostPercentage;
-    else if (field == editHighCost)
-        which = EditorField::editHighCost;
-    else if (field == editHighCostPercentage)
-        which = EditorField::editHighCostPercentage;
-    messages_.Error(this, MessageText(FieldNotNumberMessage(which)));
-    field->setFocus(Qt::OtherFocusReason);
-    okCancelled_ = true;
+    refuseField(field);
     return std::nullopt;
 }
 
@@ -350,10 +359,7 @@ bool TeditLine::editLowCostPercentageExit() {
     EditBuffer& b = state_.Buffer;
     const std::optional<double> low = LowCostFromPercent(*p, b.LikelyCost);
     if (!low) { // a percentage that makes the cost overflow is no valid entry
-        messages_.Error(this,
-                        MessageText(FieldNotNumberMessage(EditorField::editLowCostPercentage)));
-        editLowCostPercentage->setFocus(Qt::OtherFocusReason);
-        okCancelled_ = true;
+        refuseField(editLowCostPercentage);
         return false;
     }
     b.LowCost = *low;
@@ -379,10 +385,7 @@ bool TeditLine::editHighCostPercentageExit() {
     EditBuffer& b = state_.Buffer;
     const std::optional<double> high = HighCostFromPercent(*p, b.LikelyCost);
     if (!high) {
-        messages_.Error(this,
-                        MessageText(FieldNotNumberMessage(EditorField::editHighCostPercentage)));
-        editHighCostPercentage->setFocus(Qt::OtherFocusReason);
-        okCancelled_ = true;
+        refuseField(editHighCostPercentage);
         return false;
     }
     b.HighCost = *high;

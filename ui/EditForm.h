@@ -72,6 +72,10 @@ private:
     // number reports it, puts the focus back and cancels a pending OK.
     std::optional<long double> parseField(QLineEdit* field);
     QLineEdit* fieldFor(EditorField field) const;
+    EditorField fieldNameOf(const QLineEdit* field) const;
+    // Reports a field's entry as no valid number, puts the focus back into
+    // it and cancels a pending OK.
+    void refuseField(QLineEdit* field);
     char decimalSeparator() const;
 
     MainState& state_;
