@@ -10,7 +10,8 @@ function(orv_gtest name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(ARG_LOCALE)
         add_test(NAME ${name}_de COMMAND ${name})
-        set_tests_properties(${name}_de PROPERTIES ENVIRONMENT "LC_ALL=de_DE.UTF-8;LANG=de_DE.UTF-8")
+        set_tests_properties(${name}_de PROPERTIES ENVIRONMENT
+            "LC_ALL=de_DE.UTF-8;LANG=de_DE.UTF-8;QT_QPA_PLATFORM=offscreen")
     endif()
 endfunction()
 
