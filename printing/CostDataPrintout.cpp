@@ -52,9 +52,7 @@ void DrawCostDataPage(QPainter& painter, const Estimate& estimate, int page,
     PrintPageTop(canvas, scale, page, pageCount, context);
 
     const CostTableGeometry g = CostTableGeometryFor(scale);
-    canvas.SetFontHeight(scale.Points(16));
-    canvas.SetUnderline(true);
-    canvas.TextCentred(scale, 4.275L, g.TitleTop, QStringLiteral("PROJECT COST DATA"));
+    PrintPageTitle(canvas, scale, g.TitleTop, 16, QStringLiteral("PROJECT COST DATA"));
 
     const int left = scale.Col(0.75L);
     const int right = scale.Col(7.8L);

@@ -44,10 +44,7 @@ void DrawGraphPage(QPainter& painter, const GraphState& window, const Simulation
     PrintCanvas canvas(painter, context.FontFamily);
     PrintPageTop(canvas, scale, 1, 1, context);
 
-    canvas.SetFontHeight(scale.Points(24));
-    canvas.SetUnderline(true);
-    canvas.TextCentred(scale, 4.275L, scale.Row(3.1L), GraphPrintTitle(histogram));
-    canvas.SetRegular();
+    PrintPageTitle(canvas, scale, scale.Row(3.1L), 24, GraphPrintTitle(histogram));
 
     const GraphLayout layout = PrintedGraphLayout(histogram, scale);
     DrawGraph(painter, histogram, result, PrintedGraphScale(window, result), layout,
@@ -60,7 +57,7 @@ void DrawGraphPage(QPainter& painter, const GraphState& window, const Simulation
     const int top = scale.Row(9.1L);
     const int bottom = top + scale.Row(1.26L);
     canvas.Rectangle(scale.Col(1.5L), top, scale.Col(7.05L), bottom);
-    canvas.Line(scale.Col(4.275L), top, scale.Col(4.275L), bottom);
+    canvas.Line(scale.Col(kPageCentre), top, scale.Col(kPageCentre), bottom);
 
     const Separators sep = context.NumberSeparators;
     const std::uint16_t n = result.IterationsRun;

@@ -237,7 +237,7 @@ void PrintHeadingBox(PrintCanvas& canvas, int boxFontHeight, int penWidth, Qt::P
 void PrintPageFooter(PrintCanvas& canvas, const PageScale& scale) {
     canvas.SetFontHeight(scale.Points(5));
     canvas.SetRegular();
-    canvas.TextCentred(scale, 4.275L, scale.Row(10.6L), PageFooterText());
+    canvas.TextCentred(scale, kPageCentre, scale.Row(10.6L), PageFooterText());
 }
 
 void PrintPageTop(PrintCanvas& canvas, const PageScale& scale, int page, int pageCount,
@@ -246,6 +246,14 @@ void PrintPageTop(PrintCanvas& canvas, const PageScale& scale, int page, int pag
     PrintPageLabel(canvas, scale, page, pageCount);
     PrintHeadingBox(canvas, scale.Points(10), scale.Points(1), Qt::SolidLine, Qt::black,
                     BrushStyle::Clear, scale, context);
+}
+
+void PrintPageTitle(PrintCanvas& canvas, const PageScale& scale, int top, int points,
+                    const QString& title) {
+    canvas.SetFontHeight(scale.Points(points));
+    canvas.SetUnderline(true);
+    canvas.TextCentred(scale, kPageCentre, top, title);
+    canvas.SetRegular();
 }
 
 } // namespace orv

@@ -147,6 +147,14 @@ void PrintPageFooter(PrintCanvas& canvas, const PageScale& scale);
 void PrintPageTop(PrintCanvas& canvas, const PageScale& scale, int page, int pageCount,
                   const PrintContext& context);
 
+// The x of the page's centre line in page inches.
+inline constexpr long double kPageCentre = 4.275L;
+
+// A printout's title: underlined, `points` high, centred on the page with
+// its text cell's top at `top` pixels; the canvas is regular afterwards.
+void PrintPageTitle(PrintCanvas& canvas, const PageScale& scale, int top, int points,
+                    const QString& title);
+
 // Starts the next page of a job; false when the device refused.  A printer
 // or a PDF writer passes its newPage(); a test may save and clear an image.
 using NewPageFunction = std::function<bool()>;

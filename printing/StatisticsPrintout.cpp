@@ -275,10 +275,7 @@ void DrawStatisticsPage(QPainter& painter, StatisticsPage page, const Simulation
     PrintCanvas canvas(painter, context.FontFamily);
     PrintPageTop(canvas, scale, 1, 1, context);
 
-    canvas.SetFontHeight(scale.Points(24));
-    canvas.SetUnderline(true);
-    canvas.TextCentred(scale, 4.275L, scale.Row(2.55L), StatisticsPageTitle(page));
-    canvas.SetRegular();
+    PrintPageTitle(canvas, scale, scale.Row(2.55L), 24, StatisticsPageTitle(page));
     canvas.SetFontHeight(scale.Points(10));
     canvas.SetPen(scale.Points(1), Qt::SolidLine, Qt::black);
 
