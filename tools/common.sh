@@ -33,5 +33,5 @@ orv_install_packages() {
 orv_build() {
     local dir="$1"; shift
     cmake -S "$ORV_ROOT" -B "$ORV_ROOT/$dir" -DCMAKE_BUILD_TYPE="${ORV_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-    cmake --build "$ORV_ROOT/$dir" --parallel "$(nproc)"
+    cmake --build "$ORV_ROOT/$dir" --parallel "${ORV_JOBS:-$(nproc)}"
 }
