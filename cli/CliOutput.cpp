@@ -108,6 +108,15 @@ OffscreenGui::OffscreenGui() {
 
 OffscreenGui::~OffscreenGui() = default;
 
+bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes) {
+    const FileError e = WriteWholeFile(
+        path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (e == FileError::None)
+        return true;
+    std::cerr << "orv-cli: " << path << ": " << FileErrorText(e) << "\n";
+    return false;
+}
+
 bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content) {
     const EstimateReadResult r = ReadEstimateFile(path);
     if (!r.Ok()) {

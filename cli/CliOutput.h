@@ -41,6 +41,10 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
+// Writes a whole output file (a picture, a PDF) through WriteWholeFile; on
+// failure prints "orv-cli: FILE: error" to stderr and returns false.
+bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes);
+
 // Reads an estimate file; on failure prints "orv-cli: FILE: error" to
 // stderr and returns false.
 bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content);

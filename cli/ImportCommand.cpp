@@ -3,9 +3,9 @@
 #include "core/EstimateFile.h"
 #include "distributions/PrnImport.h"
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace orv::cli {
 namespace {
@@ -16,13 +16,15 @@ struct ImportOptions {
     bool force = false;
 };
 
+int existsAlready(const std::string& path) {
+    std::cerr << "orv-cli: " << path << ": the file exists already; use --force to replace it\n";
+    return 1;
+}
+
 int runImport(const ImportOptions& o) {
-    std::error_code ec;
-    if (!o.force && std::filesystem::exists(o.output, ec)) {
-        std::cerr << "orv-cli: " << o.output
-                  << ": the file exists already; use --force to replace it\n";
-        return 1;
-    }
+    struct stat st {};
+    if (!o.force && ::lstat(o.output.c_str(), &st) == 0)
+        return existsAlready(o.output);
     std::string bytes;
     const FileError readError = ReadWholeFile(o.input, bytes);
     if (readError != FileError::None) {
@@ -35,10 +37,18 @@ int runImport(const ImportOptions& o) {
         std::cerr << m.Text << "\n";
     if (!r.Ok)
         return 1;
-    // A new, nameless estimate with the program's start-up settings.
+    if (r.Items.empty()) {
+        std::cerr << "orv-cli: " << o.input << ": There is nothing to save !!\n";
+        return 1;
+    }
+    // A new, nameless estimate with the program's start-up settings.  Without
+    // --force the file is made only if no other has appeared meanwhile.
     EstimateFileContent content;
     content.Items = r.Items;
-    const FileError writeError = WriteEstimateFile(o.output, content);
+    const FileError writeError =
+        WriteEstimateFile(o.output, content, o.force ? WriteMode::Replace : WriteMode::CreateNew);
+    if (writeError == FileError::FileExists)
+        return existsAlready(o.output);
     if (writeError != FileError::None) {
         std::cerr << "orv-cli: " << o.output << ": " << FileErrorText(writeError) << "\n";
         return 1;

@@ -4,6 +4,7 @@
 
 #include "printing/CostDataPrintout.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
@@ -36,7 +37,12 @@ int runPrint(const PrintOptions& o) {
     // The fonts need a GUI application; no display is needed.
     const OffscreenGui gui;
 
-    QPdfWriter writer(QString::fromStdString(o.costs));
+    // The PDF is made in memory and written as a whole, so a failed write
+    // leaves no partial file.
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(kPdfResolution);
     writer.setCreator(QStringLiteral("Orvalis"));
@@ -53,6 +59,9 @@ int runPrint(const PrintOptions& o) {
         std::cerr << "orv-cli: " << o.costs << ": the printout could not be written\n";
         return 1;
     }
+    buffer.close();
+    if (!WriteOutputOrReport(o.costs, pdf))
+        return 1;
     std::cout << o.costs << ": " << CostDataPageCount(estimate.ItemCount) << " page(s), "
               << estimate.ItemCount << " item(s)\n";
     return 0;

@@ -10,6 +10,7 @@
 #include "simulation/Statistics.h"
 #include "simulation/StatisticsText.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 
 #include <iostream>
@@ -47,10 +48,14 @@ bool writePictures(const SimulateOptions& o, const SimulationResult& result, QSi
         if (path->empty())
             continue;
         const QImage image = RenderGraphImage(result, histogram, size);
-        if (image.isNull() || !image.save(QString::fromStdString(*path), "PNG")) {
-            std::cerr << "orv-cli: " << *path << ": the picture could not be written\n";
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+            std::cerr << "orv-cli: " << *path << ": the picture could not be made\n";
             return false;
         }
+        if (!WriteOutputOrReport(*path, png))
+            return false;
     }
     return true;
 }

@@ -4,9 +4,52 @@
 #include "PrintCommand.h"
 #include "SimulateCommand.h"
 
+#include "core/FileError.h"
+
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The first argument, when it names no subcommand of `app`: the user's
+// word, so the message can say what is wrong.
+std::optional<std::string> unknownSubcommand(CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-')
+        return std::nullopt;
+    const std::string word = argv[1];
+    for (const CLI::App* sub : app.get_subcommands({}))
+        if (sub->check_name(word))
+            return std::nullopt;
+    return word;
+}
+
+std::string subcommandList(CLI::App& app) {
+    std::string list;
+    const auto subs = app.get_subcommands({});
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == subs.size() ? " and " : ", ";
+        list += subs[i]->get_name();
+    }
+    return list;
+}
+
+// Output that never reached its destination (a full disk, a closed pipe) is
+// a failure, whatever the command said.
+int checkedExit(int status) {
+    std::cout.flush();
+    if (std::cout)
+        return status;
+    // The stream keeps no cause; the first failed write may lie long before.
+    std::cerr << "orv-cli: standard output: " << orv::FileErrorText(orv::FileError::DiskWrite)
+              << "\n";
+    return status == 0 ? 1 : status;
+}
+
+} // namespace
 
 int main(int argc, char** argv) try {
     // A write beyond a file-size limit must fail with an error, not end the process.
@@ -17,12 +60,17 @@ int main(int argc, char** argv) try {
     orv::cli::AddSimulateCommand(app);
     orv::cli::AddImportCommand(app);
     orv::cli::AddPrintCommand(app);
+    if (const std::optional<std::string> word = unknownSubcommand(app, argc, argv)) {
+        std::cerr << "orv-cli: unknown subcommand \"" << *word << "\"; the subcommands are "
+                  << subcommandList(app) << "\nRun with --help for more information.\n";
+        return static_cast<int>(CLI::ExitCodes::ExtrasError);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        return checkedExit(app.exit(e));
     }
-    return 0;
+    return checkedExit(0);
 } catch (const std::exception& e) {
     std::cerr << "orv-cli: " << e.what() << "\n";
     return 1;

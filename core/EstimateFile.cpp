@@ -3,11 +3,8 @@
 #include "Real6.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv {
@@ -50,6 +47,10 @@ bool writeReal(std::uint8_t* p, double value) {
 }
 
 } // namespace
+
+bool PlausibleStoredCosts(const CostItem& item) {
+    return item.LowCost >= 0 && item.LowCost < item.LikelyCost && item.LikelyCost < item.HighCost;
+}
 
 EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
     EstimateReadResult result;
@@ -96,12 +97,6 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
     }
     for (std::size_t i = 2; i < records; ++i) {
         const std::uint8_t* r = record(i);
-        if (r[0] > kDescriptionCapacity || r[73] > 2) {
-            c.Items.clear();
-            result.Error = FileError::BadRecord;
-            result.Detail = "item " + std::to_string(i - 1);
-            return result;
-        }
         CostItem item;
         item.Description = readText(r, kDescriptionCapacity);
         item.LikelyCost = DecodeReal6(r + 31);
@@ -112,6 +107,12 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
         item.Shift = DecodeReal6(r + 61);
         item.ExpectedCost = DecodeReal6(r + 67);
         item.Distribution = static_cast<DistributionType>(r[73]);
+        if (r[0] > kDescriptionCapacity || r[73] > 2 || !PlausibleStoredCosts(item)) {
+            c.Items.clear();
+            result.Error = FileError::BadRecord;
+            result.Detail = "item " + std::to_string(i - 1);
+            return result;
+        }
         c.Items.push_back(std::move(item));
     }
     return result;
@@ -119,17 +120,10 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
 
 EstimateReadResult ReadEstimateFile(const std::string& path) {
     EstimateReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.Error = FileErrorFromErrno(errno, false);
+    int fd = -1;
+    result.Error = OpenInputFile(path, fd);
+    if (result.Error != FileError::None)
         return result;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        result.Error = FileError::AccessDenied;
-        return result;
-    }
     // One record more than a file may hold is enough to tell "too many".
     std::vector<std::uint8_t> bytes((kMaxRecords + 1) * kRecordSize);
     std::size_t filled = 0;
@@ -185,53 +179,13 @@ FileError EncodeEstimate(const EstimateFileContent& c, std::vector<std::uint8_t>
     return FileError::None;
 }
 
-FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-    // The new file is made in the target's directory so the rename stays on
-    // one file system.
-    std::string tmpl = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return FileErrorFromErrno(errno, true);
-    FileError error = FileError::None;
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode))
-            error = FileError::AccessDenied;
-        else
-            ::fchmod(fd, old.st_mode & 07777); // keep the file's permissions
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    std::size_t written = 0;
-    while (error == FileError::None && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = FileErrorFromErrno(errno, true);
-        } else {
-            written += static_cast<std::size_t>(n);
-        }
-    }
-    if (error == FileError::None && ::fsync(fd) != 0)
-        error = FileErrorFromErrno(errno, true);
-    if (::close(fd) != 0 && error == FileError::None)
-        error = FileErrorFromErrno(errno, true);
-    if (error == FileError::None && ::rename(tmpl.c_str(), path.c_str()) != 0)
-        error = FileErrorFromErrno(errno, true);
-    if (error != FileError::None)
-        ::unlink(tmpl.c_str());
-    return error;
-}
-
-FileError WriteEstimateFile(const std::string& path, const EstimateFileContent& content) {
+FileError WriteEstimateFile(const std::string& path, const EstimateFileContent& content,
+                            WriteMode mode) {
     std::vector<std::uint8_t> bytes;
     const FileError e = EncodeEstimate(content, bytes);
     if (e != FileError::None)
         return e;
-    return WriteFileAtomically(path, bytes);
+    return WriteWholeFile(path, bytes, mode);
 }
 
 Estimate EstimateOf(const EstimateFileContent& content) {

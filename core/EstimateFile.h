@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Estimate.h"
+#include "FileAccess.h"
 #include "FileError.h"
 
 #include <cstdint>
@@ -40,10 +41,16 @@ struct EstimateReadResult {
 // whole record are ignored.  Failures: fewer than two heading records (read
 // beyond end of file), a count outside its type's range or more than 100
 // items (range check error), an item record whose description length exceeds
-// 30 or whose distribution byte is not 0, 1 or 2 (damaged record).
+// 30 or whose distribution byte is not 0, 1 or 2, or whose costs no checked
+// item can have (damaged record; see PlausibleStoredCosts).
 EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes);
 
-// Reads and decodes a file.
+// Whether an item's costs are ones the program can have stored: every path
+// that makes an item (the editor, the import) refuses a low cost below 0, a
+// low cost not below the likely cost and a high cost not above it.
+bool PlausibleStoredCosts(const CostItem& item);
+
+// Reads (OpenInputFile) and decodes a file.
 EstimateReadResult ReadEstimateFile(const std::string& path);
 
 // The bytes of a file: undefined bytes are zeros; record 2 repeats record
@@ -51,12 +58,10 @@ EstimateReadResult ReadEstimateFile(const std::string& path);
 // value cannot be stored: more than 100 items or a real out of range.
 FileError EncodeEstimate(const EstimateFileContent& content, std::vector<std::uint8_t>& out);
 
-// Writes bytes to `path` through a new file that replaces the old one only
-// once every byte is on disk: on any failure the old file is unchanged.
-FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
-
-// EncodeEstimate then WriteFileAtomically.
-FileError WriteEstimateFile(const std::string& path, const EstimateFileContent& content);
+// EncodeEstimate then WriteWholeFile (FileAccess.h): on any failure the file
+// on disk is as it was.
+FileError WriteEstimateFile(const std::string& path, const EstimateFileContent& content,
+                            WriteMode mode = WriteMode::Replace);
 
 // An estimate holding a file's heading and items (at most 100), nameless and
 // unchanged.

@@ -1,9 +1,6 @@
 #include "FileError.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orv {
 
@@ -29,6 +26,12 @@ std::string FileErrorText(FileError error) {
         return "Range check error";
     case FileError::BadRecord:
         return "Invalid estimate file: an item record is damaged";
+    case FileError::NotRegularFile:
+        return "Not a regular file (a device, pipe or socket)";
+    case FileError::LinkLoop:
+        return "Too many levels of symbolic links (the link leads back to itself)";
+    case FileError::FileExists:
+        return "File exists already";
     }
     return "Disk read error";
 }
@@ -45,6 +48,13 @@ FileError FileErrorFromErrno(int e, bool writing) {
     case EISDIR:
     case ETXTBSY:
         return FileError::AccessDenied;
+    case ELOOP:
+        return FileError::LinkLoop;
+    case EEXIST:
+        return FileError::FileExists;
+    case ENXIO:
+    case ENODEV:
+        return FileError::NotRegularFile;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
@@ -52,39 +62,6 @@ FileError FileErrorFromErrno(int e, bool writing) {
     default:
         return writing ? FileError::DiskWrite : FileError::DiskRead;
     }
-}
-
-FileError ReadWholeFile(const std::string& path, std::string& out, std::size_t maxBytes) {
-    out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return FileErrorFromErrno(errno, false);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return FileError::AccessDenied;
-    }
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const FileError e = FileErrorFromErrno(errno, false);
-            ::close(fd);
-            return e;
-        }
-        if (n == 0)
-            break;
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ::close(fd);
-            out.clear();
-            return FileError::RangeCheck;
-        }
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return FileError::None;
 }
 
 } // namespace orv

@@ -1,7 +1,6 @@
 // Input and output failures of a file command, with the texts the user sees.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace orv {
@@ -17,16 +16,14 @@ enum class FileError {
     DiskWrite,
     RangeCheck,
     BadRecord,
+    NotRegularFile, // a device, FIFO or socket where a file was expected
+    LinkLoop,       // a symbolic link that leads back to itself
+    FileExists,     // a file that must be new exists already
 };
 
 // "File not found", "File access denied", "Disk full", "Read beyond end of
 // file", "Range check error", ...
 std::string FileErrorText(FileError error);
-
-// Reads a whole file into `out` (at most `maxBytes`; a longer file gives
-// RangeCheck).
-FileError ReadWholeFile(const std::string& path, std::string& out,
-                        std::size_t maxBytes = 64u << 20);
 
 // The error for an errno value of a failed open, read or write.
 FileError FileErrorFromErrno(int errnoValue, bool writing);

@@ -233,7 +233,9 @@ std::string RepeatChar(char c, int n) {
     return std::string(static_cast<std::size_t>(n), c);
 }
 
-std::optional<long double> ParseReal(std::string_view text, char decimalSeparator) {
+std::optional<long double> ParseReal(std::string_view text, char decimalSeparator,
+                                     DecimalPoint point) {
+    const bool dotAccepted = point == DecimalPoint::SeparatorOrDot || decimalSeparator == '.';
     std::size_t b = 0, e = text.size();
     while (b < e && isBlank(text[b]))
         ++b;
@@ -249,14 +251,14 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
         ++i;
     }
     int mantissaDigits = 0;
-    bool point = false;
+    bool seenPoint = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
             plain += c;
             ++mantissaDigits;
-        } else if ((c == '.' || c == decimalSeparator) && !point) {
-            point = true;
+        } else if (((c == '.' && dotAccepted) || c == decimalSeparator) && !seenPoint) {
+            seenPoint = true;
             plain += '.';
         } else {
             break;
@@ -288,8 +290,9 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
     return plain[0] == '-' ? -value : value;
 }
 
-std::optional<double> ParseStoredReal(std::string_view text, char decimalSeparator) {
-    const std::optional<long double> v = ParseReal(text, decimalSeparator);
+std::optional<double> ParseStoredReal(std::string_view text, char decimalSeparator,
+                                      DecimalPoint point) {
+    const std::optional<long double> v = ParseReal(text, decimalSeparator, point);
     if (!v)
         return std::nullopt;
     return TryRoundReal6(*v);

@@ -46,15 +46,23 @@ std::string TrimmedBlanks(std::string_view text);
 // n copies of c (n below 0 counts as 0, above 80 as 80).
 std::string RepeatChar(char c, int n);
 
-// Text to real: optional sign, digits with at most one decimal point ('.' or
-// the given separator), optional exponent; blanks around are allowed.  Empty
-// text, "inf", "nan", hexadecimal and thousands separators are not numbers,
-// nor is anything outside the range of long double.
-std::optional<long double> ParseReal(std::string_view text, char decimalSeparator = '.');
+// Which characters a number may use as its decimal point.
+enum class DecimalPoint {
+    SeparatorOrDot, // the given separator or '.' (texts the program itself shows use '.')
+    SeparatorOnly,  // the given separator alone, as in files a user writes
+};
+
+// Text to real: optional sign, digits with at most one decimal point (as
+// `point` says), optional exponent; blanks around are allowed.  Empty text,
+// "inf", "nan", hexadecimal and thousands separators are not numbers, nor is
+// anything outside the range of long double.
+std::optional<long double> ParseReal(std::string_view text, char decimalSeparator = '.',
+                                     DecimalPoint point = DecimalPoint::SeparatorOrDot);
 
 // ParseReal, then rounded to a stored (6-byte) real; values that would
 // overflow it are not numbers.
-std::optional<double> ParseStoredReal(std::string_view text, char decimalSeparator = '.');
+std::optional<double> ParseStoredReal(std::string_view text, char decimalSeparator = '.',
+                                      DecimalPoint point = DecimalPoint::SeparatorOrDot);
 
 // Text to integer: optional sign and decimal digits, or '$' and hexadecimal
 // digits; blanks around allowed; nothing when outside [min, max].

@@ -53,22 +53,26 @@ std::vector<ImportMessage> CheckPrnLine(std::string_view line, int lineNumber, E
         messages.push_back({f, lineNumber, ImportMessageText(f, lineNumber)});
     };
 
+    // A file's numbers use the system's decimal separator and no other.
+    auto parseCost = [decimalSeparator](const std::string& text) {
+        return ParseStoredReal(text, decimalSeparator, DecimalPoint::SeparatorOnly);
+    };
     const PrnFields fields = SplitPrnFields(line);
     if (fields.Description.empty()) {
         report(ImportFault::BlankDescription);
         return messages;
     }
-    const std::optional<double> likely = ParseStoredReal(fields.LikelyCost, decimalSeparator);
+    const std::optional<double> likely = parseCost(fields.LikelyCost);
     if (!likely) {
         report(ImportFault::LikelyCostNotNumber);
         return messages;
     }
-    const std::optional<double> low = ParseStoredReal(fields.LowCost, decimalSeparator);
+    const std::optional<double> low = parseCost(fields.LowCost);
     if (!low) {
         report(ImportFault::LowCostNotNumber);
         return messages;
     }
-    const std::optional<double> high = ParseStoredReal(fields.HighCost, decimalSeparator);
+    const std::optional<double> high = parseCost(fields.HighCost);
     if (!high) {
         report(ImportFault::HighCostNotNumber);
         return messages;

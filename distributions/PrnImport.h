@@ -54,8 +54,8 @@ std::string ImportMessageText(ImportFault fault, int line);
 std::vector<ImportMessage> CheckPrnLine(std::string_view line, int lineNumber, EditBuffer& buffer,
                                         CostItem& item, char decimalSeparator = '.');
 
-// The whole import.  `decimalSeparator` is the system's ('.' is always
-// accepted too).  More than 100 lines give "Range check error" once the first
+// The whole import.  `decimalSeparator` is the system's, and the only
+// decimal point a cost may use.  More than 100 lines give "Range check error" once the first
 // 100 have passed; an empty file gives no items and no message.
 PrnImportResult ImportPrn(std::string_view fileBytes, EditBuffer& buffer,
                           char decimalSeparator = '.');

@@ -1,5 +1,7 @@
 #include "help/HelpFile.h"
 
+#include "core/FileAccess.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <unistd.h>
 
 namespace orv::help {
 
@@ -466,10 +469,22 @@ bool LoadHelpFile(const QString& path, HelpFileData& out, QString& error) {
         return fail(QStringLiteral("it is a directory, not a file"));
     if (info.size() > kMaxHelpFileBytes)
         return fail(QStringLiteral("the file is too large to be a help file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.error() == QFileDevice::PermissionsError)
-            return fail(QStringLiteral("access denied"));
+    // Opened without blocking and only as a regular file: a FIFO in the
+    // help file's place would otherwise stop the program at start-up.
+    int fd = -1;
+    switch (OpenInputFile(path.toStdString(), fd)) {
+    case FileError::None:
+        break;
+    case FileError::AccessDenied:
+        return fail(QStringLiteral("access denied"));
+    case FileError::NotRegularFile:
+        return fail(QStringLiteral("it is not a regular file (a device, pipe or socket)"));
+    default:
+        return fail(QStringLiteral("it cannot be read"));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return fail(file.errorString());
     }
     const QByteArray bytes = file.read(kMaxHelpFileBytes + 1);

@@ -1,23 +1,17 @@
 #include "Choosers.h"
 
-#include <QFileDialog>
+#include "Messages.h"
+
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
 namespace orv::ui {
 namespace {
 
-std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& r, bool save) {
-    QFileDialog dialog(parent, r.Title);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(r.Filter);
-    dialog.setDefaultSuffix(r.DefaultSuffix);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.ConfirmOverwrite);
-    // Estimate files are shown whatever the case of their extension.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
-    if (!r.InitialPath.isEmpty())
-        dialog.selectFile(r.InitialPath);
+std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& r, bool save,
+                                     MessageService& messages) {
+    TFileDialog dialog(parent, r, save, messages);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
@@ -25,12 +19,41 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& r
 
 } // namespace
 
+TFileDialog::TFileDialog(QWidget* parent, const FileDialogRequest& r, bool save,
+                         MessageService& messages)
+    : QFileDialog(parent, r.Title), messages_(messages) {
+    // Qt's own dialog, whose name filters can ignore case (native ones may not).
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setFilter(filter() & ~QDir::CaseSensitive);
+    setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    setNameFilter(r.Filter);
+    setDefaultSuffix(r.DefaultSuffix);
+    setOption(QFileDialog::DontConfirmOverwrite, !r.ConfirmOverwrite);
+    if (!r.InitialPath.isEmpty())
+        selectFile(r.InitialPath);
+}
+
+void TFileDialog::accept() {
+    const QStringList files = selectedFiles();
+    if (acceptMode() == QFileDialog::AcceptSave && !files.isEmpty()) {
+        const QFileInfo chosen(files.first());
+        // A folder is opened by the dialog itself; a file needs its folder.
+        if (!chosen.isDir() && !QFileInfo(chosen.absolutePath()).isDir()) {
+            messages_.Error(this, QStringLiteral("Path not found\n") +
+                                      QDir::toNativeSeparators(chosen.absolutePath()));
+            return;
+        }
+    }
+    QFileDialog::accept();
+}
+
 std::optional<QString> QtDialogChooser::OpenFile(QWidget* parent, const FileDialogRequest& r) {
-    return runFileDialog(parent, r, false);
+    return runFileDialog(parent, r, false, messages_);
 }
 
 std::optional<QString> QtDialogChooser::SaveFile(QWidget* parent, const FileDialogRequest& r) {
-    return runFileDialog(parent, r, true);
+    return runFileDialog(parent, r, true, messages_);
 }
 
 bool QtDialogChooser::PrinterSetup(QWidget* parent, QPrinter& printer) {

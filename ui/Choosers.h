@@ -2,6 +2,7 @@
 // can answer them without a native dialog.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
@@ -32,13 +33,34 @@ public:
     virtual bool Print(QWidget* parent, QPrinter& printer) = 0;
 };
 
+class MessageService;
+
+// The file dialog the real chooser shows.  Its filter patterns match a file
+// name in any case of the extension ("*.rsk" shows A.RSK too), and a save
+// dialog stays open, with "Path not found", while the chosen folder does not
+// exist.
+class TFileDialog : public QFileDialog {
+public:
+    TFileDialog(QWidget* parent, const FileDialogRequest& request, bool save,
+                MessageService& messages);
+
+    void accept() override;
+
+private:
+    MessageService& messages_;
+};
+
 // The real dialogs.
 class QtDialogChooser : public DialogChooser {
 public:
+    explicit QtDialogChooser(MessageService& messages) : messages_(messages) {}
     std::optional<QString> OpenFile(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(QWidget* parent, const FileDialogRequest& request) override;
     bool PrinterSetup(QWidget* parent, QPrinter& printer) override;
     bool Print(QWidget* parent, QPrinter& printer) override;
+
+private:
+    MessageService& messages_;
 };
 
 } // namespace orv::ui

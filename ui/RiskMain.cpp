@@ -91,7 +91,11 @@ QString costCell(double value) {
         GroupThousands(FormatNumber(value, 10, 0, 0, false), SystemSeparators()));
 }
 
-const QString kFilter = QStringLiteral("Orvalis Files (*.[rR][sS][kK])");
+// The dialogs match these patterns in any case of the extension.
+const QString kOpenFilter = QStringLiteral("Orvalis Files (*.rsk)");
+const QString kSaveFilter = QStringLiteral("Orvalis Files (*.RSK)");
+
+const QString kFileHolds = QStringLiteral("The file holds");
 
 } // namespace
 
@@ -99,7 +103,8 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
-      chooser_(std::make_unique<QtDialogChooser>()), printer_(std::make_unique<QPrinter>()) {
+      chooser_(std::make_unique<QtDialogChooser>(messages_)),
+      printer_(std::make_unique<QPrinter>()) {
     FormCreate();
 }
 
@@ -522,7 +527,7 @@ void TMainForm::Open1Click() {
     Estimate& doc = state_.Document;
     if (!clearBeforeReading())
         return;
-    const std::optional<QString> chosen = chooseFileToRead(kFilter, QStringLiteral("rsk"));
+    const std::optional<QString> chosen = chooseFileToRead(kOpenFilter, QStringLiteral("rsk"));
     if (!chosen)
         return;
     doc.EstimateFileName = chosen->toStdString();
@@ -543,24 +548,30 @@ void TMainForm::Open1Click() {
     if (r.HeadingTwoRead)
         state_.Settings.Classes = c.Classes;
     if (!r.Ok()) {
-        doc.ClearItems();
-        updateAnalyzeButton();
+        // The estimate holds no items already (cleared above, or empty
+        // before); its other state stays as it was.
         QString text = QString::fromStdString(FileErrorText(r.Error));
         if (!r.Detail.empty())
             text += QStringLiteral(" (") + QString::fromStdString(r.Detail) + QStringLiteral(")");
         fileError(text);
+        bringSettingsIntoRange(kFileHolds);
         return;
     }
-    // A run accepts only 100..40000 iterations and 10..100 classes; a file
-    // holding other values is opened with the nearest accepted ones.
-    const std::string corrected = state_.Settings.ClampToRunnableRanges();
     doc.ModifiedFlag = false;
     doc.CurrentLine = 1;
     showReadItems(c.Items);
+    bringSettingsIntoRange(kFileHolds);
+}
+
+void TMainForm::bringSettingsIntoRange(const QString& holder) {
+    // A run accepts only 100..40000 iterations and 10..100 classes; other
+    // settings are brought to the nearest accepted ones, and the user told.
+    const std::string corrected = state_.Settings.ClampToRunnableRanges();
     if (!corrected.empty())
         messages_.Show(this, MessageKind::Information,
-                       QStringLiteral("The file holds settings outside the accepted ranges "
-                                      "(iterations 100 to 40000, classes 10 to 100):\n") +
+                       holder +
+                           QStringLiteral(" settings outside the accepted ranges "
+                                          "(iterations 100 to 40000, classes 10 to 100):\n") +
                            QString::fromStdString(corrected) + QStringLiteral("."));
 }
 
@@ -595,7 +606,7 @@ void TMainForm::SaveAs1Click() {
     }
     FileDialogRequest request;
     request.Title = QStringLiteral("Save Orvalis File");
-    request.Filter = kFilter;
+    request.Filter = kSaveFilter;
     request.DefaultSuffix = QStringLiteral("RSK");
     request.InitialPath = QString::fromStdString(doc.EstimateFileName);
     request.ConfirmOverwrite = true;
@@ -612,19 +623,19 @@ void TMainForm::ImportASCII1Click() {
     Estimate& doc = state_.Document;
     if (!clearBeforeReading())
         return;
-    const std::optional<QString> chosen = chooseFileToRead(
-        QStringLiteral("ASCII Print File (*.[pP][rR][nN])"), QStringLiteral("prn"));
+    const std::optional<QString> chosen =
+        chooseFileToRead(QStringLiteral("ASCII Print File (*.prn)"), QStringLiteral("prn"));
     if (!chosen)
         return;
     std::string bytes;
     const FileError e = ReadWholeFile(chosen->toStdString(), bytes);
-    // The imported estimate is a new, nameless one.
-    doc.Heading = ProjectHeading{};
-    doc.EstimateFileName.clear();
     if (e != FileError::None) {
         fileError(QString::fromStdString(FileErrorText(e)));
         return;
     }
+    // The imported estimate is a new, nameless one.
+    doc.Heading = ProjectHeading{};
+    doc.EstimateFileName.clear();
     const PrnImportResult r = ImportPrn(bytes, state_.Buffer, SystemSeparators().Decimal);
     for (const ImportMessage& m : r.Messages)
         messages_.Error(this, QString::fromStdString(m.Text));
@@ -700,10 +711,18 @@ void TMainForm::Classes1Click() {
 }
 
 void TMainForm::btnAnalyzeClick() {
-    // The button shows only while the estimate holds items; the settings
-    // always lie in their ranges (the dialogs and Open see to it).
-    if (state_.Document.ItemCount < 1 || !state_.Settings.RunnableRanges() || !state_.Totals)
+    // The button shows only while the estimate holds items, and the settings
+    // lie in their ranges (the dialogs and Open see to it); should either
+    // ever fail, the user hears why.
+    if (state_.Document.ItemCount < 1) {
+        messages_.Error(this, QStringLiteral("There is nothing to analyze !!"));
         return;
+    }
+    if (!state_.Totals) {
+        messages_.Error(this, QStringLiteral("There is no room left for the simulation totals."));
+        return;
+    }
+    bringSettingsIntoRange(QStringLiteral("The estimate has"));
     SimulForm->exec();
 }
 

@@ -135,6 +135,9 @@ private:
     // Open and Import: empties a non-empty estimate first (asking when it
     // has unsaved changes); false when the user declined.
     bool clearBeforeReading();
+    // Clamps iterations and classes into a run's ranges, with a message
+    // "<holder> settings outside the accepted ranges ..." when it must.
+    void bringSettingsIntoRange(const QString& holder);
     std::optional<QString> chooseFileToRead(const QString& filter, const QString& suffix);
     // Puts items read from a file into the table and the grid.
     void showReadItems(const std::vector<CostItem>& items);

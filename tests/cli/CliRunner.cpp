@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ CliTempDir::~CliTempDir() {
     std::filesystem::remove_all(path);
 }
 
-CliRun RunCli(const std::vector<std::string>& args) {
+CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options) {
     CliTempDir dir;
     const std::string outPath = dir.path + "/out", errPath = dir.path + "/err";
     CliRun run;
@@ -38,9 +39,16 @@ CliRun RunCli(const std::vector<std::string>& args) {
         for (auto& a : copy)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!std::freopen(outPath.c_str(), "w", stdout) ||
+        const std::string& stdoutPath = options.stdoutPath.empty() ? outPath : options.stdoutPath;
+        if (!std::freopen(stdoutPath.c_str(), "w", stdout) ||
             !std::freopen(errPath.c_str(), "w", stderr))
             ::_exit(127);
+        if (options.fileSizeLimit != 0) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(127);
+        }
+        ::alarm(60); // kept across exec
         ::execv(prog.c_str(), argv.data());
         ::_exit(127);
     }

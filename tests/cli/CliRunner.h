@@ -10,7 +10,16 @@ struct CliRun {
     std::string err;
 };
 
-CliRun RunCli(const std::vector<std::string>& args);
+// How the process runs: where its standard output goes (empty: captured
+// into CliRun::out) and a file-size limit in bytes (0: none).  A process
+// still running after a minute is killed (status -1), so a command that
+// blocks fails its test instead of hanging it.
+struct CliRunOptions {
+    std::string stdoutPath;
+    unsigned long fileSizeLimit = 0;
+};
+
+CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options = {});
 
 // A fresh temporary directory, removed with the object.
 struct CliTempDir {

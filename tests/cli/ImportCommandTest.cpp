@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace orv;
 
@@ -60,4 +62,58 @@ TEST(CliImport, FaultsGiveTheProgramsMessagesAndNoFile) {
     run = RunCli({"import", dir.path + "/missing.prn", "--out", rsk});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("File not found"), std::string::npos);
+}
+
+TEST(CliImport, AnEmptyFileGivesNothingToSave) {
+    CliTempDir dir;
+    const std::string prn = dir.path + "/empty.prn", rsk = dir.path + "/empty.rsk";
+    write(prn, "");
+    const CliRun run = RunCli({"import", prn, "--out", rsk});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("There is nothing to save !!"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(rsk));
+}
+
+TEST(CliImport, ImportsRacingForOneNewFileLetExactlyOneWin) {
+    CliTempDir dir;
+    const std::string one = dir.path + "/one.prn", two = dir.path + "/two.prn";
+    write(one, line("One", "100", "90", "120", "TRI"));
+    write(two, line("Two", "100", "90", "120", "TRI") + line("Two b", "100", "90", "120", "TRI"));
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const std::string rsk = dir.path + "/race" + std::to_string(round) + ".rsk";
+        CliRun first, second;
+        std::thread a([&] { first = RunCli({"import", one, "--out", rsk}); });
+        std::thread b([&] { second = RunCli({"import", two, "--out", rsk}); });
+        a.join();
+        b.join();
+        ASSERT_EQ((first.status == 0) + (second.status == 0), 1)
+            << first.err << " / " << second.err;
+        const CliRun& lost = first.status == 0 ? second : first;
+        EXPECT_EQ(lost.status, 1);
+        EXPECT_NE(lost.err.find("the file exists already"), std::string::npos) << lost.err;
+        const EstimateReadResult r = ReadEstimateFile(rsk);
+        ASSERT_TRUE(r.Ok());
+        EXPECT_EQ(r.Content.Items.size(), first.status == 0 ? 1u : 2u);
+    }
+}
+
+TEST(CliImport, OutputThroughALinkAndNeverOverAFifo) {
+    CliTempDir dir;
+    const std::string prn = dir.path + "/in.prn", real = dir.path + "/real.rsk",
+                      link = dir.path + "/link.rsk", fifo = dir.path + "/fifo.rsk";
+    write(prn, line("One", "100", "90", "120", "TRI"));
+    write(real, "old");
+    std::filesystem::create_symlink(real, link);
+    CliRun run = RunCli({"import", prn, "--out", link, "--force"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadEstimateFile(real).Content.Items.size(), 1u);
+
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    run = RunCli({"import", prn, "--out", fifo, "--force"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Not a regular file"), std::string::npos) << run.err;
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
 }

@@ -51,5 +51,5 @@ TEST(CliPictures, BadSizesAndPathsAreRefused) {
     run = RunCli({"simulate", ORV_SAMPLE_ESTIMATE, "--seed", "1", "--iterations", "100",
                   "--histogram", dir.path + "/no/such/dir/x.png"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("could not be written"), std::string::npos);
+    EXPECT_NE(run.err.find("x.png: Path not found"), std::string::npos) << run.err;
 }

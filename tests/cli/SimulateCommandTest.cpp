@@ -230,26 +230,31 @@ TEST(CliSimulate, TextReportShowsTheStatisticsPage) {
 }
 
 TEST(CliSimulate, UndefinedFiguresAreNullAndShownAsSuch) {
-    // A hand-made file whose only item costs nothing and cannot vary: every
-    // total is 0, so the moments are undefined and the percentages divide by 0.
+    // A hand-made file whose only item cannot vary (a Normal item of spread
+    // 0): every total is equal, so skewness and kurtosis are undefined.
     EstimateFileContent c = Sample();
-    c.Items = {Item("Nothing", DistributionType::Triangular, 0, 0, 0)};
+    c.Items = {Item("Fixed", DistributionType::Normal, 90, 100, 110)};
+    c.Items[0].Sigma = 0;
     SampleFile file(c);
     const CliRun json = RunCli({"simulate", file.path, "--seed", "1", "--json"});
     ASSERT_EQ(json.status, 0) << json.err;
     const auto j = nlohmann::json::parse(json.out);
     EXPECT_TRUE(j["Skewness"].is_null());
     EXPECT_TRUE(j["Kurtosis"].is_null());
-    EXPECT_TRUE(j["MeanPrecisionPercent"].is_null());
-    EXPECT_EQ(j["MeanPrecisionText"], "");
-    for (const auto& row : j["Contingency"])
-        EXPECT_TRUE(row["ContingencyPercent"].is_null());
     EXPECT_EQ(j["StandardDeviation"].get<double>(), 0.0);
+    EXPECT_EQ(j["Mean"].get<double>(), 100.0);
 
     const CliRun text = RunCli({"simulate", file.path, "--seed", "1"});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("Kurtosis :                 undefined\n    ie all totals are equal"),
               std::string::npos)
         << text.out;
-    EXPECT_NE(text.out.find("is within  % of the true mean"), std::string::npos);
+
+    // An item that costs nothing at all is no item the program can have made.
+    c.Items = {Item("Nothing", DistributionType::Triangular, 0, 0, 0)};
+    SampleFile nothing(c);
+    const CliRun refused = RunCli({"simulate", nothing.path, "--seed", "1"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("an item record is damaged (item 1)"), std::string::npos)
+        << refused.err;
 }

@@ -1,6 +1,8 @@
 #include "core/EstimateFile.h"
 #include "core/Real6.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,6 +13,7 @@
 #include <sys/resource.h>
 
 using namespace orv;
+using orv::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,15 +48,6 @@ std::vector<std::uint8_t> encode(const EstimateFileContent& c) {
     EXPECT_EQ(EncodeEstimate(c, out), FileError::None);
     return out;
 }
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/orv-test-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 std::vector<std::uint8_t> readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -124,14 +118,15 @@ TEST(EstimateFile, ReadsAFileAssembledByHand) {
     text(r, "Concrete \xe9"); // Windows-1252 e-acute
     const std::uint8_t one[6] = {0x81, 0, 0, 0, 0, 0};
     const std::uint8_t thousand[6] = {0x8A, 0, 0, 0, 0, 0x7A};
+    const std::uint8_t twoThousand[6] = {0x8B, 0, 0, 0, 0, 0x7A};
     const std::uint8_t minus15[6] = {0x81, 0, 0, 0, 0, 0xC0};
     const std::uint8_t zero[6] = {0, 1, 2, 3, 4, 5};
     std::memcpy(&f[r + 31], thousand, 6);
     std::memcpy(&f[r + 37], one, 6);
-    std::memcpy(&f[r + 43], minus15, 6);
+    std::memcpy(&f[r + 43], twoThousand, 6);
     std::memcpy(&f[r + 49], zero, 6);
     std::memcpy(&f[r + 55], zero, 6);
-    std::memcpy(&f[r + 61], zero, 6);
+    std::memcpy(&f[r + 61], minus15, 6);
     std::memcpy(&f[r + 67], thousand, 6);
     f[r + 73] = 2;
     f.push_back(0x11); // a partial record: ignored
@@ -149,8 +144,9 @@ TEST(EstimateFile, ReadsAFileAssembledByHand) {
     EXPECT_EQ(item.Description, "Concrete \xe9");
     EXPECT_EQ(item.LikelyCost, 1000.0);
     EXPECT_EQ(item.LowCost, 1.0);
-    EXPECT_EQ(item.HighCost, -1.5);
+    EXPECT_EQ(item.HighCost, 2000.0);
     EXPECT_EQ(item.Sigma, 0.0);
+    EXPECT_EQ(item.Shift, -1.5);
     EXPECT_EQ(item.ExpectedCost, 1000.0);
     EXPECT_EQ(item.Distribution, DistributionType::LogNormal);
 }
@@ -260,6 +256,40 @@ TEST(EstimateFile, DamagedItemRecordsAreRefused) {
     res = DecodeEstimate(bad);
     ASSERT_TRUE(res.Ok());
     EXPECT_EQ(res.Content.Heading.ProjectNumber.size(), 10u);
+}
+
+TEST(EstimateFile, CostsNoCheckedItemCanHaveAreADamagedRecord) {
+    const struct {
+        const char* name;
+        double low, likely, high;
+        bool accepted;
+    } cases[] = {
+        {"as the editor stores them", 800, 1000, 1500, true},
+        {"a low cost of 0, as the import allows", 0, 10, 20, true},
+        {"negative likely cost", 0, -1.7e38, 1e6, false},
+        {"negative low cost", -1, 10, 20, false},
+        {"everything negative", -30, -20, -10, false},
+        {"low equal to likely", 10, 10, 20, false},
+        {"high below likely", 5, 10, 9, false},
+        {"all zero", 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EstimateFileContent content = sampleContent(3);
+        content.Items[1].LowCost = c.low;
+        content.Items[1].LikelyCost = c.likely;
+        content.Items[1].HighCost = c.high;
+        const EstimateReadResult res = DecodeEstimate(encode(content));
+        if (c.accepted) {
+            ASSERT_TRUE(res.Ok());
+            EXPECT_EQ(res.Content.Items[1].LikelyCost, c.likely);
+        } else {
+            EXPECT_EQ(res.Error, FileError::BadRecord);
+            EXPECT_EQ(res.Detail, "item 2");
+            EXPECT_TRUE(res.Content.Items.empty());
+            EXPECT_TRUE(res.HeadingTwoRead);
+        }
+    }
 }
 
 TEST(EstimateFile, FileSystemErrors) {

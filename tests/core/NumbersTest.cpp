@@ -158,6 +158,12 @@ TEST(ParseReal, Table) {
     // The locale's decimal separator is accepted beside the point.
     EXPECT_EQ(ParseReal("1,5", ','), 1.5L);
     EXPECT_EQ(ParseReal("1.5", ','), 1.5L);
+    // ... unless only the separator may be used.
+    EXPECT_EQ(ParseReal("1,5", ',', DecimalPoint::SeparatorOnly), 1.5L);
+    EXPECT_FALSE(ParseReal("1.000", ',', DecimalPoint::SeparatorOnly).has_value());
+    EXPECT_FALSE(ParseStoredReal("1.5", ',', DecimalPoint::SeparatorOnly).has_value());
+    EXPECT_EQ(ParseReal("1.5", '.', DecimalPoint::SeparatorOnly), 1.5L);
+    EXPECT_FALSE(ParseReal("1,5", '.', DecimalPoint::SeparatorOnly).has_value());
 }
 
 TEST(ParseStoredReal, OverflowOfTheStoredFormatIsNotANumber) {

@@ -259,6 +259,24 @@ TEST(ImportPrn, NumbersUseTheSystemDecimalSeparator) {
     EXPECT_EQ(r.Items[0].LowCost, RoundReal6(80.25L));
     r = ImportPrn(bytes, buffer, '.');
     EXPECT_EQ(Texts(r), std::vector<std::string>{"Likely Cost in line 1 is not a valid number."});
+    // With ',' as the separator a '.' is no decimal point: "1.000" (a thousand
+    // the German way) is refused, not read as 1.
+    const struct {
+        std::string line;
+        const char* message;
+    } german[] = {
+        {Line("Pipes", "1.000", "800", "1500", "Tri"),
+         "Likely Cost in line 1 is not a valid number."},
+        {Line("Pipes", "1000", "800.5", "1500", "Tri"),
+         "Low Cost in line 1 is not a valid number."},
+        {Line("Pipes", "1000", "800", "1.5e3", "Tri"),
+         "High Cost in line 1 is not a valid number."},
+    };
+    for (const auto& c : german) {
+        r = ImportPrn(File({c.line}), buffer, ',');
+        EXPECT_EQ(Texts(r), std::vector<std::string>{c.message});
+        EXPECT_TRUE(r.Items.empty());
+    }
 }
 
 } // namespace

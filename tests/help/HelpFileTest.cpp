@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -330,6 +332,13 @@ TEST(HelpFile, LoadGivesAUserFacingSentence) {
     EXPECT_FALSE(LoadHelpFile(dir.path(), d, error));
     EXPECT_TRUE(error.endsWith(QStringLiteral(": it is a directory, not a file")))
         << error.toStdString();
+
+    // A FIFO in the file's place is refused at once, not waited on.
+    const QString fifo = dir.filePath(QStringLiteral("FIFO.HLP"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0666), 0);
+    EXPECT_FALSE(LoadHelpFile(fifo, d, error));
+    EXPECT_EQ(error, QStringLiteral("Cannot open the help file FIFO.HLP: it is not a regular file "
+                                    "(a device, pipe or socket)"));
 
     const QString damaged = dir.filePath(QStringLiteral("QUILLSET.HLP"));
     QFile f(damaged);

@@ -87,7 +87,7 @@ TEST(PrintCommandTest, FailuresAreReported) {
     const CliResult bad =
         RunCli({"print", QString::fromStdString(WriteEstimate(dir, 2)), "--costs", unwritable});
     EXPECT_EQ(bad.Status, 1);
-    EXPECT_TRUE(bad.Err.contains("could not be written")) << bad.Err.toStdString();
+    EXPECT_TRUE(bad.Err.contains("Path not found")) << bad.Err.toStdString();
 
     const CliResult missing =
         RunCli({"print", dir.filePath("missing.rsk"), "--costs", dir.filePath("m.pdf")});

@@ -1,15 +1,18 @@
 #include "UiTestSupport.h"
 
+#include "ui/Choosers.h"
 #include "ui/Heading.h"
 
 #include "core/EstimateFile.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace orv;
 using namespace orv::ui;
@@ -19,6 +22,22 @@ namespace {
 std::vector<char> readAll(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// An estimate file holding these settings and two items; with
+// `damageItem2` the second item's distribution byte is invalid.
+QString settingsFile(const QTemporaryDir& dir, int iterations, int classes, bool damageItem2) {
+    EstimateFileContent c;
+    c.Iterations = static_cast<std::uint16_t>(iterations);
+    c.Classes = static_cast<std::int16_t>(classes);
+    c.Items = {MakeItem("a", 10, 5, 20), MakeItem("b", 10, 5, 20)};
+    std::vector<std::uint8_t> bytes;
+    EncodeEstimate(c, bytes);
+    if (damageItem2)
+        bytes[3 * kRecordSize + 73] = 7;
+    const QString path = dir.filePath(QStringLiteral("settings.rsk"));
+    WriteWholeFile(path.toStdString(), bytes);
+    return path;
 }
 
 void fillThree(TMainForm& form) {
@@ -166,14 +185,8 @@ private slots:
 
     void outOfRangeSettingsAreCorrectedOnOpen() {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("odd.rsk"));
-        EstimateFileContent c;
-        c.Iterations = 50;
-        c.Classes = 500;
-        c.Items.push_back(MakeItem("a", 10, 5, 20));
-        QCOMPARE(WriteEstimateFile(path.toStdString(), c), FileError::None);
         MainWindowFixture f;
-        f.chooser->OpenAnswers = {path};
+        f.chooser->OpenAnswers = {settingsFile(dir, 50, 500, false)};
         f.form->Open1Click();
         QCOMPARE(f.form->State().Settings.Iterations, 100);
         QCOMPARE(f.form->State().Settings.Classes, 100);
@@ -181,7 +194,143 @@ private slots:
         QCOMPARE(f.responder.Messages[0].Kind, MessageKind::Information);
         QVERIFY(f.responder.Messages[0].Text.endsWith(
             QStringLiteral("iterations 50 (set to 100), classes 500 (set to 100).")));
-        QCOMPARE(f.form->State().Document.ItemCount, 1);
+        QCOMPARE(f.form->State().Document.ItemCount, 2);
+    }
+
+    void aFailedOpenStillBringsSettingsIntoRange() {
+        QTemporaryDir dir;
+        MainWindowFixture f;
+        f.chooser->OpenAnswers = {settingsFile(dir, 50, 5, true)};
+        f.form->Open1Click();
+        QCOMPARE(f.texts(),
+                 QStringList({"Invalid estimate file: an item record is damaged (item 2)",
+                              "The file holds settings outside the accepted ranges (iterations "
+                              "100 to 40000, classes 10 to 100):\niterations 50 (set to 100), "
+                              "classes 5 (set to 10)."}));
+        QCOMPARE(f.responder.Messages[1].Kind, MessageKind::Information);
+        QCOMPARE(f.form->State().Settings.Iterations, 100);
+        QCOMPARE(f.form->State().Settings.Classes, 10);
+        QCOMPARE(f.form->State().Document.ItemCount, 0);
+
+        // Analyze then runs with those settings.
+        LoadItems(*f.form, {MakeItem("a", 10, 5, 20)});
+        f.form->btnAnalyzeClick();
+        QVERIFY(f.form->State().HasResult);
+        QCOMPARE(f.form->State().Result.IterationsRun, 100);
+        QCOMPARE(f.texts().size(), 2);
+
+        // Settings out of range however they came about are brought into range
+        // with a word, never ignored in silence.
+        f.form->State().Settings.Iterations = 99;
+        f.form->btnAnalyzeClick();
+        QCOMPARE(f.texts().size(), 3);
+        QVERIFY(f.texts().last().startsWith(QStringLiteral("The estimate has settings outside")));
+        QCOMPARE(f.form->State().Result.IterationsRun, 100);
+    }
+
+    void failedOpenAndImportLeaveTheStateAlone() {
+        QTemporaryDir dir;
+        MainWindowFixture f;
+        // An empty estimate whose heading was typed in: nothing to clear.
+        ProjectHeading& h = f.form->State().Document.Heading;
+        h.ProjectName = "Typed";
+        f.form->State().Document.ModifiedFlag = true;
+        f.form->State().Document.EstimateFileName = "/tmp/earlier.rsk";
+        const QString fifo = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0666), 0);
+        const struct {
+            QString path;
+            QString message;
+        } cases[] = {
+            {dir.filePath(QStringLiteral("missing.rsk")), QStringLiteral("File not found")},
+            {fifo, QStringLiteral("Not a regular file (a device, pipe or socket)")},
+        };
+        for (const auto& c : cases) {
+            f.responder.Messages.clear();
+            f.chooser->OpenAnswers = {c.path};
+            f.form->Open1Click(); // a FIFO is refused at once, never waited on
+            QCOMPARE(f.texts(), QStringList({c.message}));
+            QVERIFY(f.form->State().Document.ModifiedFlag);
+            QCOMPARE(h.ProjectName, std::string("Typed"));
+
+            f.responder.Messages.clear();
+            f.form->State().Document.EstimateFileName = "/tmp/earlier.rsk";
+            f.chooser->OpenAnswers = {c.path};
+            f.form->ImportASCII1Click();
+            QCOMPARE(f.texts(), QStringList({c.message}));
+            QVERIFY(f.form->State().Document.ModifiedFlag);
+            QCOMPARE(h.ProjectName, std::string("Typed"));
+            QCOMPARE(f.form->State().Document.EstimateFileName, std::string("/tmp/earlier.rsk"));
+        }
+    }
+
+    void fileTypesShowTheirPatterns() {
+        MainWindowFixture f;
+        fillThree(*f.form);
+        f.chooser->SaveAnswers = {};
+        f.form->SaveAs1Click();
+        f.form->State().Document.ModifiedFlag = false;
+        f.form->Open1Click();
+        f.form->ImportASCII1Click();
+        QCOMPARE(f.chooser->Requests.size(), std::size_t(3));
+        QCOMPARE(f.chooser->Requests[0].Filter, QStringLiteral("Orvalis Files (*.RSK)"));
+        QCOMPARE(f.chooser->Requests[1].Filter, QStringLiteral("Orvalis Files (*.rsk)"));
+        QCOMPARE(f.chooser->Requests[2].Filter, QStringLiteral("ASCII Print File (*.prn)"));
+    }
+
+    void theSaveDialogStaysOpenUntilThePathExists() {
+        QTemporaryDir dir;
+        MessageService messages;
+        RecordingResponder recorder;
+        messages.SetResponder(recorder.Responder());
+        FileDialogRequest request;
+        request.Title = QStringLiteral("Save Orvalis File");
+        request.Filter = QStringLiteral("Orvalis Files (*.RSK)");
+        request.DefaultSuffix = QStringLiteral("RSK");
+        TFileDialog dialog(nullptr, request, true, messages);
+        dialog.setDirectory(dir.path());
+        dialog.show();
+        const QString missing = dir.filePath(QStringLiteral("no/such"));
+        dialog.selectFile(missing + QStringLiteral("/est.RSK"));
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(recorder.Messages.size(), std::size_t(1));
+        QCOMPARE(recorder.Messages[0].Kind, MessageKind::Error);
+        QCOMPARE(recorder.Messages[0].Text, QStringLiteral("Path not found\n") + missing);
+
+        dialog.selectFile(dir.filePath(QStringLiteral("est.RSK")));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selectedFiles(), QStringList({dir.filePath(QStringLiteral("est.RSK"))}));
+        QCOMPARE(recorder.Messages.size(), std::size_t(1));
+    }
+
+    void theOpenDialogShowsEstimatesInAnyCase() {
+        QTemporaryDir dir;
+        for (const char* name : {"upper.RSK", "lower.rsk", "mixed.Rsk", "other.txt"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        MessageService messages;
+        FileDialogRequest request;
+        request.Filter = QStringLiteral("Orvalis Files (*.rsk)");
+        request.MustExist = true;
+        TFileDialog dialog(nullptr, request, false, messages);
+        dialog.setDirectory(dir.path());
+        dialog.show();
+        auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        QVERIFY(view);
+        auto shown = [view] {
+            QStringList names;
+            const QModelIndex root = view->rootIndex();
+            for (int i = 0; i < view->model()->rowCount(root); ++i)
+                names << view->model()->index(i, 0, root).data().toString();
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE(shown(), QStringList({"lower.rsk", "mixed.Rsk", "upper.RSK"}));
+        dialog.reject();
     }
 
     void openAndNewAskBeforeClearing() {
