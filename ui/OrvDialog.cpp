@@ -1,5 +1,7 @@
 #include "OrvDialog.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QShowEvent>
 
@@ -9,6 +11,19 @@ void OrvDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormActivate();
+}
+
+bool OrvDialog::EnterKey(QObject* watched, QEvent* event, QAbstractButton* ok) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (watched == ok)
+        ok->click();
+    else
+        focusNextChild();
+    return true;
 }
 
 void SetFieldColour(QWidget* field, const QColor& colour) {

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+class QAbstractButton;
+
 namespace orv::ui {
 
 class OrvDialog : public QDialog {
@@ -15,6 +17,10 @@ public:
 protected:
     virtual void FormActivate() {}
     void showEvent(QShowEvent* event) override;
+    // Enter as the forms take it, for a key that reached `watched`: on the
+    // OK button it presses OK, anywhere else it moves the focus on as Tab
+    // does.  True when the key was Enter (and is consumed).
+    bool EnterKey(QObject* watched, QEvent* event, QAbstractButton* ok);
 };
 
 // Background colours of fields: yellow while focused, white after.
