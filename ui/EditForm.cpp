@@ -43,8 +43,7 @@ TeditLine::TeditLine(MainState& state, MessageService& messages, help::HelpViewe
                      QWidget* parent)
     : OrvDialog(parent), state_(state), messages_(messages), help_(help) {
     setWindowTitle(QStringLiteral("Edit Line Item"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFrame);
     SetHelpContext(this, HelpContexts::LineItems);
 
     auto* lblLineNo = new QLabel(QStringLiteral("Line No."), this);
@@ -151,6 +150,17 @@ TeditLine::TeditLine(MainState& state, MessageService& messages, help::HelpViewe
     panelLayout->addLayout(panelRow);
     panelLayout->addWidget(Label1);
     panelLayout->addWidget(Label2);
+
+    // The layout of each distribution hides some of these; the rows and the
+    // buttons stay where they are.
+    Label2->setMinimumHeight(Label2->fontMetrics().height());
+    for (QWidget* w : std::initializer_list<QWidget*>{lblHighCost, editHighCost, lblHighCostOr,
+                                                      lblHighCostPercentage, editHighCostPercentage,
+                                                      Label9, Label2}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -22,8 +22,7 @@ TfrmHead::TfrmHead(MainState& state, MessageService& messages, help::HelpViewer&
                    QWidget* parent)
     : OrvDialog(parent), state_(state) {
     setWindowTitle(QStringLiteral("Edit Project Heading"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFrame);
     SetHelpContext(this, HelpContexts::ProjectHeading);
 
     auto* bevel = new QFrame(this);

@@ -1,7 +1,11 @@
 #include "OrvDialog.h"
 
+#include "help/WindowPlacement.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPalette>
 #include <QShowEvent>
 
@@ -9,8 +13,16 @@ namespace orv::ui {
 
 void OrvDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormActivate();
+    if (event->spontaneous())
+        return;
+    FormActivate();
+    // Placed once its contents are set, so with its final size.
+    if (layout())
+        layout()->activate();
+    QWidget* opener = QApplication::activeWindow();
+    if (!opener || opener == this || !opener->isVisible())
+        opener = parentWidget();
+    help::PlaceOnOpener(this, opener);
 }
 
 bool OrvDialog::EnterKey(QObject* watched, QEvent* event, QAbstractButton* ok) {

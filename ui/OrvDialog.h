@@ -9,6 +9,12 @@ class QAbstractButton;
 
 namespace orv::ui {
 
+// The frame of the program's fixed-size dialogs: a title and a close button,
+// and no minimise or maximise button from the window manager.
+inline constexpr Qt::WindowFlags kFixedDialogFrame =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint;
+
 class OrvDialog : public QDialog {
     Q_OBJECT
 public:

@@ -96,9 +96,9 @@ const QString kFilter = QStringLiteral("Orvalis Files (*.[rR][sS][kK])");
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                              Qt::MSWindowsFixedSizeDialogHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
       chooser_(std::make_unique<QtDialogChooser>()), printer_(std::make_unique<QPrinter>()) {
     FormCreate();
 }

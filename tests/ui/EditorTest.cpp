@@ -201,6 +201,32 @@ private slots:
             });
     }
 
+    void hiddenControlsKeepTheirSpace() {
+        MainWindowFixture f;
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                auto layoutNow = [&] {
+                    QApplication::processEvents(); // the layout settles
+                    QList<QRect> rects = {e->rect()};
+                    for (QWidget* w : std::initializer_list<QWidget*>{
+                             e->editLikelyCost, e->editLowCost, e->editLowCostPercentage,
+                             e->rgDistType, e->Label1, e->btnOK, e->btnHelp})
+                        rects << w->geometry();
+                    return rects;
+                };
+                const QList<QRect> triangular = layoutNow();
+                for (QRadioButton* b : {e->rbNormal, e->rbLogNormal, e->rbTriangular}) {
+                    b->click();
+                    QCOMPARE(layoutNow(), triangular);
+                }
+                QVERIFY(e->editHighCost->isHidden() == false);
+                e->rbNormal->click();
+                QApplication::processEvents();
+                QVERIFY(e->editHighCost->isHidden());
+            });
+    }
+
     void editStoresTheWholeNumbersShown() {
         MainWindowFixture f;
         LoadItems(*f.form, {MakeItem("Imported", 123.45, 100.4, 150.6)});
