@@ -48,8 +48,7 @@ namespace {
 // The painter with the canvas rules the graph's coordinates are written for.
 class Canvas {
 public:
-    Canvas(QPainter& painter, const QString& fontName)
-        : painter_(painter), fontName_(fontName), font_(painter.font()) {}
+    Canvas(QPainter& painter, const QString& fontName) : painter_(painter), fontName_(fontName) {}
 
     void SetPen(const QColor& colour, int width, bool dotted) {
         width_ = std::max(1, width);
@@ -108,7 +107,9 @@ public:
             Line(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
     }
 
-    void SetFont(int cellHeight, bool bold) {
+    // Text is regular unless asked: the painter's font (a window's bold font)
+    // plays no part.
+    void SetFont(int cellHeight, bool bold = false) {
         font_.setBold(bold);
         SetFontCellHeight(font_, fontName_, cellHeight, painter_.device());
         painter_.setFont(font_);
@@ -189,14 +190,13 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
     canvas.SetPen(Qt::black, outlinePenWidth, false);
 
     // Cost-axis title, centred under the plot.
-    const bool bold = painter.font().bold();
-    canvas.SetFont(costTitleHeight, bold);
+    canvas.SetFont(costTitleHeight);
     const QString costTitle = QString::fromStdString(CostAxisTitle(data.HighestTotal));
     canvas.TextOut(x1 + ((x2 - x1) - canvas.TextWidth(costTitle)) / 2, y2 + plot.Height / 11,
                    costTitle, kButtonTextColour, textBackground);
 
     // Cost labels under the grid lines.
-    canvas.SetFont(tickLabelHeight, bold);
+    canvas.SetFont(tickLabelHeight);
     const std::vector<std::string> costLabels = CostAxisLabels(scale, data.HighestTotal);
     for (int i = 0; i <= n; ++i) {
         const QString text = QString::fromStdString(costLabels[i]);
@@ -207,7 +207,7 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
     const std::vector<std::string> percentLabels = ProbabilityAxisLabels(scale);
     if (showingHistogram) {
         // "PROBABILITY %" down the title column, one character per line.
-        canvas.SetFont(probabilityTitleHeight, bold);
+        canvas.SetFont(probabilityTitleHeight);
         const QString title = QStringLiteral("PROBABILITY %");
         for (int k = 1; k <= title.size(); ++k) {
             const QString character = title.mid(k - 1, 1);
@@ -215,7 +215,7 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
                            y1 + (k - 1) * (plot.Height / 13), character, kButtonTextColour,
                            textBackground);
         }
-        canvas.SetFont(tickLabelHeight, bold);
+        canvas.SetFont(tickLabelHeight);
         for (int i = 0; i <= m; ++i) {
             const QString text = QString::fromStdString(percentLabels[i]);
             canvas.TextOut(x1 - plot.Height / 107 - canvas.TextWidth(text),
@@ -249,7 +249,7 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
         for (int i = 0; i < 5; ++i)
             canvas.TextOut(probabilityTitleColumn, y1 + (3 + i) * s, QString::fromLatin1(lines[i]),
                            kButtonTextColour, textBackground);
-        canvas.SetFont(tickLabelHeight, bold);
+        canvas.SetFont(tickLabelHeight);
         const int blank = canvas.TextWidth(QStringLiteral(" "));
         for (int i = 0; i <= m; ++i) {
             const QString text = QString::fromStdString(percentLabels[i]);

@@ -32,9 +32,9 @@ inline constexpr const char* kSCurveTitle = "Cumulative Probability";
 // the frame, the axis titles, the labels, then the bars or the curve.
 // Coordinates follow the classic canvas rules: a rectangle (x1, y1, x2, y2)
 // covers the pixels x1..x2-1 and y1..y2-1, a line leaves out its end pixel,
-// and a text's top-left cell corner is placed at its position.  The painter's
-// font style is kept (only the S curve's probability title is bold); its
-// state is restored afterwards.  Heights are text cell heights in pixels of
+// and a text's top-left cell corner is placed at its position.  Text is
+// regular whatever the painter's font (only the S curve's probability title
+// is bold); the painter's state is restored afterwards.  Heights are text cell heights in pixels of
 // the painter's device.
 void DrawGraph(QPainter& canvas, bool showingHistogram, const SimulationResult& data,
                const GraphScale& scale, const PlotArea& plot, const QString& fontName,

@@ -1,6 +1,7 @@
 #include "help/HelpWindow.h"
 
 #include "help/HelpFile.h"
+#include "help/WindowPlacement.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -320,6 +321,10 @@ void HelpWindow::Present() {
     }
     if (isMinimized())
         showNormal();
+    if (!isVisible()) {
+        QWidget* opener = modal ? modal : QApplication::activeWindow();
+        PlaceOnOpener(this, opener != this ? opener : nullptr);
+    }
     show();
     raise();
     activateWindow();

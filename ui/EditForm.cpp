@@ -43,8 +43,7 @@ TeditLine::TeditLine(MainState& state, MessageService& messages, help::HelpViewe
                      QWidget* parent)
     : OrvDialog(parent), state_(state), messages_(messages), help_(help) {
     setWindowTitle(QStringLiteral("Edit Line Item"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFrame);
     SetHelpContext(this, HelpContexts::LineItems);
 
     auto* lblLineNo = new QLabel(QStringLiteral("Line No."), this);
@@ -152,6 +151,17 @@ TeditLine::TeditLine(MainState& state, MessageService& messages, help::HelpViewe
     panelLayout->addWidget(Label1);
     panelLayout->addWidget(Label2);
 
+    // The layout of each distribution hides some of these; the rows and the
+    // buttons stay where they are.
+    Label2->setMinimumHeight(Label2->fontMetrics().height());
+    for (QWidget* w : std::initializer_list<QWidget*>{lblHighCost, editHighCost, lblHighCostOr,
+                                                      lblHighCostPercentage, editHighCostPercentage,
+                                                      Label9, Label2}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
@@ -164,16 +174,6 @@ TeditLine::TeditLine(MainState& state, MessageService& messages, help::HelpViewe
     root->addWidget(panel);
     root->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    setTabOrder(editDescription, rbTriangular);
-    setTabOrder(rbTriangular, editLikelyCost);
-    setTabOrder(editLikelyCost, editLowCost);
-    setTabOrder(editLowCost, editLowCostPercentage);
-    setTabOrder(editLowCostPercentage, editHighCost);
-    setTabOrder(editHighCost, editHighCostPercentage);
-    setTabOrder(editHighCostPercentage, btnOK);
-    setTabOrder(btnOK, btnCancel);
-    setTabOrder(btnCancel, btnHelp);
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              editDescription, editLikelyCost, editLowCost, editLowCostPercentage, editHighCost,
@@ -249,8 +249,35 @@ void TeditLine::FormActivate() {
         buffer.HighCost = 0;
         break;
     }
+    for (QLineEdit* e : {editLowCostPercentage, editHighCostPercentage})
+        e->setModified(false);
     rgDistTypeClick();
     editDescription->selectAll();
+}
+
+QList<QWidget*> TeditLine::tabStops() const {
+    QList<QWidget*> stops;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             editDescription, distGroup_->checkedButton(), editLikelyCost, editLowCost,
+             editLowCostPercentage, editHighCost, editHighCostPercentage, btnOK, btnCancel,
+             btnHelp})
+        if (w && w->isVisibleTo(this) && w->isEnabled())
+            stops << w;
+    return stops;
+}
+
+bool TeditLine::focusNextPrevChild(bool next) {
+    const QList<QWidget*> stops = tabStops();
+    QWidget* current = focusWidget();
+    if (qobject_cast<QRadioButton*>(current))
+        current = distGroup_->checkedButton();
+    const auto at = stops.indexOf(current);
+    if (at < 0)
+        return OrvDialog::focusNextPrevChild(next);
+    const auto n = stops.size();
+    stops[(at + (next ? 1 : n - 1)) % n]->setFocus(next ? Qt::TabFocusReason
+                                                        : Qt::BacktabFocusReason);
+    return true;
 }
 
 void TeditLine::rgDistTypeClick() {
@@ -328,6 +355,18 @@ std::optional<long double> TeditLine::parseField(QLineEdit* field) {
     return std::nullopt;
 }
 
+bool TeditLine::percentageTyped(QLineEdit* field) {
+    // The percentage shown is rounded to 3 decimals, so a cost recomputed
+    // from it would replace the cost the user typed: only a percentage the
+    // user changed sets its cost.  Passing through the field changes nothing.
+    // (setText() clears the flag, so the percentages the editor shows never
+    // count as changed.)
+    if (field->isModified())
+        return true;
+    SetFieldColour(field, kFieldColour);
+    return false;
+}
+
 bool TeditLine::editLikelyCostExit() {
     const auto v = parseField(editLikelyCost);
     if (!v)
@@ -353,6 +392,8 @@ bool TeditLine::editLowCostExit() {
 }
 
 bool TeditLine::editLowCostPercentageExit() {
+    if (!percentageTyped(editLowCostPercentage))
+        return true;
     const auto p = parseField(editLowCostPercentage);
     if (!p)
         return false;
@@ -364,6 +405,7 @@ bool TeditLine::editLowCostPercentageExit() {
     }
     b.LowCost = *low;
     editLowCost->setText(costText(b.LowCost));
+    editLowCostPercentage->setModified(false);
     return true;
 }
 
@@ -379,6 +421,8 @@ bool TeditLine::editHighCostExit() {
 }
 
 bool TeditLine::editHighCostPercentageExit() {
+    if (!percentageTyped(editHighCostPercentage))
+        return true;
     const auto p = parseField(editHighCostPercentage);
     if (!p)
         return false;
@@ -390,6 +434,7 @@ bool TeditLine::editHighCostPercentageExit() {
     }
     b.HighCost = *high;
     editHighCost->setText(costText(b.HighCost));
+    editHighCostPercentage->setModified(false);
     return true;
 }
 
@@ -409,6 +454,10 @@ bool TeditLine::fieldExit(QLineEdit* field) {
 }
 
 void TeditLine::btnOKClick() {
+    // A click takes the focus to OK before it presses it, so the field that
+    // had the focus runs its exit handler first; Alt+O does the same here.
+    if (!okCancelled_ && focusWidget() != btnOK && isVisible())
+        btnOK->setFocus(Qt::ShortcutFocusReason);
     if (okCancelled_) { // a field's entry was just refused on the way to OK
         okCancelled_ = false;
         return;
@@ -436,12 +485,8 @@ bool TeditLine::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         okCancelled_ = false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            !qobject_cast<QPushButton*>(watched)) {
-            focusNextChild();
+        if (EnterKey(watched, event, btnOK))
             return true;
-        }
         break;
     }
     case QEvent::FocusIn:

@@ -56,8 +56,14 @@ public:
 protected:
     void FormActivate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab, Shift+Tab and Enter follow tabStops(), whichever distribution is
+    // checked.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The tab order: the distribution group is one stop, its checked button;
+    // hidden controls are skipped.
+    QList<QWidget*> tabStops() const;
     void rgDistTypeClick();
     void btnOKClick();
     void editDescriptionEnter(QWidget* field);
@@ -68,6 +74,9 @@ private:
     bool editHighCostExit();
     bool editHighCostPercentageExit();
     bool fieldExit(QLineEdit* field);
+    // Whether the user changed a percentage field since the editor last
+    // filled it; when not, its exit handler only turns it white.
+    bool percentageTyped(QLineEdit* field);
     // Parses a field for its exit handler ("0" into an empty one); on a bad
     // number reports it, puts the focus back and cancels a pending OK.
     std::optional<long double> parseField(QLineEdit* field);

@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,8 +22,7 @@ TfrmHead::TfrmHead(MainState& state, MessageService& messages, help::HelpViewer&
                    QWidget* parent)
     : OrvDialog(parent), state_(state) {
     setWindowTitle(QStringLiteral("Edit Project Heading"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFrame);
     SetHelpContext(this, HelpContexts::ProjectHeading);
 
     auto* bevel = new QFrame(this);
@@ -67,6 +65,7 @@ TfrmHead::TfrmHead(MainState& state, MessageService& messages, help::HelpViewer&
     for (QPushButton* b : {btnOK, btnCancel, btnHelp}) {
         b->setAutoDefault(false);
         b->setMinimumWidth(89);
+        b->installEventFilter(this);
         SetHelpContext(b, HelpContexts::ProjectHeading);
         buttons->addWidget(b);
     }
@@ -113,13 +112,8 @@ void TfrmHead::FormActivate() {
 }
 
 bool TfrmHead::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild(); // Enter moves on like Tab and never closes the dialog
-            return true;
-        }
-    }
+    if (EnterKey(watched, event, btnOK)) // never closes the dialog from a field
+        return true;
     return OrvDialog::eventFilter(watched, event);
 }
 

@@ -5,7 +5,15 @@
 
 #include <QDialog>
 
+class QAbstractButton;
+
 namespace orv::ui {
+
+// The frame of the program's fixed-size dialogs: a title and a close button,
+// and no minimise or maximise button from the window manager.
+inline constexpr Qt::WindowFlags kFixedDialogFrame =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint;
 
 class OrvDialog : public QDialog {
     Q_OBJECT
@@ -15,6 +23,10 @@ public:
 protected:
     virtual void FormActivate() {}
     void showEvent(QShowEvent* event) override;
+    // Enter as the forms take it, for a key that reached `watched`: on the
+    // OK button it presses OK, anywhere else it moves the focus on as Tab
+    // does.  True when the key was Enter (and is consumed).
+    bool EnterKey(QObject* watched, QEvent* event, QAbstractButton* ok);
 };
 
 // Background colours of fields: yellow while focused, white after.

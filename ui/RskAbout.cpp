@@ -48,8 +48,7 @@ QPixmap ProgramPicture(int size) {
 TRiskAboutBox::TRiskAboutBox(const MainState& state, QWidget* parent)
     : OrvDialog(parent), state_(state) {
     setWindowTitle(QStringLiteral("About"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFrame);
     SetHelpContext(this, HelpContexts::AboutBox);
 
     auto* panel = new QFrame(this);

@@ -20,8 +20,7 @@ TSettingDialog::TSettingDialog(MainState& state, MessageService& messages, help:
                                QWidget* parent)
     : OrvDialog(parent), state_(state), messages_(messages) {
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFrame);
     SetHelpContext(this, HelpContexts::Options);
     lblCaption = new QLabel(label, this);
     editField = new QLineEdit(this);

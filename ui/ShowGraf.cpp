@@ -25,8 +25,7 @@ const QString kShowHistogram = QStringLiteral("Show Histogram");
 TGraph::TGraph(MainState& state, MessageService& messages, help::HelpViewer& help, QWidget* parent)
     : OrvDialog(parent), state_(state), messages_(messages), help_(help) {
     setWindowTitle(QStringLiteral("Simulation Results"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFrame);
     setFixedSize(632, 453);
     SetHelpContext(this, HelpContexts::GraphWindow);
     QFont system(QStringLiteral("System"));

@@ -18,8 +18,7 @@ namespace orv::ui {
 
 TSimulForm::TSimulForm(MainState& state, QWidget* parent) : OrvDialog(parent), state_(state) {
     setWindowTitle(QStringLiteral("Running Simulation"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFrame);
     setFixedSize(350, 205);
     SetHelpContext(this, HelpContexts::Analyze);
 

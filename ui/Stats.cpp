@@ -124,8 +124,7 @@ TStatsForm::TStatsForm(MainState& state, MessageService& messages, help::HelpVie
 
 void TStatsForm::FormCreate() {
     setWindowTitle(QStringLiteral("Simulation Statistics Report"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFrame);
     setFixedSize(632, 453);
     SetHelpContext(this, HelpContexts::MainWindow);
 

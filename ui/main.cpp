@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
 
     auto* splash = new orv::ui::TfrmOrvSplash;
     splash->ShowNow();
+    // No display name: the platform would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Orvalis"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvalis"));
 
     orv::ui::TMainForm mainForm;
     mainForm.Help().SetHelpFile(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));

@@ -97,13 +97,14 @@ SimulationResult SCurveData() {
 }
 
 QImage Draw(bool histogram, const SimulationResult& data, int ppi = 96,
-            const QColor& textBackground = kFaceColour) {
+            const QColor& textBackground = kFaceColour, const QFont& painterFont = QFont()) {
     GraphScale scale = ComputeHistogramScale(data);
     if (!histogram)
         SetProbabilityScale(scale);
     QImage image(900, 520, QImage::Format_RGB32);
     image.fill(kFaceColour);
     QPainter painter(&image);
+    painter.setFont(painterFont);
     DrawGraph(painter, histogram, data, scale, ScreenGraphLayout(histogram, ppi),
               QStringLiteral("Arial"), textBackground, kBarFillColour);
     painter.end();
@@ -275,6 +276,20 @@ TEST_F(DrawGraphTest, SCurveProbabilityTitleIsFiveLinesAtTheColumn) {
         EXPECT_TRUE(IsFace(image.pixel(10, y + 20)));
     }
     EXPECT_TRUE(IsFace(image.pixel(10, 50 + 3 * 27 - 1)));
+}
+
+// A window's font (the graph window's is bold "System") must not reach the
+// graph's text.
+TEST_F(DrawGraphTest, TextIsRegularWhateverThePaintersFont) {
+    QFont bold(QStringLiteral("System"));
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    bold.setItalic(true);
+    for (const bool histogram : {true, false}) {
+        SCOPED_TRACE(histogram ? "histogram" : "S curve");
+        const SimulationResult data = histogram ? HistogramData() : SCurveData();
+        EXPECT_EQ(Draw(histogram, data, 96, kFaceColour, bold), Draw(histogram, data));
+    }
 }
 
 TEST_F(DrawGraphTest, PrinterMeasuresWidenTheOutline) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,27 @@ private slots:
         QVERIFY(v.Window()->isWindow());
         QCOMPARE(v.Window()->windowTitle(), QStringLiteral("Orvalis Help"));
         QCOMPARE(v.Window()->windowModality(), Qt::NonModal);
+    }
+
+    // The window opens over the window the user works in, wholly on screen,
+    // even where it is larger than the screen (800 wide offscreen).
+    void windowOpensOnTheActiveWindowAndOnScreen() {
+        HelpViewer v;
+        QVERIFY(v.SetHelpFile(BinFile("ORVHELP.HLP")));
+        QWidget opener;
+        opener.resize(300, 200);
+        const QRect screen = opener.screen()->availableGeometry();
+        for (const QPoint at : {QPoint(screen.right() - 310, screen.bottom() - 210),
+                                QPoint(screen.x() + 50, screen.y() + 40)}) {
+            opener.move(at);
+            opener.show();
+            QApplication::setActiveWindow(&opener);
+            QVERIFY(v.ShowContext(10));
+            QWidget* w = v.Window();
+            QVERIFY(screen.contains(w->frameGeometry()));
+            QVERIFY(w->frameGeometry().contains(opener.frameGeometry().center()));
+            w->close();
+        }
     }
 
     void backAndForwardFollowTheHistory() {

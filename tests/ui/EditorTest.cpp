@@ -201,6 +201,32 @@ private slots:
             });
     }
 
+    void hiddenControlsKeepTheirSpace() {
+        MainWindowFixture f;
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                auto layoutNow = [&] {
+                    QApplication::processEvents(); // the layout settles
+                    QList<QRect> rects = {e->rect()};
+                    for (QWidget* w : std::initializer_list<QWidget*>{
+                             e->editLikelyCost, e->editLowCost, e->editLowCostPercentage,
+                             e->rgDistType, e->Label1, e->btnOK, e->btnHelp})
+                        rects << w->geometry();
+                    return rects;
+                };
+                const QList<QRect> triangular = layoutNow();
+                for (QRadioButton* b : {e->rbNormal, e->rbLogNormal, e->rbTriangular}) {
+                    b->click();
+                    QCOMPARE(layoutNow(), triangular);
+                }
+                QVERIFY(e->editHighCost->isHidden() == false);
+                e->rbNormal->click();
+                QApplication::processEvents();
+                QVERIFY(e->editHighCost->isHidden());
+            });
+    }
+
     void editStoresTheWholeNumbersShown() {
         MainWindowFixture f;
         LoadItems(*f.form, {MakeItem("Imported", 123.45, 100.4, 150.6)});
@@ -272,6 +298,160 @@ private slots:
             });
         QCOMPARE(f.form->State().Document.Item(1).Description, std::string("keep"));
         QVERIFY(!f.form->State().Document.ModifiedFlag);
+    }
+
+    // The percentage shown is rounded to 3 decimals: a cost recomputed from
+    // it would differ from the one typed.
+    void passingThroughAPercentageKeepsTheTypedCost_data() {
+        QTest::addColumn<QString>("likely");
+        QTest::addColumn<bool>("high");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("high cost") << "220000" << true << "300000" << 300000.0;
+        QTest::newRow("low cost") << "220000" << false << "140000" << 140000.0;
+        // no likely cost yet: the percentage field stays empty
+        QTest::newRow("low cost, likely empty") << "" << false << "800" << 800.0;
+    }
+    void passingThroughAPercentageKeepsTheTypedCost() {
+        QFETCH(QString, likely);
+        QFETCH(bool, high);
+        QFETCH(QString, cost);
+        QFETCH(double, stored);
+        MainWindowFixture f;
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                QLineEdit* costField = high ? e->editHighCost : e->editLowCost;
+                QLineEdit* percent = high ? e->editHighCostPercentage : e->editLowCostPercentage;
+                type(e->editLikelyCost, likely);
+                type(costField, cost);
+                focusTo(percent);
+                const QString shown = percent->text();
+                focusTo(e->btnOK);
+                QCOMPARE(costField->text(), cost);
+                QCOMPARE(percent->text(), shown);
+                const EditBuffer& b = f.form->State().Buffer;
+                QCOMPARE(high ? b.HighCost : b.LowCost, stored);
+                // A percentage the user types still sets the cost.
+                type(percent, QStringLiteral("10"));
+                focusTo(e->btnOK);
+                QVERIFY(costField->text() != cost);
+                QVERIFY(f.responder.Messages.empty());
+            });
+    }
+
+    void tabOrderIsFixedWhicheverDistributionIsChecked_data() {
+        QTest::addColumn<int>("distribution");
+        QTest::newRow("Triangular") << 0;
+        QTest::newRow("Normal") << 1;
+        QTest::newRow("LogNormal") << 2;
+    }
+    void tabOrderIsFixedWhicheverDistributionIsChecked() {
+        QFETCH(int, distribution);
+        MainWindowFixture f;
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                QRadioButton* checked = QList<QRadioButton*>{e->rbTriangular, e->rbNormal,
+                                                             e->rbLogNormal}[distribution];
+                checked->click();
+                QList<QWidget*> order = {e->editDescription, checked, e->editLikelyCost,
+                                         e->editLowCost, e->editLowCostPercentage};
+                if (checked != e->rbNormal) // Normal hides the high cost controls
+                    order << e->editHighCost << e->editHighCostPercentage;
+                order << e->btnOK << e->btnCancel << e->btnHelp;
+                focusTo(e->editDescription);
+                for (int i = 1; i <= order.size(); ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    QCOMPARE(QApplication::focusWidget(), order[i % order.size()]);
+                }
+                for (int i = order.size() - 1; i >= 0; --i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+                    QCOMPARE(QApplication::focusWidget(), order[i]);
+                }
+                // Enter moves on in the same order, up to the OK button.
+                for (int i = 1; order[i - 1] != e->btnOK; ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    QCOMPARE(QApplication::focusWidget(), order[i]);
+                }
+                QVERIFY(f.responder.Messages.empty());
+            });
+    }
+
+    void enterOnAButtonMovesOnOrPressesOK() {
+        MainWindowFixture f;
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                const std::pair<QPushButton*, QWidget*> moves[] = {
+                    {e->btnCancel, e->btnHelp}, {e->btnHelp, e->editDescription}};
+                for (const auto& [button, next] : moves) {
+                    focusTo(button);
+                    QTest::keyClick(button, Qt::Key_Return);
+                    QCOMPARE(QApplication::focusWidget(), next);
+                    QVERIFY(e->isVisible());
+                }
+                type(e->editDescription, QStringLiteral("Piling"));
+                type(e->editLikelyCost, QStringLiteral("100"));
+                type(e->editLowCost, QStringLiteral("80"));
+                type(e->editHighCost, QStringLiteral("150"));
+                focusTo(e->btnOK);
+                QTest::keyClick(e->btnOK, Qt::Key_Enter);
+                QVERIFY(!e->isVisible());
+            });
+        QVERIFY(f.responder.Messages.empty());
+        QCOMPARE(f.form->State().Document.ItemCount, 1);
+        QCOMPARE(f.form->State().Document.Item(1).HighCost, 150.0);
+    }
+
+    // Fields typed in order likely, low, percentage above; the last one
+    // keeps the focus when OK is pressed.
+    void altOBehavesAsAClickOnOK_data() {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<bool>("shortcut");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus"); // 0 description, 1 likely cost
+        QTest::addColumn<QString>("highCost");
+        for (const bool shortcut : {false, true}) {
+            const char* how = shortcut ? "Alt+O" : "click";
+            QTest::addRow("%s: focused field sets the high cost, no description", how)
+                << QStringList{"100", "80", "50"} << shortcut
+                << MessageText(EditorMessage(ItemCheckFailure::MissingInfo)) << 0
+                << QStringLiteral("150");
+            QTest::addRow("%s: focused field holds no number", how)
+                << QStringList{"12x"} << shortcut
+                << QStringLiteral("Entry for Likely Cost is not a valid number.") << 1 << QString();
+        }
+    }
+    void altOBehavesAsAClickOnOK() {
+        QFETCH(QStringList, typed);
+        QFETCH(bool, shortcut);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        QFETCH(QString, highCost);
+        MainWindowFixture f;
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                QLineEdit* fields[] = {e->editLikelyCost, e->editLowCost,
+                                       e->editHighCostPercentage};
+                for (int i = 0; i < typed.size(); ++i)
+                    type(fields[i], typed[i]);
+                if (shortcut) {
+                    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_O, Qt::AltModifier);
+                    QTest::qWait(300); // the button's animated press
+                } else {
+                    QTest::mouseClick(e->btnOK, Qt::LeftButton);
+                }
+                QVERIFY(e->isVisible());
+                QCOMPARE(f.texts(), QStringList({message}));
+                QLineEdit* corrected = focus == 0 ? e->editDescription : e->editLikelyCost;
+                QCOMPARE(QApplication::focusWidget(), corrected);
+                QCOMPARE(e->editHighCost->text(), highCost);
+                for (QLineEdit* field : fields)
+                    if (field != corrected)
+                        QCOMPARE(field->palette().color(QPalette::Base), QColor(Qt::white));
+            });
     }
 
     void fieldsAreYellowWhileFocused() {

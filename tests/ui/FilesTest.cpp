@@ -425,16 +425,23 @@ private slots:
                       QTest::keyClick(d->edtEstimator, Qt::Key_Return);
                       QCOMPARE(QApplication::focusWidget(), d->btnOK);
                       QVERIFY(d->isVisible());
+                      d->btnCancel->setFocus();
+                      QTest::keyClick(d->btnCancel, Qt::Key_Return); // moves on
+                      QCOMPARE(QApplication::focusWidget(), d->btnHelp);
+                      QVERIFY(d->isVisible());
                       d->btnCancel->click();
                   });
         QCOMPARE(f.form->State().Document.Heading.ProjectName, std::string());
         QVERIFY(!f.form->State().Document.ModifiedFlag);
-        // Reopened, the cancelled text is gone; OK without change marks it modified.
+        // Reopened, the cancelled text is gone; OK (Enter on it) without
+        // change marks it modified.
         WithModal([&] { f.form->ProjectHeading1Click(); },
                   [&](QWidget* w) {
                       auto* d = qobject_cast<TfrmHead*>(w);
                       QCOMPARE(d->edtProjectName->text(), QString());
-                      d->btnOK->click();
+                      d->btnOK->setFocus();
+                      QTest::keyClick(d->btnOK, Qt::Key_Return);
+                      QVERIFY(!d->isVisible());
                   });
         QVERIFY(f.form->State().Document.ModifiedFlag);
         QCOMPARE(f.form->State().Document.Heading.ClientName, std::string("Old client"));

@@ -1,5 +1,9 @@
 #include "UiTestSupport.h"
 
+#include "ui/OrvDialog.h"
+
+#include <QScreen>
+
 #include "ui/EditForm.h"
 #include "ui/HelpContext.h"
 #include "ui/RskAbout.h"
@@ -16,6 +20,44 @@ using namespace orv::ui::test;
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    void dialogsHaveFixedFramesAndOpenOnTheirOpener() {
+        MainWindowFixture f;
+        const QList<OrvDialog*> dialogs = f.form->findChildren<OrvDialog*>();
+        QVERIFY(!dialogs.isEmpty());
+        for (OrvDialog* d : dialogs) {
+            const Qt::WindowFlags flags = d->windowFlags();
+            QVERIFY2(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     Qt::WindowCloseButtonHint),
+                     qPrintable(d->windowTitle()));
+            QVERIFY2(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),
+                     qPrintable(d->windowTitle()));
+        }
+        const Qt::WindowFlags main = f.form->windowFlags();
+        QVERIFY(main.testFlags(Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint));
+        QVERIFY(!main.testFlag(Qt::WindowMaximizeButtonHint));
+
+        // The editor opens centred on the main window, and wholly on screen
+        // when the main window lies near the screen's corner.
+        const QRect screen = f.form->screen()->availableGeometry();
+        const QPoint places[] = {QPoint(screen.x() + 60, screen.y() + 50),
+                                 QPoint(screen.right() - 200, screen.bottom() - 100)};
+        for (const QPoint at : places) {
+            f.form->move(at);
+            QApplication::processEvents();
+            WithModal([&] { f.form->btnAddClick(); },
+                      [&](QWidget* w) {
+                          QVERIFY(screen.contains(w->frameGeometry()));
+                          if (f.form->frameGeometry().intersected(screen) ==
+                              f.form->frameGeometry()) {
+                              const QPoint offset =
+                                  w->frameGeometry().center() - f.form->frameGeometry().center();
+                              QVERIFY(offset.manhattanLength() <= 1);
+                          }
+                          qobject_cast<QDialog*>(w)->reject();
+                      });
+        }
+    }
+
     void startsAsSpecified() {
         MainWindowFixture f;
         TMainForm& w = *f.form;
