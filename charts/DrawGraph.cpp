@@ -6,8 +6,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
+#include <QRect>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstdlib>
@@ -141,6 +144,15 @@ private:
     bool dotted_ = false; // one-pixel dotted lines are drawn point by point
 };
 
+// The painter's whole device in the painter's coordinates.
+QRect CanvasEdges(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    const QRect pixels(0, 0, device->width(), device->height());
+    bool invertible = false;
+    const QTransform toCanvas = painter.combinedTransform().inverted(&invertible);
+    return invertible ? toCanvas.mapRect(pixels) : pixels;
+}
+
 // The x of a cost on the axis from scale.XStart to scale.XEnd.
 int CostX(long double cost, const GraphScale& scale, const PlotArea& plot, long double extra = 0) {
     const long double span = static_cast<long double>(scale.XEnd) - scale.XStart;
@@ -195,13 +207,20 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
     canvas.TextOut(x1 + ((x2 - x1) - canvas.TextWidth(costTitle)) / 2, y2 + plot.Height / 11,
                    costTitle, kButtonTextColour, textBackground);
 
-    // Cost labels under the grid lines.
+    // Cost labels centred under the grid lines.  A label that would run past
+    // an edge of the canvas (the last one past the window's right edge) is
+    // moved inwards to end at the edge, so it is never cut; a label whose
+    // grid line lies outside the canvas stays where it is.
     canvas.SetFont(tickLabelHeight);
+    const QRect edges = CanvasEdges(painter);
     const std::vector<std::string> costLabels = CostAxisLabels(scale, data.HighestTotal);
     for (int i = 0; i <= n; ++i) {
         const QString text = QString::fromStdString(costLabels[i]);
-        canvas.TextOut(xs[i] - canvas.TextWidth(text) / 2, y2 + plot.Height / 54, text,
-                       kButtonTextColour, textBackground);
+        const int width = canvas.TextWidth(text);
+        int left = xs[i] - width / 2;
+        if (edges.left() <= xs[i] && xs[i] <= edges.right())
+            left = std::max(edges.left(), std::min(left, edges.right() + 1 - width));
+        canvas.TextOut(left, y2 + plot.Height / 54, text, kButtonTextColour, textBackground);
     }
 
     const std::vector<std::string> percentLabels = ProbabilityAxisLabels(scale);

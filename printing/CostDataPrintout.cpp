@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace orv {
 
@@ -33,13 +35,31 @@ struct Column {
     long double Rule;   // left rule (the first column's is the box edge)
     long double Centre; // caption centre
     const char* Caption;
+    TextAnchor CellAnchor; // how a cell's text is placed on CellX
+    long double CellX;
 };
 
+constexpr long double kTableLeft = 0.75L;
+constexpr long double kTableRight = 7.8L;
+
 constexpr Column kColumns[7] = {
-    {0.75L, 0.975L, "Item"},    {1.2L, 2.25L, "Description"}, {3.3L, 3.75L, "Likely Cost"},
-    {4.2L, 4.65L, "Low Cost"},  {5.1L, 5.55L, "High Cost"},   {6.0L, 6.45L, "Distribution"},
-    {6.9L, 7.35L, "Exp. Cost"},
+    {kTableLeft, 0.975L, "Item", TextAnchor::Right, 1.05L},
+    {1.2L, 2.25L, "Description", TextAnchor::Left, 1.35L},
+    {3.3L, 3.75L, "Likely Cost", TextAnchor::Right, 4.1L},
+    {4.2L, 4.65L, "Low Cost", TextAnchor::Right, 5.0L},
+    {5.1L, 5.55L, "High Cost", TextAnchor::Right, 5.9L},
+    {6.0L, 6.45L, "Distribution", TextAnchor::Centre, 6.45L},
+    {6.9L, 7.35L, "Exp. Cost", TextAnchor::Right, 7.7L},
 };
+
+// The pixel columns between the rules on either side of column c that their
+// pens leave free.  A rule of width w drawn on x covers x - w/2 .. x - w/2 +
+// w - 1; the box's right edge is drawn on the last pixel it covers.
+std::pair<int, int> FreeBetweenRules(const PageScale& scale, int c, int penWidth) {
+    const int leftRule = scale.Col(kColumns[c].Rule);
+    const int rightRule = c + 1 < 7 ? scale.Col(kColumns[c + 1].Rule) : scale.Col(kTableRight) - 1;
+    return {leftRule - penWidth / 2 + penWidth, rightRule - penWidth / 2};
+}
 
 } // namespace
 
@@ -54,8 +74,8 @@ void DrawCostDataPage(QPainter& painter, const Estimate& estimate, int page,
     const CostTableGeometry g = CostTableGeometryFor(scale);
     PrintPageTitle(canvas, scale, g.TitleTop, 16, QStringLiteral("PROJECT COST DATA"));
 
-    const int left = scale.Col(0.75L);
-    const int right = scale.Col(7.8L);
+    const int left = scale.Col(kTableLeft);
+    const int right = scale.Col(kTableRight);
     canvas.Rectangle(left, g.TableTop, right, g.TableBottom);
     canvas.Line(left, g.HeaderRule, right, g.HeaderRule);
     for (int c = 1; c < 7; ++c) {
@@ -71,6 +91,7 @@ void DrawCostDataPage(QPainter& painter, const Estimate& estimate, int page,
     for (const Column& c : kColumns)
         canvas.TextCentred(scale, c.Centre, captionTop, QString::fromLatin1(c.Caption));
 
+    // A cell's text that would cross a rule is printed smaller instead.
     canvas.SetRegular();
     const Separators sep = context.NumberSeparators;
     int y = g.HeaderRule;
@@ -79,16 +100,20 @@ void DrawCostDataPage(QPainter& painter, const Estimate& estimate, int page,
     for (int i = first; i <= last; ++i) {
         const CostItem& item = estimate.Item(i);
         y += g.RowPitch;
-        canvas.TextRight(scale, 1.05L, y, QString::number(i));
-        canvas.TextLeft(scale, 1.35L, y, PrintedText(item.Description));
-        canvas.TextRight(scale, 4.1L, y, PrintedCostText(item.LikelyCost, sep));
-        canvas.TextRight(scale, 5.0L, y, PrintedCostText(item.LowCost, sep));
-        canvas.TextRight(scale, 5.9L, y, PrintedCostText(item.HighCost, sep));
-        canvas.TextCentred(scale, 6.45L, y,
-                           QString::fromLatin1(
-                               DistributionName(item.Distribution).data(),
-                               static_cast<qsizetype>(DistributionName(item.Distribution).size())));
-        canvas.TextRight(scale, 7.7L, y, PrintedCostText(item.ExpectedCost, sep));
+        const std::string_view distribution = DistributionName(item.Distribution);
+        const QString cells[7] = {
+            QString::number(i),
+            PrintedText(item.Description),
+            PrintedCostText(item.LikelyCost, sep),
+            PrintedCostText(item.LowCost, sep),
+            PrintedCostText(item.HighCost, sep),
+            QString::fromLatin1(distribution.data(), static_cast<qsizetype>(distribution.size())),
+            PrintedCostText(item.ExpectedCost, sep)};
+        for (int c = 0; c < 7; ++c) {
+            const auto [minX, maxX] = FreeBetweenRules(scale, c, canvas.PenWidth());
+            canvas.TextWithin(scale, kColumns[c].CellAnchor, kColumns[c].CellX, y, minX, maxX,
+                              cells[c]);
+        }
     }
 
     PrintPageFooter(canvas, scale);

@@ -157,16 +157,63 @@ void PrintCanvas::Line(int x1, int y1, int x2, int y2) {
         painter_.drawLine(x1, y1, ex, ey);
 }
 
+int PrintCanvas::anchoredLeft(const PageScale& scale, TextAnchor anchor, long double x,
+                              int width) const {
+    switch (anchor) {
+    case TextAnchor::Left:
+        return scale.Col(x);
+    case TextAnchor::Right:
+        return RoundToInt(x * scale.X - width);
+    case TextAnchor::Centre:
+        break;
+    }
+    return RoundToInt(x * scale.X - width / 2.0L);
+}
+
 void PrintCanvas::TextLeft(const PageScale& scale, long double x, int y, const QString& text) {
-    TextOut(scale.Col(x), y, text);
+    TextOut(anchoredLeft(scale, TextAnchor::Left, x, TextWidth(text)), y, text);
 }
 
 void PrintCanvas::TextRight(const PageScale& scale, long double x, int y, const QString& text) {
-    TextOut(RoundToInt(x * scale.X - TextWidth(text)), y, text);
+    TextOut(anchoredLeft(scale, TextAnchor::Right, x, TextWidth(text)), y, text);
 }
 
 void PrintCanvas::TextCentred(const PageScale& scale, long double x, int y, const QString& text) {
-    TextOut(RoundToInt(x * scale.X - TextWidth(text) / 2.0L), y, text);
+    TextOut(anchoredLeft(scale, TextAnchor::Centre, x, TextWidth(text)), y, text);
+}
+
+void PrintCanvas::TextWithin(const PageScale& scale, TextAnchor anchor, long double x, int y,
+                             int minX, int maxX, const QString& text) {
+    const QPaintDevice* device = painter_.device();
+    const QFont body = font_;
+    const auto widthAt = [&](int pixelSize) {
+        QFont font = body;
+        font.setPixelSize(pixelSize);
+        return QFontMetrics(font, device).horizontalAdvance(text);
+    };
+    const auto fits = [&](int width) {
+        const int left = anchoredLeft(scale, anchor, x, width);
+        return left >= minX && left + width <= maxX;
+    };
+    const int size = body.pixelSize();
+    const int width = TextWidth(text);
+    if (size <= 1 || fits(width)) {
+        TextOut(anchoredLeft(scale, anchor, x, width), y, text);
+        return;
+    }
+    // Widths grow about in step with the font size: start from the
+    // proportional guess, then find the largest size that fits.
+    int trial = std::clamp(size * (maxX - minX) / std::max(1, width), 1, size - 1);
+    while (trial > 1 && !fits(widthAt(trial)))
+        --trial;
+    while (trial + 1 < size && fits(widthAt(trial + 1)))
+        ++trial;
+    const int baseline = y + QFontMetrics(body, device).ascent();
+    font_.setPixelSize(trial);
+    TextOut(anchoredLeft(scale, anchor, x, TextWidth(text)),
+            baseline - QFontMetrics(font_, device).ascent(), text);
+    font_ = body;
+    painter_.setFont(font_);
 }
 
 void PrintCanvas::TextBetween(int x1, int x2, int y, const QString& text) {

@@ -69,6 +69,10 @@ QString PageFooterText();
 
 enum class BrushStyle { Solid, Clear };
 
+// How a text is placed on its x: its left edge there, its right edge there,
+// or centred on it.
+enum class TextAnchor { Left, Right, Centre };
+
 // A QPainter with the state of a classic drawing canvas: one font family
 // with a pixel cell height and bold/underline, a pen of width, style and
 // colour, a brush that fills shapes and text cells unless it is clear.
@@ -108,8 +112,17 @@ public:
     void TextCentred(const PageScale& scale, long double x, int y, const QString& text);
     void TextBetween(int x1, int x2, int y, const QString& text);
 
+    // The text placed as TextLeft, TextRight or TextCentred place it, in the
+    // current font where it lies wholly in the pixel columns minX..maxX-1;
+    // otherwise in the largest smaller pixel size with which it does, on the
+    // baseline the current font would have.  The font is left as it was.
+    void TextWithin(const PageScale& scale, TextAnchor anchor, long double x, int y, int minX,
+                    int maxX, const QString& text);
+
 private:
     void applyFont();
+    // The left edge of a text `width` pixels wide placed on x.
+    int anchoredLeft(const PageScale& scale, TextAnchor anchor, long double x, int width) const;
 
     QPainter& painter_;
     QFont font_;

@@ -1,7 +1,12 @@
 #include "CostGrid.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orv::ui {
 namespace {
@@ -36,8 +41,8 @@ CostGrid::CostGrid(QWidget* parent) : QTableWidget(kGridRows - 1, kGridColumns -
     verticalHeader()->setHighlightSections(false);
     setCornerButtonEnabled(false);
 
-    // The number cells are right-aligned by their own padding; aligned right
-    // as well, a cell narrower than its text loses leading blanks, never digits.
+    // The cost cells are right-aligned by their own padding and aligned right
+    // as well.  A cost is never elided: its column widens to hold it.
     setTextElideMode(Qt::ElideNone);
     for (int c = 1; c < kGridColumns; ++c)
         setHorizontalHeaderItem(c - 1, new QTableWidgetItem(QString::fromLatin1(kHeaders[c])));
@@ -46,8 +51,8 @@ CostGrid::CostGrid(QWidget* parent) : QTableWidget(kGridRows - 1, kGridColumns -
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c) {
             auto* item = new QTableWidgetItem;
-            const bool number = c == 1 || c == 2 || c == 3 || c == 5; // columns 2, 3, 4 and 6
-            item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            item->setTextAlignment((IsCostColumn(c + 1) ? Qt::AlignRight : Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
             setItem(r, c, item);
         }
 
@@ -71,14 +76,43 @@ QString CostGrid::Cell(int column, int row) const {
 }
 
 void CostGrid::SetCell(int column, int row, const QString& text) {
-    if (row >= 1 && column >= 1)
-        item(row - 1, column - 1)->setText(text);
+    if (row < 1 || row >= kGridRows || column < 1 || column >= kGridColumns)
+        return;
+    item(row - 1, column - 1)->setText(text);
+    if (!IsCostColumn(column))
+        return;
+    needed_[column - 1][row - 1] = text.isEmpty() ? 0 : widthNeededFor(text);
+    fitColumn(column);
+}
+
+int CostGrid::widthNeededFor(const QString& text) {
+    // A right-aligned text may lose its leading blanks at the cell's left
+    // edge, so only the rest counts.  The delegate draws the text inside
+    // margins of the style's focus frame plus one pixel on either side, and
+    // the grid line takes one more pixel of the column.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[blanks] == u' ')
+        ++blanks;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+    const qreal advance = QFontMetricsF(option.font).horizontalAdvance(text.mid(blanks));
+    return static_cast<int>(std::ceil(advance)) + 2 * margin + (showGrid() ? 1 : 0);
+}
+
+void CostGrid::fitColumn(int column) {
+    const auto& needed = needed_[column - 1];
+    const int width = std::max(layout_.ColumnWidths[static_cast<std::size_t>(column)],
+                               *std::max_element(needed.begin(), needed.end()));
+    if (columnWidth(column - 1) != width)
+        setColumnWidth(column - 1, width);
 }
 
 void CostGrid::ApplyLayout(const GridLayout& layout) {
+    layout_ = layout;
     verticalHeader()->setFixedWidth(layout.ColumnWidths[0]);
     for (int c = 1; c < kGridColumns; ++c)
-        setColumnWidth(c - 1, layout.ColumnWidths[static_cast<std::size_t>(c)]);
+        fitColumn(c);
     verticalHeader()->setDefaultSectionSize(layout.RowHeight);
     verticalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setFixedHeight(layout.RowHeight);

@@ -14,6 +14,12 @@ namespace orv::ui {
 inline constexpr int kGridColumns = 7;
 inline constexpr int kGridRows = 101;
 
+// Columns 2, 3, 4 and 6 hold costs: right-aligned, and widened where a cost
+// is wider than the layout's width.
+constexpr bool IsCostColumn(int column) {
+    return column == 2 || column == 3 || column == 4 || column == 6;
+}
+
 struct GridLayout {
     std::array<int, kGridColumns> ColumnWidths;
     int RowHeight;
@@ -29,6 +35,10 @@ public:
 
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
+    // A column is as wide as the layout says; a cost column is as wide as
+    // its widest text needs where that is more, so that no cost is shown
+    // with digits missing, and goes back to the layout's width when the wide
+    // texts are gone.
     void ApplyLayout(const GridLayout& layout);
     int ColumnWidth(int column) const;
     int RowHeight() const;
@@ -42,7 +52,13 @@ protected:
 
 private:
     void placeCorner();
+    int widthNeededFor(const QString& text);
+    void fitColumn(int column);
+
     QLabel* corner_;
+    GridLayout layout_{};
+    // The column width each cell's text needs, 0 for an empty cell.
+    std::array<std::array<int, kGridRows - 1>, kGridColumns - 1> needed_{};
 };
 
 } // namespace orv::ui

@@ -1,3 +1,5 @@
+#include "../printing/RecordingDevice.h"
+
 #include "charts/DrawGraph.h"
 #include "charts/GraphImage.h"
 #include "charts/GraphLayout.h"
@@ -262,6 +264,62 @@ TEST_F(DrawGraphTest, TextCellsSitAtTheirPositions) {
     for (int k = 0; k < 13; ++k)
         EXPECT_FALSE(IsFace(image.pixel(20, 50 + 20 * k))) << k;
     EXPECT_TRUE(IsFace(image.pixel(20, 49)));
+}
+
+// On a canvas the window's size the last cost label, centred on the plot's
+// right edge 17 pixels from the canvas's, would be cut (the labels are at
+// least five characters): it ends at the edge instead.  The other labels
+// stay centred on their grid lines.
+TEST_F(DrawGraphTest, CostLabelsStayWhollyOnTheCanvas) {
+    const struct {
+        double Lowest, Highest;
+        const char* Last; // the last label
+    } cases[] = {{1000, 1900, "2.000"},
+                 {500, 2480, "2.500"},
+                 {1.0e14, 2.15e14, "2.20e+5"},
+                 {4.0e9, 4.5e9, "4.600"}};
+    for (const bool histogram : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Last << (histogram ? " histogram" : " S curve"));
+            SimulationResult data = HistogramData();
+            data.LowestTotal = c.Lowest;
+            data.HighestTotal = c.Highest;
+            data.ClassWidth = (c.Highest - c.Lowest) / data.ClassCount;
+            for (int k = 0; k <= 100; ++k)
+                data.CumulativeCosts[k] = c.Lowest + (c.Highest - c.Lowest) * k / 100;
+            GraphScale scale = ComputeHistogramScale(data);
+            if (!histogram)
+                SetProbabilityScale(scale);
+            const GraphLayout layout = ScreenGraphLayout(histogram, 96);
+            test::RecordingDevice canvas(632, 453, 96);
+            QPainter painter(&canvas);
+            DrawGraph(painter, histogram, data, scale, layout, QStringLiteral("Arial"), kFaceColour,
+                      kBarFillColour);
+            painter.end();
+
+            const std::vector<std::string> labels = CostAxisLabels(scale, data.HighestTotal);
+            ASSERT_EQ(labels.back(), c.Last);
+            const int n = scale.XIntervals;
+            const PlotArea& plot = layout.Plot;
+            for (int i = 0; i <= n; ++i) {
+                SCOPED_TRACE(labels[i]);
+                const auto t = canvas.Find(QString::fromStdString(labels[i]));
+                ASSERT_TRUE(t);
+                const int width = canvas.Right(*t) - canvas.Left(*t);
+                const int x = plot.X1() + i * (plot.X2() - plot.X1()) / n;
+                if (i < n) {
+                    EXPECT_EQ(canvas.Left(*t), x - width / 2);
+                } else { // centred on x = 615 each would end at 633 or beyond
+                    EXPECT_GT(x - width / 2 + width, 632);
+                    EXPECT_EQ(canvas.Right(*t), 632);
+                }
+            }
+            for (const auto& t : canvas.Records().Texts) {
+                SCOPED_TRACE(t.Text.toStdString());
+                EXPECT_GE(canvas.Left(t), 0);
+                EXPECT_LE(canvas.Right(t), 632);
+            }
+        }
 }
 
 TEST_F(DrawGraphTest, SCurveProbabilityTitleIsFiveLinesAtTheColumn) {

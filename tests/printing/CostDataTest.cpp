@@ -2,6 +2,8 @@
 
 #include "printing/CostDataPrintout.h"
 
+#include "charts/GraphLayout.h"
+
 #include <QPainter>
 
 namespace orv::test {
@@ -185,6 +187,98 @@ TEST_F(PrintTest, CellsSitInTheirColumnsRowByRow) {
     EXPECT_TRUE(title->Font.underline());
     EXPECT_EQ(page.Top(*title), 240);
     EXPECT_EQ(page.CellHeight(*title), 22); // 16 points
+}
+
+// The runs of dark pixels along the pixel row y: the rules' ink.
+std::vector<std::pair<int, int>> DarkRuns(const QImage& image, int y) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        if (!IsDark(image.pixel(x, y)))
+            continue;
+        if (!runs.empty() && runs.back().second == x)
+            ++runs.back().second;
+        else
+            runs.emplace_back(x, x + 1);
+    }
+    return runs;
+}
+
+// Costs of ten and more digits, the largest stored reals and a description
+// of 30 wide letters cross the column rules in the body font: they are
+// printed smaller, just small enough to stay between the rules' ink, on the
+// row's baseline and at the column's alignment.  Texts that fit keep the
+// body font and their places.
+TEST_F(PrintTest, WideCellTextsShrinkToStayBetweenTheRules) {
+    Estimate e = EstimateWith(4);
+    const auto setCosts = [&](int i, double likely, double low, double high, double expected) {
+        e.Item(i).LikelyCost = likely;
+        e.Item(i).LowCost = low;
+        e.Item(i).HighCost = high;
+        e.Item(i).ExpectedCost = expected;
+    };
+    setCosts(1, 4500000000.0, 4000000000.0, 5000000000.0, 4500000000.0);
+    setCosts(2, 123456789012.0, -123456789012.0, 987654321098.0, 123456789012.0);
+    setCosts(3, kReal6Max, -kReal6Max, kReal6Max, -kReal6Max);
+    e.Item(3).Description = std::string(30, 'W');
+    // Item 4 fits: "Item 4", 4,000, 3,600, 6,000 and 4,532.
+    for (int dpi : {100, 216, 300}) {
+        SCOPED_TRACE(dpi);
+        const int width = RoundToInt(8.3L * dpi);
+        const int height = 11 * dpi;
+        RecordingDevice page(width, height, dpi);
+        {
+            QPainter painter(&page);
+            DrawCostDataPage(painter, e, 1, TestContext());
+        }
+        QImage image = WhitePage(width, height);
+        {
+            QPainter painter(&image);
+            DrawCostDataPage(painter, e, 1, TestContext());
+        }
+        const CostTableGeometry g = CostTableGeometryFor(PageScaleOf(page));
+        // Below the last item the rows are empty: only the rules are inked.
+        const auto rules = DarkRuns(image, g.HeaderRule + 8 * g.RowPitch);
+        ASSERT_EQ(rules.size(), 8u);
+
+        std::vector<RecordedText> cells;
+        for (const RecordedText& t : page.Records().Texts)
+            if (page.Top(t) > g.HeaderRule && page.Top(t) < g.HeaderRule + 5 * g.RowPitch)
+                cells.push_back(t);
+        ASSERT_EQ(cells.size(), 4u * 7u);
+        const QFont body = cells[3 * 7].Font; // item 4's number
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const RecordedText& t = cells[k];
+            const std::size_t row = k / 7;
+            const std::size_t column = k % 7;
+            SCOPED_TRACE(t.Text.toStdString());
+            const auto [free1, free2] =
+                std::pair(rules[column].second, rules[column + 1].first); // ink ends, begins
+            EXPECT_GE(page.Left(t), free1);
+            EXPECT_LE(page.Right(t), free2);
+            EXPECT_EQ(t.Baseline.y(), cells[row * 7].Baseline.y());
+            const RecordedText& fitting = cells[3 * 7 + column];
+            if (row == 3 || column == 0 || column == 5) {
+                EXPECT_EQ(t.Font.pixelSize(), body.pixelSize());
+                continue;
+            }
+            // The alignment is kept; one pixel size more would cross a rule.
+            int room = 0;
+            if (column == 1) { // left-aligned at 1.35 in
+                EXPECT_EQ(page.Left(t), page.Left(fitting));
+                room = free2 - page.Left(t);
+            } else { // right-aligned
+                EXPECT_EQ(page.Right(t), page.Right(fitting));
+                room = page.Right(t) - free1;
+            }
+            if (t.Font.pixelSize() < body.pixelSize()) {
+                QFont larger = t.Font;
+                larger.setPixelSize(t.Font.pixelSize() + 1);
+                EXPECT_GT(QFontMetrics(larger, &page).horizontalAdvance(t.Text), room);
+            } else {
+                EXPECT_FALSE(row == 2 || (row == 1 && column > 1)) << "printed in the body font";
+            }
+        }
+    }
 }
 
 TEST_F(PrintTest, TableRulesRunFromTheTopToTenAndAHalfInches) {

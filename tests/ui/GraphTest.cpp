@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include "../printing/RecordingDevice.h"
+
 #include "ui/EditForm.h"
 #include "ui/Heading.h"
 #include "ui/RskAbout.h"
@@ -7,6 +9,8 @@
 #include "ui/ShowGraf.h"
 #include "ui/Simulate.h"
 #include "ui/Stats.h"
+
+#include "charts/GraphScale.h"
 
 #include <QDir>
 #include <QLabel>
@@ -100,6 +104,41 @@ private slots:
         QVERIFY(sawGraph);
         QVERIFY(!f.form->SimulForm->isVisible());
         QVERIFY(!f.form->Graph->isVisible());
+    }
+
+    // Every text of the window, the last cost label included, lies wholly
+    // inside it, read back from what the window draws.
+    void axisLabelsStayInsideTheWindow() {
+        const std::vector<CostItem> estimates[] = {
+            {MakeItem("Tunnel", 4.5e9, 4.0e9, 5.5e9, DistributionType::Triangular, 4.6667e9),
+             MakeItem("Roads", 1.0e8, 0.9e8, 1.3e8, DistributionType::Triangular, 1.0667e8)},
+            {MakeItem("Dam", 1.5e14, 1.0e14, 2.1e14, DistributionType::Triangular, 1.5333e14)}};
+        for (const auto& items : estimates) {
+            MainWindowFixture f;
+            LoadItems(*f.form, items);
+            f.form->State().Settings.Iterations = 500;
+            f.form->btnAnalyzeClick();
+            QVERIFY(f.form->State().HasResult);
+            TGraph& g = *f.form->Graph;
+            WithModal([&] { g.exec(); },
+                      [&](QWidget*) {
+                          for (int kind = 0; kind < 2; ++kind) {
+                              orv::test::RecordingDevice drawn(g.width(), g.height(), 96);
+                              g.render(&drawn);
+                              const std::string last =
+                                  CostAxisLabels(g.Graph().Scale,
+                                                 f.form->State().Result.HighestTotal)
+                                      .back();
+                              QVERIFY2(drawn.Find(QString::fromStdString(last)), last.c_str());
+                              for (const auto& t : drawn.Records().Texts) {
+                                  QVERIFY2(drawn.Left(t) >= 0, qPrintable(t.Text));
+                                  QVERIFY2(drawn.Right(t) <= 632, qPrintable(t.Text));
+                              }
+                              g.btnSwap->click();
+                          }
+                          g.btnDataEntry->click();
+                      });
+        }
     }
 
     // Pictures of the result windows for a look by eye: ORV_SCREENS=dir.

@@ -9,6 +9,12 @@
 #include "ui/RskAbout.h"
 #include "ui/SystemSeparators.h"
 
+#include "../printing/RecordingDevice.h"
+
+#include "core/EstimateFile.h"
+#include "core/Real6.h"
+
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -16,6 +22,22 @@
 using namespace orv;
 using namespace orv::ui;
 using namespace orv::ui::test;
+
+namespace {
+// Costs wider than the grid's default columns: billions, a twelve-digit cost,
+// the largest magnitude a stored real holds (which the editor accepts), and
+// a description of 30 wide letters.
+std::vector<CostItem> LargeCostItems() {
+    return {MakeItem("Tunnel", 4500000000.0, 4000000000.0, 5000000000.0,
+                     DistributionType::Triangular, 4500000000.0),
+            MakeItem("Dam", 123456789012.0, 100000000000.0, 150000000000.0,
+                     DistributionType::Normal, 123456789012.0),
+            MakeItem("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 9999999999.0, -999999999.0, kReal6Max,
+                     DistributionType::Triangular, 9999999999.0),
+            MakeItem("Reserve", -kReal6Max, -kReal6Max, kReal6Max, DistributionType::LogNormal,
+                     -9999999999.0)};
+}
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -132,6 +154,96 @@ private slots:
         f.form->ShowItemRow(2, MakeItem("x", -1234567, 0, 0, DistributionType::Normal));
         QCOMPARE(f.form->sgRisk->Cell(2, 2), QStringLiteral("-1,234,567"));
         QCOMPARE(f.form->sgRisk->Cell(5, 2), QStringLiteral("  Nor"));
+    }
+
+    // Every cost is drawn whole inside its cell, read back from what the
+    // grid paints.  Cost columns widen for texts wider than the layout's
+    // widths, keep those widths where every text fits, and narrow again once
+    // the wide texts are gone.
+    void cellsShowTheirWholeText() {
+        const EstimateReadResult sample = ReadEstimateFile(ORV_SAMPLE_ESTIMATE);
+        QVERIFY(sample.Ok());
+        const std::vector<CostItem> small(4, MakeItem("Fence", 1250, 1000, 1800));
+        // The widest grid text, 13 characters, fits the larger layout's
+        // Likely Cost column.
+        const struct {
+            const char* Name;
+            std::vector<CostItem> Items;
+            int Dpi;
+            QList<int> WidenedColumns;
+        } cases[] = {{"sample", sample.Content.Items, 96, {}},
+                     {"sample", sample.Content.Items, 120, {}},
+                     {"large", LargeCostItems(), 96, {2, 3, 4, 6}},
+                     {"large", LargeCostItems(), 120, {3, 4, 6}}};
+        for (const auto& c : cases) {
+            const int dpi = c.Dpi;
+            const QByteArray trace = QByteArray(c.Name) + " at " + QByteArray::number(dpi);
+            MainWindowFixture f;
+            f.form->SetLogicalDpi(dpi);
+            CostGrid& grid = *f.form->sgRisk;
+            LoadItems(*f.form, c.Items);
+            const GridLayout layout = GridLayoutFor(dpi);
+            for (int col = 1; col < kGridColumns; ++col) {
+                const int width = layout.ColumnWidths[static_cast<std::size_t>(col)];
+                if (c.WidenedColumns.contains(col))
+                    QVERIFY2(grid.ColumnWidth(col) > width, trace);
+                else
+                    QVERIFY2(grid.ColumnWidth(col) == width, trace);
+            }
+            const int rows = static_cast<int>(c.Items.size());
+            grid.resize(1600, 20 * (rows + 2)); // every cell in view
+            QApplication::processEvents();
+            orv::test::RecordingDevice drawn(grid.viewport()->width(), grid.viewport()->height(),
+                                             96);
+            grid.viewport()->render(&drawn);
+            for (int row = 1; row <= rows; ++row)
+                for (int col : {2, 3, 4, 6}) {
+                    const QString text = grid.Cell(col, row);
+                    const QRect cell = grid.visualRect(grid.model()->index(row - 1, col - 1));
+                    const orv::test::RecordedText* found = nullptr;
+                    for (const auto& t : drawn.Records().Texts)
+                        if (t.Text.trimmed() == text.trimmed() && cell.top() <= t.Baseline.y() &&
+                            t.Baseline.y() <= cell.bottom() && drawn.Left(t) < cell.right() &&
+                            drawn.Right(t) > cell.left())
+                            found = &t;
+                    const QByteArray where = trace + ", cell " + QByteArray::number(col) + "," +
+                                             QByteArray::number(row) + ": " + text.toUtf8();
+                    QVERIFY2(found, where);
+                    // Leading blanks may fall outside the cell, nothing else.
+                    const QString& t = found->Text;
+                    const QString blanks = t.left(t.size() - QStringView(t).trimmed().size());
+                    const int shownLeft =
+                        drawn.Left(*found) +
+                        QFontMetrics(found->Font, &drawn).horizontalAdvance(blanks);
+                    QVERIFY2(shownLeft >= cell.left(), where);
+                    QVERIFY2(drawn.Right(*found) <= cell.left() + cell.width(), where);
+                }
+            LoadItems(*f.form, small);
+            for (int col = 1; col < kGridColumns; ++col)
+                QCOMPARE(grid.ColumnWidth(col), layout.ColumnWidths[static_cast<std::size_t>(col)]);
+        }
+    }
+
+    // Pictures of the grid for a look by eye: ORV_SCREENS=dir.  The sample
+    // estimate at both resolutions, and an estimate of very large costs.
+    void gridPictures() {
+        const QString dir = qEnvironmentVariable("ORV_SCREENS");
+        if (dir.isEmpty())
+            QSKIP("set ORV_SCREENS to a directory to write the pictures");
+        QDir().mkpath(dir);
+        const EstimateReadResult sample = ReadEstimateFile(ORV_SAMPLE_ESTIMATE);
+        QVERIFY(sample.Ok());
+        for (int dpi : {96, 120}) {
+            MainWindowFixture f;
+            f.form->SetLogicalDpi(dpi);
+            LoadItems(*f.form, sample.Content.Items);
+            QApplication::processEvents();
+            f.form->sgRisk->grab().save(QStringLiteral("%1/grid-sample-%2.png").arg(dir).arg(dpi));
+        }
+        MainWindowFixture f;
+        LoadItems(*f.form, LargeCostItems());
+        QApplication::processEvents();
+        f.form->grab().save(dir + QStringLiteral("/grid-large-96.png"));
     }
 
     void separatorsComeFromTheLocale() {
