@@ -81,7 +81,8 @@ private slots:
         QVERIFY2(duringHold->difference < kAlike,
                  qPrintable(QString::number(duringHold->difference)));
         QCOMPARE(firstSort->headline, QStringLiteral("Analyzing Simulation Results"));
-        QVERIFY2(firstSort->difference < kAlike, qPrintable(QString::number(firstSort->difference)));
+        QVERIFY2(firstSort->difference < kAlike,
+                 qPrintable(QString::number(firstSort->difference)));
     }
 };
 
