@@ -3,13 +3,13 @@
 #include "Analysis.h"
 #include "ExtendedRound.h"
 #include "Sampling.h"
+#include "WorkerThreads.h"
 
 #include "core/Real6.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -86,18 +86,11 @@ private:
     // telling them to stop taking more) when the segment ends in any way.
     class Workers {
     public:
-        Workers(ParallelSampler& owner, int count) : owner_(owner) {
-            for (int t = 0; t < count; ++t) {
-                try {
-                    threads_.emplace_back([this] {
-                        while (owner_.computeNext()) {
-                        }
-                    });
-                } catch (const std::system_error&) {
-                    break; // no more threads to be had: the others (and the caller) do the work
-                }
-            }
-        }
+        Workers(ParallelSampler& owner, int count)
+            : owner_(owner), threads_(StartWorkerThreads(count, [this] {
+                  while (owner_.computeNext()) {
+                  }
+              })) {}
         ~Workers() {
             owner_.abort_.store(true);
             for (std::thread& t : threads_)

@@ -7,12 +7,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
+
+#include <cmath>
 
 namespace orv::ui {
 
@@ -87,15 +92,18 @@ void TSimulForm::FormActivate() {
 void TSimulForm::run() {
     sortCallCount_ = 0;
     Timer1->stop();
+    running_ = true;
     const std::uint16_t n = state_.Settings.Iterations;
     setHeadline(QStringLiteral("Running  %1  Iterations").arg(n), 40);
     lblItersSoFar->setText(QStringLiteral("Iterations Completed :"));
     lblShowProgress->clear();
     stopRequested_ = false;
+    // Under a window manager the window is mapped some time after it was
+    // shown; a repaint before that reaches nothing on screen.
+    waitUntilOnScreen();
     repaint();
     Gauge1->setValue(0);
 
-    running_ = true;
     TimeMark mark;
     MarkTime(mark);
     lastStatus_ =
@@ -103,23 +111,54 @@ void TSimulForm::run() {
                       state_.Result, [this, &mark](const RunProgress& p) {
                           if (p.Phase == RunPhase::SamplingDone) {
                               // The sampling phase stays on screen for at least a second.
-                              WaitSinceMark(mark, 1000);
+                              breatheUntil(mark, 1000);
+                              if (stopRequested_)
+                                  return true;
                               setHeadline(QStringLiteral("Analyzing Simulation Results"), 56);
                               lblShowProgress->clear();
                               lblItersSoFar->clear();
                               repaint();
-                              return stopRequested_;
+                              return false;
                           }
                           return progress(p);
                       });
     running_ = false;
-    if (lastStatus_ == RunStatus::Completed) {
-        state_.HasResult = true;
-        hide();
-        if (showResults_)
-            showResults_();
+    // Until here the window stayed up and modal, so no other window could
+    // start a command while the run held the estimate and the totals.
+    if (lastStatus_ != RunStatus::Completed) {
+        done(QDialog::Rejected);
+        return;
     }
+    state_.HasResult = true;
+    hide();
+    if (showResults_)
+        showResults_();
     Timer1->start();
+}
+
+void TSimulForm::waitUntilOnScreen() {
+    constexpr double kLongestWait = 2000; // a window manager that never maps it
+    TimeMark shown;
+    MarkTime(shown);
+    while (!stopRequested_ && MillisecondsSince(shown) < kLongestWait) {
+        if (const QWindow* w = windowHandle(); !w || w->isExposed())
+            return;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+void TSimulForm::breatheUntil(const TimeMark& mark, std::int32_t milliseconds) {
+    // Pending events (paint, Abort) are handled while waiting; Abort ends
+    // the wait at once.
+    for (double left = milliseconds - MillisecondsSince(mark); left > 0 && !stopRequested_;
+         left = milliseconds - MillisecondsSince(mark)) {
+        QEventLoop wait;
+        QTimer::singleShot(static_cast<int>(std::ceil(left)), &wait, &QEventLoop::quit);
+        wait_ = &wait;
+        wait.exec();
+        wait_ = nullptr;
+    }
 }
 
 bool TSimulForm::progress(const RunProgress& p) {
@@ -148,8 +187,11 @@ bool TSimulForm::progress(const RunProgress& p) {
 }
 
 void TSimulForm::btnStopClick() {
+    // Only asks: the run, inside its event handling now, stops at its next
+    // report, and the window closes once the run has returned.
     stopRequested_ = true;
-    done(QDialog::Rejected);
+    if (wait_)
+        wait_->quit();
 }
 
 void TSimulForm::Timer1Timer() {

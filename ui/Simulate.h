@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QEventLoop;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -59,6 +60,11 @@ private:
     void btnStopClick();
     void Timer1Timer();
     void setHeadline(const QString& text, int top);
+    // Handles events until the window is on screen (bounded).
+    void waitUntilOnScreen();
+    // Handles events until `milliseconds` have passed since `mark` or a stop
+    // was asked.
+    void breatheUntil(const TimeMark& mark, std::int32_t milliseconds);
 
     MainState& state_;
     std::function<void()> showResults_;
@@ -67,6 +73,7 @@ private:
     bool running_ = false;
     std::int32_t sortCallCount_ = 0;
     TimeMark lastBreath_;
+    QEventLoop* wait_ = nullptr; // the wait of breatheUntil, while it runs
     RunStatus lastStatus_ = RunStatus::Completed;
 };
 

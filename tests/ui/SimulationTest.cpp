@@ -5,11 +5,18 @@
 
 #include "simulation/Random.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QWindow>
+
+#include <memory>
 
 using namespace orv;
 using namespace orv::ui;
@@ -44,6 +51,75 @@ bool confirm(TMainForm& form, const std::function<void()>& open, const QString& 
     });
     Q_UNUSED(form);
     return closed;
+}
+
+// A left click at `pos` of `w` as the window system delivers it: a window
+// that a modal one blocks never gets it.
+void userClickAt(QWidget* w, const QPoint& pos) {
+    QWidget* top = w->window();
+    QVERIFY(top->windowHandle());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, pos));
+}
+
+void userClick(QWidget* w) {
+    userClickAt(w, w->rect().center());
+}
+
+// File > Open by mouse: the menu bar's File title, then Open in its menu.
+void userOpen(TMainForm& form) {
+    QMenuBar* bar = form.menuBar();
+    QAction* file = bar->actions().first();
+    userClickAt(bar, bar->actionGeometry(file).center());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return; // the click did not reach the menu bar
+    userClickAt(menu, menu->actionGeometry(form.Open1).center());
+}
+
+// A command of the main window as the user gives it, the signal that starts
+// it and what it leaves behind once it has run.
+struct UserCommand {
+    const char* name;
+    std::function<void(MainWindowFixture&)> give;
+    std::function<std::unique_ptr<QSignalSpy>(TMainForm&)> spy;
+    std::function<void(MainWindowFixture&)> checkDone;
+};
+
+std::vector<UserCommand> userCommands() {
+    return {
+        {"Analyze", [](MainWindowFixture& f) { userClick(f.form->btnAnalyze); },
+         [](TMainForm& w) {
+             return std::make_unique<QSignalSpy>(w.btnAnalyze, &QPushButton::clicked);
+         },
+         [](MainWindowFixture& f) {
+             QCOMPARE(f.form->SimulForm->LastStatus(), RunStatus::Completed);
+             QVERIFY(f.form->State().HasResult);
+         }},
+        {"Close", [](MainWindowFixture& f) { userClick(f.form->btnClose); },
+         [](TMainForm& w) {
+             return std::make_unique<QSignalSpy>(w.btnClose, &QPushButton::clicked);
+         },
+         [](MainWindowFixture& f) {
+             QVERIFY(!f.form->State().Totals);
+             QVERIFY(!f.form->isVisible());
+         }},
+        {"Open", [](MainWindowFixture& f) { userOpen(*f.form); },
+         [](TMainForm& w) { return std::make_unique<QSignalSpy>(w.Open1, &QAction::triggered); },
+         [](MainWindowFixture& f) {
+             // An unchanged estimate is cleared before the file is asked for.
+             QCOMPARE(f.chooser->Requests.size(), std::size_t(1));
+             QCOMPARE(f.form->State().Document.ItemCount, 0);
+         }},
+        {"Delete", [](MainWindowFixture& f) { userClick(f.form->btnDelete); },
+         [](TMainForm& w) {
+             return std::make_unique<QSignalSpy>(w.btnDelete, &QPushButton::clicked);
+         },
+         [](MainWindowFixture& f) {
+             QCOMPARE(f.texts(), QStringList{QStringLiteral("Do you really want to delete\n"
+                                                            "Earthworks ?")});
+             QCOMPARE(f.form->State().Document.ItemCount, 2);
+         }},
+    };
 }
 
 } // namespace
@@ -202,6 +278,71 @@ private slots:
         QCOMPARE(f.form->SimulForm->LastStatus(), RunStatus::Stopped);
         QVERIFY(!f.form->State().HasResult);
         QCOMPARE(f.form->SimulForm->SortCallCount(), 5);
+    }
+
+    // Abort, and at once a command of the main window, all by mouse: the
+    // simulation window stays modal until the run has returned, so the
+    // command never starts while the run holds the estimate and the totals;
+    // given again afterwards, it does what it does with no run.
+    void noCommandStartsWhileTheRunIsOnTheStack() {
+        struct Moment {
+            const char* name;
+            std::uint16_t iterations;
+            std::function<bool(const RunProgress&)> at;
+        };
+        const Moment moments[] = {
+            {"sampling", 5000,
+             [](const RunProgress& p) {
+                 return p.Phase == RunPhase::Sampling && p.IterationsCompleted == 300;
+             }},
+            {"sorting", 1000,
+             [](const RunProgress& p) {
+                 return p.Phase == RunPhase::SortingTotals && p.SortCallCount == 5;
+             }},
+        };
+        for (const Moment& moment : moments) {
+            for (const UserCommand& command : userCommands()) {
+                const QByteArray what = QByteArray(command.name) + " while " + moment.name;
+                qInfo("%s", what.constData());
+                MainWindowFixture f;
+                loadSample(*f.form);
+                f.form->State().Settings.Iterations = moment.iterations;
+                const std::unique_ptr<QSignalSpy> started = command.spy(*f.form);
+                TSimulForm* sim = f.form->SimulForm;
+                bool pressed = false;
+                bool modalAfterAbort = false;
+                bool storeKept = false;
+                sim->SetProgressObserver([&](const RunProgress& p) {
+                    if (pressed || !moment.at(p))
+                        return;
+                    pressed = true;
+                    userClick(sim->btnStop);
+                    modalAfterAbort = sim->isVisible() && QApplication::activeModalWidget() == sim;
+                    command.give(f);
+                    storeKept = f.form->State().Totals != nullptr;
+                });
+                userClick(f.form->btnAnalyze);
+                QVERIFY2(pressed, what.constData());
+                QVERIFY2(modalAfterAbort, what.constData());
+                QVERIFY2(storeKept, what.constData());
+                QCOMPARE(started->count(), command.name == QByteArray("Analyze") ? 1 : 0);
+                QCOMPARE(sim->LastStatus(), RunStatus::Stopped);
+                QVERIFY(!sim->isVisible());
+                QVERIFY(!sim->Timer1->isActive()); // a completed run's closing only
+                QVERIFY(!f.form->State().HasResult);
+                QVERIFY(f.responder.Messages.empty());
+                QCOMPARE(f.chooser->Requests.size(), std::size_t(0));
+                QCOMPARE(f.form->State().Document.ItemCount, 3);
+
+                sim->SetProgressObserver({});
+                started->clear();
+                command.give(f);
+                QCOMPARE(started->count(), 1);
+                command.checkDone(f);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
     }
 };
 

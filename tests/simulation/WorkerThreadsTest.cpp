@@ -1,0 +1,59 @@
+#include "simulation/WorkerThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <new>
+#include <system_error>
+
+namespace orv {
+namespace {
+
+// A start that gives `good` threads and then fails as `fail` says.
+ThreadStart FailingAfter(int good, void (*fail)()) {
+    return [good, fail, started = 0](const std::function<void()>& work) mutable {
+        if (started == good)
+            fail();
+        ++started;
+        return std::thread(work);
+    };
+}
+
+TEST(WorkerThreads, AFailedStartLeavesTheThreadsThatStarted) {
+    struct Case {
+        const char* name;
+        int good;
+        void (*fail)();
+    };
+    const Case cases[] = {
+        {"no thread at all", 0,
+         [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }},
+        {"the system's limit after two", 2,
+         [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }},
+        {"no memory for the first", 0, [] { throw std::bad_alloc(); }},
+        {"no memory after three", 3, [] { throw std::bad_alloc(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> ran{0};
+        std::vector<std::thread> threads;
+        EXPECT_NO_THROW(threads = StartWorkerThreads(8, [&] { ++ran; }, FailingAfter(c.good, c.fail)));
+        EXPECT_EQ(threads.size(), static_cast<std::size_t>(c.good));
+        for (std::thread& t : threads)
+            t.join();
+        EXPECT_EQ(ran.load(), c.good);
+    }
+}
+
+TEST(WorkerThreads, StartsAllWhenTheSystemGivesThem) {
+    std::atomic<int> ran{0};
+    std::vector<std::thread> threads = StartWorkerThreads(5, [&] { ++ran; });
+    EXPECT_EQ(threads.size(), 5u);
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(ran.load(), 5);
+    EXPECT_TRUE(StartWorkerThreads(0, [&] { ++ran; }).empty());
+}
+
+} // namespace
+} // namespace orv
