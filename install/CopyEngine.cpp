@@ -51,7 +51,9 @@ bool InstallSession::PrepareInstall(const DialogFields& fields,
     if (script.Target.empty())
         script.Target = dos.CurrentDir();
     SourceDir = fields.Source().substr(0, 86);
-    const std::string target = fields.Target().substr(0, 86);
+    // The target by the names its directories get, so that the macros, the
+    // profile entries and the messages name the directory made.
+    const std::string target = DosPathWithoutTrailers(fields.Target().substr(0, 86));
     if (Trim(target).empty()) {
         app_.Messages().Beep();
         fields.SetTarget(script.Target);
@@ -59,7 +61,7 @@ bool InstallSession::PrepareInstall(const DialogFields& fields,
     }
     const char drive = DosUpperChar(target[0]);
     const std::int64_t need = static_cast<std::int64_t>(script.Space) + 1 + script.SwapSpace;
-    if (need >= dos.DiskFree(drive)) {
+    if (need >= dos.FreeSpaceFor(target)) {
         app_.Messages().Beep();
         app_.Message("ERROR", std::string("Insufficient space on drive ") + drive);
         return false;
@@ -340,7 +342,9 @@ void InstallSession::DeleteCleanupFiles() {
 void InstallSession::ReturnToIdle(const DialogFields& fields) {
     Busy = false;
     app_.Script().Target = fields.Target();
-    fields.SetSource(app_.Values().DefaultSource);
+    // As when the dialog is set up: what the user typed stays.
+    if (fields.Source().empty())
+        fields.SetSource(app_.Values().DefaultSource);
     fields.SetTarget(app_.Script().Target);
 }
 

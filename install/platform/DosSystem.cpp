@@ -180,6 +180,7 @@ std::string DosSystem::FullPath(const std::string& input) const {
     std::string piece;
     for (std::size_t i = 0; i <= rest.size(); ++i) {
         if (i == rest.size() || rest[i] == '\\') {
+            piece = DosNameWithoutTrailer(piece);
             if (piece == "..") {
                 if (!parts.empty())
                     parts.pop_back();
@@ -319,14 +320,35 @@ std::vector<FoundFile> DosSystem::FindFiles(const std::string& pattern, unsigned
     return found;
 }
 
-std::int64_t DosSystem::DiskFree(char drive) const {
-    const QString root = map_.Root(drive);
-    if (root.isEmpty())
-        return 0;
+namespace {
+
+std::int64_t FreeBytesAt(const QString& host) {
     struct statvfs vs {};
-    if (::statvfs(root.toLocal8Bit().constData(), &vs) != 0)
+    if (::statvfs(host.toLocal8Bit().constData(), &vs) != 0)
         return 0;
     return static_cast<std::int64_t>(vs.f_bavail) * static_cast<std::int64_t>(vs.f_frsize);
+}
+
+} // namespace
+
+std::int64_t DosSystem::DiskFree(char drive) const {
+    const QString root = map_.Root(drive);
+    return root.isEmpty() ? 0 : FreeBytesAt(root);
+}
+
+std::int64_t DosSystem::FreeSpaceFor(const std::string& path) const {
+    QString host = HostPath(path);
+    if (host.isEmpty())
+        return 0;
+    // The file system that will hold the path: that of its deepest part
+    // that exists (a mount point below the drive's root counts).
+    while (!QFileInfo::exists(host) && host != "/") {
+        const QString up = QFileInfo(host).path();
+        if (up == host)
+            break;
+        host = up;
+    }
+    return FreeBytesAt(host);
 }
 
 std::string TemporaryDirFromEnvironment(const DriveMap& map) {

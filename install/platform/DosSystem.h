@@ -61,8 +61,9 @@ public:
     const DriveMap& Drives() const { return map_; }
     DriveMap& Drives() { return map_; }
 
-    // A path made full against the current directory, "." and ".." removed;
-    // empty when it names no drive that can be resolved.
+    // A path made full against the current directory, "." and ".." removed
+    // and trailing blanks and dots cut from each name ("C:\TRAIL  \A." is
+    // "C:\TRAIL\A"); empty when it names no drive that can be resolved.
     std::string FullPath(const std::string& path) const;
     QString HostPath(const std::string& path) const { return map_.HostPath(FullPath(path)); }
 
@@ -88,6 +89,9 @@ public:
 
     // Free bytes on a drive (letter in any case); 0 for a drive not mapped.
     std::int64_t DiskFree(char drive) const;
+    // Free bytes on the file system that holds a path, measured at its
+    // deepest existing ancestor; 0 when its drive is not mapped.
+    std::int64_t FreeSpaceFor(const std::string& path) const;
 
     // The Windows and system directories ("C:\WINDOWS", "C:\WINDOWS\SYSTEM",
     // created when the installer starts) and the temporary directory.

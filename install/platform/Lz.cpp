@@ -6,6 +6,8 @@
 #include <mspack.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace orv::install {
 
@@ -56,6 +58,14 @@ std::optional<std::string> GetExpandedName(const QString& hostPath, const std::s
 }
 
 std::int64_t LzCopy(const QString& source, const QString& destination) {
+    // A read-only file cannot be opened for writing: it stays as it is.
+    struct stat existing {};
+    if (::stat(destination.toLocal8Bit().constData(), &existing) == 0 &&
+        !(existing.st_mode & S_IWUSR))
+        return -1;
+    struct stat from {};
+    if (::stat(source.toLocal8Bit().constData(), &from) != 0)
+        return -1;
     const QString temporary = destination + ".quillset-part";
     QFile::remove(temporary);
     std::int64_t written = -1;
@@ -103,6 +113,10 @@ std::int64_t LzCopy(const QString& source, const QString& destination) {
     }
     QFile::setPermissions(temporary,
                           QFile::permissions(source) | QFile::WriteOwner | QFile::ReadOwner);
+    // The installed file carries the source's date, so that a second
+    // installation from the same disks sees the same file, not a newer one.
+    const struct timespec times[2] = {{0, UTIME_NOW}, from.st_mtim};
+    ::utimensat(AT_FDCWD, temporary.toLocal8Bit().constData(), times, 0);
     if (std::rename(temporary.toLocal8Bit().constData(), destination.toLocal8Bit().constData()) !=
         0) {
         QFile::remove(temporary);
