@@ -1,5 +1,7 @@
 #include "Lz.h"
 
+#include "core/Text.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,13 +33,22 @@ bool IsSzdd(const QString& hostPath) {
 
 } // namespace
 
-std::optional<std::string> GetExpandedName(const QString& hostPath, const std::string& name) {
+namespace {
+
+// What the name rule needs of a file: none when it cannot be read, else
+// whether it is compressed and the last character its header stores.
+struct Expansion {
+    bool Compressed = false;
+    char Missing = 0;
+};
+
+std::optional<Expansion> ExpansionOf(const QString& hostPath) {
     QFile f(hostPath);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     f.close();
     if (!IsSzdd(hostPath))
-        return name;
+        return Expansion{};
     SzddDecompressor szdd;
     if (!szdd.d)
         return std::nullopt;
@@ -45,14 +56,36 @@ std::optional<std::string> GetExpandedName(const QString& hostPath, const std::s
     msszddd_header* header = szdd.d->open(szdd.d, const_cast<char*>(local.constData()));
     if (!header)
         return std::nullopt;
-    const char missing = header->missing_char;
+    const Expansion e{true, header->missing_char};
     szdd.d->close(szdd.d, header);
+    return e;
+}
+
+} // namespace
+
+std::optional<std::string> GetExpandedName(const QString& hostPath, const std::string& name) {
+    const auto e = ExpansionOf(hostPath);
+    if (!e)
+        return std::nullopt;
     std::string expanded = name;
-    if (!expanded.empty() && expanded.back() == '_') {
-        if (missing == 0)
+    if (e->Compressed && !expanded.empty() && expanded.back() == '_') {
+        if (e->Missing == 0)
             expanded.pop_back();
         else
-            expanded.back() = missing;
+            expanded.back() = e->Missing;
+    }
+    return expanded;
+}
+
+std::optional<QString> GetExpandedHostName(const QString& hostPath, const QString& name) {
+    const auto e = ExpansionOf(hostPath);
+    if (!e)
+        return std::nullopt;
+    QString expanded = name;
+    if (e->Compressed && expanded.endsWith('_')) {
+        expanded.chop(1);
+        if (e->Missing != 0)
+            expanded += QString::fromStdString(Cp1252ToUtf8(std::string(1, e->Missing)));
     }
     return expanded;
 }

@@ -15,6 +15,8 @@ namespace orv::install {
 // dropped when the header stores none); other names are kept.  None when the
 // file cannot be read.
 std::optional<std::string> GetExpandedName(const QString& hostPath, const std::string& name);
+// The same rule for a name as the host spells it (any characters).
+std::optional<QString> GetExpandedHostName(const QString& hostPath, const QString& name);
 
 // Copies `source` to `destination`, expanding a compressed source.  The copy
 // is written beside the destination and replaces it only when complete: a

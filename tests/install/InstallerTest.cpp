@@ -353,6 +353,30 @@ TEST_F(EndToEnd, EmptySourceFieldMeansTheRootOfTheCurrentDrive) {
     EXPECT_EQ(ReadBytes(Host("c/ORVALIS/ROOT.TXT")), "from the root");
 }
 
+TEST_F(EndToEnd, HostNamesOutsideWindows1252AndNamesThatWouldLeaveTheTarget) {
+    Script("$DISK1=*.TXT *.TX_\r\n$TARGET=C:\\ORVALIS\r\n$NO-PATH-DIALOG\r\n$NO-END-DIALOG\r\n");
+    const QString turtle = QString::fromUtf8("\xc5\xbc\xc3\xb3\xc5\x82w.txt"); // żółw.txt
+    WriteBytes(Host("a/DISK1/" + turtle), "turtle");
+    const QString packed = QString::fromUtf8("\xc5\xbc\xc3\xb3\xc5\x82w2.txt");
+    WriteBytes(Host("a/DISK1/" + packed), SampleBytes(3000, 9));
+    QFile::rename(Mscompress(Host("a/DISK1/" + packed)),
+                  Host("a/DISK1/" + packed.chopped(1) + "_"));
+    QFile::remove(Host("a/DISK1/" + packed));
+    PatchMissingChar(Host("a/DISK1/" + packed.chopped(1) + "_"), 't');
+    // A Linux name with backslashes, and the file it would name as a DOS path.
+    WriteBytes(Host("a/DISK1/..\\..\\C\\EVIL.TXT"), "evil");
+    WriteBytes(Host("a/C/EVIL.TXT"), "evil");
+    Start();
+    dialog->StartButton()->click();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(ReadBytes(Host("c/ORVALIS/" + turtle)), "turtle");
+    EXPECT_EQ(ReadBytes(Host("c/ORVALIS/" + packed)), SampleBytes(3000, 9));
+    EXPECT_FALSE(QFileInfo::exists(Host("c/EVIL.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(Host("c/C/EVIL.TXT")));
+    EXPECT_EQ(QDir(Host("c/ORVALIS")).entryList(QDir::Files),
+              QStringList({"README.TXT", turtle, packed}));
+}
+
 TEST_F(EndToEnd, NoToTheOverwriteQuestionStillCountsTheExistingFile) {
     Script(ScriptText("$NO-PATH-DIALOG\r\n"));
     WriteBytes(Host("c/ORVALIS/README.TXT"), readme); // same size as the new one
