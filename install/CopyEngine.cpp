@@ -38,6 +38,18 @@ std::string OverwriteQuestionText(const OverwriteFacts& f) {
     return text;
 }
 
+namespace {
+
+// A file found on a disk is installed only under a name that keeps it in
+// its directory: a host name may hold '\\', which a DOS path would take for
+// a separator, and a stored last character may be a separator too.
+bool StaysInItsDirectory(const QString& name) {
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
+           !name.contains('\\') && !name.contains(QChar(0));
+}
+
+} // namespace
+
 InstallSession::InstallSession(Installer& app) : app_(app) {}
 
 bool InstallSession::PrepareInstall(const DialogFields& fields,
@@ -51,7 +63,9 @@ bool InstallSession::PrepareInstall(const DialogFields& fields,
     if (script.Target.empty())
         script.Target = dos.CurrentDir();
     SourceDir = fields.Source().substr(0, 86);
-    const std::string target = fields.Target().substr(0, 86);
+    // The target by the names its directories get, so that the macros, the
+    // profile entries and the messages name the directory made.
+    const std::string target = DosPathWithoutTrailers(fields.Target().substr(0, 86));
     if (Trim(target).empty()) {
         app_.Messages().Beep();
         fields.SetTarget(script.Target);
@@ -59,7 +73,7 @@ bool InstallSession::PrepareInstall(const DialogFields& fields,
     }
     const char drive = DosUpperChar(target[0]);
     const std::int64_t need = static_cast<std::int64_t>(script.Space) + 1 + script.SwapSpace;
-    if (need >= dos.DiskFree(drive)) {
+    if (need >= dos.FreeSpaceFor(target)) {
         app_.Messages().Beep();
         app_.Message("ERROR", std::string("Insufficient space on drive ") + drive);
         return false;
@@ -180,45 +194,53 @@ int InstallSession::CopyMatchingFiles(TPercentDialog& dialog, const std::string&
     const std::string sourceDir = AddBackslash(ExtractDir(pattern));
     const std::string target = AddBackslash(defaultTarget);
     for (const FoundFile& file : found) {
-        const std::string source = sourceDir + file.Name;
-        const QString hostSource = dos.HostPath(source);
+        // Host names are kept as they are, so that names Windows-1252 lacks
+        // are found and installed too; the DOS name serves the messages.
+        if (!StaysInItsDirectory(file.HostName))
+            continue;
+        const QString hostSource = dos.HostPathIn(sourceDir, file.HostName);
         std::string installed = file.Name;
-        if (auto expanded = GetExpandedName(hostSource, file.Name))
-            installed = ExtractFileName(*expanded);
-        const bool plain = installed == file.Name;
+        QString installedHost = file.HostName;
+        if (auto expanded = GetExpandedHostName(hostSource, file.HostName)) {
+            installedHost = *expanded;
+            installed = DosText(installedHost);
+        }
+        if (!StaysInItsDirectory(installedHost))
+            continue;
+        const bool plain = installedHost == file.HostName;
         std::string destDir = DestinationDirFor(installed);
         if (destDir.empty())
             destDir = target;
         const QString line2 = HostText(WithoutTrailingBackslash(destDir));
         dialog.SetLine2(line2);
-        const std::string destination = destDir + installed;
+        const QString destination = dos.HostPathIn(destDir, installedHost);
         bool skip = false;
-        std::string existing = destination;
-        if (FileExists(dos, existing)) {
+        const auto dest = DosSystem::StatHost(destination);
+        if (dest && !(dest->Attributes & AttrDirectory)) {
             Percent = std::min(Percent, 100);
             dialog.SetLine2(line2);
             dialog.SetPercent(Percent);
-            dialog.SetLine3(HostText(installed));
-            const auto dest = dos.Stat(destination);
+            dialog.SetLine3(installedHost);
             OverwriteFacts facts;
             facts.DestinationDir = WithoutTrailingBackslash(destDir);
             facts.Plain = plain;
             facts.SourceSize = file.Size;
             facts.SourceTime = file.Time;
-            facts.DestinationSize = dest ? dest->Size : 0;
-            facts.DestinationTime = dest ? dest->Time : 0;
+            facts.DestinationSize = dest->Size;
+            facts.DestinationTime = dest->Time;
             skip =
                 app_.Messages().Show(nullptr, installed, OverwriteQuestionText(facts),
                                      MessageIcon::None, MessageButtons::YesNo) == MessageAnswer::No;
         }
         dialog.activateWindow();
-        dialog.SetLine3(HostText(installed));
-        if (!skip)
-            LzCopy(hostSource, dos.HostPath(destination));
+        dialog.SetLine3(installedHost);
+        if (!skip && !destination.isEmpty())
+            LzCopy(hostSource, destination);
         if (Stopped())
             return 2;
         dialog.SetLine2(line2);
-        if (const auto st = dos.Stat(destination); st && !(st->Attributes & AttrDirectory))
+        if (const auto st = DosSystem::StatHost(destination);
+            st && !(st->Attributes & AttrDirectory))
             BytesInstalled += st->Size;
         Percent = static_cast<int>(std::min<std::int64_t>(
             100, (BytesInstalled * 2 + BytesPerPercent) / (2 * BytesPerPercent)));
@@ -340,7 +362,9 @@ void InstallSession::DeleteCleanupFiles() {
 void InstallSession::ReturnToIdle(const DialogFields& fields) {
     Busy = false;
     app_.Script().Target = fields.Target();
-    fields.SetSource(app_.Values().DefaultSource);
+    // As when the dialog is set up: what the user typed stays.
+    if (fields.Source().empty())
+        fields.SetSource(app_.Values().DefaultSource);
     fields.SetTarget(app_.Script().Target);
 }
 

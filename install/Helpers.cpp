@@ -28,7 +28,7 @@ std::string ExtractDir(std::string_view path) {
 
 std::string AddBackslash(std::string_view path) {
     std::string out(path);
-    if (!out.empty() && !IsDosSeparator(out.back()))
+    if (out.empty() || !IsDosSeparator(out.back()))
         out += '\\';
     return out;
 }
@@ -202,6 +202,58 @@ CommandParts SplitCommand(std::string_view text) {
 std::optional<std::int64_t> ScriptNumber(std::string_view text, std::int64_t min,
                                          std::int64_t max) {
     return ParseInteger(text, min, max);
+}
+
+std::optional<std::int32_t> ScriptLongint(std::string_view text) {
+    if (text.find('$') == std::string_view::npos) {
+        const auto v = ParseInteger(text, INT32_MIN, INT32_MAX);
+        return v ? std::optional<std::int32_t>(static_cast<std::int32_t>(*v)) : std::nullopt;
+    }
+    const auto v = ParseInteger(text, -static_cast<std::int64_t>(UINT32_MAX), UINT32_MAX);
+    if (!v)
+        return std::nullopt;
+    // Two's complement wrap of the 32 bits.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(*v & 0xFFFFFFFF));
+}
+
+DosLineReader::DosLineReader(std::size_t maxLength, std::function<void(const std::string&)> onLine)
+    : maxLength_(maxLength), onLine_(std::move(onLine)) {}
+
+void DosLineReader::Feed(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (ended_)
+            return;
+        if (c == '\n' && afterCr_) {
+            afterCr_ = false;
+            continue;
+        }
+        afterCr_ = false;
+        if (c == '\x1a') {
+            Finish();
+            ended_ = true;
+            return;
+        }
+        if (c == '\r' || c == '\n') {
+            onLine_(line_);
+            line_.clear();
+            inLine_ = false;
+            afterCr_ = c == '\r';
+            continue;
+        }
+        inLine_ = true;
+        if (line_.size() < maxLength_)
+            line_ += c;
+    }
+}
+
+void DosLineReader::Finish() {
+    if (ended_)
+        return;
+    if (inLine_)
+        onLine_(line_);
+    line_.clear();
+    inLine_ = false;
+    ended_ = true;
 }
 
 } // namespace orv::install

@@ -5,6 +5,7 @@
 #include "install/platform/DosSystem.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,8 @@ std::string Trim(std::string_view text);
 // The text up to the last separator, without a trailing '\' unless it
 // follows ':' (a root such as "C:\" keeps it); empty without a separator.
 std::string ExtractDir(std::string_view path);
-// Appends '\' unless the text ends with a separator; an empty text stays
-// empty (the current directory).
+// Appends '\' unless the text ends with a separator; an empty text becomes
+// "\", the root of the current drive.
 std::string AddBackslash(std::string_view path);
 // The text after the last separator, at most 64 characters.
 std::string ExtractFileName(std::string_view path);
@@ -58,9 +59,34 @@ struct CommandParts {
 // to one.
 CommandParts SplitCommand(std::string_view text);
 
+// Text lines as DOS text reading sees them: a line ends at CR LF, at a lone
+// CR or at a lone LF, and a Ctrl-Z ends the text.  The bytes may come in
+// pieces of any size (a CR at the end of one piece and an LF at the start
+// of the next are one line end); each line is cut to `maxLength` bytes, so
+// the memory used stays bounded however long a line is.
+class DosLineReader {
+public:
+    DosLineReader(std::size_t maxLength, std::function<void(const std::string&)> onLine);
+    void Feed(std::string_view bytes);
+    // Hands over the last line when the text does not end with a line end.
+    void Finish();
+    bool Ended() const { return ended_; }
+
+private:
+    std::size_t maxLength_;
+    std::function<void(const std::string&)> onLine_;
+    std::string line_;
+    bool inLine_ = false;
+    bool afterCr_ = false;
+    bool ended_ = false;
+};
+
 // A whole number as the script writes it: blanks around, an optional sign,
 // decimal digits or '$' and hexadecimal digits; none when it is not one or
 // lies outside [min, max].
 std::optional<std::int64_t> ScriptNumber(std::string_view text, std::int64_t min, std::int64_t max);
+// A signed 32-bit number: decimal within its range, or "$" and up to eight
+// hexadecimal digits taken as the 32 bits of the number ("$FFFFFFFF" is -1).
+std::optional<std::int32_t> ScriptLongint(std::string_view text);
 
 } // namespace orv::install

@@ -3,7 +3,12 @@
 #include "Helpers.h"
 #include "install/platform/DosPath.h"
 
-#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orv::install {
 
@@ -128,11 +133,10 @@ void ProcessKeyLine(InstallScript& s, const std::string& line) {
     } else if (key == "GROUP") {
         s.Group = Cut(value, 50);
     } else if (key == "SPACE") {
-        const auto v = ScriptNumber(value, INT32_MIN, INT32_MAX);
-        s.Space = v ? static_cast<std::int32_t>(*v) : 0;
+        s.Space = ScriptLongint(value).value_or(0);
     } else if (key == "SWAP-SPACE") {
-        if (auto v = ScriptNumber(value, INT32_MIN, INT32_MAX))
-            s.SwapSpace = static_cast<std::int32_t>(*v);
+        if (auto v = ScriptLongint(value))
+            s.SwapSpace = *v;
     } else if (key == "NO-PATH-DIALOG") {
         s.PathQuestion = false;
     } else if (key == "WINDOW") {
@@ -141,38 +145,63 @@ void ProcessKeyLine(InstallScript& s, const std::string& line) {
     }
 }
 
-bool ReadRecords(InstallScript& s, const std::string& bytes) {
-    constexpr std::size_t record = MaxLineLength + 1;
-    if (bytes.empty() || bytes.size() % record != 0)
-        return false;
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < bytes.size(); at += record) {
-        const auto length = static_cast<unsigned char>(bytes[at]);
-        if (length > MaxLineLength)
-            return false;
-        std::string text = bytes.substr(at + 1, length);
-        if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-            return false;
-        lines.push_back(text);
+constexpr std::size_t kRecordSize = MaxLineLength + 1;
+constexpr std::size_t kTextBuffer = 4096;
+
+// Reads exactly `size` bytes unless the end comes first; the count read, or
+// -1 on a read error.
+std::int64_t ReadFull(const ScriptReader& read, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const std::int64_t n = read(buffer + got, size - got);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
-    for (const std::string& l : lines)
-        ProcessScriptLine(s, l);
-    return true;
+    return static_cast<std::int64_t>(got);
 }
 
-void ReadTextLines(InstallScript& s, const std::string& bytes) {
-    std::size_t at = 0;
-    const std::size_t end = std::min(bytes.find('\x1a'), bytes.size()); // Ctrl-Z ends a text file
-    while (at < end) {
-        auto nl = bytes.find('\n', at);
-        if (nl == std::string::npos || nl > end)
-            nl = end;
-        std::size_t stop = nl;
-        if (stop > at && bytes[stop - 1] == '\r')
-            --stop;
-        ProcessScriptLine(s, Cut(bytes.substr(at, stop - at), MaxLineLength));
-        at = nl + 1;
+// The record form: one length byte of at most 222 and that many bytes of
+// text without line breaks in each full record.  With `apply` each record's
+// text is processed as a line; without it the records are only checked.
+bool ReadRecords(InstallScript* apply, const ScriptReader& read) {
+    char record[kRecordSize];
+    bool any = false;
+    while (true) {
+        const std::int64_t n = ReadFull(read, record, kRecordSize);
+        if (n == 0)
+            return any;
+        if (n != static_cast<std::int64_t>(kRecordSize))
+            return false;
+        const auto length = static_cast<unsigned char>(record[0]);
+        if (length > MaxLineLength)
+            return false;
+        const std::string_view text(record + 1, length);
+        if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+            return false;
+        if (apply)
+            ProcessScriptLine(*apply, text);
+        any = true;
     }
+}
+
+// The text form through a 4096-byte buffer; false on a read error.
+bool ReadTextLines(InstallScript& s, const ScriptReader& read) {
+    DosLineReader lines(MaxLineLength,
+                        [&s](const std::string& line) { ProcessScriptLine(s, line); });
+    char buffer[kTextBuffer];
+    while (!lines.Ended()) {
+        const std::int64_t n = read(buffer, sizeof buffer);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        lines.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+    lines.Finish();
+    return true;
 }
 
 } // namespace
@@ -183,13 +212,34 @@ void ProcessScriptLine(InstallScript& script, std::string_view line) {
         ProcessKeyLine(script, t);
 }
 
-ScriptForm ReadScriptBytes(InstallScript& script, const std::string& bytes) {
+std::optional<ScriptForm> ReadScript(InstallScript& script, const std::function<bool()>& rewind,
+                                     const ScriptReader& read) {
     script.ClearPassSettings();
-    if (ReadRecords(script, bytes))
-        return ScriptForm::Records;
+    if (ReadRecords(nullptr, read)) {
+        if (!rewind())
+            return std::nullopt;
+        if (ReadRecords(&script, read))
+            return ScriptForm::Records;
+    }
     script.ClearPassSettings();
-    ReadTextLines(script, bytes);
+    if (!rewind() || !ReadTextLines(script, read))
+        return std::nullopt;
     return ScriptForm::Text;
+}
+
+ScriptForm ReadScriptBytes(InstallScript& script, const std::string& bytes) {
+    std::size_t at = 0;
+    const auto rewind = [&at] {
+        at = 0;
+        return true;
+    };
+    const auto read = [&](char* buffer, std::size_t size) -> std::int64_t {
+        const std::size_t n = std::min(size, bytes.size() - at);
+        std::memcpy(buffer, bytes.data() + at, n);
+        at += n;
+        return static_cast<std::int64_t>(n);
+    };
+    return ReadScript(script, rewind, read).value_or(ScriptForm::Text);
 }
 
 ScriptLocation ScriptNames(const std::vector<std::string>& arguments,
@@ -214,20 +264,36 @@ LoadResult LoadScript(const DosSystem& dos, const ScriptLocation& where, Install
         r.Message = "I cannot find " + where.Primary;
         return r;
     }
-    QFile file(dos.HostPath(name));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is a script: a device or a pipe could block the
+    // installer or feed it without end.  Opening does not wait for a pipe's
+    // writer, and the file is read in small pieces, never whole.
+    const QByteArray host = dos.HostPath(name).toLocal8Bit();
+    const int fd =
+        host.isEmpty() ? -1 : ::open(host.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         r.Caption = "Error";
         r.Message = "Error encountered reading " + r.Name;
         return r;
     }
-    const QByteArray all = file.readAll();
-    if (file.error() != QFile::NoError) {
+    const auto rewind = [fd] { return ::lseek(fd, 0, SEEK_SET) == 0; };
+    const auto read = [fd](char* buffer, std::size_t size) -> std::int64_t {
+        while (true) {
+            const ssize_t n = ::read(fd, buffer, size);
+            if (n >= 0 || errno != EINTR)
+                return n;
+        }
+    };
+    const std::optional<ScriptForm> form = ReadScript(script, rewind, read);
+    ::close(fd);
+    if (!form) {
         r.Caption = "Error";
         r.Message = "Error encountered reading " + r.Name;
         return r;
     }
-    r.Form =
-        ReadScriptBytes(script, std::string(all.constData(), static_cast<std::size_t>(all.size())));
+    r.Form = *form;
     if (script.DiskLines.empty() || Trim(script.DiskLines[0]).empty()) {
         r.Caption = "Install Error";
         r.Message = "No information on the installation disks\nwas found in " + r.Name;

@@ -5,6 +5,8 @@
 #include "install/platform/DosSystem.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +56,18 @@ void ProcessScriptLine(InstallScript& script, std::string_view line);
 // Reads a whole script file's bytes in the record form when it is one (a
 // sequence of 223-byte records, each a length byte of at most 222 and that
 // many bytes of text without line breaks), else as text lines ending in
-// CR LF or LF, each cut to 222 characters.  Returns which form was used.
+// CR LF, a lone CR or a lone LF, each cut to 222 characters.  Returns which
+// form was used.
 enum class ScriptForm { Records, Text };
 ScriptForm ReadScriptBytes(InstallScript& script, const std::string& bytes);
+
+// Reads a script's bytes in pieces: the count read into the buffer (at most
+// its size), 0 at the end, negative on a read error.
+using ScriptReader = std::function<std::int64_t(char* buffer, std::size_t size)>;
+// Both passes over a script of any length in bounded memory; `rewind` starts
+// the reading again from the first byte.  None on a read error.
+std::optional<ScriptForm> ReadScript(InstallScript& script, const std::function<bool()>& rewind,
+                                     const ScriptReader& read);
 
 struct ScriptLocation {
     std::string Primary;

@@ -111,26 +111,24 @@ void AddToAutoexec(Installer& app, const std::string& directoryIn,
         app.Message("Error", " I cannot back up AUTOEXEC.BAT.");
         return;
     }
-    const QByteArray all = in.readAll();
-    std::string data(all.constData(), static_cast<std::size_t>(all.size()));
-    if (const auto eof = data.find('\x1a'); eof != std::string::npos)
-        data.resize(eof);
-    std::size_t at = 0;
-    bool ok = in.error() == QFile::NoError;
-    while (ok && at < data.size()) {
-        auto nl = data.find('\n', at);
-        if (nl == std::string::npos)
-            nl = data.size();
-        std::size_t stop = nl;
-        if (stop > at && data[stop - 1] == '\r')
-            --stop;
-        const std::string line = ExtendPathLine(data.substr(at, stop - at), directory) + "\r\n";
-        if ((failWrite && failWrite(line)) ||
-            out.write(line.data(), static_cast<qint64>(line.size())) !=
-                static_cast<qint64>(line.size()))
+    bool ok = true;
+    DosLineReader lines(std::string::npos, [&](const std::string& text) {
+        const std::string line = ExtendPathLine(text, directory) + "\r\n";
+        if (ok && ((failWrite && failWrite(line)) ||
+                   out.write(line.data(), static_cast<qint64>(line.size())) !=
+                       static_cast<qint64>(line.size())))
             ok = false;
-        at = nl + 1;
+    });
+    char buffer[4096];
+    while (ok && !lines.Ended()) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        lines.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
+    lines.Finish();
     if (ok && !out.flush())
         ok = false;
     out.close();

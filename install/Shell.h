@@ -32,8 +32,9 @@ std::vector<std::string> PrepareItemLines(const DosSystem& dos,
 std::string ExtendPathLine(const std::string& line, const std::string& directory);
 
 // Adds the directory to the PATH lines of AUTOEXEC.BAT, keeping the old
-// file as AUTOEXEC.1ST.  `writeLine` writes one line (tests use it to make a
-// write fail); by default lines go to the new file.
+// file as AUTOEXEC.1ST.  Lines end at CR LF, a lone CR or a lone LF and are
+// written with CR LF.  `failWrite` is asked before each line is written and
+// makes that write fail when it returns true (tests use it).
 void AddToAutoexec(Installer& app, const std::string& directory,
                    const std::function<bool(const std::string&)>& failWrite = {});
 

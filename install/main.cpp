@@ -1,5 +1,6 @@
 // quillset: the script-driven installer.
 #include "Helpers.h"
+#include "InstallApp.h"
 #include "InstallDlg.h"
 #include "Installer.h"
 #include "Messages.h"
@@ -9,50 +10,40 @@
 #include "install/platform/DosSystem.h"
 #include "install/platform/XdgProgman.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QMessageBox>
-
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <new>
-#include <unistd.h>
 
 namespace {
 
-// Room for the out-of-memory message: freed when an allocation fails.
-char* reserve = nullptr;
+using namespace orv::install;
 
-void OutOfMemory() {
-    delete[] reserve;
-    reserve = nullptr;
-    std::set_new_handler(nullptr);
-    QApplication::beep();
-    QMessageBox::warning(
-        nullptr, " ERROR ",
-        "Insufficient memory for the installation!\n I will now abort the process.");
-    std::_Exit(1);
+// An allocation failure inside a function that may not throw ends in
+// std::terminate: it gets the out-of-memory message too.
+[[noreturn]] void Terminate() {
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            if (auto* app = qobject_cast<TInstallApplication*>(QCoreApplication::instance()))
+                app->OutOfMemory();
+            std::_Exit(0);
+        } catch (...) {
+        }
+    }
+    std::abort();
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    using namespace orv::install;
-    reserve = new char[256 * 1024];
-    std::set_new_handler(OutOfMemory);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Install");
-
+int RunInstaller(TInstallApplication& app, MessageService& messages) {
     DriveMap map = DriveMap::FromEnvironment();
     DosSystem dos(map);
-    dos.MakePath(dos.WindowsDir());
-    dos.MakePath(dos.SystemDir());
     std::vector<std::string> arguments;
     for (const QString& a : app.arguments().mid(1))
         arguments.push_back(DosPathFromUser(map, a));
     const std::string installerDir = map.DosPathOf(QCoreApplication::applicationDirPath());
     StartupValues values = ComputeStartupValues(dos, arguments, installerDir);
 
-    MessageService messages;
     InstallScript script;
     const LoadResult loaded = LoadScript(dos, ScriptNames(arguments, installerDir), script);
     if (!loaded.Ok) {
@@ -60,6 +51,9 @@ int main(int argc, char* argv[]) {
         messages.Show(nullptr, loaded.Caption, loaded.Message);
         return 0;
     }
+    // Nothing is written before the script has loaded.
+    dos.MakePath(dos.WindowsDir());
+    dos.MakePath(dos.SystemDir());
 
     dde::Bus bus;
     XdgProgmanServer progman(bus, dos);
@@ -76,6 +70,25 @@ int main(int argc, char* argv[]) {
         dialog.showMaximized();
     else
         dialog.show();
-    const int rc = QApplication::exec();
-    return installer.Ended() ? 0 : rc;
+    QApplication::exec();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    std::set_terminate(Terminate);
+    try {
+        TInstallApplication app(argc, argv);
+        MessageService messages;
+        app.SetMessages(&messages);
+        try {
+            return RunInstaller(app, messages);
+        } catch (const std::bad_alloc&) {
+            app.OutOfMemory();
+        }
+    } catch (const std::bad_alloc&) {
+        // Not even the application object could be made: no message.
+    }
+    return 0;
 }

@@ -82,6 +82,28 @@ bool HasWildcards(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;
 }
 
+std::string DosNameWithoutTrailer(std::string_view name) {
+    if (name == "." || name == "..")
+        return std::string(name);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
+        name.remove_suffix(1);
+    return std::string(name);
+}
+
+std::string DosPathWithoutTrailers(std::string_view path) {
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        const auto sep = path.find('\\', start);
+        out += DosNameWithoutTrailer(
+            path.substr(start, sep == std::string_view::npos ? sep : sep - start));
+        if (sep == std::string_view::npos)
+            return out;
+        out += '\\';
+        start = sep + 1;
+    }
+}
+
 std::uint32_t PackDosDateTime(const QDateTime& time) {
     const QDateTime local = time.toLocalTime();
     const QDate d = local.date();

@@ -30,6 +30,12 @@ bool DosWildcardMatch(std::string_view pattern, std::string_view name);
 
 bool HasWildcards(std::string_view text);
 
+// A name as DOS stores it: trailing blanks and dots are not part of it
+// ("TRAIL  " is "TRAIL", "A." is "A"); "." and ".." stay.
+std::string DosNameWithoutTrailer(std::string_view name);
+// The same for every name of a path ("C:\TRAIL  \A." is "C:\TRAIL\A").
+std::string DosPathWithoutTrailers(std::string_view path);
+
 // Packed DOS date and time (bits 31-25 year - 1980, 24-21 month, 20-16 day,
 // 15-11 hours, 10-5 minutes, 4-0 seconds / 2), from local time; dates before
 // 1980 give 1 January 1980, after 2107 the last day of 2107.

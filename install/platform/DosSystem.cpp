@@ -51,6 +51,23 @@ std::vector<std::string> Components(const std::string& full) {
     return parts;
 }
 
+// The host path of `want` in the host directory: an existing entry of that
+// name in any case, else the name as given.
+QString ChildPath(const QString& host, const QString& want) {
+    QString chosen = want;
+    QDir dir(host);
+    if (!QFileInfo::exists(dir.filePath(want))) {
+        const QStringList entries = dir.entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& e : entries)
+            if (e.compare(want, Qt::CaseInsensitive) == 0) {
+                chosen = e;
+                break;
+            }
+    }
+    return host.endsWith('/') ? host + chosen : host + '/' + chosen;
+}
+
 } // namespace
 
 DriveMap DriveMap::FromEnvironment() {
@@ -96,21 +113,8 @@ QString DriveMap::HostPath(const std::string& full) const {
     QString host = Root(full[0]);
     if (host.isEmpty())
         return {};
-    for (const std::string& part : Components(full)) {
-        const QString want = HostText(part);
-        QString chosen = want;
-        QDir dir(host);
-        if (!QFileInfo::exists(dir.filePath(want))) {
-            const QStringList entries = dir.entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QString& e : entries)
-                if (e.compare(want, Qt::CaseInsensitive) == 0) {
-                    chosen = e;
-                    break;
-                }
-        }
-        host = host.endsWith('/') ? host + chosen : host + '/' + chosen;
-    }
+    for (const std::string& part : Components(full))
+        host = ChildPath(host, HostText(part));
     return host;
 }
 
@@ -180,6 +184,7 @@ std::string DosSystem::FullPath(const std::string& input) const {
     std::string piece;
     for (std::size_t i = 0; i <= rest.size(); ++i) {
         if (i == rest.size() || rest[i] == '\\') {
+            piece = DosNameWithoutTrailer(piece);
             if (piece == "..") {
                 if (!parts.empty())
                     parts.pop_back();
@@ -232,12 +237,13 @@ std::optional<unsigned> DosSystem::Attributes(const std::string& path) const {
 
 namespace {
 
-std::optional<FoundFile> StatHost(const QString& host, const QString& name) {
+std::optional<FoundFile> StatNamed(const QString& host, const QString& name) {
     struct stat st {};
     if (::stat(host.toLocal8Bit().constData(), &st) != 0)
         return std::nullopt;
     FoundFile f;
     f.Name = DosText(name);
+    f.HostName = name;
     if (S_ISDIR(st.st_mode))
         f.Attributes |= AttrDirectory;
     else if (S_ISREG(st.st_mode))
@@ -256,10 +262,18 @@ std::optional<FoundFile> StatHost(const QString& host, const QString& name) {
 } // namespace
 
 std::optional<FoundFile> DosSystem::Stat(const std::string& path) const {
-    const QString host = HostPath(path);
+    return StatHost(HostPath(path));
+}
+
+std::optional<FoundFile> DosSystem::StatHost(const QString& host) {
     if (host.isEmpty())
         return std::nullopt;
-    return StatHost(host, QFileInfo(host).fileName());
+    return StatNamed(host, QFileInfo(host).fileName());
+}
+
+QString DosSystem::HostPathIn(const std::string& directory, const QString& hostName) const {
+    const QString dir = HostPath(directory);
+    return dir.isEmpty() ? QString() : ChildPath(dir, hostName);
 }
 
 bool DosSystem::SetAttributes(const std::string& path, unsigned attributes) {
@@ -308,7 +322,7 @@ std::vector<FoundFile> DosSystem::FindFiles(const std::string& pattern, unsigned
         const std::string name = DosText(e);
         if (!DosWildcardMatch(namePart, name))
             continue;
-        auto f = StatHost(dir.filePath(e), e);
+        auto f = StatNamed(dir.filePath(e), e);
         if (!f)
             continue;
         const unsigned special = f->Attributes & (AttrHidden | AttrSystem | AttrDirectory);
@@ -319,14 +333,35 @@ std::vector<FoundFile> DosSystem::FindFiles(const std::string& pattern, unsigned
     return found;
 }
 
-std::int64_t DosSystem::DiskFree(char drive) const {
-    const QString root = map_.Root(drive);
-    if (root.isEmpty())
-        return 0;
+namespace {
+
+std::int64_t FreeBytesAt(const QString& host) {
     struct statvfs vs {};
-    if (::statvfs(root.toLocal8Bit().constData(), &vs) != 0)
+    if (::statvfs(host.toLocal8Bit().constData(), &vs) != 0)
         return 0;
     return static_cast<std::int64_t>(vs.f_bavail) * static_cast<std::int64_t>(vs.f_frsize);
+}
+
+} // namespace
+
+std::int64_t DosSystem::DiskFree(char drive) const {
+    const QString root = map_.Root(drive);
+    return root.isEmpty() ? 0 : FreeBytesAt(root);
+}
+
+std::int64_t DosSystem::FreeSpaceFor(const std::string& path) const {
+    QString host = HostPath(path);
+    if (host.isEmpty())
+        return 0;
+    // The file system that will hold the path: that of its deepest part
+    // that exists (a mount point below the drive's root counts).
+    while (!QFileInfo::exists(host) && host != "/") {
+        const QString up = QFileInfo(host).path();
+        if (up == host)
+            break;
+        host = up;
+    }
+    return FreeBytesAt(host);
 }
 
 std::string TemporaryDirFromEnvironment(const DriveMap& map) {

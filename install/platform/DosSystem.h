@@ -27,7 +27,8 @@ enum DosAttribute : unsigned {
 };
 
 struct FoundFile {
-    std::string Name; // as the host spells it
+    std::string Name; // as the host spells it, in Windows-1252 ('?' for what it lacks)
+    QString HostName; // as the host spells it, exactly
     unsigned Attributes = 0;
     std::int64_t Size = 0;
     std::uint32_t Time = 0; // packed DOS date and time
@@ -61,10 +62,16 @@ public:
     const DriveMap& Drives() const { return map_; }
     DriveMap& Drives() { return map_; }
 
-    // A path made full against the current directory, "." and ".." removed;
-    // empty when it names no drive that can be resolved.
+    // A path made full against the current directory, "." and ".." removed
+    // and trailing blanks and dots cut from each name ("C:\TRAIL  \A." is
+    // "C:\TRAIL\A"); empty when it names no drive that can be resolved.
     std::string FullPath(const std::string& path) const;
     QString HostPath(const std::string& path) const { return map_.HostPath(FullPath(path)); }
+    // The host path of a file of a DOS directory given by its host name
+    // (which may hold characters Windows-1252 lacks), matched without
+    // regard to case against what exists; empty when the directory has no
+    // host path.
+    QString HostPathIn(const std::string& directory, const QString& hostName) const;
 
     std::string CurrentDir() const { return current_; }
     bool ChangeDir(const std::string& path);
@@ -80,6 +87,7 @@ public:
     std::optional<unsigned> Attributes(const std::string& path) const;
     bool SetAttributes(const std::string& path, unsigned attributes);
     std::optional<FoundFile> Stat(const std::string& path) const;
+    static std::optional<FoundFile> StatHost(const QString& hostPath);
 
     // Find first / find next in one call: the files of the pattern's
     // directory that match its name part, sorted by name.  Hidden, system and
@@ -88,6 +96,9 @@ public:
 
     // Free bytes on a drive (letter in any case); 0 for a drive not mapped.
     std::int64_t DiskFree(char drive) const;
+    // Free bytes on the file system that holds a path, measured at its
+    // deepest existing ancestor; 0 when its drive is not mapped.
+    std::int64_t FreeSpaceFor(const std::string& path) const;
 
     // The Windows and system directories ("C:\WINDOWS", "C:\WINDOWS\SYSTEM",
     // created when the installer starts) and the temporary directory.

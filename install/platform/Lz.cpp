@@ -1,11 +1,15 @@
 #include "Lz.h"
 
+#include "core/Text.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <mspack.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace orv::install {
 
@@ -29,13 +33,22 @@ bool IsSzdd(const QString& hostPath) {
 
 } // namespace
 
-std::optional<std::string> GetExpandedName(const QString& hostPath, const std::string& name) {
+namespace {
+
+// What the name rule needs of a file: none when it cannot be read, else
+// whether it is compressed and the last character its header stores.
+struct Expansion {
+    bool Compressed = false;
+    char Missing = 0;
+};
+
+std::optional<Expansion> ExpansionOf(const QString& hostPath) {
     QFile f(hostPath);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     f.close();
     if (!IsSzdd(hostPath))
-        return name;
+        return Expansion{};
     SzddDecompressor szdd;
     if (!szdd.d)
         return std::nullopt;
@@ -43,19 +56,49 @@ std::optional<std::string> GetExpandedName(const QString& hostPath, const std::s
     msszddd_header* header = szdd.d->open(szdd.d, const_cast<char*>(local.constData()));
     if (!header)
         return std::nullopt;
-    const char missing = header->missing_char;
+    const Expansion e{true, header->missing_char};
     szdd.d->close(szdd.d, header);
+    return e;
+}
+
+} // namespace
+
+std::optional<std::string> GetExpandedName(const QString& hostPath, const std::string& name) {
+    const auto e = ExpansionOf(hostPath);
+    if (!e)
+        return std::nullopt;
     std::string expanded = name;
-    if (!expanded.empty() && expanded.back() == '_') {
-        if (missing == 0)
+    if (e->Compressed && !expanded.empty() && expanded.back() == '_') {
+        if (e->Missing == 0)
             expanded.pop_back();
         else
-            expanded.back() = missing;
+            expanded.back() = e->Missing;
+    }
+    return expanded;
+}
+
+std::optional<QString> GetExpandedHostName(const QString& hostPath, const QString& name) {
+    const auto e = ExpansionOf(hostPath);
+    if (!e)
+        return std::nullopt;
+    QString expanded = name;
+    if (e->Compressed && expanded.endsWith('_')) {
+        expanded.chop(1);
+        if (e->Missing != 0)
+            expanded += QString::fromStdString(Cp1252ToUtf8(std::string(1, e->Missing)));
     }
     return expanded;
 }
 
 std::int64_t LzCopy(const QString& source, const QString& destination) {
+    // A read-only file cannot be opened for writing: it stays as it is.
+    struct stat existing {};
+    if (::stat(destination.toLocal8Bit().constData(), &existing) == 0 &&
+        !(existing.st_mode & S_IWUSR))
+        return -1;
+    struct stat from {};
+    if (::stat(source.toLocal8Bit().constData(), &from) != 0)
+        return -1;
     const QString temporary = destination + ".quillset-part";
     QFile::remove(temporary);
     std::int64_t written = -1;
@@ -103,6 +146,10 @@ std::int64_t LzCopy(const QString& source, const QString& destination) {
     }
     QFile::setPermissions(temporary,
                           QFile::permissions(source) | QFile::WriteOwner | QFile::ReadOwner);
+    // The installed file carries the source's date, so that a second
+    // installation from the same disks sees the same file, not a newer one.
+    const struct timespec times[2] = {{0, UTIME_NOW}, from.st_mtim};
+    ::utimensat(AT_FDCWD, temporary.toLocal8Bit().constData(), times, 0);
     if (std::rename(temporary.toLocal8Bit().constData(), destination.toLocal8Bit().constData()) !=
         0) {
         QFile::remove(temporary);

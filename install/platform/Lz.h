@@ -15,12 +15,15 @@ namespace orv::install {
 // dropped when the header stores none); other names are kept.  None when the
 // file cannot be read.
 std::optional<std::string> GetExpandedName(const QString& hostPath, const std::string& name);
+// The same rule for a name as the host spells it (any characters).
+std::optional<QString> GetExpandedHostName(const QString& hostPath, const QString& name);
 
 // Copies `source` to `destination`, expanding a compressed source.  The copy
 // is written beside the destination and replaces it only when complete: a
 // damaged or truncated compressed file (whose expanded length differs from
-// the length in its header) leaves the destination as it was.  The copy
-// gets the source's permission bits.  Returns the bytes written, or a
+// the length in its header) leaves the destination as it was, and so does
+// a read-only destination (the copy fails).  The copy gets the source's
+// permission bits and modification time.  Returns the bytes written, or a
 // negative number on failure.
 std::int64_t LzCopy(const QString& source, const QString& destination);
 

@@ -275,6 +275,108 @@ TEST_F(EndToEnd, QuitInTheMiddleThenASecondRun) {
     EXPECT_TRUE(item.contains("Exec=" + Host("c/ORVALIS/ORV") + "\n")) << item.toStdString();
 }
 
+TEST_F(EndToEnd, SecondInstallationFindsTheSameFilesAndKeepsReadOnlyOnes) {
+    Script(ScriptText("$NO-PATH-DIALOG\r\n$NO-END-DIALOG\r\n"));
+    {
+        QFile f(Host("a/DISK1/README.TXT"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)),
+                      QFileDevice::FileModificationTime);
+    }
+    Start();
+    dialog->StartButton()->click();
+    ExpectInstalledFiles();
+    EXPECT_TRUE(shown.empty());
+    // Each installed file has the date of its file on the disk (the
+    // compressed one's for an expanded file).
+    for (const auto& [installed, source] :
+         {std::pair{"c/ORVALIS/README.TXT", "a/DISK1/README.TXT"},
+          std::pair{"c/ORVALIS/ORVHELP.HLP", "a/DISK1/ORVHELP.HL_"},
+          std::pair{"c/ORVALIS/DATA/SAMPLE.RSK", "a/DISK2/SAMPLE.RS_"}})
+        EXPECT_EQ(QFileInfo(Host(installed)).lastModified(), QFileInfo(Host(source)).lastModified())
+            << installed;
+
+    // The same disks again, every question answered Yes: only the file
+    // changed since is newer, and being read-only it is not replaced.
+    WriteBytes(Host("c/ORVALIS/README.TXT"), "keep");
+    QFile::setPermissions(Host("c/ORVALIS/README.TXT"), QFile::ReadOwner);
+    dialog.reset();
+    installer.reset();
+    script = InstallScript();
+    shown.clear();
+    inputAnswers = {QString("A:\\DISK2")};
+    Start();
+    dialog->StartButton()->click();
+    EXPECT_EQ(exits, 2);
+    ASSERT_FALSE(shown.empty());
+    for (const Shown& q : shown) {
+        SCOPED_TRACE(q.Caption.toStdString());
+        if (q.Caption != "ORV.INI") { // written in the same seconds as the disk's
+            EXPECT_EQ(q.Text.startsWith("A NEWER COPY"), q.Caption == "README.TXT");
+        }
+    }
+    EXPECT_EQ(ReadBytes(Host("c/ORVALIS/README.TXT")), "keep");
+    EXPECT_FALSE(QFileInfo(Host("c/ORVALIS/README.TXT")).permissions() & QFile::WriteOwner);
+}
+
+TEST_F(EndToEnd, TargetWithTrailingBlanksAndSourceFieldsAfterAQuit) {
+    Script(ScriptText("$NO-PATH-DIALOG\r\n"));
+    WriteBytes(Host("c/TRAIL/README.TXT"), "old");
+    Start();
+    // Quit at the first question: the source the user typed stays.
+    onMessage = [&](const MessageRequest&) {
+        dialog->PercentDialog()->QuitButton()->click();
+        return MessageAnswer::No;
+    };
+    dialog->SourceField()->setText("A:\\DISK1\\.");
+    dialog->TargetField()->setText("C:\\TRAIL  ");
+    dialog->StartButton()->click();
+    EXPECT_EQ(dialog->SourceField()->text(), "A:\\DISK1\\.");
+    EXPECT_EQ(dialog->TargetField()->text(), "C:\\TRAIL  ");
+    // Then to the end: the files go to C:\TRAIL, as the profile says.
+    onMessage = nullptr;
+    dialog->StartButton()->click();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(ReadBytes(Host("c/TRAIL/ORV")), kOrv);
+    EXPECT_FALSE(QFileInfo::exists(Host("c/TRAIL  ")));
+    EXPECT_TRUE(ReadBytes(Host("c/WINDOWS/ORV.INI")).contains("Data=C:\\TRAIL\\DATA\r\n"));
+}
+
+TEST_F(EndToEnd, EmptySourceFieldMeansTheRootOfTheCurrentDrive) {
+    Script("$DISK1=ROOT.TXT\r\n$TARGET=C:\\ORVALIS\r\n$NO-PATH-DIALOG\r\n$NO-END-DIALOG\r\n");
+    WriteBytes(Host("c/ROOT.TXT"), "from the root");
+    WriteBytes(Host("c/BIN/ROOT.TXT"), "from the current directory");
+    ASSERT_TRUE(dos->ChangeDir("C:\\BIN"));
+    Start();
+    dialog->SourceField()->clear();
+    dialog->StartButton()->click();
+    EXPECT_EQ(ReadBytes(Host("c/ORVALIS/ROOT.TXT")), "from the root");
+}
+
+TEST_F(EndToEnd, HostNamesOutsideWindows1252AndNamesThatWouldLeaveTheTarget) {
+    Script("$DISK1=*.TXT *.TX_\r\n$TARGET=C:\\ORVALIS\r\n$NO-PATH-DIALOG\r\n$NO-END-DIALOG\r\n");
+    const QString turtle = QString::fromUtf8("\xc5\xbc\xc3\xb3\xc5\x82w.txt"); // żółw.txt
+    WriteBytes(Host("a/DISK1/" + turtle), "turtle");
+    const QString packed = QString::fromUtf8("\xc5\xbc\xc3\xb3\xc5\x82w2.txt");
+    WriteBytes(Host("a/DISK1/" + packed), SampleBytes(3000, 9));
+    QFile::rename(Mscompress(Host("a/DISK1/" + packed)),
+                  Host("a/DISK1/" + packed.chopped(1) + "_"));
+    QFile::remove(Host("a/DISK1/" + packed));
+    PatchMissingChar(Host("a/DISK1/" + packed.chopped(1) + "_"), 't');
+    // A Linux name with backslashes, and the file it would name as a DOS path.
+    WriteBytes(Host("a/DISK1/..\\..\\C\\EVIL.TXT"), "evil");
+    WriteBytes(Host("a/C/EVIL.TXT"), "evil");
+    Start();
+    dialog->StartButton()->click();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(ReadBytes(Host("c/ORVALIS/" + turtle)), "turtle");
+    EXPECT_EQ(ReadBytes(Host("c/ORVALIS/" + packed)), SampleBytes(3000, 9));
+    EXPECT_FALSE(QFileInfo::exists(Host("c/EVIL.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(Host("c/C/EVIL.TXT")));
+    EXPECT_EQ(QDir(Host("c/ORVALIS")).entryList(QDir::Files),
+              QStringList({"README.TXT", turtle, packed}));
+}
+
 TEST_F(EndToEnd, NoToTheOverwriteQuestionStillCountsTheExistingFile) {
     Script(ScriptText("$NO-PATH-DIALOG\r\n"));
     WriteBytes(Host("c/ORVALIS/README.TXT"), readme); // same size as the new one

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 using namespace orv::install;
 
 static ::testing::Environment* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
@@ -85,9 +89,19 @@ TEST_F(DosSystemTest, FullPathsAndTheCurrentDirectory) {
         const char* In;
         const char* Out;
     } cases[] = {
-        {"DATA", "C:\\ORVALIS\\DATA"}, {"..\\X", "C:\\X"},     {"\\TEMP", "C:\\TEMP"},
-        {"C:SUB", "C:\\ORVALIS\\SUB"}, {"D:SUB", "D:\\SUB"},   {"D:\\A\\.\\B\\..\\C", "D:\\A\\C"},
-        {"C:\\..\\..", "C:\\"},        {"c:/a/b", "C:\\a\\b"}, {"1:\\X", ""},
+        {"DATA", "C:\\ORVALIS\\DATA"},
+        {"..\\X", "C:\\X"},
+        {"\\TEMP", "C:\\TEMP"},
+        {"C:SUB", "C:\\ORVALIS\\SUB"},
+        {"D:SUB", "D:\\SUB"},
+        {"D:\\A\\.\\B\\..\\C", "D:\\A\\C"},
+        {"C:\\..\\..", "C:\\"},
+        {"c:/a/b", "C:\\a\\b"},
+        {"1:\\X", ""},
+        // Trailing blanks and dots are not part of a name.
+        {"C:\\TRAIL  ", "C:\\TRAIL"},
+        {"C:\\A. \\B..\\", "C:\\A\\B"},
+        {"C:\\A\\ .", "C:\\A"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dos.FullPath(c.In), c.Out) << c.In;
@@ -150,6 +164,7 @@ TEST_F(DosSystemTest, FreeSpaceAndTemporaryDirectory) {
     DosSystem dos(map);
     EXPECT_GT(dos.DiskFree('c'), 0);
     EXPECT_EQ(dos.DiskFree('Q'), 0);
+    EXPECT_EQ(dos.FreeSpaceFor("Q:\\ORVALIS"), 0);
     qputenv("TEMP", "D:\\TMP");
     EXPECT_EQ(TemporaryDirFromEnvironment(map), "D:\\TMP");
     qputenv("TEMP", "");
@@ -157,6 +172,33 @@ TEST_F(DosSystemTest, FreeSpaceAndTemporaryDirectory) {
     EXPECT_EQ(TemporaryDirFromEnvironment(map), "D:\\t");
     qunsetenv("TMP");
     EXPECT_EQ(TemporaryDirFromEnvironment(map), "C:\\TEMP");
+}
+
+TEST_F(DosSystemTest, FreeSpaceIsThatOfTheFileSystemHoldingThePath) {
+    // C:\MOUNT leads to another file system (a tmpfs): a target below it is
+    // measured there, not at the drive's root.
+    const QByteArray other = "/dev/shm";
+    struct statvfs root {
+    }, there{};
+    if (::statvfs(tmp.path().toLocal8Bit().constData(), &root) != 0 ||
+        ::statvfs(other.constData(), &there) != 0 || root.f_fsid == there.f_fsid)
+        GTEST_SKIP() << "no second file system beside " << tmp.path().toStdString();
+    QTemporaryDir mounted(QString(other) + "/quillset-XXXXXX");
+    ASSERT_TRUE(QFile::link(mounted.path(), tmp.filePath("c/MOUNT")));
+    DosSystem dos(map);
+    const auto freeAt = [](const QString& host) {
+        struct statvfs vs {};
+        ::statvfs(host.toLocal8Bit().constData(), &vs);
+        return static_cast<std::int64_t>(vs.f_bavail) * static_cast<std::int64_t>(vs.f_frsize);
+    };
+    // Free space changes as others write: compare within a margin.
+    const auto near = [](std::int64_t a, std::int64_t b) { return std::llabs(a - b) < (64 << 20); };
+    if (near(freeAt(mounted.path()), freeAt(tmp.path())))
+        GTEST_SKIP() << "both file systems have the same free space";
+    for (const char* path : {"C:\\MOUNT", "C:\\MOUNT\\NEW\\DEEPER", "C:\\mount\\x"})
+        EXPECT_TRUE(near(dos.FreeSpaceFor(path), freeAt(mounted.path()))) << path;
+    EXPECT_TRUE(near(dos.FreeSpaceFor("C:\\ORVALIS\\NEW"), freeAt(tmp.path())));
+    EXPECT_TRUE(near(dos.DiskFree('C'), freeAt(tmp.path())));
 }
 
 class LzTest : public ::testing::Test {
@@ -202,6 +244,36 @@ TEST_F(LzTest, CopiesPlainAndCompressedFilesByteForByte) {
     WriteBytes(P("empty"), "");
     EXPECT_EQ(LzCopy(P("empty"), P("out4")), 0);
     EXPECT_TRUE(QFileInfo::exists(P("out4")));
+}
+
+TEST_F(LzTest, CopiesKeepTheSourceDateAndNeverReplaceAReadOnlyFile) {
+    const QByteArray data = SampleBytes(9000, 7);
+    WriteBytes(P("src/plain.txt"), data);
+    const QString packed = Mscompress(P("src/plain.txt"));
+    const auto setTime = [](const QString& path, const QDateTime& t) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+    };
+    setTime(P("src/plain.txt"), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    setTime(packed, QDateTime(QDate(2002, 3, 4), QTime(5, 6, 8)));
+    for (const QString& source : {P("src/plain.txt"), packed}) {
+        SCOPED_TRACE(source.toStdString());
+        QFile::remove(P("out"));
+        ASSERT_EQ(LzCopy(source, P("out")), data.size());
+        EXPECT_EQ(QFileInfo(P("out")).lastModified(), QFileInfo(source).lastModified());
+    }
+    // A read-only destination: the copy fails and the file stays as it was.
+    WriteBytes(P("ro.txt"), "keep");
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(P("ro.txt"), readOnly);
+    for (const QString& source : {P("src/plain.txt"), packed}) {
+        EXPECT_LT(LzCopy(source, P("ro.txt")), 0);
+        EXPECT_EQ(ReadBytes(P("ro.txt")), "keep");
+        struct stat st {};
+        ASSERT_EQ(::stat(P("ro.txt").toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0444u);
+    }
 }
 
 TEST_F(LzTest, TruncatedCompressedFileIsAFailedCopyAndKeepsTheDestination) {

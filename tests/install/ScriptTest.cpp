@@ -8,6 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace orv::install;
 
 static ::testing::Environment* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
@@ -25,7 +34,7 @@ TEST(Helpers, PathTextHelpers) {
         {"C:ORV.EXE", "C:", "C:ORV.EXE\\", "ORV.EXE"},
         {"ORV.EXE", "", "ORV.EXE\\", "ORV.EXE"},
         {"A:\\DISK1\\", "A:\\DISK1", "A:\\DISK1\\", ""},
-        {"", "", "", ""},
+        {"", "", "\\", ""}, // the root of the current drive
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExtractDir(c.In), c.Dir) << c.In;
@@ -228,6 +237,12 @@ TEST(Script, ValuesWithOtherForms) {
         {"$SPACE=many", 0xFFFFFF, 0, 0},
         {"$SPACE=2147483648", 0xFFFFFF, 0, 0},
         {"$SPACE= -5 ", 0xFFFFFF, 0, -5},
+        // Hexadecimal numbers are the 32 bits of the number.
+        {"$SPACE=$FFFFFFFF", 0xFFFFFF, 0, -1},
+        {"$SPACE=$80000000", 0xFFFFFF, 0, INT32_MIN},
+        {"$SPACE=$7FFFFFFF", 0xFFFFFF, 0, INT32_MAX},
+        {"$SPACE=$100000000", 0xFFFFFF, 0, 0},
+        {"$SPACE=4294967295", 0xFFFFFF, 0, 0},
     };
     for (const Case& c : cases) {
         InstallScript s;
@@ -268,6 +283,43 @@ TEST(Script, RecordAndTextForms) {
                     "$DISK1=C.EXE\n$TITLE=" + std::string(300, 'L') + "\n\x1a$DISK2=after.eof\n");
     EXPECT_EQ(u.DiskLines.size(), 1u);
     EXPECT_EQ(u.Title.size(), 79u);
+}
+
+TEST(Helpers, DosLineReaderEndsLinesAtCrLfCrAndLf) {
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {"CR LF", "A\r\nB\r\n", {"A", "B"}},
+        {"lone CR", "PATH C:\\DOS\rSET TEMP=C:\\TEMP\r", {"PATH C:\\DOS", "SET TEMP=C:\\TEMP"}},
+        {"lone LF", "A\nB", {"A", "B"}},
+        {"LF CR is two ends", "A\n\rB", {"A", "", "B"}},
+        {"blank lines kept", "A\r\r\n\nB\r\n", {"A", "", "", "B"}},
+        {"Ctrl-Z ends the text", "A\r\nB\x1a\r\nC\r\n", {"A", "B"}},
+        {"no line", "", {}},
+        {"cut to the limit", std::string(300, 'x') + "\ry", {std::string(222, 'x'), "y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Whole, and a byte at a time (a CR LF split over two pieces).
+        for (const std::size_t piece : {c.Bytes.size() + 1, std::size_t(1)}) {
+            std::vector<std::string> lines;
+            DosLineReader reader(222, [&](const std::string& l) { lines.push_back(l); });
+            for (std::size_t at = 0; at < c.Bytes.size(); at += piece)
+                reader.Feed(std::string_view(c.Bytes).substr(at, piece));
+            reader.Finish();
+            EXPECT_EQ(lines, c.Lines) << "pieces of " << piece;
+        }
+    }
+}
+
+TEST(Script, LinesEndingInALoneCr) {
+    InstallScript s;
+    EXPECT_EQ(ReadScriptBytes(s, "; Orvalis\r$TITLE=Orvalis\r$DISK1=ORV README.TXT\r$DISK2=B\r"),
+              ScriptForm::Text);
+    EXPECT_EQ(s.Title, "Orvalis");
+    EXPECT_EQ(s.DiskLines, (std::vector<std::string>{"ORV README.TXT", "B"}));
 }
 
 TEST(Script, SettingsClearedBeforeTheTextPass) {
@@ -352,4 +404,63 @@ TEST_F(LoadScriptTest, WhereTheScriptIsFoundAndTheFatalMessages) {
         r = LoadScript(dos, ScriptNames({}, "A:\\"), s);
         EXPECT_EQ(r.Message, "Error encountered reading A:\\QUILLSET.INF");
     }
+}
+
+TEST_F(LoadScriptTest, DevicesAndPipesAreRefusedWithoutWaiting) {
+    map.SetDrive('Z', "/");
+    DosSystem dos(map);
+    const QString fifo = tmp.filePath("a/PIPE.INF");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    // Should opening the pipe wait for a writer, one comes after a while and
+    // the test fails on the message instead of hanging.
+    std::promise<void> done;
+    std::thread writer([&fifo, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    for (const char* name : {"A:\\PIPE.INF", "Z:\\DEV\\ZERO", "Z:\\DEV\\NULL"}) {
+        InstallScript s;
+        const LoadResult r = LoadScript(dos, ScriptNames({name}, "A:\\"), s);
+        EXPECT_FALSE(r.Ok) << name;
+        EXPECT_EQ(r.Message, std::string("Error encountered reading ") + name);
+    }
+    done.set_value();
+    writer.join();
+}
+
+// Loads the script of A:\ with `room` bytes of address space left, then ends
+// the process: code 0 when the script's settings came through.
+[[noreturn]] void LoadUnderAddressLimit(const DosSystem& dos, long room) {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    const auto limit = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + room);
+    const struct rlimit r = {limit, limit};
+    ::setrlimit(RLIMIT_AS, &r);
+    InstallScript s;
+    const LoadResult loaded = LoadScript(dos, ScriptNames({}, "A:\\"), s);
+    const bool ok =
+        loaded.Ok && s.Title == "Big" && s.Disk1Names == std::vector<std::string>{"BIG.EXE"};
+    std::_Exit(ok ? 0 : 1);
+}
+
+TEST_F(LoadScriptTest, ScriptLargerThanTheMemoryLimitIsReadInPieces) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+#else
+    // A 512 MB script (its tail a hole of zero bytes) under a limit that
+    // leaves 128 MB of address space: it must never be read whole.
+    const QString big = tmp.filePath("a/QUILLSET.INF");
+    WriteBytes(big, "$DISK1=BIG.EXE\r\n$TITLE=Big\r\n");
+    ASSERT_TRUE(QFile(big).resize(qint64(512) << 20));
+    DosSystem dos(map);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LoadUnderAddressLimit(dos, 128 << 20), ::testing::ExitedWithCode(0), "");
+#endif
 }

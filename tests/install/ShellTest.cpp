@@ -237,6 +237,25 @@ TEST_F(ShellTest, AutoexecIsRewrittenWithItsBackup) {
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(ShellTest, AutoexecWithLoneCrLineEnds) {
+    struct Case {
+        QByteArray Before;
+        QByteArray After;
+    } cases[] = {
+        {"PATH C:\\DOS\rSET TEMP=C:\\TEMP\r", "PATH C:\\DOS;C:\\ORV;\r\nSET TEMP=C:\\TEMP\r\n"},
+        {"@ECHO OFF\rPATH C:\\DOS\r", "@ECHO OFF\r\nPATH C:\\DOS;C:\\ORV;\r\n"},
+        {"@ECHO OFF\r\rPATH C:\\DOS", "@ECHO OFF\r\n\r\nPATH C:\\DOS;C:\\ORV;\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Before.toStdString());
+        QFile::remove(Host("c/AUTOEXEC.1ST"));
+        WriteBytes(Host("c/AUTOEXEC.BAT"), c.Before);
+        AddToAutoexec(*app, "C:\\ORV");
+        EXPECT_EQ(ReadBytes(Host("c/AUTOEXEC.BAT")), c.After);
+        EXPECT_EQ(ReadBytes(Host("c/AUTOEXEC.1ST")), c.Before);
+    }
+}
+
 TEST_F(ShellTest, AutoexecFoundAlongThePathOrNotAtAll) {
     AddToAutoexec(*app, "C:\\ORV");
     EXPECT_EQ(shown, std::vector<QString>{" Install | I cannot find AUTOEXEC.BAT"});

@@ -1,0 +1,41 @@
+#include "InstallApp.h"
+
+#include "Messages.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace orv::install {
+
+TInstallApplication::TInstallApplication(int& argc, char** argv)
+    : QApplication(argc, argv), reserve_(new char[256 * 1024]) {
+    setApplicationName("Install");
+}
+
+void TInstallApplication::OutOfMemory() {
+    if (outOfMemory_) {
+        outOfMemory_();
+        return;
+    }
+    reserve_.reset();
+    if (messages_)
+        ShowOutOfMemory(*messages_);
+    std::_Exit(0);
+}
+
+bool TInstallApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+        return true;
+    }
+}
+
+void ShowOutOfMemory(MessageService& messages) {
+    messages.Beep();
+    messages.Show(nullptr, " ERROR ",
+                  "Insufficient memory for the installation!\n I will now abort the process.");
+}
+
+} // namespace orv::install

@@ -1,0 +1,96 @@
+// The installer's start: the real program on the offscreen platform, and
+// the out-of-memory road through its application object.
+#include "QtEnvironment.h"
+#include "TestFiles.h"
+
+#include "install/InstallApp.h"
+#include "install/Messages.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <new>
+#include <sys/resource.h>
+
+using namespace orv::install;
+
+static ::testing::Environment* const qtEnv =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironmentOf<TInstallApplication>);
+
+TEST(InstallApplication, AllocationFailuresInEventHandlersShowTheMessage) {
+    auto* app = qobject_cast<TInstallApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    MessageService messages;
+    std::vector<MessageRequest> shown;
+    messages.SetResponder([&](const MessageRequest& r) {
+        shown.push_back(r);
+        return MessageAnswer::Ok;
+    });
+    app->SetOutOfMemoryHandler([&] { ShowOutOfMemory(messages); });
+    QObject receiver;
+    // One from operator new, one from a Qt container that cannot grow.
+    QMetaObject::invokeMethod(
+        &receiver, [] { throw std::bad_alloc(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver,
+        [] {
+            QByteArray huge(std::numeric_limits<qsizetype>::max() - 64, Qt::Uninitialized);
+            huge[0] = 'x';
+        },
+        Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const MessageRequest& r : shown) {
+        EXPECT_EQ(r.Caption, " ERROR ");
+        EXPECT_EQ(r.Text,
+                  "Insufficient memory for the installation!\n I will now abort the process.");
+        EXPECT_TRUE(r.Beeped);
+    }
+    app->SetOutOfMemoryHandler({});
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Starts quillset with the arguments in a throwaway home and working
+// directory, with 1 GB of address space.  A fatal start-up message stays
+// on the screen, so the program is ended after a while if it is still
+// running; returns whether it crashed.
+static bool RunQuillset(const QTemporaryDir& home, const QStringList& arguments) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("QUILLSET_DRIVE_C");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home.path());
+    p.setChildProcessModifier([] {
+        const rlim_t limit = rlim_t(1) << 30;
+        const struct rlimit r = {limit, limit};
+        ::setrlimit(RLIMIT_AS, &r);
+    });
+    p.start(QUILLSET_BINARY, arguments);
+    if (!p.waitForStarted(10000))
+        return true;
+    if (p.waitForFinished(2000))
+        return p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
+    p.kill();
+    p.waitForFinished(5000);
+    return false;
+}
+
+TEST(Startup, FatalScriptErrorsWriteNothingAndDoNotCrash) {
+    for (const QString& script :
+         {QString("/nonexistent/QUILLSET.INF"), QString("/dev/zero"), QString("Z:\\DEV\\ZERO")}) {
+        SCOPED_TRACE(script.toStdString());
+        QTemporaryDir home;
+        EXPECT_FALSE(RunQuillset(home, {script}));
+        // Not even the Windows directory of drive C: is made.
+        EXPECT_FALSE(QFileInfo::exists(home.filePath("data/quillset")));
+    }
+}
+#endif
