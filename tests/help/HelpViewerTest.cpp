@@ -256,6 +256,26 @@ private slots:
         QCOMPARE(orv::help::HelpFilePath(QStringLiteral("CASETEST.HLP")),
                  QDir(dir).filePath(QStringLiteral("CASETEST.HLP")));
     }
+
+    void helpFilePathFallsBackToTheInstalledShareFolder() {
+        // An installed tree: PREFIX/bin/orv and PREFIX/share/orvalis/ORVHELP.HLP.
+        const QDir bin(QCoreApplication::applicationDirPath());
+        const QString share = QDir::cleanPath(bin.filePath(QStringLiteral("../share/orvalis")));
+        QVERIFY(QDir().mkpath(share));
+        const QString inShare = QDir(share).filePath(QStringLiteral("sharetest.hlp"));
+        QFile f(inShare);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("SHARETEST.HLP")), inShare);
+        // One beside the program wins.
+        const QString beside = bin.filePath(QStringLiteral("SHARETEST.HLP"));
+        QFile g(beside);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.close();
+        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("SHARETEST.HLP")), beside);
+        QFile::remove(beside);
+        QFile::remove(inShare);
+    }
 };
 
 QTEST_MAIN(HelpViewerTest)
