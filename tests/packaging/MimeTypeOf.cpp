@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     const QMimeDatabase db;
     for (int i = 1; i < argc; ++i) {
         const QString name =
-            db.mimeTypeForFile(QString::fromLocal8Bit(argv[i]), QMimeDatabase::MatchExtension).name();
+            db.mimeTypeForFile(QString::fromLocal8Bit(argv[i]), QMimeDatabase::MatchExtension)
+                .name();
         std::printf("%s\n", name.isEmpty() ? "-" : name.toUtf8().constData());
     }
     return 0;
