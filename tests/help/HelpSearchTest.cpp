@@ -1,5 +1,5 @@
-#include "help/HelpFile.h"
 #include "help/HelpSearch.h"
+#include "help/HelpFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ TEST(HelpSearch, VisibleTextDropsTagsAndDecodesReferences) {
         {"&lt;tag&gt; &quot;q&quot; &apos;", "<tag> \"q\" '"},
         {"caf&#233; &#xE9;t&#xe9;", "caf\xC3\xA9 \xC3\xA9t\xC3\xA9"},
         {"x&nbsp;y &mdash; z", "x y   z"},
-        {"AT&T & co", "AT&T & co"},   // not a reference: kept
+        {"AT&T & co", "AT&T & co"},             // not a reference: kept
         {"&#0; &#xD800; &#99999999;", "     "}, // impossible characters read as blanks
-        {"open <a href=\"x", "open "},   // an unterminated tag ends the text
+        {"open <a href=\"x", "open "},          // an unterminated tag ends the text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
