@@ -199,6 +199,7 @@ void HelpFileData::BuildContextMap() {
     for (std::size_t i = 0; i < topics.size(); ++i)
         for (int c : topics[i].contexts)
             contextMap_.emplace(c, int(i));
+    words_.Build(topics);
 }
 
 QString HelpFileData::Validate() {

@@ -3,6 +3,8 @@
 // Qt Core only, so the build tool that writes the files can share it.
 #pragma once
 
+#include "help/HelpSearch.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -53,9 +55,12 @@ struct HelpFileData {
     // The first keyword (in keyword order) that begins with `text`, else the
     // first that contains it; -1 when none does.
     int BestKeyword(const QString& text) const;
+    // Indexes into `topics` of the topics whose title and text hold every word of `text`
+    // (see TopicWordIndex::Search), best first.  Built by Validate().
+    std::vector<int> SearchTopics(const QString& text) const { return words_.Search(text); }
 
-    // Rebuilds the context map from the topics' context lists; call after
-    // changing them.  Validate() does it too.
+    // Rebuilds the context map from the topics' context lists (and the word index from their
+    // texts); call after changing them.  Validate() does it too.
     void BuildContextMap();
     // Checks the whole structure: unique, non-empty ids, unique contexts,
     // every reference to a topic resolvable, a bounded contents tree.
@@ -64,6 +69,7 @@ struct HelpFileData {
 
 private:
     std::map<int, int> contextMap_; // context -> topic index
+    TopicWordIndex words_;
 };
 
 // Limits the reader enforces (a help file is small; anything beyond these is damage).

@@ -114,16 +114,32 @@ bool HelpViewer::ShowSearch(const QString& keyword) {
     return true;
 }
 
-QString HelpFilePath(const QString& fileName) {
-    const QDir dir(QCoreApplication::applicationDirPath());
-    QString exact = dir.filePath(fileName);
+namespace {
+
+// The file named fileName in dir, or one whose name differs from it only in case.
+QString FindInFolder(const QDir& dir, const QString& fileName) {
+    const QString exact = dir.filePath(fileName);
     if (QFileInfo::exists(exact))
         return exact;
     const QStringList entries = dir.entryList(QDir::Files | QDir::Readable);
     for (const QString& e : entries)
         if (QString::compare(e, fileName, Qt::CaseInsensitive) == 0)
             return dir.filePath(e);
-    return exact;
+    return {};
+}
+
+} // namespace
+
+QString HelpFilePath(const QString& fileName) {
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QStringList folders{programDir.path(),
+                              programDir.filePath(QStringLiteral("../share/orvalis"))};
+    for (const QString& folder : folders) {
+        const QString found = FindInFolder(QDir(folder), fileName);
+        if (!found.isEmpty())
+            return QDir::cleanPath(found);
+    }
+    return programDir.filePath(fileName);
 }
 
 } // namespace orv::help

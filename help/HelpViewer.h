@@ -59,8 +59,10 @@ private:
 };
 
 // Where a program's help file lives: beside the executable
-// (QCoreApplication::applicationDirPath()).  When no file of exactly that name
-// exists there, one whose name differs only in case is taken.
+// (QCoreApplication::applicationDirPath()), else in ../share/orvalis from there (an
+// installed tree: PREFIX/bin and PREFIX/share/orvalis).  In each folder a file whose name
+// differs only in case is taken when none has exactly that name.  When neither folder has
+// it, the path beside the executable, so the error names the first place looked.
 QString HelpFilePath(const QString& fileName);
 
 } // namespace orv::help

@@ -268,21 +268,34 @@ void HelpWindow::FilterKeywords(const QString& text) {
 
 void HelpWindow::KeywordChosen(int row) {
     found_->clear();
-    if (!data_ || row < 0 || std::size_t(row) >= shownKeywords_.size())
+    keywordTopics_ = 0;
+    if (!data_)
         return;
-    const KeywordEntry& k = data_->keywords[std::size_t(shownKeywords_[std::size_t(row)])];
-    for (const QString& id : k.topics) {
+    // The chosen keyword's topics first, then every other topic whose text holds the words
+    // typed, so a word that is no keyword still finds the topics that use it.
+    QStringList listed;
+    auto add = [&](const QString& id) {
         const HelpTopic* t = data_->Topic(id);
-        if (!t)
-            continue;
+        if (!t || listed.contains(id))
+            return;
+        listed << id;
         auto* item = new QListWidgetItem(t->title, found_);
         item->setData(kTopicRole, id);
-    }
+    };
+    if (row >= 0 && std::size_t(row) < shownKeywords_.size())
+        for (const QString& id :
+             data_->keywords[std::size_t(shownKeywords_[std::size_t(row)])].topics)
+            add(id);
+    keywordTopics_ = found_->count();
+    for (int t : data_->SearchTopics(filter_->text()))
+        add(data_->topics[std::size_t(t)].id);
     found_->setCurrentRow(found_->count() > 0 ? 0 : -1);
 }
 
 void HelpWindow::KeywordActivated() {
-    if (found_->count() == 1) {
+    // Enter opens the topic at once when the keyword names just one, or when only one topic
+    // was found at all; otherwise the user chooses from the list.
+    if (keywordTopics_ == 1 || found_->count() == 1) {
         TopicChosen();
     } else if (found_->count() > 1) {
         found_->setFocus();

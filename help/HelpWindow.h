@@ -70,6 +70,7 @@ private:
     QListWidget* found_ = nullptr;
     HelpBrowser* browser_ = nullptr;
     std::vector<int> shownKeywords_; // row -> index into data_->keywords
+    int keywordTopics_ = 0;          // rows of topicList that belong to the chosen keyword
 };
 
 } // namespace orv::help

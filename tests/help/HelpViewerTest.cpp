@@ -177,7 +177,8 @@ private slots:
         QCOMPARE(keywords->count(), 1);
         QVERIFY(keywords->currentItem());
         QCOMPARE(keywords->currentItem()->text(), QStringLiteral("kurtosis"));
-        QCOMPARE(topics->count(), 1);
+        // The keyword's one topic first, then the other topics whose text holds the word.
+        QVERIFY(topics->count() >= 1);
         QCOMPARE(topics->item(0)->text(), QStringLiteral("Reading the Results"));
         // Enter in the field opens the one topic of the chosen keyword.
         QTest::keyClick(filter, Qt::Key_Return);
@@ -187,7 +188,7 @@ private slots:
         filter->setText(QStringLiteral("ASCII files"));
         QVERIFY(keywords->currentItem());
         QCOMPARE(keywords->currentItem()->text(), QStringLiteral("ASCII files"));
-        QCOMPARE(topics->count(), 2);
+        QVERIFY(topics->count() >= 2);
         QTest::mouseClick(topics->viewport(), Qt::LeftButton, {},
                           topics->visualItemRect(topics->item(1)).center());
         QCOMPARE(ShownTitle(v), topics->item(1)->text());
@@ -199,6 +200,31 @@ private slots:
         QVERIFY(v.ShowSearch(QStringLiteral("no such word at all")));
         QCOMPARE(keywords->count(), 0);
         QCOMPARE(topics->count(), 0);
+    }
+
+    void searchFindsTopicsByAnyWordOfTheirText() {
+        HelpViewer v;
+        QVERIFY(v.SetHelpFile(BinFile("ORVHELP.HLP")));
+        // "budget" is no keyword, but topics explain choosing one.
+        QVERIFY(v.ShowSearch(QStringLiteral("budget")));
+        auto* keywords = Child<QListWidget>(v, "keywordList");
+        auto* topics = Child<QListWidget>(v, "topicList");
+        auto* filter = Child<QLineEdit>(v, "keywordFilter");
+        QVERIFY(keywords && topics && filter);
+        QCOMPARE(keywords->count(), 0);
+        QStringList titles;
+        for (int i = 0; i < topics->count(); ++i)
+            titles << topics->item(i)->text();
+        QVERIFY2(titles.contains(QStringLiteral("Reading the Results")),
+                 qPrintable(titles.join('|')));
+        QVERIFY2(titles.contains(QStringLiteral("The Graph Window")), qPrintable(titles.join('|')));
+        // Several words: only topics holding all of them; a word start finds whole words.
+        filter->setText(QStringLiteral("percentile symmetry"));
+        QCOMPARE(topics->count(), 1);
+        QCOMPARE(topics->item(0)->text(), QStringLiteral("The Three Distributions Explained"));
+        // Enter with one topic found opens it.
+        QTest::keyClick(filter, Qt::Key_Return);
+        QCOMPARE(ShownTitle(v), QStringLiteral("The Three Distributions Explained"));
     }
 
     void indexOpensTheInstallerIndexTopic() {
@@ -277,6 +303,26 @@ private slots:
         QFile::remove(lower);
         QCOMPARE(orv::help::HelpFilePath(QStringLiteral("CASETEST.HLP")),
                  QDir(dir).filePath(QStringLiteral("CASETEST.HLP")));
+    }
+
+    void helpFilePathFallsBackToTheInstalledShareFolder() {
+        // An installed tree: PREFIX/bin/orv and PREFIX/share/orvalis/ORVHELP.HLP.
+        const QDir bin(QCoreApplication::applicationDirPath());
+        const QString share = QDir::cleanPath(bin.filePath(QStringLiteral("../share/orvalis")));
+        QVERIFY(QDir().mkpath(share));
+        const QString inShare = QDir(share).filePath(QStringLiteral("sharetest.hlp"));
+        QFile f(inShare);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("SHARETEST.HLP")), inShare);
+        // One beside the program wins.
+        const QString beside = bin.filePath(QStringLiteral("SHARETEST.HLP"));
+        QFile g(beside);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.close();
+        QCOMPARE(orv::help::HelpFilePath(QStringLiteral("SHARETEST.HLP")), beside);
+        QFile::remove(beside);
+        QFile::remove(inShare);
     }
 };
 

@@ -1,0 +1,95 @@
+#include "CommandLine.h"
+
+#include "core/Version.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace orv::ui {
+
+namespace {
+
+bool IsHelp(const std::string& a) {
+    return a == "-h" || a == "--help";
+}
+
+bool IsVersion(const std::string& a) {
+    return a == "-v" || a == "--version";
+}
+
+std::string LowerExtension(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+} // namespace
+
+OrvCommandLine::Action HelpOrVersionAsked(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "--")
+            break;
+        if (IsHelp(a))
+            return OrvCommandLine::Action::Help;
+        if (IsVersion(a))
+            return OrvCommandLine::Action::Version;
+    }
+    return OrvCommandLine::Action::Run;
+}
+
+OrvCommandLine ParseOrvCommandLine(const std::vector<std::string>& args) {
+    OrvCommandLine r;
+    bool onlyFiles = false;
+    for (const std::string& a : args) {
+        if (!onlyFiles && a == "--") {
+            onlyFiles = true;
+        } else if (!onlyFiles && IsHelp(a)) {
+            r.What = OrvCommandLine::Action::Help;
+            return r;
+        } else if (!onlyFiles && IsVersion(a)) {
+            r.What = OrvCommandLine::Action::Version;
+            return r;
+        } else if (!onlyFiles && a.size() > 1 && a[0] == '-') {
+            r.What = OrvCommandLine::Action::Error;
+            r.Error = "unknown option '" + a + "'";
+            return r;
+        } else if (!r.File.empty()) {
+            r.What = OrvCommandLine::Action::Error;
+            r.Error = "only one file can be opened at a time";
+            return r;
+        } else {
+            r.File = a;
+        }
+    }
+    return r;
+}
+
+std::string OrvUsageText() {
+    return std::string("Usage: orv [FILE]\n"
+                       "Orvalis ") +
+           kVersion +
+           ": cost risk analysis of a project estimate by Monte Carlo simulation.\n"
+           "\n"
+           "  FILE           an estimate file (.rsk) to open, or an ASCII file (.prn) to import\n"
+           "  -h, --help     show this help and exit\n"
+           "  -v, --version  show the version and exit\n"
+           "\n"
+           "Qt's own options (-platform, -style, ...) are accepted too.\n"
+           "orv-cli runs the same analysis without windows (orv-cli --help).\n";
+}
+
+FileKind FileKindOf(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    if (ext == "prn")
+        return FileKind::AsciiImport;
+    if (ext == "rsk" || ext.empty())
+        return FileKind::Estimate;
+    return FileKind::Unknown;
+}
+
+} // namespace orv::ui
