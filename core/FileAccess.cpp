@@ -270,11 +270,16 @@ FileError WriteWholeFile(const std::string& path, std::span<const std::uint8_t> 
             return writeInPlace(existing, bytes);
         return FileErrorFromErrno(e, true);
     }
-    existing.Reset();
-
     if (exists) {
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            (void)::fchown(fd.Get(), old.st_uid, old.st_gid); // where allowed
+        // A new file would belong to the writer: where the old owner and
+        // group cannot be kept, the file is rewritten in place instead.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
+            fd.Reset();
+            ::unlink(temp.c_str());
+            return writeInPlace(existing, bytes);
+        }
+        existing.Reset();
         ::fchmod(fd.Get(), old.st_mode & 0777);
     } else {
         ::fchmod(fd.Get(), 0666 & ~currentUmask());

@@ -12,14 +12,14 @@
 //      both are checked before any byte is written anywhere.
 //   3. The bytes go to a new temporary file beside the target, which is
 //      synced and renamed over the target only once every byte is on disk;
-//      an existing target's permission bits (and, where allowed, owner) are
-//      kept, a new file gets 0666 less the umask.  On failure the temporary
-//      file is removed and the target is as it was.
-//   4. A target with several hard links, or in a folder where no temporary
-//      file can be made, is written in place (so every link sees the new
-//      content): first the space for the bytes is reserved and the file-size
-//      limit checked, then the file is rewritten from its start and cut to
-//      the new length.
+//      an existing target's permission bits, owner and group are kept, a new
+//      file gets 0666 less the umask.  On failure the temporary file is
+//      removed and the target is as it was.
+//   4. A target with several hard links, in a folder where no temporary file
+//      can be made, or whose owner or group the writer cannot give a new
+//      file, is written in place (so every link sees the new content): first
+//      the space for the bytes is reserved and the file-size limit checked,
+//      then the file is rewritten from its start and cut to the new length.
 #pragma once
 
 #include "FileError.h"

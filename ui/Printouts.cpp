@@ -11,7 +11,11 @@
 #include "printing/GraphPrintout.h"
 #include "printing/StatisticsPrintout.h"
 
+#include "core/FileAccess.h"
+
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTabBar>
 #include <QTableWidget>
@@ -32,20 +36,58 @@ QString cellText(const QTableWidget* grid, int row, int column) {
 }
 } // namespace
 
+namespace {
+
+// Printing to a PDF file: the pages are made in memory on the printer's page
+// layout and resolution, and the file is written whole (WriteWholeFile), so a
+// full disk never leaves half a printout and every failure is reported.
+bool printToPdfFile(QWidget* parent, QPrinter& printer, MessageService& messages,
+                    const PrintJobBody& body) {
+    const QString path = printer.outputFileName();
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(printer.pageLayout());
+    writer.setResolution(printer.resolution());
+    writer.setCreator(printer.creator());
+    writer.setTitle(printer.docName());
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        messages.Error(parent, QString::fromLatin1(kPrintNotStarted));
+        return false;
+    }
+    const bool drawn = body(painter, [&writer] { return writer.newPage(); });
+    if (!painter.end() || !drawn) {
+        messages.Error(parent, QString::fromLatin1(kPrintFailed));
+        return false;
+    }
+    buffer.close();
+    const FileError e =
+        WriteWholeFile(path.toStdString(),
+                       std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    if (e != FileError::None) {
+        messages.Error(parent, QStringLiteral("The file %1 could not be written: %2.")
+                                   .arg(path, QString::fromStdString(FileErrorText(e))));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool RunPrintJob(QWidget* parent, DialogChooser& chooser, QPrinter& printer,
                  MessageService& messages, const PrintJobBody& body) {
     if (!chooser.Print(parent, printer))
         return false;
     if (printer.resolution() < kMinimumPrintResolution)
         printer.setResolution(kPrintResolution);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return printToPdfFile(parent, printer, messages, body);
 
     QPainter painter;
     if (!painter.begin(&printer)) {
-        QString text = QString::fromLatin1(kPrintNotStarted);
-        if (!printer.outputFileName().isEmpty())
-            text +=
-                QStringLiteral("\nThe file %1 could not be written.").arg(printer.outputFileName());
-        messages.Error(parent, text);
+        messages.Error(parent, QString::fromLatin1(kPrintNotStarted));
         return false;
     }
     const bool drawn = body(painter, [&printer] { return printer.newPage(); });

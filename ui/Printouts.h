@@ -1,7 +1,8 @@
 // The print commands: the cost data (File | Print Costs), the graph window's
 // Print and the statistics window's Print.  Each shows the print dialog
 // through the chooser, then prints to the printer chosen there (a PDF file
-// when the user picked printing to a file).
+// when the user picked printing to a file; it is made in memory and written
+// whole, or not at all, through WriteWholeFile).
 #pragma once
 
 #include <QString>

@@ -167,6 +167,9 @@ TEST(WriteWholeFile, PermissionsAsAnOrdinaryUser) {
     const fs::path readOnly = dir.path / "open" / "ro.rsk";
     WriteText(readOnly, "keep me");
     fs::permissions(readOnly, fs::perms(0444));
+    const fs::path theirs = dir.path / "open" / "theirs.rsk";
+    WriteText(theirs, "theirs");
+    fs::permissions(theirs, fs::perms(0666));
     fs::permissions(dir.path, fs::perms(0555));
 
     EXPECT_WRITE_AS_USER(shared.string(), "new shared", FileError::None);
@@ -177,7 +180,17 @@ TEST(WriteWholeFile, PermissionsAsAnOrdinaryUser) {
     EXPECT_WRITE_AS_USER(readOnly.string(), "replaced", FileError::AccessDenied);
     EXPECT_EQ(ReadText(readOnly), "keep me");
     EXPECT_EQ(modeOf(readOnly) & 07777, 0444u);
-    EXPECT_EQ(entriesIn(dir.path / "open"), 1);
+
+    // A file of another owner that the user may write keeps its owner.
+    struct stat before {};
+    ASSERT_EQ(::stat(theirs.c_str(), &before), 0);
+    EXPECT_WRITE_AS_USER(theirs.string(), "rewritten", FileError::None);
+    struct stat after {};
+    ASSERT_EQ(::stat(theirs.c_str(), &after), 0);
+    EXPECT_EQ(ReadText(theirs), "rewritten");
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(entriesIn(dir.path / "open"), 2);
 }
 
 TEST(WriteWholeFile, ModesOfNewAndReplacedFiles) {

@@ -1,12 +1,15 @@
 #include "UiTestSupport.h"
 
 #include "ui/Printouts.h"
+
+#include "../core/FileTestSupport.h"
 #include "ui/ShowGraf.h"
 #include "ui/Stats.h"
 
 #include "simulation/Analysis.h"
 #include "simulation/Run.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -157,15 +160,39 @@ private slots:
         QVERIFY(!QFile::exists(f.pdf->Path));
     }
 
-    void printerThatCannotStartGivesAnError() {
+    void aPdfFileThatCannotBeWrittenGivesAnErrorAndNoFile() {
         PrintFixture f;
-        LoadItems(*f.form, Items(3));
+        LoadItems(*f.form, Items(40));
         f.pdf->Path = f.dir.filePath(QStringLiteral("no/such/folder/out.pdf"));
         f.form->Print1Click();
         QCOMPARE(f.responder.Messages.size(), std::size_t{1});
         QCOMPARE(f.responder.Messages[0].Kind, MessageKind::Error);
-        QVERIFY(f.responder.Messages[0].Text.startsWith(QString::fromLatin1(kPrintNotStarted)));
-        QVERIFY(f.responder.Messages[0].Text.contains(f.pdf->Path));
+        QCOMPARE(
+            f.responder.Messages[0].Text,
+            QStringLiteral("The file %1 could not be written: Path not found.").arg(f.pdf->Path));
+
+        // A printout larger than the file-size limit leaves the file as it was.
+        f.pdf->Path = f.dir.filePath(QStringLiteral("kept.pdf"));
+        {
+            QFile kept(f.pdf->Path);
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            kept.write("old");
+        }
+        {
+            const orv::test::FileSizeLimit limit(4096);
+            f.form->Print1Click();
+        }
+        QCOMPARE(f.responder.Messages.size(), std::size_t{2});
+        QCOMPARE(f.responder.Messages[1].Text,
+                 QStringLiteral("The file %1 could not be written: Disk full.").arg(f.pdf->Path));
+        QFile kept(f.pdf->Path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        // Without the limit the same printout is written whole.
+        f.form->Print1Click();
+        QCOMPARE(f.responder.Messages.size(), std::size_t{2});
+        QCOMPARE(PdfPages(f.pdf->Path), 2);
     }
 
     void graphWindowPrintsTheGraphShown() {
