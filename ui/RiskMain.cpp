@@ -1,6 +1,7 @@
 #include "RiskMain.h"
 
 #include "Choosers.h"
+#include "CommandLine.h"
 #include "EditForm.h"
 #include "Heading.h"
 #include "HelpContext.h"
@@ -23,8 +24,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -102,7 +107,7 @@ const QString kFileHolds = QStringLiteral("The file holds");
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       chooser_(std::make_unique<QtDialogChooser>(messages_)),
       printer_(std::make_unique<QPrinter>()) {
     FormCreate();
@@ -115,8 +120,12 @@ void TMainForm::FormCreate() {
     setObjectName(QStringLiteral("MainForm"));
     SetHelpContext(this, HelpContexts::MainWindow);
 
+    // The client area has its designed size at first and never less; a larger window gives
+    // the grid more rows and keeps the buttons in their row under it (layoutClient).
     auto* client = new QWidget(this);
-    client->setFixedSize(kClientWidth, kClientHeight);
+    client->setMinimumSize(kClientWidth, kClientHeight);
+    client->resize(kClientWidth, kClientHeight);
+    client->installEventFilter(this);
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Dark)); // the button-shadow colour
@@ -129,7 +138,9 @@ void TMainForm::FormCreate() {
     SetHelpContext(sgRisk, HelpContexts::MainWindow);
     buildButtons();
     buildMenu();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    for (QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        designedGeometry_.push_back({w, w->geometry()});
+    setAcceptDrops(true);
 
     // The estimate starts empty; the Analyze button shows from the first item.
     btnAnalyze->hide();
@@ -230,6 +241,10 @@ void TMainForm::buildMenu() {
     file->addSeparator();
     Exit1 = addItem(file, "Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X),
                     HelpContexts::MainWindow);
+    // The recent files go between the last separator and Exit, with one more separator.
+    fileMenu_ = file;
+    recentSeparator_ = file->insertSeparator(Exit1);
+    showRecentFiles();
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
@@ -524,13 +539,17 @@ void TMainForm::showReadItems(const std::vector<CostItem>& items) {
 }
 
 void TMainForm::Open1Click() {
-    Estimate& doc = state_.Document;
     if (!clearBeforeReading())
         return;
     const std::optional<QString> chosen = chooseFileToRead(kOpenFilter, QStringLiteral("rsk"));
     if (!chosen)
         return;
-    doc.EstimateFileName = chosen->toStdString();
+    readEstimate(*chosen);
+}
+
+bool TMainForm::readEstimate(const QString& path) {
+    Estimate& doc = state_.Document;
+    doc.EstimateFileName = path.toStdString();
     const EstimateReadResult r = ReadEstimateFile(doc.EstimateFileName);
     const EstimateFileContent& c = r.Content;
     // What was read before a failure keeps its new value.
@@ -555,12 +574,14 @@ void TMainForm::Open1Click() {
             text += QStringLiteral(" (") + QString::fromStdString(r.Detail) + QStringLiteral(")");
         fileError(text);
         bringSettingsIntoRange(kFileHolds);
-        return;
+        return false;
     }
     doc.ModifiedFlag = false;
     doc.CurrentLine = 1;
     showReadItems(c.Items);
     bringSettingsIntoRange(kFileHolds);
+    rememberFile(path);
+    return true;
 }
 
 void TMainForm::bringSettingsIntoRange(const QString& holder) {
@@ -573,6 +594,117 @@ void TMainForm::bringSettingsIntoRange(const QString& holder) {
                            QStringLiteral(" settings outside the accepted ranges "
                                           "(iterations 100 to 40000, classes 10 to 100):\n") +
                            QString::fromStdString(corrected) + QStringLiteral("."));
+}
+
+// ---- Files from outside: the command line, drops and the recent files -----
+
+namespace {
+
+// The one local file a drag carries, when Orvalis can open it; else empty.
+QString DroppedFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
+        !mime->urls().front().isLocalFile())
+        return {};
+    const QString path = mime->urls().front().toLocalFile();
+    return FileKindOf(path.toStdString()) == FileKind::Unknown ? QString() : path;
+}
+
+// "&1 /home/me/estimate.rsk", an ampersand in the path shown as itself.
+QString RecentItemText(int number, const QString& path) {
+    QString shown = path;
+    shown.replace(u'&', QStringLiteral("&&"));
+    return QStringLiteral("&%1 %2").arg(number).arg(shown);
+}
+
+} // namespace
+
+void TMainForm::OpenFile(const QString& path) {
+    if (!clearBeforeReading())
+        return;
+    if (FileKindOf(path.toStdString()) == FileKind::AsciiImport)
+        importFile(path);
+    else
+        readEstimate(path);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop has finished, so the source's drag ends before any question.
+    QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
+}
+
+void TMainForm::SetRecentFilesStore(const QString& storePath) {
+    recent_ = RecentFiles(storePath);
+    showRecentFiles();
+}
+
+QList<QAction*> TMainForm::RecentFileActions() const {
+    return recentActions_;
+}
+
+void TMainForm::rememberFile(const QString& path) {
+    recent_.Add(path);
+    showRecentFiles();
+}
+
+void TMainForm::showRecentFiles() {
+    if (!fileMenu_)
+        return;
+    qDeleteAll(recentActions_);
+    recentActions_.clear();
+    const QStringList files = recent_.Files();
+    for (int i = 0; i < files.size(); ++i) {
+        auto* a = new QAction(RecentItemText(i + 1, files[i]), fileMenu_);
+        a->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        a->setToolTip(files[i]);
+        SetHelpContext(a, HelpContexts::Files);
+        const QString path = files[i];
+        connect(a, &QAction::triggered, this, [this, path] { openRecentFile(path); });
+        fileMenu_->insertAction(recentSeparator_, a);
+        recentActions_ << a;
+    }
+    recentSeparator_->setVisible(!files.isEmpty());
+}
+
+void TMainForm::openRecentFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        messages_.Error(this, QStringLiteral("The file %1 no longer exists.\n"
+                                             "It has been removed from the list of recent files.")
+                                  .arg(path));
+        recent_.Remove(path);
+        showRecentFiles();
+        return;
+    }
+    if (!clearBeforeReading())
+        return;
+    readEstimate(path);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        layoutClient(centralWidget()->size());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::layoutClient(const QSize& size) {
+    // The grid takes the room the window gives beyond its designed size; the buttons keep
+    // their places relative to one another, under the grid and centred across the width.
+    const int dx = (size.width() - kClientWidth) / 2;
+    const int dy = size.height() - kClientHeight;
+    for (const auto& [widget, designed] : designedGeometry_) {
+        if (widget == sgRisk)
+            widget->setGeometry(0, 0, size.width(), designed.height() + dy);
+        else
+            widget->setGeometry(designed.translated(dx, dy));
+    }
 }
 
 bool TMainForm::writeEstimate(const QString& path) {
@@ -615,20 +747,26 @@ void TMainForm::SaveAs1Click() {
         return;
     // The name is taken only when the file was written, so a failed save
     // leaves the estimate as it was.
-    if (writeEstimate(*chosen))
+    if (writeEstimate(*chosen)) {
         doc.EstimateFileName = chosen->toStdString();
+        rememberFile(*chosen);
+    }
 }
 
 void TMainForm::ImportASCII1Click() {
-    Estimate& doc = state_.Document;
     if (!clearBeforeReading())
         return;
     const std::optional<QString> chosen =
         chooseFileToRead(QStringLiteral("ASCII Print File (*.prn)"), QStringLiteral("prn"));
     if (!chosen)
         return;
+    importFile(*chosen);
+}
+
+void TMainForm::importFile(const QString& path) {
+    Estimate& doc = state_.Document;
     std::string bytes;
-    const FileError e = ReadWholeFile(chosen->toStdString(), bytes);
+    const FileError e = ReadWholeFile(path.toStdString(), bytes);
     if (e != FileError::None) {
         fileError(QString::fromStdString(FileErrorText(e)));
         return;

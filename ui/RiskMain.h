@@ -5,6 +5,7 @@
 #include "CostGrid.h"
 #include "MainState.h"
 #include "Messages.h"
+#include "RecentFiles.h"
 
 #include "help/HelpViewer.h"
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QPrinter;
 class QPushButton;
 
@@ -54,6 +56,15 @@ public:
     void ShowItemRow(int row, const CostItem& item);
     // Empties the estimate after asking when it has unsaved changes.
     void ClearEstimate(bool& confirmed);
+
+    // Opens an estimate (.rsk) or imports an ASCII file (.prn), by its extension, as File >
+    // Open or Import ASCII would once the file is chosen: for `orv FILE` and for drops.
+    void OpenFile(const QString& path);
+    // Where the recent files are kept (RecentFiles::DefaultStorePath() in the program; none,
+    // the default, keeps them for this window's life only).
+    void SetRecentFilesStore(const QString& storePath);
+    // The File menu's numbered recent-file items, newest first.
+    QList<QAction*> RecentFileActions() const;
 
     // Commands.
     void New1Click();
@@ -117,6 +128,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -142,6 +156,14 @@ private:
     // Puts items read from a file into the table and the grid.
     void showReadItems(const std::vector<CostItem>& items);
     void fileError(const QString& text);
+    // Reads the estimate file into the emptied estimate; false (after the message) on failure.
+    bool readEstimate(const QString& path);
+    // Imports the ASCII file into the emptied estimate.
+    void importFile(const QString& path);
+    void rememberFile(const QString& path);
+    void showRecentFiles();
+    void openRecentFile(const QString& path);
+    void layoutClient(const QSize& size);
 
     MainState state_;
     MessageService messages_;
@@ -151,6 +173,11 @@ private:
     TfrmOrvSplash* splash_ = nullptr;
     int logicalDpi_ = 0;
     bool shownOnce_ = false;
+    RecentFiles recent_{QString()};
+    QMenu* fileMenu_ = nullptr;
+    QAction* recentSeparator_ = nullptr;
+    QList<QAction*> recentActions_;
+    std::vector<std::pair<QWidget*, QRect>> designedGeometry_;
 };
 
 } // namespace orv::ui

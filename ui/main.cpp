@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -19,7 +20,7 @@ namespace {
 std::vector<std::string> ArgumentsAfterProgram(const QStringList& arguments) {
     std::vector<std::string> args;
     for (qsizetype i = 1; i < arguments.size(); ++i)
-        args.push_back(arguments[i].toStdString());
+        args.push_back(arguments[i].toLocal8Bit().toStdString());
     return args;
 }
 
@@ -69,6 +70,13 @@ int main(int argc, char** argv) {
     mainForm.Help().SetHelpFile(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));
     mainForm.CreateForms();
     mainForm.SetSplash(splash);
+    mainForm.SetRecentFilesStore(orv::ui::RecentFiles::DefaultStorePath());
     mainForm.show();
+    if (!commandLine.File.empty()) {
+        // Opened once the window is up, so that its messages have the window as their owner.
+        const QString file =
+            QFileInfo(QString::fromLocal8Bit(commandLine.File.c_str())).absoluteFilePath();
+        QTimer::singleShot(0, &mainForm, [&mainForm, file] { mainForm.OpenFile(file); });
+    }
     return QApplication::exec();
 }

@@ -27,9 +27,15 @@ TEST(WorkerThreads, AFailedStartLeavesTheThreadsThatStarted) {
     };
     const Case cases[] = {
         {"no thread at all", 0,
-         [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }},
+         [] {
+             throw std::system_error(
+                 std::make_error_code(std::errc::resource_unavailable_try_again));
+         }},
         {"the system's limit after two", 2,
-         [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }},
+         [] {
+             throw std::system_error(
+                 std::make_error_code(std::errc::resource_unavailable_try_again));
+         }},
         {"no memory for the first", 0, [] { throw std::bad_alloc(); }},
         {"no memory after three", 3, [] { throw std::bad_alloc(); }},
     };
@@ -37,7 +43,8 @@ TEST(WorkerThreads, AFailedStartLeavesTheThreadsThatStarted) {
         SCOPED_TRACE(c.name);
         std::atomic<int> ran{0};
         std::vector<std::thread> threads;
-        EXPECT_NO_THROW(threads = StartWorkerThreads(8, [&] { ++ran; }, FailingAfter(c.good, c.fail)));
+        EXPECT_NO_THROW(threads = StartWorkerThreads(
+                            8, [&] { ++ran; }, FailingAfter(c.good, c.fail)));
         EXPECT_EQ(threads.size(), static_cast<std::size_t>(c.good));
         for (std::thread& t : threads)
             t.join();

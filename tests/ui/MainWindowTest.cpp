@@ -56,7 +56,8 @@ private slots:
         }
         const Qt::WindowFlags main = f.form->windowFlags();
         QVERIFY(main.testFlags(Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint));
-        QVERIFY(!main.testFlag(Qt::WindowMaximizeButtonHint));
+        // The main window may be maximised; it grows its grid.
+        QVERIFY(main.testFlag(Qt::WindowMaximizeButtonHint));
 
         // The editor opens centred on the main window, and wholly on screen
         // when the main window lies near the screen's corner.
