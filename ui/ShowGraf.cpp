@@ -18,6 +18,7 @@
 
 namespace orv::ui {
 namespace {
+const QSize kDesignedSize(632, 453);
 const QString kShowSCurve = QStringLiteral("Show \"S\" Curve");
 const QString kShowHistogram = QStringLiteral("Show Histogram");
 } // namespace
@@ -25,8 +26,10 @@ const QString kShowHistogram = QStringLiteral("Show Histogram");
 TGraph::TGraph(MainState& state, MessageService& messages, help::HelpViewer& help, QWidget* parent)
     : OrvDialog(parent), state_(state), messages_(messages), help_(help) {
     setWindowTitle(QStringLiteral("Simulation Results"));
-    setWindowFlags(kFixedDialogFrame);
-    setFixedSize(632, 453);
+    // The designed size is the smallest; a larger window gives the plot the extra room.
+    setWindowFlags(kFixedDialogFrame | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(kDesignedSize);
+    resize(kDesignedSize);
     SetHelpContext(this, HelpContexts::GraphWindow);
     QFont system(QStringLiteral("System"));
     system.setPixelSize(13);
@@ -156,9 +159,30 @@ void TGraph::FormPaint() {
     if (!state_.HasResult)
         return;
     QPainter painter(this);
-    DisplayGraph(painter, graph_, state_.Result,
-                 ScreenGraphLayout(graph_.ShowingHistogram, screenResolution_));
+    GraphLayout layout = ScreenGraphLayout(graph_.ShowingHistogram, screenResolution_);
+    const QSize extra = size() - kDesignedSize;
+    layout.Plot.Width += std::max(0, extra.width());
+    layout.Plot.Height += std::max(0, extra.height());
+    DisplayGraph(painter, graph_, state_.Result, layout);
     showSummary();
+}
+
+void TGraph::resizeEvent(QResizeEvent* event) {
+    OrvDialog::resizeEvent(event);
+    if (designedGeometry_.empty())
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            designedGeometry_.push_back({w, w->geometry()});
+    // The title spans the width; the summary panel keeps the bottom-left corner and the
+    // buttons the bottom-right one, so they stay beside and under the larger plot.
+    const QSize extra = (size() - kDesignedSize).expandedTo(QSize(0, 0));
+    for (const auto& [widget, designed] : designedGeometry_) {
+        if (widget == lblGraphTitle)
+            widget->setGeometry(designed.adjusted(0, 0, extra.width(), 0));
+        else if (qobject_cast<QPushButton*>(widget))
+            widget->setGeometry(designed.translated(extra.width(), extra.height()));
+        else if (designed.top() > kDesignedSize.height() / 2)
+            widget->setGeometry(designed.translated(0, extra.height()));
+    }
 }
 
 void TGraph::showSummary() {

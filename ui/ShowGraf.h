@@ -6,7 +6,11 @@
 
 #include "charts/DrawGraph.h"
 
+#include <QRect>
+
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -54,6 +58,7 @@ public:
 protected:
     void FormActivate() override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormPaint();
@@ -70,6 +75,8 @@ private:
     GraphState graph_;
     int logicalDpi_ = 0;
     int screenResolution_ = 96;
+    // The child widgets' places at the designed size, from which a larger size is laid out.
+    std::vector<std::pair<QWidget*, QRect>> designedGeometry_;
 };
 
 } // namespace orv::ui

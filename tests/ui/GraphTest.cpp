@@ -141,6 +141,43 @@ private slots:
         }
     }
 
+    void aLargerWindowGivesThePlotTheRoom() {
+        MainWindowFixture f;
+        analysed(f, 500);
+        TGraph& g = *f.form->Graph;
+        WithModal([&] { g.exec(); },
+                  [&](QWidget*) {
+                      g.grab();
+                      const orv::PlotArea designed = g.Graph().Plot;
+                      const QRect swap = g.btnSwap->geometry();
+                      const QRect title = g.lblGraphTitle->geometry();
+                      const QRect panel = g.lblItersValue->parentWidget()->geometry();
+                      QCOMPARE(g.minimumSize(), QSize(632, 453));
+                      g.resize(1200, 900);
+                      QApplication::processEvents();
+                      g.grab();
+                      const orv::PlotArea larger = g.Graph().Plot;
+                      QCOMPARE(larger.Left, designed.Left);
+                      QCOMPARE(larger.Top, designed.Top);
+                      QCOMPARE(larger.Width, designed.Width + 568);
+                      QCOMPARE(larger.Height, designed.Height + 447);
+                      QCOMPARE(g.btnSwap->geometry(), swap.translated(568, 447));
+                      QCOMPARE(g.lblGraphTitle->geometry(), title.adjusted(0, 0, 568, 0));
+                      QCOMPARE(g.lblItersValue->parentWidget()->geometry(),
+                               panel.translated(0, 447));
+                      // The buttons stay inside the window, under the plot.
+                      QVERIFY(g.rect().contains(g.btnHelp->geometry()));
+                      QVERIFY(g.btnSwap->geometry().top() > larger.Y2());
+                      // Back at the designed size, the designed layout.
+                      g.resize(632, 453);
+                      QApplication::processEvents();
+                      g.grab();
+                      QCOMPARE(g.Graph().Plot.Width, designed.Width);
+                      QCOMPARE(g.btnSwap->geometry(), swap);
+                      g.btnDataEntry->click();
+                  });
+    }
+
     // Pictures of the result windows for a look by eye: ORV_SCREENS=dir.
     void pictures() {
         const QString dir = qEnvironmentVariable("ORV_SCREENS");

@@ -7,6 +7,7 @@
 #include "ui/EditForm.h"
 #include "ui/HelpContext.h"
 #include "ui/RskAbout.h"
+#include "ui/ShowGraf.h"
 #include "ui/SystemSeparators.h"
 
 #include "../printing/RecordingDevice.h"
@@ -51,8 +52,12 @@ private slots:
             QVERIFY2(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                      Qt::WindowCloseButtonHint),
                      qPrintable(d->windowTitle()));
-            QVERIFY2(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),
-                     qPrintable(d->windowTitle()));
+            // The graph window alone may be maximised: its plot grows with it.
+            const Qt::WindowFlags none =
+                d == static_cast<OrvDialog*>(f.form->Graph)
+                    ? Qt::WindowFlags(Qt::WindowMinimizeButtonHint)
+                    : Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+            QVERIFY2(!(flags & none), qPrintable(d->windowTitle()));
         }
         const Qt::WindowFlags main = f.form->windowFlags();
         QVERIFY(main.testFlags(Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint));
