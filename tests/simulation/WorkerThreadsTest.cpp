@@ -19,6 +19,14 @@ ThreadStart FailingAfter(int good, void (*fail)()) {
     };
 }
 
+// What std::thread throws at the system's thread limit, and without memory.
+void noThread() {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+void noMemory() {
+    throw std::bad_alloc();
+}
+
 TEST(WorkerThreads, AFailedStartLeavesTheThreadsThatStarted) {
     struct Case {
         const char* name;
@@ -26,18 +34,10 @@ TEST(WorkerThreads, AFailedStartLeavesTheThreadsThatStarted) {
         void (*fail)();
     };
     const Case cases[] = {
-        {"no thread at all", 0,
-         [] {
-             throw std::system_error(
-                 std::make_error_code(std::errc::resource_unavailable_try_again));
-         }},
-        {"the system's limit after two", 2,
-         [] {
-             throw std::system_error(
-                 std::make_error_code(std::errc::resource_unavailable_try_again));
-         }},
-        {"no memory for the first", 0, [] { throw std::bad_alloc(); }},
-        {"no memory after three", 3, [] { throw std::bad_alloc(); }},
+        {"no thread at all", 0, noThread},
+        {"the system's limit after two", 2, noThread},
+        {"no memory for the first", 0, noMemory},
+        {"no memory after three", 3, noMemory},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -280,6 +280,31 @@ private slots:
         QCOMPARE(f.form->SimulForm->SortCallCount(), 5);
     }
 
+    // The one-second hold after the sampling handles events: what is pending
+    // is painted, and Abort ends the hold and the run at once.
+    void abortDuringTheHoldStopsAtOnce() {
+        MainWindowFixture f;
+        loadSample(*f.form);
+        f.form->State().Settings.Iterations = 1000;
+        TSimulForm* sim = f.form->SimulForm;
+        int handOvers = 0;
+        sim->SetResultsHandOver([&] { ++handOvers; });
+        QString shownWhenPressed;
+        sim->SetProgressObserver([&](const RunProgress& p) {
+            if (p.Phase == RunPhase::Sampling && p.IterationsCompleted == 1000)
+                QTimer::singleShot(300, sim, [&] {
+                    shownWhenPressed = sim->lblItersSoFar->text();
+                    userClick(sim->btnStop);
+                });
+        });
+        userClick(f.form->btnAnalyze);
+        QCOMPARE(shownWhenPressed, QStringLiteral("Iterations Completed :"));
+        QCOMPARE(sim->LastStatus(), RunStatus::Stopped);
+        QCOMPARE(sim->SortCallCount(), 0);
+        QCOMPARE(handOvers, 0);
+        QVERIFY(!sim->isVisible());
+    }
+
     // Abort, and at once a command of the main window, all by mouse: the
     // simulation window stays modal until the run has returned, so the
     // command never starts while the run holds the estimate and the totals;

@@ -56,6 +56,8 @@ if [ ! -e "$work/ready" ]; then
     exit 77
 fi
 
-QT_QPA_PLATFORM=xcb "$@"
+# The private display has no session bus: say so, or Qt's X platform asks
+# libdbus to find (or start) one for the display.
+DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$@"
 rc=$?
 exit "$rc"
