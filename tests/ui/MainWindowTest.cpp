@@ -187,8 +187,8 @@ private slots:
     }
 
     // The widest costs the line-item editor takes in its 9-character
-    // fields: thirteen characters in the grid once grouped, and the largest
-    // cost it accepts (the largest stored real is about 1.7014118e38).
+    // fields: thirteen characters in the grid once grouped, and 170141e33,
+    // the largest such entry within a stored real's range (about 1.7014118e38).
     void widestCostsFromTheEditorShowWhole() {
         MainWindowFixture f;
         WithModal([&] { f.form->btnAddClick(); },
