@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -26,8 +27,8 @@ using namespace orv::ui::test;
 
 namespace {
 // Costs wider than the grid's default columns: billions, a twelve-digit cost,
-// the largest magnitude a stored real holds (which the editor accepts), and
-// a description of 30 wide letters.
+// the largest magnitude a stored real holds, negative costs (an estimate
+// file may hold them), and a description of 30 wide letters.
 std::vector<CostItem> LargeCostItems() {
     return {MakeItem("Tunnel", 4500000000.0, 4000000000.0, 5000000000.0,
                      DistributionType::Triangular, 4500000000.0),
@@ -37,6 +38,36 @@ std::vector<CostItem> LargeCostItems() {
                      DistributionType::Triangular, 9999999999.0),
             MakeItem("Reserve", -kReal6Max, -kReal6Max, kReal6Max, DistributionType::LogNormal,
                      -9999999999.0)};
+}
+
+// Reads back what the grid draws in the cost cells of rows 1..rows and
+// checks that each cell's text lies inside its cell; only leading blanks may
+// fall outside.
+void CheckCostsDrawnWhole(CostGrid& grid, int rows, const QByteArray& trace) {
+    grid.resize(1600, 20 * (rows + 2)); // every cell in view
+    QApplication::processEvents();
+    orv::test::RecordingDevice drawn(grid.viewport()->width(), grid.viewport()->height(), 96);
+    grid.viewport()->render(&drawn);
+    for (int row = 1; row <= rows; ++row)
+        for (int col : {2, 3, 4, 6}) {
+            const QString text = grid.Cell(col, row);
+            const QRect cell = grid.visualRect(grid.model()->index(row - 1, col - 1));
+            const orv::test::RecordedText* found = nullptr;
+            for (const auto& t : drawn.Records().Texts)
+                if (t.Text.trimmed() == text.trimmed() && cell.top() <= t.Baseline.y() &&
+                    t.Baseline.y() <= cell.bottom() && drawn.Left(t) < cell.right() &&
+                    drawn.Right(t) > cell.left())
+                    found = &t;
+            const QByteArray where = trace + ", cell " + QByteArray::number(col) + "," +
+                                     QByteArray::number(row) + ": " + text.toUtf8();
+            QVERIFY2(found, where);
+            const QString& t = found->Text;
+            const QString blanks = t.left(t.size() - QStringView(t).trimmed().size());
+            const int shownLeft =
+                drawn.Left(*found) + QFontMetrics(found->Font, &drawn).horizontalAdvance(blanks);
+            QVERIFY2(shownLeft >= cell.left(), where);
+            QVERIFY2(drawn.Right(*found) <= cell.left() + cell.width(), where);
+        }
 }
 } // namespace
 
@@ -196,38 +227,47 @@ private slots:
                 else
                     QVERIFY2(grid.ColumnWidth(col) == width, trace);
             }
-            const int rows = static_cast<int>(c.Items.size());
-            grid.resize(1600, 20 * (rows + 2)); // every cell in view
-            QApplication::processEvents();
-            orv::test::RecordingDevice drawn(grid.viewport()->width(), grid.viewport()->height(),
-                                             96);
-            grid.viewport()->render(&drawn);
-            for (int row = 1; row <= rows; ++row)
-                for (int col : {2, 3, 4, 6}) {
-                    const QString text = grid.Cell(col, row);
-                    const QRect cell = grid.visualRect(grid.model()->index(row - 1, col - 1));
-                    const orv::test::RecordedText* found = nullptr;
-                    for (const auto& t : drawn.Records().Texts)
-                        if (t.Text.trimmed() == text.trimmed() && cell.top() <= t.Baseline.y() &&
-                            t.Baseline.y() <= cell.bottom() && drawn.Left(t) < cell.right() &&
-                            drawn.Right(t) > cell.left())
-                            found = &t;
-                    const QByteArray where = trace + ", cell " + QByteArray::number(col) + "," +
-                                             QByteArray::number(row) + ": " + text.toUtf8();
-                    QVERIFY2(found, where);
-                    // Leading blanks may fall outside the cell, nothing else.
-                    const QString& t = found->Text;
-                    const QString blanks = t.left(t.size() - QStringView(t).trimmed().size());
-                    const int shownLeft =
-                        drawn.Left(*found) +
-                        QFontMetrics(found->Font, &drawn).horizontalAdvance(blanks);
-                    QVERIFY2(shownLeft >= cell.left(), where);
-                    QVERIFY2(drawn.Right(*found) <= cell.left() + cell.width(), where);
-                }
+            CheckCostsDrawnWhole(grid, static_cast<int>(c.Items.size()), trace);
             LoadItems(*f.form, small);
             for (int col = 1; col < kGridColumns; ++col)
                 QCOMPARE(grid.ColumnWidth(col), layout.ColumnWidths[static_cast<std::size_t>(col)]);
         }
+    }
+
+    // The widest costs the line-item editor takes in its 9-character
+    // fields: thirteen characters in the grid once grouped, and 170141e33,
+    // the largest such entry within a stored real's range (about 1.7014118e38).
+    void widestCostsFromTheEditorShowWhole() {
+        MainWindowFixture f;
+        WithModal([&] { f.form->btnAddClick(); },
+                  [&](QWidget* w) {
+                      auto* e = qobject_cast<TeditLine*>(w);
+                      QVERIFY(e);
+                      const std::pair<QLineEdit*, const char*> entries[] = {
+                          {e->editDescription, "Reserve"},
+                          {e->editLikelyCost, "9999999e3"},
+                          {e->editLowCost, "4500000e3"},
+                          {e->editHighCost, "170141e33"}};
+                      for (const auto& [field, text] : entries) {
+                          field->setFocus(Qt::TabFocusReason);
+                          QApplication::processEvents();
+                          field->selectAll();
+                          QTest::keyClicks(field, QString::fromLatin1(text));
+                      }
+                      e->btnOK->setFocus(Qt::TabFocusReason);
+                      QApplication::processEvents();
+                      e->btnOK->click();
+                      if (e->isVisible())
+                          e->reject();
+                  });
+        QVERIFY2(f.responder.Messages.empty(), qPrintable(f.texts().join(QStringLiteral(" | "))));
+        QCOMPARE(f.form->State().Document.ItemCount, 1);
+        CostGrid& grid = *f.form->sgRisk;
+        QCOMPARE(grid.Cell(2, 1), QStringLiteral("9,999,999,000"));
+        QCOMPARE(grid.Cell(3, 1), QStringLiteral("4,500,000,000"));
+        QCOMPARE(grid.Cell(4, 1), QStringLiteral(" 1.7E+0038"));
+        QVERIFY(grid.ColumnWidth(2) > GridLayoutFor(96).ColumnWidths[2]);
+        CheckCostsDrawnWhole(grid, 1, "from the editor");
     }
 
     // Pictures of the grid for a look by eye: ORV_SCREENS=dir.  The sample
