@@ -319,11 +319,12 @@ void InstallSession::WriteProfileEntries() {
 }
 
 std::string InstallSession::CommandMacros(std::string command) const {
+    // A path with blanks goes in quoted: it stays one word of the command.
     const StartupValues& v = app_.Values();
-    ReplaceMacro("$DEST", Target, command);
-    ReplaceMacro("$TEMPDIR", v.TempDir, command);
-    ReplaceMacro("$WINDIR", v.WindowsDir, command);
-    ReplaceMacro("$SYSDIR", v.SystemDir, command);
+    ReplaceMacro("$DEST", QuotedIfBlank(Target), command);
+    ReplaceMacro("$TEMPDIR", QuotedIfBlank(v.TempDir), command);
+    ReplaceMacro("$WINDIR", QuotedIfBlank(v.WindowsDir), command);
+    ReplaceMacro("$SYSDIR", QuotedIfBlank(v.SystemDir), command);
     return command;
 }
 
@@ -348,10 +349,16 @@ void InstallSession::RunPreliminaryCommands(QWidget* mainDialog) {
             hidden = true;
             command = parts.Arguments;
         }
-        RunProgramAndWait(app_.Dos(), command, hidden, [this] { return app_.Ended(); });
+        if (!RunProgramAndWait(app_.Dos(), command, hidden, [this] { return app_.Ended(); }) &&
+            !app_.Ended())
+            ReportCommandNotStarted(command);
     }
     QApplication::restoreOverrideCursor();
     waiting.CloseDialog();
+}
+
+void InstallSession::ReportCommandNotStarted(const std::string& command) {
+    app_.Message("Error", "I cannot start " + command);
 }
 
 void InstallSession::DeleteCleanupFiles() {

@@ -81,6 +81,8 @@ public:
 
     // Replaces the macros of preliminary and final commands.
     std::string CommandMacros(std::string command) const;
+    // The message for a preliminary or final command that cannot be started.
+    void ReportCommandNotStarted(const std::string& command);
 
 private:
     Installer& app_;

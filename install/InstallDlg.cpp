@@ -221,8 +221,11 @@ void TInstallDialog::FinishInstall(bool complete) {
     if (app_.Ended())
         return;
     auto runFinals = [&] {
-        for (const std::string& c : finals)
-            StartProgram(app_.Dos(), session_.CommandMacros(c));
+        for (const std::string& c : finals) {
+            const std::string command = session_.CommandMacros(c);
+            if (!StartProgram(app_.Dos(), command))
+                session_.ReportCommandNotStarted(command);
+        }
     };
     if (chkGroup_->isChecked()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -377,6 +377,45 @@ TEST_F(EndToEnd, HostNamesOutsideWindows1252AndNamesThatWouldLeaveTheTarget) {
               QStringList({"README.TXT", turtle, packed}));
 }
 
+TEST_F(EndToEnd, TargetWithBlanksAndNamesWithParentheses) {
+    Script(ScriptText("$NO-PATH-DIALOG\r\n$GROUP=Orvalis (new)\r\n"
+                      "$ICON=$DEST\\ORV;Caf\xe9 (new)\r\n"
+                      "$PRE-EXEC=HID $DEST\\ORV $DEST\\PRE;NOTHERE.EXE\r\n"
+                      "$EXEC=$DEST\\ORV $DEST\\FINAL;C:\\NOSUCH\\TOOL ARG\r\n"));
+    QDir().mkpath(Host("c/My Apps"));
+    Start();
+    dialog->TargetField()->setText("C:\\My Apps\\Orvalis");
+    dialog->GroupBox()->setChecked(true);
+    dialog->StartButton()->click();
+    EXPECT_EQ(exits, 1);
+    const QString target = Host("c/My Apps/Orvalis");
+    EXPECT_EQ(ReadBytes(target + "/ORV"), kOrv);
+    // The commands ran with their paths whole; those that cannot start are reported.
+    EXPECT_EQ(ReadBytes(target + "/PRE.out"), (target + "/PRE\n").toUtf8());
+    WaitForFile(target + "/FINAL.out");
+    EXPECT_EQ(ReadBytes(target + "/FINAL.out"), (target + "/FINAL\n").toUtf8());
+    std::vector<QString> errors;
+    for (const Shown& m : shown)
+        if (m.Caption == "Error")
+            errors.push_back(m.Text);
+    EXPECT_EQ(errors, (std::vector<QString>{"I cannot start NOTHERE.EXE",
+                                            "I cannot start C:\\NOSUCH\\TOOL ARG"}));
+    EXPECT_EQ(Find("Please Note"), nullptr);
+    // Every item, its group and its name with parentheses.
+    const QString apps = Host("xdg/data/applications/");
+    QStringList execs;
+    for (const QString& f : QDir(apps).entryList({"*.desktop"})) {
+        for (const QString& line : QString::fromUtf8(ReadBytes(apps + f)).split('\n'))
+            if (line.startsWith("Exec=") || line.startsWith("Name="))
+                execs << line;
+    }
+    execs.sort();
+    EXPECT_EQ(execs, (QStringList{"Exec=\"" + target + "/ORV\"", "Exec=\"" + target + "/ORV\"",
+                                  "Exec=\"" + target + "/ORV\" \"" + target + "/DATA/SAMPLE.RSK\"",
+                                  QString::fromUtf8("Name=Caf\xc3\xa9 (new)"), "Name=Orvalis",
+                                  "Name=Sample Estimate"}));
+}
+
 TEST_F(EndToEnd, NoToTheOverwriteQuestionStillCountsTheExistingFile) {
     Script(ScriptText("$NO-PATH-DIALOG\r\n"));
     WriteBytes(Host("c/ORVALIS/README.TXT"), readme); // same size as the new one
