@@ -1,5 +1,6 @@
 #include "InstallApp.h"
 
+#include "InstallIcon.h"
 #include "Messages.h"
 
 #include <cstdlib>
@@ -10,6 +11,7 @@ namespace orv::install {
 TInstallApplication::TInstallApplication(int& argc, char** argv)
     : QApplication(argc, argv), reserve_(new char[256 * 1024]) {
     setApplicationName("Install");
+    setWindowIcon(InstallIcon());
 }
 
 void TInstallApplication::OutOfMemory() {

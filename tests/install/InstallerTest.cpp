@@ -519,6 +519,43 @@ TEST_F(EndToEnd, StartUpValuesAndTheMainDialog) {
     EXPECT_EQ(exits, 1);
 }
 
+TEST_F(EndToEnd, IconsAndTheMaximisedMainDialog) {
+    for (const bool maximize : {false, true}) {
+        SCOPED_TRACE(maximize);
+        Restart();
+        Script(ScriptText(maximize ? "$WINDOW=maximize\r\n" : ""));
+        Start();
+        const QFont f = dialog->font();
+        const QSize templateSize = DialogRect(f, 0, 0, 285, 154).size();
+        EXPECT_EQ(dialog->minimumSize(), templateSize);
+        EXPECT_EQ(dialog->maximumSize() == templateSize, !maximize);
+        const QRect start = dialog->StartButton()->geometry();
+        if (maximize) {
+            dialog->showMaximized();
+            QCoreApplication::processEvents();
+            EXPECT_GT(dialog->width(), templateSize.width());
+            EXPECT_GT(dialog->height(), templateSize.height());
+        }
+        EXPECT_EQ(dialog->StartButton()->geometry(), start); // the template's place
+        EXPECT_EQ(start.topLeft(), DialogRect(f, 215, 21, 0, 0).topLeft());
+        // The icon at the template's place, and as the window's icon.
+        const auto* icon = dialog->findChild<QLabel*>("icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->pos(), DialogRect(f, 236, 115, 0, 0).topLeft());
+        EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+        EXPECT_FALSE(dialog->windowIcon().isNull());
+    }
+    TPercentDialog percent(nullptr, false);
+    const auto* icon = percent.findChild<QLabel*>("icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pos(), DialogRect(percent.font(), 10, 44, 0, 0).topLeft());
+    EXPECT_FALSE(percent.windowIcon().isNull());
+    // The picture is drawn: the disk's navy and the arrow's green are there.
+    const QImage image = icon->pixmap().toImage();
+    EXPECT_EQ(QColor(image.pixel(4, 12)), QColor(0, 0, 128));
+    EXPECT_EQ(QColor(image.pixel(26, 20)), QColor(0, 176, 0));
+}
+
 TEST_F(EndToEnd, CancelWhileCopyingEndsAtOnce) {
     Script(ScriptText());
     WriteBytes(Host("c/ORVALIS/README.TXT"), "old");
