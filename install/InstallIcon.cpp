@@ -1,7 +1,7 @@
 #include "InstallIcon.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 namespace orv::install {
 
@@ -14,16 +14,10 @@ QPixmap InstallIconPixmap(int size) {
     p.scale(size / 32.0, size / 32.0);
 
     // The disk: a navy square with its upper right corner cut off.
-    QPainterPath disk;
-    disk.moveTo(2, 2);
-    disk.lineTo(23, 2);
-    disk.lineTo(27, 6);
-    disk.lineTo(27, 27);
-    disk.lineTo(2, 27);
-    disk.closeSubpath();
+    const QPolygonF disk({{2, 2}, {23, 2}, {27, 6}, {27, 27}, {2, 27}});
     p.setPen(QPen(QColor(0, 0, 64), 1));
     p.setBrush(QColor(0, 0, 128));
-    p.drawPath(disk);
+    p.drawPolygon(disk);
     // The metal shutter with its window, and the white label.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(192, 192, 192));
@@ -37,18 +31,10 @@ QPixmap InstallIconPixmap(int size) {
         p.drawLine(QPointF(7, y), QPointF(22, y));
 
     // The arrow, green with a dark edge, pointing down and out of the disk.
-    QPainterPath arrow;
-    arrow.moveTo(24, 13);
-    arrow.lineTo(29, 13);
-    arrow.lineTo(29, 22);
-    arrow.lineTo(32, 22);
-    arrow.lineTo(26.5, 31);
-    arrow.lineTo(21, 22);
-    arrow.lineTo(24, 22);
-    arrow.closeSubpath();
+    const QPolygonF arrow({{24, 13}, {29, 13}, {29, 22}, {32, 22}, {26.5, 31}, {21, 22}, {24, 22}});
     p.setPen(QPen(QColor(0, 64, 0), 1));
     p.setBrush(QColor(0, 176, 0));
-    p.drawPath(arrow);
+    p.drawPolygon(arrow);
     return pm;
 }
 
