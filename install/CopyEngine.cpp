@@ -71,7 +71,10 @@ bool InstallSession::PrepareInstall(const DialogFields& fields,
         fields.SetTarget(script.Target);
         return false;
     }
-    const char drive = DosUpperChar(target[0]);
+    // The drive named is the one that holds the target, also for a target
+    // given without a drive.
+    const std::string fullTarget = dos.FullPath(target);
+    const char drive = DosUpperChar(fullTarget.empty() ? target[0] : fullTarget[0]);
     const std::int64_t need = static_cast<std::int64_t>(script.Space) + 1 + script.SwapSpace;
     if (need >= dos.FreeSpaceFor(target)) {
         app_.Messages().Beep();
