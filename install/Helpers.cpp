@@ -168,16 +168,14 @@ CommandParts SplitCommand(std::string_view text) {
     for (const char c : Trim(text)) {
         if (c == '"')
             quoted = !quoted;
-        if (quoted || c == '"') {
-            spaced += c;
-        } else if (c == '<' || c == '>' || c == '|') {
+        const bool outside = !quoted && c != '"';
+        if (outside && (c == '<' || c == '>' || c == '|')) {
             spaced += ' ';
             spaced += c;
             spaced += ' ';
-        } else if (c == '/') {
-            spaced += ' ';
-            spaced += c;
         } else {
+            if (outside && c == '/')
+                spaced += ' ';
             spaced += c;
         }
     }

@@ -19,9 +19,12 @@ void TInstallApplication::OutOfMemory() {
         outOfMemory_();
         return;
     }
-    reserve_.reset();
-    if (messages_)
+    // Should showing the message fail for want of memory too, the program
+    // ends without it.
+    if (reserve_ && messages_) {
+        reserve_.reset();
         ShowOutOfMemory(*messages_);
+    }
     std::_Exit(0);
 }
 
