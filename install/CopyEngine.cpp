@@ -148,7 +148,7 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
     BytesPerPercent = BytesPerPercentFor(script.Space);
 
     for (const std::string& source : Disk1Sources) {
-        if (CopyMatchingFiles(dialog, source, script.Target) == 2 || Stopped())
+        if (CopyMatchingFiles(dialog, source, script.Target) == CopyOutcome::Quit || Stopped())
             return false;
     }
     const std::string firstSourceDir =
@@ -167,7 +167,9 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
             break;
         answer = DosPathFromUser(app_.Dos().Drives(), HostText(*answer));
         for (const std::string& name : SplitNameList(script.DiskLines[k - 1])) {
-            if (CopyMatchingFiles(dialog, *answer + "\\" + name, script.Target) == 2 || Stopped())
+            if (CopyMatchingFiles(dialog, *answer + "\\" + name, script.Target) ==
+                    CopyOutcome::Quit ||
+                Stopped())
                 return false;
         }
     }
@@ -188,12 +190,13 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
     return true;
 }
 
-int InstallSession::CopyMatchingFiles(TPercentDialog& dialog, const std::string& pattern,
-                                      const std::string& defaultTarget) {
+InstallSession::CopyOutcome InstallSession::CopyMatchingFiles(TPercentDialog& dialog,
+                                                              const std::string& pattern,
+                                                              const std::string& defaultTarget) {
     DosSystem& dos = app_.Dos();
     const std::vector<FoundFile> found = dos.FindFiles(pattern, AttrReadOnly | AttrArchive);
     if (found.empty())
-        return 1;
+        return CopyOutcome::NothingMatched;
     const std::string sourceDir = AddBackslash(ExtractDir(pattern));
     const std::string target = AddBackslash(defaultTarget);
     for (const FoundFile& file : found) {
@@ -240,7 +243,7 @@ int InstallSession::CopyMatchingFiles(TPercentDialog& dialog, const std::string&
         if (!skip && !destination.isEmpty())
             LzCopy(hostSource, destination);
         if (Stopped())
-            return 2;
+            return CopyOutcome::Quit;
         dialog.SetLine2(line2);
         if (const auto st = DosSystem::StatHost(destination);
             st && !(st->Attributes & AttrDirectory))
@@ -250,7 +253,7 @@ int InstallSession::CopyMatchingFiles(TPercentDialog& dialog, const std::string&
         dialog.activateWindow();
         dialog.SetPercent(Percent);
     }
-    return 0;
+    return CopyOutcome::Copied;
 }
 
 std::string InstallSession::DestinationDirFor(const std::string& installedName) {

@@ -50,9 +50,9 @@ public:
     bool ResolveTargetPath();
     // Copies every disk; returns whether the installation is complete.
     bool CopyAllDisks(TPercentDialog& dialog);
-    // 2 after a Quit, 1 when nothing matched, else 0.
-    int CopyMatchingFiles(TPercentDialog& dialog, const std::string& pattern,
-                          const std::string& defaultTarget);
+    enum class CopyOutcome { Copied, NothingMatched, Quit };
+    CopyOutcome CopyMatchingFiles(TPercentDialog& dialog, const std::string& pattern,
+                                  const std::string& defaultTarget);
     std::string DestinationDirFor(const std::string& installedName);
     void WriteProfileEntries();
     void RunPreliminaryCommands(QWidget* mainDialog);
