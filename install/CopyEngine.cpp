@@ -71,7 +71,10 @@ bool InstallSession::PrepareInstall(const DialogFields& fields,
         fields.SetTarget(script.Target);
         return false;
     }
-    const char drive = DosUpperChar(target[0]);
+    // The drive named is the one that holds the target, also for a target
+    // given without a drive.
+    const std::string fullTarget = dos.FullPath(target);
+    const char drive = DosUpperChar(fullTarget.empty() ? target[0] : fullTarget[0]);
     const std::int64_t need = static_cast<std::int64_t>(script.Space) + 1 + script.SwapSpace;
     if (need >= dos.FreeSpaceFor(target)) {
         app_.Messages().Beep();
@@ -145,7 +148,7 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
     BytesPerPercent = BytesPerPercentFor(script.Space);
 
     for (const std::string& source : Disk1Sources) {
-        if (CopyMatchingFiles(dialog, source, script.Target) == 2 || Stopped())
+        if (CopyMatchingFiles(dialog, source, script.Target) == CopyOutcome::Quit || Stopped())
             return false;
     }
     const std::string firstSourceDir =
@@ -164,7 +167,9 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
             break;
         answer = DosPathFromUser(app_.Dos().Drives(), HostText(*answer));
         for (const std::string& name : SplitNameList(script.DiskLines[k - 1])) {
-            if (CopyMatchingFiles(dialog, *answer + "\\" + name, script.Target) == 2 || Stopped())
+            if (CopyMatchingFiles(dialog, *answer + "\\" + name, script.Target) ==
+                    CopyOutcome::Quit ||
+                Stopped())
                 return false;
         }
     }
@@ -185,12 +190,13 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
     return true;
 }
 
-int InstallSession::CopyMatchingFiles(TPercentDialog& dialog, const std::string& pattern,
-                                      const std::string& defaultTarget) {
+InstallSession::CopyOutcome InstallSession::CopyMatchingFiles(TPercentDialog& dialog,
+                                                              const std::string& pattern,
+                                                              const std::string& defaultTarget) {
     DosSystem& dos = app_.Dos();
     const std::vector<FoundFile> found = dos.FindFiles(pattern, AttrReadOnly | AttrArchive);
     if (found.empty())
-        return 1;
+        return CopyOutcome::NothingMatched;
     const std::string sourceDir = AddBackslash(ExtractDir(pattern));
     const std::string target = AddBackslash(defaultTarget);
     for (const FoundFile& file : found) {
@@ -237,7 +243,7 @@ int InstallSession::CopyMatchingFiles(TPercentDialog& dialog, const std::string&
         if (!skip && !destination.isEmpty())
             LzCopy(hostSource, destination);
         if (Stopped())
-            return 2;
+            return CopyOutcome::Quit;
         dialog.SetLine2(line2);
         if (const auto st = DosSystem::StatHost(destination);
             st && !(st->Attributes & AttrDirectory))
@@ -247,7 +253,7 @@ int InstallSession::CopyMatchingFiles(TPercentDialog& dialog, const std::string&
         dialog.activateWindow();
         dialog.SetPercent(Percent);
     }
-    return 0;
+    return CopyOutcome::Copied;
 }
 
 std::string InstallSession::DestinationDirFor(const std::string& installedName) {
@@ -319,11 +325,12 @@ void InstallSession::WriteProfileEntries() {
 }
 
 std::string InstallSession::CommandMacros(std::string command) const {
+    // A path with blanks goes in quoted: it stays one word of the command.
     const StartupValues& v = app_.Values();
-    ReplaceMacro("$DEST", Target, command);
-    ReplaceMacro("$TEMPDIR", v.TempDir, command);
-    ReplaceMacro("$WINDIR", v.WindowsDir, command);
-    ReplaceMacro("$SYSDIR", v.SystemDir, command);
+    ReplaceMacro("$DEST", QuotedIfBlank(Target), command);
+    ReplaceMacro("$TEMPDIR", QuotedIfBlank(v.TempDir), command);
+    ReplaceMacro("$WINDIR", QuotedIfBlank(v.WindowsDir), command);
+    ReplaceMacro("$SYSDIR", QuotedIfBlank(v.SystemDir), command);
     return command;
 }
 
@@ -348,10 +355,16 @@ void InstallSession::RunPreliminaryCommands(QWidget* mainDialog) {
             hidden = true;
             command = parts.Arguments;
         }
-        RunProgramAndWait(app_.Dos(), command, hidden, [this] { return app_.Ended(); });
+        if (!RunProgramAndWait(app_.Dos(), command, hidden, [this] { return app_.Ended(); }) &&
+            !app_.Ended())
+            ReportCommandNotStarted(command);
     }
     QApplication::restoreOverrideCursor();
     waiting.CloseDialog();
+}
+
+void InstallSession::ReportCommandNotStarted(const std::string& command) {
+    app_.Message("Error", "I cannot start " + command);
 }
 
 void InstallSession::DeleteCleanupFiles() {

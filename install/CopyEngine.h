@@ -50,9 +50,9 @@ public:
     bool ResolveTargetPath();
     // Copies every disk; returns whether the installation is complete.
     bool CopyAllDisks(TPercentDialog& dialog);
-    // 2 after a Quit, 1 when nothing matched, else 0.
-    int CopyMatchingFiles(TPercentDialog& dialog, const std::string& pattern,
-                          const std::string& defaultTarget);
+    enum class CopyOutcome { Copied, NothingMatched, Quit };
+    CopyOutcome CopyMatchingFiles(TPercentDialog& dialog, const std::string& pattern,
+                                  const std::string& defaultTarget);
     std::string DestinationDirFor(const std::string& installedName);
     void WriteProfileEntries();
     void RunPreliminaryCommands(QWidget* mainDialog);
@@ -81,6 +81,8 @@ public:
 
     // Replaces the macros of preliminary and final commands.
     std::string CommandMacros(std::string command) const;
+    // The message for a preliminary or final command that cannot be started.
+    void ReportCommandNotStarted(const std::string& command);
 
 private:
     Installer& app_;

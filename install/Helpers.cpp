@@ -159,43 +159,44 @@ std::vector<std::string> SplitItems(std::string_view text) {
     return items;
 }
 
-namespace {
-
-std::string SqueezeBlanks(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == ' ' && !out.empty() && out.back() == ' ')
-            continue;
-        out += c;
-    }
-    return Trim(out);
-}
-
-} // namespace
-
 CommandParts SplitCommand(std::string_view text) {
+    // Outside double quotes: blanks around '<', '>' and '|' and before '/',
+    // runs of blanks reduced to one, and the first blank ends the program.
+    // Inside them every character stays, so a quoted path is one word.
     std::string spaced;
-    for (char c : Trim(text)) {
-        if (c == '<' || c == '>' || c == '|') {
+    bool quoted = false;
+    for (const char c : Trim(text)) {
+        if (c == '"')
+            quoted = !quoted;
+        const bool outside = !quoted && c != '"';
+        if (outside && (c == '<' || c == '>' || c == '|')) {
             spaced += ' ';
             spaced += c;
             spaced += ' ';
-        } else if (c == '/') {
-            spaced += ' ';
-            spaced += c;
         } else {
+            if (outside && c == '/')
+                spaced += ' ';
             spaced += c;
         }
     }
     spaced = Trim(spaced);
     CommandParts parts;
-    const auto blank = spaced.find(' ');
-    if (blank == std::string::npos) {
-        parts.Program = spaced;
-    } else {
-        parts.Program = spaced.substr(0, blank);
-        parts.Arguments = SqueezeBlanks(spaced.substr(blank + 1));
+    std::string* into = &parts.Program;
+    quoted = false;
+    for (const char c : spaced) {
+        if (c == '"')
+            quoted = !quoted;
+        if (!quoted && c == ' ') {
+            if (into == &parts.Program) {
+                into = &parts.Arguments;
+                continue;
+            }
+            if (into->empty() || into->back() == ' ')
+                continue;
+        }
+        *into += c;
     }
+    parts.Arguments = Trim(parts.Arguments);
     return parts;
 }
 

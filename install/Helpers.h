@@ -56,7 +56,8 @@ struct CommandParts {
 };
 // Trims, puts a blank around every '<', '>' and '|' and before every '/',
 // then returns the first word and the trimmed rest, runs of blanks reduced
-// to one.
+// to one.  Text in double quotes is left as it is and keeps its quotes, so
+// that a quoted path with blanks stays one word.
 CommandParts SplitCommand(std::string_view text);
 
 // Text lines as DOS text reading sees them: a line ends at CR LF, at a lone

@@ -1,5 +1,6 @@
 #include "InstallApp.h"
 
+#include "InstallIcon.h"
 #include "Messages.h"
 
 #include <cstdlib>
@@ -10,6 +11,7 @@ namespace orv::install {
 TInstallApplication::TInstallApplication(int& argc, char** argv)
     : QApplication(argc, argv), reserve_(new char[256 * 1024]) {
     setApplicationName("Install");
+    setWindowIcon(InstallIcon());
 }
 
 void TInstallApplication::OutOfMemory() {
@@ -17,9 +19,12 @@ void TInstallApplication::OutOfMemory() {
         outOfMemory_();
         return;
     }
-    reserve_.reset();
-    if (messages_)
+    // Should showing the message fail for want of memory too, the program
+    // ends without it.
+    if (reserve_ && messages_) {
+        reserve_.reset();
         ShowOutOfMemory(*messages_);
+    }
     std::_Exit(0);
 }
 

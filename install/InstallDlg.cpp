@@ -1,6 +1,7 @@
 #include "InstallDlg.h"
 
 #include "Helpers.h"
+#include "InstallIcon.h"
 #include "PercentDlg.h"
 #include "install/platform/DosPath.h"
 #include "install/platform/Process.h"
@@ -37,8 +38,17 @@ TInstallDialog::TInstallDialog(Installer& app, QWidget* parent)
     QFont f = font();
     f.setPointSize(9);
     setFont(f);
-    setFixedSize(DialogRect(f, 0, 0, 285, 154).size());
+    const QSize templateSize = DialogRect(f, 0, 0, 285, 154).size();
+    if (script.Maximize) {
+        // Maximised the window may grow; the controls keep their places.
+        setMinimumSize(templateSize);
+        resize(templateSize);
+        setWindowFlag(Qt::WindowMaximizeButtonHint);
+    } else {
+        setFixedSize(templateSize);
+    }
     setWindowTitle(HostText(script.Title + " Installation Program"));
+    setWindowIcon(InstallIcon());
 
     // Window background brush and text background colour of the script.
     const unsigned grey = StockBrushGrey(script.WindowBackground);
@@ -85,6 +95,10 @@ TInstallDialog::TInstallDialog(Installer& app, QWidget* parent)
     btnHelp_ = new QPushButton("&Help", this);
     btnHelp_->setObjectName("btnHelp");
     btnHelp_->setGeometry(DialogRect(f, 224, 81, 36, 18));
+    auto* icon = new QLabel(this);
+    icon->setObjectName("icon");
+    icon->setPixmap(InstallIconPixmap());
+    icon->setGeometry(QRect(DialogRect(f, 236, 115, 0, 0).topLeft(), icon->pixmap().size()));
     for (QWidget* w : std::initializer_list<QWidget*>{lblSpace_, lblSource, lblTarget, editSource_,
                                                       editTarget_, chkGroup_})
         textControl(w);
@@ -221,8 +235,11 @@ void TInstallDialog::FinishInstall(bool complete) {
     if (app_.Ended())
         return;
     auto runFinals = [&] {
-        for (const std::string& c : finals)
-            StartProgram(app_.Dos(), session_.CommandMacros(c));
+        for (const std::string& c : finals) {
+            const std::string command = session_.CommandMacros(c);
+            if (!StartProgram(app_.Dos(), command))
+                session_.ReportCommandNotStarted(command);
+        }
     };
     if (chkGroup_->isChecked()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

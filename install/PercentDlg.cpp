@@ -1,5 +1,6 @@
 #include "PercentDlg.h"
 
+#include "InstallIcon.h"
 #include "Installer.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,11 @@ TPercentDialog::TPercentDialog(QWidget* owner, bool plain, std::function<void()>
     btnQuit_->setObjectName("btnQuit");
     btnQuit_->setGeometry(DialogRect(f, 86, 144, 50, 14));
     btnQuit_->setAutoDefault(false);
+    auto* icon = new QLabel(this);
+    icon->setObjectName("icon");
+    icon->setPixmap(InstallIconPixmap());
+    icon->setGeometry(QRect(DialogRect(f, 10, 44, 0, 0).topLeft(), icon->pixmap().size()));
+    setWindowIcon(InstallIcon());
     connect(btnQuit_, &QPushButton::clicked, this, &TPercentDialog::btnQuitClick);
     if (!plain) {
         for (int i = 0; i <= 4; ++i)

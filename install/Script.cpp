@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -235,7 +234,7 @@ ScriptForm ReadScriptBytes(InstallScript& script, const std::string& bytes) {
     };
     const auto read = [&](char* buffer, std::size_t size) -> std::int64_t {
         const std::size_t n = std::min(size, bytes.size() - at);
-        std::memcpy(buffer, bytes.data() + at, n);
+        std::copy_n(bytes.data() + at, n, buffer);
         at += n;
         return static_cast<std::int64_t>(n);
     };

@@ -24,19 +24,23 @@ bool HasDirectory(const std::string& text) {
 std::vector<std::string> PrepareItemLines(const DosSystem& dos,
                                           const std::vector<std::string>& lines,
                                           const ItemLineContext& c) {
+    // Paths put into the command line are quoted when they hold blanks, so
+    // that the command's words stay as the script meant them.
+    const std::string targetDirectory = QuotedIfBlank(c.TargetDirectory);
     std::vector<std::string> out;
     for (std::string line : lines) {
-        ReplaceMacro("$DEST", c.TargetEntered, line);
-        ReplaceMacro("$SYSDIR", c.SystemDir, line);
-        ReplaceMacro("$WINDIR", c.WindowsDir, line);
+        ReplaceMacro("$DEST", QuotedIfBlank(c.TargetEntered), line);
+        ReplaceMacro("$SYSDIR", QuotedIfBlank(c.SystemDir), line);
+        ReplaceMacro("$WINDIR", QuotedIfBlank(c.WindowsDir), line);
         const auto semi = line.find(';');
         const bool named = semi != std::string::npos;
         const std::string command = named ? line.substr(0, semi) : line;
         CommandParts parts = SplitCommand(command);
-        if (auto found = FindFile(dos, parts.Program))
-            parts.Program = *found;
+        const std::vector<std::string> program = CommandWords(parts.Program);
+        if (auto found = program.empty() ? std::nullopt : FindFile(dos, program[0]))
+            parts.Program = QuotedIfBlank(*found);
         if (!parts.Arguments.empty() && !HasDirectory(parts.Arguments))
-            parts.Arguments = c.TargetDirectory + parts.Arguments;
+            parts.Arguments = targetDirectory + parts.Arguments;
         std::string result;
         if (named) {
             const std::string name = "," + Trim(line.substr(semi + 1));
@@ -46,8 +50,7 @@ std::vector<std::string> PrepareItemLines(const DosSystem& dos,
             result += name;
             result = Trim(result);
         } else {
-            result =
-                HasDirectory(parts.Program) ? parts.Program : c.TargetDirectory + parts.Program;
+            result = HasDirectory(parts.Program) ? parts.Program : targetDirectory + parts.Program;
             if (!parts.Arguments.empty())
                 result += " " + parts.Arguments;
         }
@@ -196,6 +199,7 @@ void ProgmanClient::Receive(const dde::Message& m) {
         if (pending_ == Pending::Execute && m.Data != 0) {
             bus.Free(m.Data);
             pending_ = Pending::None;
+            refused_ = !m.Positive;
             if (focusMainDialog_)
                 focusMainDialog_();
             return;
@@ -253,6 +257,7 @@ void ProgmanClient::CreateProgmanGroup(const std::vector<std::string>& itemLines
                 e.Data = block;
                 if (!app_.Ended() && bus.Post(server_, e)) {
                     pending_ = Pending::Execute;
+                    refused_ = false;
                     posted = true;
                     WaitProcessingEvents(100);
                 } else {
@@ -267,6 +272,10 @@ void ProgmanClient::CreateProgmanGroup(const std::vector<std::string>& itemLines
             app_.Messages().Show(mainDialog, "Please Note",
                                  "I could not create the Program Manager items because\n"
                                  "Program Manager did not respond to my DDE messages ");
+        else if (refused_)
+            app_.Messages().Show(mainDialog, "Please Note",
+                                 "I could not create all the Program Manager items because\n"
+                                 "Program Manager refused my DDE commands ");
     }
     if (script.EndMessages && !app_.Ended())
         app_.Messages().Show(QApplication::activeWindow(), "INSTALL",

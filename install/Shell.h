@@ -61,6 +61,7 @@ private:
     std::function<void()> focusMainDialog_;
     dde::WindowId server_ = 0;
     Pending pending_ = Pending::None;
+    bool refused_ = false; // the last execute was acknowledged negatively
 };
 
 // The text of the execute block: "[CreateGroup(group)]" and one

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs the sample distribution (build/disks) with quillset under Xvfb,
 # driving the dialogs with xdotool, into a throwaway HOME; then lists what
-# was installed.  Needs xvfb and xdotool.
+# was installed.  Needs xvfb and xdotool; with DEMO_SHOTS=DIR (and
+# ImageMagick's import) it also saves a picture of every step there.
 #   install/disks/xvfb-demo.sh [BUILD_DIR]
 set -u
 build=$(cd "${1:-build}" && pwd)
@@ -9,11 +10,26 @@ disks=$build/disks
 [ -x "$disks/DISK1/QUILLSET" ] || { echo "build the 'disks' target first" >&2; exit 1; }
 export HOME=$(mktemp -d)
 unset XDG_DATA_HOME XDG_CONFIG_HOME QUILLSET_DRIVE_C
-export DISPLAY=:${DEMO_DISPLAY:-91}
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+# A display of its own: the server picks a free number (DEMO_DISPLAY names one).
+displayfile=$HOME/display
+if [ -n "${DEMO_DISPLAY:-}" ]; then
+    Xvfb ":$DEMO_DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+    echo "$DEMO_DISPLAY" > "$displayfile"
+else
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$displayfile" >/dev/null 2>&1 &
+fi
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
+for _ in $(seq 1 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$displayfile")
 sleep 1
+step=0
+shot() {
+    [ -n "${DEMO_SHOTS:-}" ] && command -v import >/dev/null || return 0
+    mkdir -p "$DEMO_SHOTS"
+    step=$((step + 1))
+    import -window root "$DEMO_SHOTS/$(printf %02d $step)-$1.png" 2>/dev/null
+}
 drive_c=$HOME/.local/share/quillset/drive_c
 mkdir -p "$drive_c"
 printf '@ECHO OFF\r\nPATH C:\\DOS\r\n' > "$drive_c/AUTOEXEC.BAT"
@@ -24,8 +40,10 @@ pid=$!
 sleep 2
 main=$(xdotool search --name "Installation Program" | head -1)
 xdotool windowfocus --sync "$main"
+shot main-dialog
 xdotool key Tab Tab space   # the group check box
 sleep 0.3
+shot group-checked
 xdotool key Return          # Start Install
 for _ in $(seq 1 60); do
     sleep 1
@@ -35,12 +53,14 @@ for _ in $(seq 1 60); do
         # The disk prompt over the percent dialog: DISK1 becomes DISK2.
         prompt=$(xdotool search --onlyvisible --name '^Orvalis Install$' | sort -n | tail -1)
         xdotool windowfocus --sync "$prompt"
+        shot disk-prompt
         xdotool key End BackSpace 2 Return
         echo "disk prompt answered"
     fi
     for title in " Install " "INSTALL" "Information" "Please Note" "Attention"; do
         for w in $(xdotool search --onlyvisible --name "^$title\$"); do
             xdotool windowfocus --sync "$w"
+            shot "$(echo "$title" | tr -cd 'A-Za-z')"
             xdotool key Return
             echo "'$title' answered"
         done

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QDateTime;
 
@@ -29,6 +30,15 @@ bool DosEqualNoCase(std::string_view a, std::string_view b);
 bool DosWildcardMatch(std::string_view pattern, std::string_view name);
 
 bool HasWildcards(std::string_view text);
+
+// The words of a command line: runs of characters separated by blanks or
+// tabs outside double quotes.  Quotes group, they are not part of a word:
+// "C:\My Apps"\ORV and "C:\My Apps\ORV" are both the word C:\My Apps\ORV.
+// A backslash is a path separator here, never an escape.
+std::vector<std::string> CommandWords(std::string_view text);
+// A path as one word of a command line: in double quotes when it holds a
+// blank or a tab, else as it is.
+std::string QuotedIfBlank(std::string_view path);
 
 // A name as DOS stores it: trailing blanks and dots are not part of it
 // ("TRAIL  " is "TRAIL", "A." is "A"); "." and ".." stay.

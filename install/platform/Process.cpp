@@ -13,23 +13,6 @@ namespace orv::install {
 
 namespace {
 
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::string w;
-    for (char c : text) {
-        if (c == ' ' || c == '\t') {
-            if (!w.empty())
-                words.push_back(w);
-            w.clear();
-        } else {
-            w += c;
-        }
-    }
-    if (!w.empty())
-        words.push_back(w);
-    return words;
-}
-
 bool IsExecutableFile(const QString& host) {
     const QFileInfo fi(host);
     return fi.isFile() && fi.isExecutable();
@@ -53,8 +36,19 @@ QString ExistingProgram(const DosSystem& dos, const std::string& dosPath) {
 
 } // namespace
 
+QStringList MapArguments(const DosSystem& dos, const std::vector<std::string>& words) {
+    QStringList arguments;
+    for (const std::string& w : words) {
+        const bool fullDos = w.size() >= 3 && w[1] == ':' && w[2] == '\\' &&
+                             DosUpperChar(w[0]) >= 'A' && DosUpperChar(w[0]) <= 'Z';
+        const QString mapped = fullDos ? dos.HostPath(w) : QString();
+        arguments << (mapped.isEmpty() ? HostText(w) : mapped);
+    }
+    return arguments;
+}
+
 std::optional<HostCommand> MapCommand(const DosSystem& dos, const std::string& commandLine) {
-    const std::vector<std::string> words = Words(commandLine);
+    const std::vector<std::string> words = CommandWords(commandLine);
     if (words.empty())
         return std::nullopt;
     HostCommand cmd;
@@ -89,13 +83,7 @@ std::optional<HostCommand> MapCommand(const DosSystem& dos, const std::string& c
     }
     if (cmd.Program.isEmpty())
         return std::nullopt;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        const bool fullDos = w.size() >= 3 && w[1] == ':' && w[2] == '\\' &&
-                             DosUpperChar(w[0]) >= 'A' && DosUpperChar(w[0]) <= 'Z';
-        QString mapped = fullDos ? dos.HostPath(w) : QString();
-        cmd.Arguments << (mapped.isEmpty() ? HostText(w) : mapped);
-    }
+    cmd.Arguments = MapArguments(dos, {words.begin() + 1, words.end()});
     cmd.WorkingDirectory = dos.HostPath(dos.CurrentDir());
     return cmd;
 }

@@ -19,7 +19,13 @@ struct HostCommand {
     QString WorkingDirectory;
 };
 
-// The host program and arguments of a DOS command line: the first word is
+// The host arguments of DOS command-line words: words that are full DOS
+// paths ("X:\...") become host paths, the others are kept.
+QStringList MapArguments(const DosSystem& dos, const std::vector<std::string>& words);
+
+// The host program and arguments of a DOS command line (words as
+// CommandWords splits them, so a quoted path with blanks is one word): the
+// first word is
 // the program; with a directory part it goes through the drive map, else it
 // is looked for in the current, the Windows and the system directory and
 // then along the host's PATH.  A name ending in ".EXE", ".COM" or ".BAT"

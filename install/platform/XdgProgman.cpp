@@ -21,6 +21,26 @@ QString XdgConfigHome() {
     return v.isEmpty() ? QDir::homePath() + "/.config" : v;
 }
 
+namespace {
+
+// A ')' ends a command's parameters only where the command ends with it,
+// right before its ']' (blanks between): one inside a name, as in
+// "Caf\xe9 (new)", is part of the name.
+bool ClosesCommand(const std::string& text, std::size_t after) {
+    while (after < text.size() && (text[after] == ' ' || text[after] == '\t'))
+        ++after;
+    return after < text.size() && text[after] == ']';
+}
+
+} // namespace
+
+std::string Unquoted(const std::string& parameter) {
+    if (parameter.size() >= 2 && parameter.front() == '"' && parameter.back() == '"' &&
+        parameter.find('"', 1) == parameter.size() - 1)
+        return parameter.substr(1, parameter.size() - 2);
+    return parameter;
+}
+
 bool ParseDdeCommands(const std::string& text, std::vector<DdeCommand>& commands) {
     commands.clear();
     std::size_t i = 0;
@@ -48,17 +68,12 @@ bool ParseDdeCommands(const std::string& text, std::vector<DdeCommand>& commands
             bool closed = false;
             while (i < text.size()) {
                 const char c = text[i++];
-                if (quoted) {
-                    if (c == '"')
-                        quoted = false;
-                    else
-                        param += c;
-                } else if (c == '"') {
-                    quoted = true;
-                } else if (c == ',') {
+                if (c == '"')
+                    quoted = !quoted;
+                if (!quoted && c == ',') {
                     cmd.Parameters.push_back(param);
                     param.clear();
-                } else if (c == ')') {
+                } else if (!quoted && c == ')' && ClosesCommand(text, i)) {
                     cmd.Parameters.push_back(param);
                     closed = true;
                     break;
@@ -119,19 +134,43 @@ QString DesktopExecText(const QString& program, const QStringList& arguments) {
 
 namespace {
 
+// The part of a file name that stands for a group or an item name: its
+// ASCII letters and digits in lower case, '-' for each run of anything
+// else.  A name that holds more than ASCII letters, digits and single
+// blanks gets a hash of its exact text as well, so that names that differ
+// only in other characters ("Gr\xf6\xdfe", "Gr\xfc\xdfe", "A-B", "A B") get files
+// of their own; names differing only in ASCII case are one.
 QString FileNamePart(const std::string& text) {
+    const QString name = HostText(text);
     QString out;
-    for (QChar c : HostText(text).toLower()) {
-        if (c.isLetterOrNumber() && c.unicode() < 128)
+    bool plain =
+        !name.isEmpty() && !name.startsWith(' ') && !name.endsWith(' ') && !name.contains("  ");
+    for (QChar c : name.toLower()) {
+        const bool letterOrDigit = c.unicode() < 128 && c.isLetterOrNumber();
+        if (letterOrDigit)
             out += c;
         else if (!out.endsWith('-'))
             out += '-';
+        if (!letterOrDigit && c != ' ')
+            plain = false;
     }
     while (out.endsWith('-'))
         out.chop(1);
     while (out.startsWith('-'))
         out.remove(0, 1);
-    return out.isEmpty() ? QStringLiteral("item") : out;
+    if (out.isEmpty())
+        out = QStringLiteral("item");
+    if (!plain) {
+        // FNV-1a over the UTF-8 bytes: the same name gives the same file on
+        // every installation.
+        std::uint32_t hash = 2166136261u;
+        for (const char b : name.toUtf8()) {
+            hash ^= static_cast<unsigned char>(b);
+            hash *= 16777619u;
+        }
+        out += '-' + QString::number(hash, 16).rightJustified(8, '0');
+    }
+    return out;
 }
 
 QString EntryValue(const QString& text) {
@@ -214,8 +253,8 @@ bool XdgProgmanServer::Execute(const std::string& text) {
     bool ok = true;
     for (const DdeCommand& c : commands) {
         if (DosEqualNoCase(c.Name, "CreateGroup") || DosEqualNoCase(c.Name, "ShowGroup")) {
-            if (!c.Parameters.empty() && !c.Parameters[0].empty())
-                ok = CreateGroup(c.Parameters[0]) && ok;
+            if (!c.Parameters.empty() && !Unquoted(c.Parameters[0]).empty())
+                ok = CreateGroup(Unquoted(c.Parameters[0])) && ok;
         } else if (DosEqualNoCase(c.Name, "AddItem")) {
             ok = AddItem(c.Parameters) && ok;
         } else {
@@ -253,6 +292,9 @@ bool XdgProgmanServer::CreateGroup(const std::string& name) {
 bool XdgProgmanServer::AddItem(const std::vector<std::string>& parameters) {
     if (parameters.empty() || parameters[0].empty())
         return false;
+    const std::vector<std::string> words = CommandWords(parameters[0]);
+    if (words.empty())
+        return false;
     const auto cmd = MapCommand(dos_, parameters[0]);
     QString program;
     QStringList arguments;
@@ -260,15 +302,15 @@ bool XdgProgmanServer::AddItem(const std::vector<std::string>& parameters) {
         program = cmd->Program;
         arguments = cmd->Arguments;
     } else {
-        // Not there (yet): keep the mapped path of the first word.
-        std::string first = parameters[0].substr(0, parameters[0].find(' '));
-        program = dos_.HostPath(first);
+        // Not there (yet): the mapped path of the program and its arguments.
+        program = dos_.HostPath(words[0]);
         if (program.isEmpty())
             return false;
+        arguments = MapArguments(dos_, {words.begin() + 1, words.end()});
     }
-    std::string name = parameters.size() > 1 ? parameters[1] : std::string();
+    std::string name = parameters.size() > 1 ? Unquoted(parameters[1]) : std::string();
     if (name.empty()) {
-        std::string first = parameters[0].substr(0, parameters[0].find(' '));
+        const std::string& first = words[0];
         const auto sep = first.find_last_of("\\:");
         name = sep == std::string::npos ? first : first.substr(sep + 1);
         const auto dot = name.rfind('.');

@@ -24,9 +24,14 @@ struct DdeCommand {
     std::vector<std::string> Parameters;
 };
 
-// Parses "[Name(p1,p2)][Name2(...)]"; parameters may be in double quotes
-// (which then may hold ',' and ')').  False when the text is malformed.
+// Parses "[Name(p1,p2)][Name2(...)]".  The parameters end at the ')' right
+// before the command's ']', so a ')' inside them is text; a ',' or ')' in
+// double quotes is text too.  Parameters keep their quotes (the command
+// line of AddItem needs them to keep a quoted path one word).  False when
+// the text is malformed.
 bool ParseDdeCommands(const std::string& text, std::vector<DdeCommand>& commands);
+// A parameter without the double quotes around it, when it is one quoted text.
+std::string Unquoted(const std::string& parameter);
 
 // Exec= text of a host program and its arguments, quoted and escaped as
 // desktop entries require.

@@ -377,6 +377,45 @@ TEST_F(EndToEnd, HostNamesOutsideWindows1252AndNamesThatWouldLeaveTheTarget) {
               QStringList({"README.TXT", turtle, packed}));
 }
 
+TEST_F(EndToEnd, TargetWithBlanksAndNamesWithParentheses) {
+    Script(ScriptText("$NO-PATH-DIALOG\r\n$GROUP=Orvalis (new)\r\n"
+                      "$ICON=$DEST\\ORV;Caf\xe9 (new)\r\n"
+                      "$PRE-EXEC=HID $DEST\\ORV $DEST\\PRE;NOTHERE.EXE\r\n"
+                      "$EXEC=$DEST\\ORV $DEST\\FINAL;C:\\NOSUCH\\TOOL ARG\r\n"));
+    QDir().mkpath(Host("c/My Apps"));
+    Start();
+    dialog->TargetField()->setText("C:\\My Apps\\Orvalis");
+    dialog->GroupBox()->setChecked(true);
+    dialog->StartButton()->click();
+    EXPECT_EQ(exits, 1);
+    const QString target = Host("c/My Apps/Orvalis");
+    EXPECT_EQ(ReadBytes(target + "/ORV"), kOrv);
+    // The commands ran with their paths whole; those that cannot start are reported.
+    EXPECT_EQ(ReadBytes(target + "/PRE.out"), (target + "/PRE\n").toUtf8());
+    WaitForFile(target + "/FINAL.out");
+    EXPECT_EQ(ReadBytes(target + "/FINAL.out"), (target + "/FINAL\n").toUtf8());
+    std::vector<QString> errors;
+    for (const Shown& m : shown)
+        if (m.Caption == "Error")
+            errors.push_back(m.Text);
+    EXPECT_EQ(errors, (std::vector<QString>{"I cannot start NOTHERE.EXE",
+                                            "I cannot start C:\\NOSUCH\\TOOL ARG"}));
+    EXPECT_EQ(Find("Please Note"), nullptr);
+    // Every item, its group and its name with parentheses.
+    const QString apps = Host("xdg/data/applications/");
+    QStringList execs;
+    for (const QString& f : QDir(apps).entryList({"*.desktop"})) {
+        for (const QString& line : QString::fromUtf8(ReadBytes(apps + f)).split('\n'))
+            if (line.startsWith("Exec=") || line.startsWith("Name="))
+                execs << line;
+    }
+    execs.sort();
+    EXPECT_EQ(execs, (QStringList{"Exec=\"" + target + "/ORV\"", "Exec=\"" + target + "/ORV\"",
+                                  "Exec=\"" + target + "/ORV\" \"" + target + "/DATA/SAMPLE.RSK\"",
+                                  QString::fromUtf8("Name=Caf\xc3\xa9 (new)"), "Name=Orvalis",
+                                  "Name=Sample Estimate"}));
+}
+
 TEST_F(EndToEnd, NoToTheOverwriteQuestionStillCountsTheExistingFile) {
     Script(ScriptText("$NO-PATH-DIALOG\r\n"));
     WriteBytes(Host("c/ORVALIS/README.TXT"), readme); // same size as the new one
@@ -478,6 +517,43 @@ TEST_F(EndToEnd, StartUpValuesAndTheMainDialog) {
     // Cancel ends the program at once.
     dialog->findChild<QPushButton*>("btnCancel")->click();
     EXPECT_EQ(exits, 1);
+}
+
+TEST_F(EndToEnd, IconsAndTheMaximisedMainDialog) {
+    for (const bool maximize : {false, true}) {
+        SCOPED_TRACE(maximize);
+        Restart();
+        Script(ScriptText(maximize ? "$WINDOW=maximize\r\n" : ""));
+        Start();
+        const QFont f = dialog->font();
+        const QSize templateSize = DialogRect(f, 0, 0, 285, 154).size();
+        EXPECT_EQ(dialog->minimumSize(), templateSize);
+        EXPECT_EQ(dialog->maximumSize() == templateSize, !maximize);
+        const QRect start = dialog->StartButton()->geometry();
+        if (maximize) {
+            dialog->showMaximized();
+            QCoreApplication::processEvents();
+            EXPECT_GT(dialog->width(), templateSize.width());
+            EXPECT_GT(dialog->height(), templateSize.height());
+        }
+        EXPECT_EQ(dialog->StartButton()->geometry(), start); // the template's place
+        EXPECT_EQ(start.topLeft(), DialogRect(f, 215, 21, 0, 0).topLeft());
+        // The icon at the template's place, and as the window's icon.
+        const auto* icon = dialog->findChild<QLabel*>("icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->pos(), DialogRect(f, 236, 115, 0, 0).topLeft());
+        EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+        EXPECT_FALSE(dialog->windowIcon().isNull());
+    }
+    TPercentDialog percent(nullptr, false);
+    const auto* icon = percent.findChild<QLabel*>("icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pos(), DialogRect(percent.font(), 10, 44, 0, 0).topLeft());
+    EXPECT_FALSE(percent.windowIcon().isNull());
+    // The picture is drawn: the disk's navy and the arrow's green are there.
+    const QImage image = icon->pixmap().toImage();
+    EXPECT_EQ(QColor(image.pixel(4, 12)), QColor(0, 0, 128));
+    EXPECT_EQ(QColor(image.pixel(26, 20)), QColor(0, 176, 0));
 }
 
 TEST_F(EndToEnd, CancelWhileCopyingEndsAtOnce) {

@@ -10,6 +10,7 @@
 #include "install/platform/XdgProgman.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,6 +42,25 @@ TEST(DosPath, WildcardsFollowTheEightThreeRules) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(DosWildcardMatch(c.Pattern, c.Name), c.Match) << c.Pattern << " " << c.Name;
+}
+
+TEST(DosPath, CommandWordsHonourQuotes) {
+    using Words = std::vector<std::string>;
+    struct Case {
+        const char* Line;
+        Words Out;
+    } cases[] = {
+        {"  ORV.EXE\tA.RSK  ", Words{"ORV.EXE", "A.RSK"}},
+        {"\"C:\\My Apps\"\\ORV \"C:\\My Apps\\A B.RSK\"",
+         Words{"C:\\My Apps\\ORV", "C:\\My Apps\\A B.RSK"}},
+        {"\"C:\\My Apps\\ORV\" X", Words{"C:\\My Apps\\ORV", "X"}},
+        {"A \"\" B", Words{"A", "", "B"}},
+        {"", Words{}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandWords(c.Line), c.Out) << c.Line;
+    EXPECT_EQ(QuotedIfBlank("C:\\My Apps"), "\"C:\\My Apps\"");
+    EXPECT_EQ(QuotedIfBlank("C:\\ORVALIS"), "C:\\ORVALIS");
 }
 
 TEST(DosPath, UpperCaseAndDatesAsDosShowsThem) {
@@ -411,8 +431,20 @@ TEST(XdgProgman, ParsesCommandsAndQuotesExecLines) {
     EXPECT_EQ(cmds[0].Parameters, std::vector<std::string>({"Orvalis"}));
     EXPECT_EQ(cmds[1].Parameters,
               std::vector<std::string>({"C:\\ORV\\ORV.EXE C:\\ORV\\A.RSK", "Risk Tool"}));
-    EXPECT_EQ(cmds[2].Parameters, std::vector<std::string>({"x,y"}));
+    EXPECT_EQ(cmds[2].Parameters, std::vector<std::string>({"\"x,y\""}));
+    EXPECT_EQ(Unquoted(cmds[2].Parameters[0]), "x,y");
     EXPECT_TRUE(cmds[3].Parameters.empty());
+    // A ')' that does not end the command is text; quotes stay in a command line.
+    ASSERT_TRUE(
+        ParseDdeCommands("[CreateGroup(Tools (old))][AddItem(C:\\APPS (X)\\ORV,Caf\xe9 (new) )]"
+                         "[AddItem(\"C:\\My Apps\"\\ORV \"C:\\A,B\",\"Risk, Tool\")]",
+                         cmds));
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].Parameters, std::vector<std::string>({"Tools (old)"}));
+    EXPECT_EQ(cmds[1].Parameters, std::vector<std::string>({"C:\\APPS (X)\\ORV", "Caf\xe9 (new)"}));
+    EXPECT_EQ(cmds[2].Parameters,
+              std::vector<std::string>({"\"C:\\My Apps\"\\ORV \"C:\\A,B\"", "\"Risk, Tool\""}));
+    EXPECT_FALSE(ParseDdeCommands("[AddItem(x) y]", cmds));
     EXPECT_FALSE(ParseDdeCommands("[AddItem(x]", cmds));
     EXPECT_FALSE(ParseDdeCommands("CreateGroup(x)", cmds));
 
@@ -458,6 +490,47 @@ TEST(XdgProgman, ServerWritesTheMenuGroupAndItems) {
     EXPECT_TRUE(menu2.contains("quillset-orvalis-tools-readme.desktop"));
     EXPECT_TRUE(menu2.contains("quillset-orvalis-tools-second.desktop"));
     EXPECT_FALSE(server.Execute("[Reboot]"));
+
+    // Names that differ only in letters outside ASCII or in punctuation get
+    // files of their own; a program that is not there yet keeps its
+    // arguments; quoted paths with blanks are one word each.
+    WriteBytes(tmp.filePath("c/MY APPS/orv"), "#!/bin/sh\n");
+    QFile::setPermissions(tmp.filePath("c/MY APPS/orv"),
+                          QFile::permissions(tmp.filePath("c/MY APPS/orv")) | QFile::ExeOwner);
+    EXPECT_TRUE(
+        server.Execute("[CreateGroup(Caf\xe9 (new))][AddItem(C:\\ORVALIS\\TOOL hello.txt "
+                       "C:\\ORVALIS\\A.RSK,Gr\xf6\xdf"
+                       "e)]"
+                       "[AddItem(C:\\ORVALIS\\TOOL,Gr\xfc\xdf"
+                       "e)][AddItem(C:\\ORVALIS\\TOOL,Risk-Tool)]"
+                       "[AddItem(C:\\ORVALIS\\TOOL,Risk Tool)]"
+                       "[AddItem(\"C:\\MY APPS\"\\ORV \"C:\\MY APPS\\A B.RSK\",Orvalis (new))]"));
+    QStringList items;
+    QString grosse, quoted;
+    for (const QString& f : server.WrittenFiles()) {
+        if (!f.endsWith(".desktop"))
+            continue;
+        items << QFileInfo(f).fileName();
+        const QString text = QString::fromUtf8(ReadBytes(f));
+        if (text.contains(QString::fromUtf8("Name=Gr\xc3\xb6\xc3\x9f"
+                                            "e\n")))
+            grosse = text;
+        if (text.contains("Name=Orvalis (new)\n"))
+            quoted = text;
+    }
+    EXPECT_EQ(items.size(), 5);
+    EXPECT_EQ(QSet<QString>(items.begin(), items.end()).size(), 5) << items.join(' ').toStdString();
+    EXPECT_TRUE(grosse.contains("Exec=" + tmp.filePath("c/ORVALIS/TOOL") + " hello.txt " +
+                                tmp.filePath("c/ORVALIS/A.RSK") + "\n"))
+        << grosse.toStdString();
+    EXPECT_TRUE(quoted.contains("Exec=\"" + tmp.filePath("c/MY APPS/orv") + "\" \"" +
+                                tmp.filePath("c/MY APPS/A B.RSK") + "\"\n"))
+        << quoted.toStdString();
+    // The same name gives the same file again.
+    EXPECT_TRUE(server.Execute("[CreateGroup(Caf\xe9 (new))][AddItem(C:\\ORVALIS\\TOOL,Gr\xf6\xdf"
+                               "e)]"));
+    ASSERT_EQ(server.WrittenFiles().size(), 3);
+    EXPECT_TRUE(items.contains(QFileInfo(server.WrittenFiles()[1]).fileName()));
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_CONFIG_HOME");
 }

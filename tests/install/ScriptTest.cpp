@@ -88,6 +88,9 @@ TEST(Helpers, SplittingNamesItemsAndCommands) {
         {"ORV.EXE", "ORV.EXE", ""},
         {"", "", ""},
         {"A|B", "A", "| B"},
+        // Quoted text is one word and keeps its blanks, slashes and quotes.
+        {"\"C:\\My  Apps\"\\ORV \"C:\\My Apps\\A/B.RSK\"  X", "\"C:\\My  Apps\"\\ORV",
+         "\"C:\\My Apps\\A/B.RSK\" X"},
     };
     for (const Case& c : cases) {
         const CommandParts p = SplitCommand(c.In);

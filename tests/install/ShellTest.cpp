@@ -71,6 +71,17 @@ TEST_F(ShellTest, ItemLinesForTheProgramManager) {
     ItemLineContext c{"C:\\ORV", "C:\\ORV\\", "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM"};
     for (const Case& k : cases)
         EXPECT_EQ(PrepareItemLines(*dos, {k.In}, c), std::vector<std::string>{k.Out}) << k.In;
+    // A target with blanks goes in quoted, so that the command keeps its words.
+    const Case blanks[] = {
+        {"$DEST\\ORV $DEST\\A.RSK;Orvalis (new)",
+         "\"C:\\My Apps\"\\ORV \"C:\\My Apps\"\\A.RSK,Orvalis (new)"},
+        {"ORV hello.txt", "\"C:\\My Apps\\\"ORV \"C:\\My Apps\\\"hello.txt"},
+        {"TOOL.EXE;Tool", "C:\\BIN\\TOOL.EXE,Tool"},
+    };
+    const ItemLineContext spaced{"C:\\My Apps", "C:\\My Apps\\", "C:\\WINDOWS",
+                                 "C:\\WINDOWS\\SYSTEM"};
+    for (const Case& k : blanks)
+        EXPECT_EQ(PrepareItemLines(*dos, {k.In}, spaced), std::vector<std::string>{k.Out}) << k.In;
     EXPECT_EQ(ProgmanCommands("G", {"a", "b,c"}), "[CreateGroup(G)][AddItem(a)][AddItem(b,c)]");
     EXPECT_EQ(ProgmanBlockSize("G", {"a", "b,c"}), ProgmanCommands("G", {"a", "b,c"}).size() + 1);
 }
@@ -100,6 +111,7 @@ struct TestServer : dde::Window {
                 ack.Type = dde::Kind::Ack;
                 ack.From = Id();
                 ack.Data = m.Data;
+                ack.Positive = AcceptExecute;
                 bus.Post(m.From, ack);
             }
         } else if (m.Type == dde::Kind::Terminate) {
@@ -108,6 +120,7 @@ struct TestServer : dde::Window {
     }
     bool AnswerInitiate;
     bool AnswerExecute;
+    bool AcceptExecute = true;
     std::vector<std::string> Executed;
     int Terminates = 0;
 };
@@ -147,6 +160,25 @@ TEST_F(ShellTest, ConversationWithAnsweringServers) {
     // Ending the conversation when the dialog goes.
     QCoreApplication::processEvents();
     EXPECT_EQ(first.Terminates, 1);
+}
+
+TEST_F(ShellTest, RefusedCommandsAreReported) {
+    script.Group = "Orvalis";
+    TestServer server(bus, true, true);
+    server.AcceptExecute = false;
+    ProgmanClient client(*app);
+    client.Initiate();
+    client.CreateProgmanGroup({"C:\\ORV\\ORV.EXE"}, nullptr);
+    EXPECT_EQ(bus.LiveBlocks(), 0u);
+    EXPECT_EQ(shown, (std::vector<QString>{
+                         "Please Note|I could not create all the Program Manager items because\n"
+                         "Program Manager refused my DDE commands ",
+                         "INSTALL|The installation is now complete"}));
+    // An accepted one afterwards says nothing more.
+    shown.clear();
+    server.AcceptExecute = true;
+    client.CreateProgmanGroup({"C:\\ORV\\ORV.EXE"}, nullptr);
+    EXPECT_EQ(shown, std::vector<QString>{"INSTALL|The installation is now complete"});
 }
 
 TEST_F(ShellTest, ServerThatNeverAnswers) {

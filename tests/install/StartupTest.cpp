@@ -19,6 +19,14 @@
 
 using namespace orv::install;
 
+#if defined(__SANITIZE_ADDRESS__)
+// A failed allocation returns null here, as it does without the sanitizer,
+// so that Qt reports it the way the installer meets it.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+
 static ::testing::Environment* const qtEnv =
     ::testing::AddGlobalTestEnvironment(new QtEnvironmentOf<TInstallApplication>);
 
