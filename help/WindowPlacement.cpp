@@ -27,8 +27,8 @@ QRect PlacedGeometry(QSize size, const QMargins& frame, const QRect& opener,
                      const QRect& available) {
     const int frameWidth = size.width() + frame.left() + frame.right();
     const int frameHeight = size.height() + frame.top() + frame.bottom();
-    const int left = Into(opener.x() + (opener.width() - frameWidth) / 2, frameWidth,
-                          available.x(), available.x() + available.width());
+    const int left = Into(opener.x() + (opener.width() - frameWidth) / 2, frameWidth, available.x(),
+                          available.x() + available.width());
     const int top = Into(opener.y() + (opener.height() - frameHeight) / 2, frameHeight,
                          available.y(), available.y() + available.height());
     return {left + frame.left(), top + frame.top(), size.width(), size.height()};
