@@ -1,6 +1,6 @@
 #include "WindowPlacement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -39,13 +39,19 @@ void PlaceOnOpener(QWidget* window, const QWidget* opener) {
         opener = opener->window();
     QScreen* screen = opener ? opener->screen() : window->screen();
     if (!screen)
-        screen = QGuiApplication::primaryScreen();
+        screen = QApplication::primaryScreen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
     QMargins frame = FrameOf(window);
     if (frame.isNull() && opener)
         frame = FrameOf(opener);
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (!frame.isNull())
+            break;
+        if (other != window && other->isVisible())
+            frame = FrameOf(other);
+    }
     QSize size = window->size();
     if (window->minimumSize() != window->maximumSize()) {
         const QSize room(available.width() - frame.left() - frame.right(),
