@@ -58,7 +58,9 @@ void PlaceOnOpener(QWidget* window, const QWidget* opener) {
                          available.height() - frame.top() - frame.bottom());
         size = size.boundedTo(room).expandedTo(window->minimumSize());
     }
-    const QRect openerFrame = opener ? opener->frameGeometry() : available;
+    // The window's own frame margins, not frameGeometry(): a widget keeps
+    // the frame it saw before the window manager framed it.
+    const QRect openerFrame = opener ? opener->geometry().marginsAdded(FrameOf(opener)) : available;
     window->setGeometry(PlacedGeometry(size, frame, openerFrame, available));
 }
 

@@ -47,6 +47,10 @@ private:
 };
 } // namespace
 
+void SetApplicationNames() {
+    QApplication::setApplicationName(QStringLiteral("Orvalis"));
+}
+
 void LoadScreenFonts(double devicePixelRatio) {
     static QList<int> loaded;
     const char* const faces[] = {"System", "MS Sans Serif"};

@@ -28,6 +28,10 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold);
 } // namespace orv::ui
 
 namespace orv::ui {
+// The application's name, and no display name: the platform would append it
+// to every window title.
+void SetApplicationNames();
+
 // Makes the classic screen faces "MS Sans Serif" and "System" available
 // (from Debian's fonts-wine) where fontconfig does not know them.  Those are
 // bitmaps of a few pixel sizes, which come out small and letter-spaced where

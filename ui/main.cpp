@@ -1,6 +1,7 @@
 // orv: the Orvalis desktop program.
 #include "OrvSplsh.h"
 #include "RiskMain.h"
+#include "Widgets.h"
 
 #include "help/HelpViewer.h"
 
@@ -15,8 +16,7 @@ int main(int argc, char** argv) {
 
     auto* splash = new orv::ui::TfrmOrvSplash;
     splash->ShowNow();
-    // No display name: the platform would append it to every window title.
-    QApplication::setApplicationName(QStringLiteral("Orvalis"));
+    orv::ui::SetApplicationNames();
 
     orv::ui::TMainForm mainForm;
     mainForm.Help().SetHelpFile(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));
