@@ -19,6 +19,12 @@
 #include <functional>
 #include <vector>
 
+// On the xcb platform Qt talks to D-Bus, which keeps an allocation until
+// exit; it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1\n";
+}
+
 using namespace orv::ui;
 using namespace orv::ui::test;
 
@@ -44,8 +50,7 @@ xcb_atom_t Atom(const char* name) {
 QByteArray Property(xcb_window_t window, const char* name) {
     xcb_connection_t* c = Connection();
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-        nullptr);
+        c, xcb_get_property(c, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
     QByteArray bytes;
     if (reply)
         bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
@@ -61,8 +66,7 @@ QString Title(const QWidget* w) {
 // The Motif hints a window asks the window manager for: flags, functions,
 // decorations.
 std::vector<uint32_t> MotifHints(const QWidget* w) {
-    const QByteArray bytes =
-        Property(static_cast<xcb_window_t>(w->winId()), "_MOTIF_WM_HINTS");
+    const QByteArray bytes = Property(static_cast<xcb_window_t>(w->winId()), "_MOTIF_WM_HINTS");
     std::vector<uint32_t> words(static_cast<std::size_t>(bytes.size()) / 4);
     std::memcpy(words.data(), bytes.constData(), words.size() * 4);
     return words;
