@@ -307,16 +307,20 @@ private slots:
         QTest::addColumn<bool>("high");
         QTest::addColumn<QString>("cost");
         QTest::addColumn<double>("stored");
-        QTest::newRow("high cost") << "220000" << true << "300000" << 300000.0;
-        QTest::newRow("low cost") << "220000" << false << "140000" << 140000.0;
+        QTest::addColumn<bool>("retype"); // the percentage shown typed again
+        QTest::newRow("high cost") << "220000" << true << "300000" << 300000.0 << false;
+        QTest::newRow("low cost") << "220000" << false << "140000" << 140000.0 << false;
+        QTest::newRow("high cost, percentage retyped")
+            << "220000" << true << "300000" << 300000.0 << true;
         // no likely cost yet: the percentage field stays empty
-        QTest::newRow("low cost, likely empty") << "" << false << "800" << 800.0;
+        QTest::newRow("low cost, likely empty") << "" << false << "800" << 800.0 << false;
     }
     void passingThroughAPercentageKeepsTheTypedCost() {
         QFETCH(QString, likely);
         QFETCH(bool, high);
         QFETCH(QString, cost);
         QFETCH(double, stored);
+        QFETCH(bool, retype);
         MainWindowFixture f;
         withEditor(
             f, [&] { f.form->btnAddClick(); },
@@ -327,6 +331,8 @@ private slots:
                 type(costField, cost);
                 focusTo(percent);
                 const QString shown = percent->text();
+                if (retype)
+                    type(percent, shown);
                 focusTo(e->btnOK);
                 QCOMPARE(costField->text(), cost);
                 QCOMPARE(percent->text(), shown);
