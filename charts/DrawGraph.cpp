@@ -63,6 +63,13 @@ public:
             pen.setDashPattern({1, 1});
             pen.setCapStyle(Qt::FlatCap);
         }
+        // Where a logical pixel is a fraction of device pixels (a scaled
+        // screen), a pen of one logical pixel covers 1 or 2 device pixels by
+        // where it falls; a cosmetic pen of whole device pixels is even.
+        if (const qreal ratio = painter_.device()->devicePixelRatio(); ratio != 1) {
+            pen.setCosmetic(true);
+            pen.setWidthF(std::max<qreal>(1, std::round(width_ * ratio)));
+        }
         painter_.setPen(pen);
     }
     void SetBrush(const QColor& colour) { painter_.setBrush(QBrush(colour, Qt::SolidPattern)); }

@@ -35,3 +35,18 @@ function(orv_qtest name)
     set_tests_properties(${name} PROPERTIES LABELS ${label}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
+
+# orv_desktop_test(NAME SOURCES... LIBS libs...)
+#   A Qt Test executable run on the xcb platform with a virtual display and
+#   the openbox window manager; skipped where either is missing.
+function(orv_desktop_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/with-window-manager.sh $<TARGET_FILE:${name}>)
+    orv_test_label(label)
+    set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT "LC_ALL=C.UTF-8"
+        SKIP_RETURN_CODE 77 TIMEOUT 120)
+endfunction()

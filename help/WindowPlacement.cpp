@@ -1,6 +1,6 @@
 #include "WindowPlacement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -39,20 +39,28 @@ void PlaceOnOpener(QWidget* window, const QWidget* opener) {
         opener = opener->window();
     QScreen* screen = opener ? opener->screen() : window->screen();
     if (!screen)
-        screen = QGuiApplication::primaryScreen();
+        screen = QApplication::primaryScreen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
     QMargins frame = FrameOf(window);
     if (frame.isNull() && opener)
         frame = FrameOf(opener);
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (!frame.isNull())
+            break;
+        if (other != window && other->isVisible())
+            frame = FrameOf(other);
+    }
     QSize size = window->size();
     if (window->minimumSize() != window->maximumSize()) {
         const QSize room(available.width() - frame.left() - frame.right(),
                          available.height() - frame.top() - frame.bottom());
         size = size.boundedTo(room).expandedTo(window->minimumSize());
     }
-    const QRect openerFrame = opener ? opener->frameGeometry() : available;
+    // The window's own frame margins, not frameGeometry(): a widget keeps
+    // the frame it saw before the window manager framed it.
+    const QRect openerFrame = opener ? opener->geometry().marginsAdded(FrameOf(opener)) : available;
     window->setGeometry(PlacedGeometry(size, frame, openerFrame, available));
 }
 

@@ -20,7 +20,7 @@ QRect PlacedGeometry(QSize size, const QMargins& frame, const QRect& opener,
 // Places `window` before it is shown: centred on `opener` (on the screen when
 // there is none) and wholly on the opener's screen.  A resizable window larger
 // than the screen is made smaller.  Before a window is first shown its frame
-// is not known yet; the opener's frame stands in for it.
+// is not known yet; the opener's frame (or another window's) stands in.
 void PlaceOnOpener(QWidget* window, const QWidget* opener);
 
 } // namespace orv::help

@@ -250,7 +250,7 @@ void TeditLine::FormActivate() {
         break;
     }
     for (QLineEdit* e : {editLowCostPercentage, editHighCostPercentage})
-        e->setModified(false);
+        markShown(e);
     rgDistTypeClick();
     editDescription->selectAll();
 }
@@ -355,13 +355,19 @@ std::optional<long double> TeditLine::parseField(QLineEdit* field) {
     return std::nullopt;
 }
 
+QString& TeditLine::shownText(const QLineEdit* percentageField) {
+    return percentageField == editLowCostPercentage ? shownLowPercentage_ : shownHighPercentage_;
+}
+
+void TeditLine::markShown(QLineEdit* percentageField) {
+    shownText(percentageField) = percentageField->text();
+}
+
 bool TeditLine::percentageTyped(QLineEdit* field) {
     // The percentage shown is rounded to 3 decimals, so a cost recomputed
     // from it would replace the cost the user typed: only a percentage the
     // user changed sets its cost.  Passing through the field changes nothing.
-    // (setText() clears the flag, so the percentages the editor shows never
-    // count as changed.)
-    if (field->isModified())
+    if (field->text() != shownText(field))
         return true;
     SetFieldColour(field, kFieldColour);
     return false;
@@ -373,10 +379,14 @@ bool TeditLine::editLikelyCostExit() {
         return false;
     EditBuffer& b = state_.Buffer;
     b.LikelyCost = static_cast<double>(*v);
-    if (b.LikelyCost > 0 && b.LowCost > 0)
+    if (b.LikelyCost > 0 && b.LowCost > 0) {
         editLowCostPercentage->setText(percentText(PercentBelow(b), 9));
-    if (b.LikelyCost > 0 && b.HighCost > 0)
+        markShown(editLowCostPercentage);
+    }
+    if (b.LikelyCost > 0 && b.HighCost > 0) {
         editHighCostPercentage->setText(percentText(PercentAbove(b), 9));
+        markShown(editHighCostPercentage);
+    }
     return true;
 }
 
@@ -386,8 +396,10 @@ bool TeditLine::editLowCostExit() {
         return false;
     EditBuffer& b = state_.Buffer;
     b.LowCost = static_cast<double>(*v);
-    if (b.LikelyCost > 0)
+    if (b.LikelyCost > 0) {
         editLowCostPercentage->setText(percentText(PercentBelow(b), 9));
+        markShown(editLowCostPercentage);
+    }
     return true;
 }
 
@@ -405,7 +417,7 @@ bool TeditLine::editLowCostPercentageExit() {
     }
     b.LowCost = *low;
     editLowCost->setText(costText(b.LowCost));
-    editLowCostPercentage->setModified(false);
+    markShown(editLowCostPercentage);
     return true;
 }
 
@@ -415,8 +427,10 @@ bool TeditLine::editHighCostExit() {
         return false;
     EditBuffer& b = state_.Buffer;
     b.HighCost = static_cast<double>(*v);
-    if (b.LikelyCost > 0)
+    if (b.LikelyCost > 0) {
         editHighCostPercentage->setText(percentText(PercentAbove(b), 12));
+        markShown(editHighCostPercentage);
+    }
     return true;
 }
 
@@ -434,7 +448,7 @@ bool TeditLine::editHighCostPercentageExit() {
     }
     b.HighCost = *high;
     editHighCost->setText(costText(b.HighCost));
-    editHighCostPercentage->setModified(false);
+    markShown(editHighCostPercentage);
     return true;
 }
 

@@ -74,9 +74,12 @@ private:
     bool editHighCostExit();
     bool editHighCostPercentageExit();
     bool fieldExit(QLineEdit* field);
-    // Whether the user changed a percentage field since the editor last
-    // filled it; when not, its exit handler only turns it white.
+    // Whether the user changed a percentage field's text from the one the
+    // editor last showed (or accepted) there; when not, its exit handler only
+    // turns it white.
     bool percentageTyped(QLineEdit* field);
+    QString& shownText(const QLineEdit* percentageField);
+    void markShown(QLineEdit* percentageField);
     // Parses a field for its exit handler ("0" into an empty one); on a bad
     // number reports it, puts the focus back and cancels a pending OK.
     std::optional<long double> parseField(QLineEdit* field);
@@ -91,6 +94,8 @@ private:
     MessageService& messages_;
     help::HelpViewer& help_;
     QButtonGroup* distGroup_;
+    QString shownLowPercentage_;
+    QString shownHighPercentage_;
     bool handlingExit_ = false;
     bool okCancelled_ = false;
 };

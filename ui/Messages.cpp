@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "OrvDialog.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -18,6 +20,7 @@ MessageAnswer MessageService::Show(QWidget* parent, MessageKind kind, const QStr
         return responder_(MessageRecord{kind, text, buttons});
 
     QMessageBox box(parent);
+    box.setWindowFlags(kFixedDialogFrame);
     box.setWindowTitle(caption_);
     box.setText(text);
     switch (kind) {

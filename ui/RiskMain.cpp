@@ -146,7 +146,7 @@ void TMainForm::FormCreate() {
     btnAnalyze->hide();
     btnAnalyze->setIcon(analyzePicture(true));
     SetHintDelay(100);
-    LoadScreenFonts();
+    LoadScreenFonts(screen()->devicePixelRatio());
     state_.Totals = std::make_unique<ResultStore>();
     state_.Settings = SimulationSettings{};
     SeedFromClock(state_.Generator);

@@ -26,6 +26,7 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold) {
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QFontDatabase>
 #include <QProxyStyle>
 
@@ -46,15 +47,28 @@ private:
 };
 } // namespace
 
-void LoadScreenFonts() {
-    static bool loaded = false;
-    if (loaded)
+void SetApplicationNames() {
+    QApplication::setApplicationName(QStringLiteral("Orvalis"));
+}
+
+void LoadScreenFonts(double devicePixelRatio) {
+    static QList<int> loaded;
+    const char* const faces[] = {"System", "MS Sans Serif"};
+    for (const char* face : faces)
+        QFont::insertSubstitution(QString::fromLatin1(face), QStringLiteral("Liberation Sans"));
+    if (devicePixelRatio != 1.0) {
+        for (int id : loaded)
+            QFontDatabase::removeApplicationFont(id);
+        loaded.clear();
         return;
-    loaded = true;
-    for (const char* face : {"ms_sans_serif.ttf", "system.ttf"}) {
-        const QString path = QStringLiteral("/usr/share/wine/fonts/") + QString::fromLatin1(face);
+    }
+    if (!loaded.isEmpty())
+        return;
+    for (const char* file : {"ms_sans_serif.ttf", "system.ttf"}) {
+        const QString path = QStringLiteral("/usr/share/wine/fonts/") + QString::fromLatin1(file);
         if (QFile::exists(path))
-            QFontDatabase::addApplicationFont(path);
+            if (const int id = QFontDatabase::addApplicationFont(path); id >= 0)
+                loaded << id;
     }
 }
 

@@ -28,9 +28,17 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold);
 } // namespace orv::ui
 
 namespace orv::ui {
+// The application's name, and no display name: the platform would append it
+// to every window title.
+void SetApplicationNames();
+
 // Makes the classic screen faces "MS Sans Serif" and "System" available
-// (from Debian's fonts-wine) where fontconfig does not know them.
-void LoadScreenFonts();
+// (from Debian's fonts-wine) where fontconfig does not know them.  Those are
+// bitmaps of a few pixel sizes, which come out small and letter-spaced where
+// the screen scales the windows: unless one logical pixel is one device
+// pixel (`devicePixelRatio` 1), the scalable Liberation Sans stands in for
+// both, as it does where fonts-wine is missing.
+void LoadScreenFonts(double devicePixelRatio);
 
 // The delay before a tool tip appears, for the whole application.
 void SetHintDelay(int milliseconds);

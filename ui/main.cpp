@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "OrvSplsh.h"
 #include "RiskMain.h"
+#include "Widgets.h"
 
 #include "core/Version.h"
 #include "help/HelpViewer.h"
@@ -63,8 +64,7 @@ int main(int argc, char** argv) {
 
     auto* splash = new orv::ui::TfrmOrvSplash;
     splash->ShowNow();
-    // No display name: the platform would append it to every window title.
-    QApplication::setApplicationName(QStringLiteral("Orvalis"));
+    orv::ui::SetApplicationNames();
 
     orv::ui::TMainForm mainForm;
     mainForm.Help().SetHelpFile(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));

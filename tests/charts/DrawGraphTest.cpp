@@ -350,6 +350,52 @@ TEST_F(DrawGraphTest, TextIsRegularWhateverThePaintersFont) {
     }
 }
 
+// Where a logical pixel is not a whole number of device pixels, every 1-pixel
+// line is the same whole number of device pixels wide wherever it falls.
+TEST_F(DrawGraphTest, PensAreEvenOnAScaledScreen) {
+    const SimulationResult data = HistogramData();
+    const GraphScale scale = ComputeHistogramScale(data);
+    const PlotArea plot = ScreenGraphLayout(true, 96).Plot;
+    for (const double ratio : {1.25, 1.5, 1.875}) {
+        SCOPED_TRACE(ratio);
+        QImage image(int(900 * ratio), int(520 * ratio), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(kFaceColour);
+        QPainter painter(&image);
+        DrawGraph(painter, true, data, scale, ScreenGraphLayout(true, 96), QStringLiteral("Arial"),
+                  kFaceColour, kBarFillColour);
+        painter.end();
+        // The widths of the dark runs across the plot above the bars (the
+        // frame's sides and the dotted vertical grid) and down its right end
+        // beyond the last bar (the frame's top and bottom and the dotted
+        // horizontal grid); two neighbouring rows and columns, to meet the
+        // dots of the grid.
+        std::vector<int> widths;
+        auto runs = [&](int from, int to, auto dark) {
+            int run = 0;
+            for (int i = from; i <= to; ++i) {
+                if (dark(i)) {
+                    ++run;
+                } else if (run > 0) {
+                    widths.push_back(run);
+                    run = 0;
+                }
+            }
+        };
+        for (const int d : {10, 11}) {
+            const int row = int((plot.Y1() + d) * ratio);
+            const int column = int((plot.X2() - d + 7) * ratio);
+            runs(int(plot.X1() * ratio) - 2, int(plot.X2() * ratio) + 2,
+                 [&](int x) { return IsDark(image.pixel(x, row)); });
+            runs(int(plot.Y1() * ratio) - 2, int(plot.Y2() * ratio) + 2,
+                 [&](int y) { return IsDark(image.pixel(column, y)); });
+        }
+        ASSERT_GT(widths.size(), 6u);
+        for (const int w : widths)
+            EXPECT_EQ(w, widths.front());
+    }
+}
+
 TEST_F(DrawGraphTest, PrinterMeasuresWidenTheOutline) {
     // A printer-like canvas: 1-point outline of 8 pixels, 1-pixel grid.
     const SimulationResult data = HistogramData();

@@ -307,16 +307,20 @@ private slots:
         QTest::addColumn<bool>("high");
         QTest::addColumn<QString>("cost");
         QTest::addColumn<double>("stored");
-        QTest::newRow("high cost") << "220000" << true << "300000" << 300000.0;
-        QTest::newRow("low cost") << "220000" << false << "140000" << 140000.0;
+        QTest::addColumn<bool>("retype"); // the percentage shown typed again
+        QTest::newRow("high cost") << "220000" << true << "300000" << 300000.0 << false;
+        QTest::newRow("low cost") << "220000" << false << "140000" << 140000.0 << false;
+        QTest::newRow("high cost, percentage retyped")
+            << "220000" << true << "300000" << 300000.0 << true;
         // no likely cost yet: the percentage field stays empty
-        QTest::newRow("low cost, likely empty") << "" << false << "800" << 800.0;
+        QTest::newRow("low cost, likely empty") << "" << false << "800" << 800.0 << false;
     }
     void passingThroughAPercentageKeepsTheTypedCost() {
         QFETCH(QString, likely);
         QFETCH(bool, high);
         QFETCH(QString, cost);
         QFETCH(double, stored);
+        QFETCH(bool, retype);
         MainWindowFixture f;
         withEditor(
             f, [&] { f.form->btnAddClick(); },
@@ -327,6 +331,8 @@ private slots:
                 type(costField, cost);
                 focusTo(percent);
                 const QString shown = percent->text();
+                if (retype)
+                    type(percent, shown);
                 focusTo(e->btnOK);
                 QCOMPARE(costField->text(), cost);
                 QCOMPARE(percent->text(), shown);
@@ -405,28 +411,34 @@ private slots:
     }
 
     // Fields typed in order likely, low, percentage above; the last one
-    // keeps the focus when OK is pressed.
+    // keeps the focus when OK is pressed (after Tab left it, when asked).
     void altOBehavesAsAClickOnOK_data() {
         QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<bool>("tabFirst");
         QTest::addColumn<bool>("shortcut");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("messages");
         QTest::addColumn<int>("focus"); // 0 description, 1 likely cost
         QTest::addColumn<QString>("highCost");
+        const QString missing = MessageText(EditorMessage(ItemCheckFailure::MissingInfo));
+        const QString notNumber = QStringLiteral("Entry for Likely Cost is not a valid number.");
         for (const bool shortcut : {false, true}) {
             const char* how = shortcut ? "Alt+O" : "click";
             QTest::addRow("%s: focused field sets the high cost, no description", how)
-                << QStringList{"100", "80", "50"} << shortcut
-                << MessageText(EditorMessage(ItemCheckFailure::MissingInfo)) << 0
+                << QStringList{"100", "80", "50"} << false << shortcut << QStringList{missing} << 0
                 << QStringLiteral("150");
             QTest::addRow("%s: focused field holds no number", how)
-                << QStringList{"12x"} << shortcut
-                << QStringLiteral("Entry for Likely Cost is not a valid number.") << 1 << QString();
+                << QStringList{"12x"} << false << shortcut << QStringList{notNumber} << 1
+                << QString();
+            QTest::addRow("%s: a field refused on Tab is refused again", how)
+                << QStringList{"12x"} << true << shortcut << QStringList{notNumber, notNumber} << 1
+                << QString();
         }
     }
     void altOBehavesAsAClickOnOK() {
         QFETCH(QStringList, typed);
+        QFETCH(bool, tabFirst);
         QFETCH(bool, shortcut);
-        QFETCH(QString, message);
+        QFETCH(QStringList, messages);
         QFETCH(int, focus);
         QFETCH(QString, highCost);
         MainWindowFixture f;
@@ -437,6 +449,8 @@ private slots:
                                        e->editHighCostPercentage};
                 for (int i = 0; i < typed.size(); ++i)
                     type(fields[i], typed[i]);
+                if (tabFirst)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 if (shortcut) {
                     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_O, Qt::AltModifier);
                     QTest::qWait(300); // the button's animated press
@@ -444,7 +458,7 @@ private slots:
                     QTest::mouseClick(e->btnOK, Qt::LeftButton);
                 }
                 QVERIFY(e->isVisible());
-                QCOMPARE(f.texts(), QStringList({message}));
+                QCOMPARE(f.texts(), messages);
                 QLineEdit* corrected = focus == 0 ? e->editDescription : e->editLikelyCost;
                 QCOMPARE(QApplication::focusWidget(), corrected);
                 QCOMPARE(e->editHighCost->text(), highCost);

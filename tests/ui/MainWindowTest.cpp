@@ -1,7 +1,11 @@
 #include "UiTestSupport.h"
 
 #include "ui/OrvDialog.h"
+#include "ui/Widgets.h"
 
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QScreen>
 
 #include "ui/EditForm.h"
@@ -74,6 +78,28 @@ void CheckCostsDrawnWhole(CostGrid& grid, int rows, const QByteArray& trace) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // The bitmap faces only where logical and device pixels are one; a
+    // scaled screen gets a scalable face under the same names.
+    void screenFacesAreScalableWhereTheScreenScales() {
+        const char* const faces[] = {"System", "MS Sans Serif"};
+        for (const double ratio : {1.5, 1.875, 2.0}) {
+            LoadScreenFonts(ratio);
+            for (const char* face : faces) {
+                QFont font(QString::fromLatin1(face));
+                font.setPixelSize(13);
+                const QFontInfo shown(font);
+                QVERIFY2(QFontDatabase::isSmoothlyScalable(shown.family(), shown.styleName()),
+                         qPrintable(QStringLiteral("%1 at %2: %3")
+                                        .arg(QString::fromLatin1(face))
+                                        .arg(ratio)
+                                        .arg(shown.family())));
+            }
+        }
+        LoadScreenFonts(1.0);
+        if (QFile::exists(QStringLiteral("/usr/share/wine/fonts/system.ttf")))
+            QCOMPARE(QFontInfo(QFont(QStringLiteral("System"))).family(), QStringLiteral("System"));
+    }
+
     void dialogsHaveFixedFramesAndOpenOnTheirOpener() {
         MainWindowFixture f;
         const QList<OrvDialog*> dialogs = f.form->findChildren<OrvDialog*>();

@@ -47,7 +47,7 @@ DISPLAY=":$num"
 export DISPLAY
 
 # openbox runs its start-up command once it manages the screen.
-openbox --sm-disable --startup "touch $work/ready" >"$work/openbox.log" 2>&1 &
+HOME="$work" openbox --sm-disable --startup "touch $work/ready" >"$work/openbox.log" 2>&1 &
 wmpid=$!
 wait_for -e "$work/ready"
 if [ ! -e "$work/ready" ]; then

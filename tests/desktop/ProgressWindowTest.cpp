@@ -1,7 +1,7 @@
 // The simulation window on a desktop with a window manager, where a window is
 // mapped some time after it was shown: what the screen shows of it must be
 // what it draws, from its first report on and through the one-second hold.
-#include "UiTestSupport.h"
+#include "../ui/UiTestSupport.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -87,4 +87,4 @@ private slots:
 };
 
 QTEST_MAIN(DesktopTest)
-#include "DesktopTest.moc"
+#include "ProgressWindowTest.moc"
