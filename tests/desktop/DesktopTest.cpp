@@ -111,8 +111,8 @@ private slots:
         const std::vector<uint32_t> main = MotifHints(f.form.get());
         QCOMPARE(main.size(), std::size_t(5));
         QVERIFY(main[1] & kFunctionMinimise);
-        QVERIFY(!(main[1] & kFunctionMaximise));
-        QVERIFY(!(main[2] & kDecorationMaximise));
+        // The main window may be maximised: its grid grows with it.
+        QVERIFY(main[1] & kFunctionMaximise);
 
         const QRect screen = f.form->screen()->availableGeometry();
         struct Opened {
