@@ -1,6 +1,7 @@
 #include "SimulateCommand.h"
 
 #include "CliOutput.h"
+#include "TargetOptions.h"
 
 #include "charts/GraphImage.h"
 #include "charts/GraphScale.h"
@@ -32,6 +33,7 @@ struct SimulateOptions {
     std::string size;
     bool json = false;
     bool totals = false;
+    TargetOptions targets;
 };
 
 // Writes the histogram and the S curve pictures asked for; false (after the
@@ -148,7 +150,8 @@ int displayWidth(const std::string& utf8) {
 
 void printText(std::ostream& out, const std::string& file, std::int32_t seedValue, bool seeded,
                const EstimateFileContent& content, const Estimate& estimate,
-               const SimulationResult& r, const StatisticsFigures& f, int interval) {
+               const SimulationResult& r, const StatisticsFigures& f, int interval,
+               const TargetResults& targets) {
     const ProjectHeading& h = content.Heading;
     out << "Orvalis simulation of " << file << "\n";
     if (!h.ProjectName.empty())
@@ -183,6 +186,8 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
         out << "  " << padLeft(level, 5) << padLeft(CostText(row.ContingencyValue), 20)
             << padLeft(PercentText(row.ContingencyPercent), 12) << "\n";
     }
+
+    PrintTargetsText(out, targets);
 
     out << "\nSENSITIVITY ANALYSIS\n";
     out << "  Rank  Description                     Expected Over-run\n";
@@ -261,6 +266,10 @@ int runSimulate(const SimulateOptions& o) {
         pictureSize = *s;
     }
 
+    const std::optional<TargetRequest> request = ParseTargetOptions(o.targets);
+    if (!request)
+        return 2;
+
     RandomSeed seed;
     const bool seeded = !o.seed.empty();
     if (seeded) {
@@ -281,14 +290,21 @@ int runSimulate(const SimulateOptions& o) {
     RunSimulation(estimate, settings, seed, *store, result, nothing,
                   RunOptions{static_cast<int>(*threads)});
     const StatisticsFigures figures = ComputeStatisticsFigures(result, *store, estimate);
+    const TargetResults targets =
+        ComputeTargets(*request, *store, result.IterationsRun, figures.SumOfLikelyCosts);
     if (!writePictures(o, result, pictureSize))
         return 1;
+    if (const int status = WriteCsvOption(o.targets, estimate, result, *store, targets))
+        return status;
 
-    if (o.json)
-        WriteJson(std::cout, resultJson(o.file, seedValue, result, figures, *store, o.totals));
-    else
+    if (o.json) {
+        nlohmann::json doc = resultJson(o.file, seedValue, result, figures, *store, o.totals);
+        AddTargetsJson(doc, *request, targets);
+        WriteJson(std::cout, doc);
+    } else {
         printText(std::cout, o.file, seedValue, seeded, content, estimate, result, figures,
-                  static_cast<int>(*interval));
+                  static_cast<int>(*interval), targets);
+    }
     return 0;
 }
 
@@ -316,6 +332,7 @@ void AddSimulateCommand(CLI::App& app) {
     cmd->add_option("--histogram", opts->histogram, "Write the histogram as a PNG picture");
     cmd->add_option("--scurve", opts->scurve, "Write the S curve as a PNG picture");
     cmd->add_option("--size", opts->size, "Size of the pictures, WIDTHxHEIGHT (default 632x376)");
+    AddTargetOptions(*cmd, opts->targets);
     cmd->callback([opts] { throw CLI::RuntimeError(runSimulate(*opts)); });
 }
 

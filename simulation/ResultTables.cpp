@@ -198,6 +198,10 @@ ResultTable SelectRows(const ResultTable& table, const std::vector<int>& rows) {
     return out;
 }
 
+std::string PlainRealText(double value, char decimalSeparator) {
+    return realText(value, std::nullopt, decimalSeparator);
+}
+
 std::string CsvReal(double value) {
     return realText(value, 17, '.');
 }
@@ -213,8 +217,7 @@ std::string CsvText(const ResultTable& table) {
 std::string TsvText(const ResultTable& table, char decimalSeparator) {
     return joined(table, '\t', "\n", [decimalSeparator](const TableCell& cell) {
         return cellText(
-            cell,
-            [decimalSeparator](double d) { return realText(d, std::nullopt, decimalSeparator); },
+            cell, [decimalSeparator](double d) { return PlainRealText(d, decimalSeparator); },
             [](const std::string& s) { return tsvField(s); });
     });
 }

@@ -63,6 +63,10 @@ ResultTable SelectRows(const ResultTable& table, const std::vector<int>& rows);
 // A real with 17 significant digits, '.' as decimal point, no grouping.
 std::string CsvReal(double value);
 
+// A real in its shortest exact form ("80", "12.5", "0.1") with
+// `decimalSeparator`, no grouping; empty when not finite.
+std::string PlainRealText(double value, char decimalSeparator = '.');
+
 // RFC 4180: fields separated by ',', records ended by CR LF, a field quoted
 // (quotes doubled) when it holds ',', '"', CR or LF; the header first.
 // Reals with 17 significant digits; a non-finite real is an empty field.

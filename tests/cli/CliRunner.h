@@ -12,6 +12,9 @@ struct CliRun {
 
 CliRun RunCli(const std::vector<std::string>& args);
 
+// A whole file's bytes (empty when it cannot be read).
+std::string ReadFileText(const std::string& path);
+
 // A fresh temporary directory, removed with the object.
 struct CliTempDir {
     std::string path;
