@@ -97,6 +97,7 @@ void TSimulForm::run() {
     Gauge1->setValue(0);
 
     running_ = true;
+    const auto startState = static_cast<std::int32_t>(state_.Generator.State);
     TimeMark mark;
     MarkTime(mark);
     lastStatus_ =
@@ -116,6 +117,7 @@ void TSimulForm::run() {
     running_ = false;
     if (lastStatus_ == RunStatus::Completed) {
         state_.HasResult = true;
+        state_.RunSeed = startState;
         hide();
         if (showResults_)
             showResults_();

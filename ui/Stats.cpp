@@ -5,6 +5,8 @@
 #include "Messages.h"
 #include "QtText.h"
 #include "SystemSeparators.h"
+#include "TableCopy.h"
+#include "TargetsPage.h"
 #include "Widgets.h"
 
 #include "simulation/StatisticsText.h"
@@ -138,13 +140,15 @@ void TStatsForm::FormCreate() {
     Notebook1->addWidget(buildMainPage());
     Notebook1->addWidget(buildSensitivityPage());
     Notebook1->addWidget(buildCumulativePage());
+    Notebook1->addWidget(Targets = new TTargetsPage(state_, messages_));
 
     TabSet1 = new QTabBar(this);
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setFont(makeFont("MS Sans Serif", 12, false));
     TabSet1->setGeometry(19, 360, 593, 25);
     TabSet1->setExpanding(false);
-    for (const char* c : {"&Main Statistics", "&Sensitivity", "&Cumulative Probabilities"})
+    for (const char* c :
+         {"&Main Statistics", "&Sensitivity", "&Cumulative Probabilities", "&Targets"})
         TabSet1->addTab(QString::fromLatin1(c));
     TabSet1->setCurrentIndex(0);
     Notebook1->setCurrentIndex(0);
@@ -181,6 +185,23 @@ void TStatsForm::FormCreate() {
     connect(btnHelp, &QPushButton::clicked, this,
             [this] { ShowHelpContext(help_, messages_, this, HelpContexts::Statistics); });
     InstallHelpKey(this, help_, messages_);
+    InstallCopyKeys(this, [this] { return CopyText(); });
+    for (QWidget* grid : {static_cast<QWidget*>(sgSensitivity), static_cast<QWidget*>(sgCumProb)})
+        InstallCopyKeys(grid, [this] { return CopyText(); });
+}
+
+QString TStatsForm::CopyText() const {
+    const SimulationResult& r = state_.Result;
+    switch (Notebook1->currentIndex()) {
+    case 1:
+        return CopiedRows(SensitivityTable(r, state_.Document), sgSensitivity);
+    case 2:
+        return CopiedRows(CumulativeTable(r, rgIntSize->checkedId() == 1 ? 5 : 1), sgCumProb);
+    case 3:
+        return Targets->CopyText();
+    default:
+        return CopiedRows(MainStatisticsTable(r, state_.Figures), nullptr);
+    }
 }
 
 QWidget* TStatsForm::buildMainPage() {
