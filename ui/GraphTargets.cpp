@@ -142,7 +142,10 @@ void TGraphTargets::paintEvent(QPaintEvent*) {
 
 void TGraphTargets::mouseMoveEvent(QMouseEvent* event) {
     hoverPoint_ = event->position().toPoint();
+    // Whole amounts, as the readout shows them.
     hover_ = costAt(hoverPoint_);
+    if (hover_)
+        hover_ = std::round(*hover_);
     update();
 }
 

@@ -126,7 +126,7 @@ TTargetsPage::TTargetsPage(MainState& state, MessageService& messages, QWidget* 
     btnRemoveBudget->setAutoDefault(false);
     budgets->addWidget(btnRemoveBudget, 2, 2);
     entryBox(QStringLiteral("Percentiles"), QRect(298, 44, 285, 262),
-             QStringLiteral("&Levels (%) :"), QStringLiteral("A&pply"), "Percentiles",
+             QStringLiteral("&Levels (%) :"), QStringLiteral("Appl&y"), "Percentiles",
              {QString::fromLatin1(c::kPercent), QString::fromLatin1(c::kCost),
               QString::fromLatin1(c::kContingency)},
              {&edLevels, &btnApplyLevels, &sgPercentiles});

@@ -117,55 +117,53 @@ private slots:
         TTargetsPage& page = *stats.Targets;
         QCOMPARE(stats.TabSet1->count(), 4);
         QCOMPARE(stats.TabSet1->tabText(3), QStringLiteral("&Targets"));
-        WithModal([&] { stats.exec(); },
-                  [&](QWidget*) {
-                      showTargets(stats);
-                      // The default levels, against the totals 1001 .. 1100.
-                      QCOMPARE(page.edLevels->text(), QStringLiteral("10, 50, 80, 90"));
-                      QCOMPARE(page.sgPercentiles->rowCount(), 4);
-                      QCOMPARE(rowTexts(page.sgPercentiles, 0),
-                               (QStringList{"P10", "1,011", "11"}));
-                      QCOMPARE(rowTexts(page.sgPercentiles, 2),
-                               (QStringList{"P80", "1,081", "81"}));
-                      QCOMPARE(page.lblSLCValue->text(), QStringLiteral("1,000"));
+        WithModal(
+            [&] { stats.exec(); },
+            [&](QWidget*) {
+                showTargets(stats);
+                // The default levels, against the totals 1001 .. 1100.
+                QCOMPARE(page.edLevels->text(), QStringLiteral("10, 50, 80, 90"));
+                QCOMPARE(page.sgPercentiles->rowCount(), 4);
+                QCOMPARE(rowTexts(page.sgPercentiles, 0), (QStringList{"P10", "1,011", "11"}));
+                QCOMPARE(rowTexts(page.sgPercentiles, 2), (QStringList{"P80", "1,081", "81"}));
+                QCOMPARE(page.lblSLCValue->text(), QStringLiteral("1,000"));
 
-                      struct Budget {
-                          const char* typed;
-                          QStringList row;
-                      } budgets[] = {{"1050", {"1,050", "50.0 %", "50.0 %"}},
-                                     {" 1050.5 ", {"1,051", "50.0 %", "50.0 %"}},
-                                     {"1100", {"1,100", "100.0 %", "0.0 %"}},
-                                     {"900", {"900", "0.0 %", "100.0 %"}}};
-                      for (const Budget& b : budgets) {
-                          page.edBudget->setText(QString::fromLatin1(b.typed));
-                          page.btnAddBudget->click();
-                      }
-                      QCOMPARE(page.sgBudgets->rowCount(), 4);
-                      for (int r = 0; r < 4; ++r)
-                          QCOMPARE(rowTexts(page.sgBudgets, r), budgets[r].row);
+                struct Budget {
+                    const char* typed;
+                    QStringList row;
+                } budgets[] = {{"1050", {"1,050", "50.0 %", "50.0 %"}},
+                               {" 1050.5 ", {"1,051", "50.0 %", "50.0 %"}},
+                               {"1100", {"1,100", "100.0 %", "0.0 %"}},
+                               {"900", {"900", "0.0 %", "100.0 %"}}};
+                for (const Budget& b : budgets) {
+                    page.edBudget->setText(QString::fromLatin1(b.typed));
+                    page.btnAddBudget->click();
+                }
+                QCOMPARE(page.sgBudgets->rowCount(), 4);
+                for (int r = 0; r < 4; ++r)
+                    QCOMPARE(rowTexts(page.sgBudgets, r), budgets[r].row);
 
-                      page.edBudget->setText(QStringLiteral("a lot"));
-                      page.btnAddBudget->click();
-                      QCOMPARE(f.texts().last(), QString::fromLatin1(kBadBudget));
-                      QCOMPARE(page.sgBudgets->rowCount(), 4);
+                page.edBudget->setText(QStringLiteral("a lot"));
+                page.btnAddBudget->click();
+                QCOMPARE(f.texts().last(), QString::fromLatin1(kBadBudget));
+                QCOMPARE(page.sgBudgets->rowCount(), 4);
 
-                      page.sgBudgets->selectRow(3);
-                      page.btnRemoveBudget->click();
-                      QCOMPARE(page.sgBudgets->rowCount(), 3);
+                page.sgBudgets->selectRow(3);
+                page.btnRemoveBudget->click();
+                QCOMPARE(page.sgBudgets->rowCount(), 3);
 
-                      page.edLevels->setText(QStringLiteral("12.5, 80, 100"));
-                      page.btnApplyLevels->click();
-                      QCOMPARE(rowTexts(page.sgPercentiles, 0),
-                               (QStringList{"P12.5", "1,013", "13"})); // 12.5 to the even 12
-                      QCOMPARE(rowTexts(page.sgPercentiles, 2),
-                               (QStringList{"P100", "1,100", "100"}));
-                      page.edLevels->setText(QStringLiteral("10, 120"));
-                      page.btnApplyLevels->click();
-                      QCOMPARE(f.texts().last(),
-                               QString::fromLatin1(kBadPercentList).arg(QLatin1Char(',')));
-                      QCOMPARE(page.sgPercentiles->rowCount(), 3);
-                      stats.btnDataEntry->click();
-                  });
+                page.edLevels->setText(QStringLiteral("12.5, 80, 100"));
+                page.btnApplyLevels->click();
+                QCOMPARE(rowTexts(page.sgPercentiles, 0),
+                         (QStringList{"P12.5", "1,013", "13"})); // 12.5 to the even 12
+                QCOMPARE(rowTexts(page.sgPercentiles, 2), (QStringList{"P100", "1,100", "100"}));
+                page.edLevels->setText(QStringLiteral("10, 120"));
+                page.btnApplyLevels->click();
+                QCOMPARE(f.texts().last(),
+                         QString::fromLatin1(kBadPercentList).arg(QLatin1Char(',')));
+                QCOMPARE(page.sgPercentiles->rowCount(), 3);
+                stats.btnDataEntry->click();
+            });
         // Kept for the session: shown again when the window comes back.
         QCOMPARE(f.form->State().TargetPercents, (std::vector<double>{12.5, 80, 100}));
         QCOMPARE(f.form->State().TargetBudgets, (std::vector<double>{1050, 1050.5, 1100}));
@@ -187,52 +185,53 @@ private slots:
         const QString header = QStringLiteral(
             "Item\tDescription\tDistribution\tLikely Cost\tLow Cost\tHigh Cost\tExpected "
             "Cost\tSigma\tMu\tShift\n");
-        QCOMPARE(clipboard(), header + "1\tWalls, \"north\"\tTriangular\t600\t500\t800\t633\t0\t0\t0\n" +
+        QCOMPARE(clipboard(), header +
+                                  "1\tWalls, \"north\"\tTriangular\t600\t500\t800\t633\t0\t0\t0\n" +
                                   "2\tRoof\tTriangular\t400\t350\t500\t417\t0\t0\t0\n");
         f.form->sgRisk->setCurrentCell(1, 2);
         pressCopy(f.form->sgRisk);
         QCOMPARE(clipboard(), header + "2\tRoof\tTriangular\t400\t350\t500\t417\t0\t0\t0\n");
 
         TStatsForm& stats = *f.form->StatsForm;
-        WithModal([&] { stats.exec(); },
-                  [&](QWidget*) {
-                      stats.TabSet1->setCurrentIndex(1);
-                      stats.sgSensitivity->clearSelection();
-                      pressCopy(stats.sgSensitivity);
-                      QVERIFY2(clipboard().startsWith(
-                                   "Rank\tItem\tDescription\tExpected Over-run\n1\t1\tWalls, "
-                                   "\"north\"\t33\n"),
-                               qPrintable(clipboard()));
+        WithModal(
+            [&] { stats.exec(); },
+            [&](QWidget*) {
+                stats.TabSet1->setCurrentIndex(1);
+                stats.sgSensitivity->clearSelection();
+                pressCopy(stats.sgSensitivity);
+                QVERIFY2(clipboard().startsWith(
+                             "Rank\tItem\tDescription\tExpected Over-run\n1\t1\tWalls, "
+                             "\"north\"\t33\n"),
+                         qPrintable(clipboard()));
 
-                      stats.TabSet1->setCurrentIndex(2);
-                      stats.sgCumProb->setRangeSelected(QTableWidgetSelectionRange(10, 0, 11, 1),
-                                                        true);
-                      pressCopy(stats.sgCumProb);
-                      QCOMPARE(clipboard(), QStringLiteral("Percent\tCost\n10\t1011\n11\t1012\n"));
-                      stats.sgCumProb->clearSelection();
-                      pressCopy(stats.sgCumProb);
-                      QCOMPARE(clipboard().count(QLatin1Char('\n')), 102); // header + 0 .. 100 %
+                stats.TabSet1->setCurrentIndex(2);
+                stats.sgCumProb->setRangeSelected(QTableWidgetSelectionRange(10, 0, 11, 1), true);
+                pressCopy(stats.sgCumProb);
+                QCOMPARE(clipboard(), QStringLiteral("Percent\tCost\n10\t1011\n11\t1012\n"));
+                stats.sgCumProb->clearSelection();
+                pressCopy(stats.sgCumProb);
+                QCOMPARE(clipboard().count(QLatin1Char('\n')), 102); // header + 0 .. 100 %
 
-                      stats.TabSet1->setCurrentIndex(0);
-                      pressCopy(stats.btnPrint);
-                      QVERIFY2(clipboard().startsWith("Figure\tValue\nLowest Cost\t1001\n"),
-                               qPrintable(clipboard()));
+                stats.TabSet1->setCurrentIndex(0);
+                pressCopy(stats.btnPrint);
+                QVERIFY2(clipboard().startsWith("Figure\tValue\nLowest Cost\t1001\n"),
+                         qPrintable(clipboard()));
 
-                      showTargets(stats);
-                      stats.Targets->edBudget->setText(QStringLiteral("1050"));
-                      stats.Targets->btnAddBudget->click();
-                      stats.Targets->sgPercentiles->setFocus();
-                      stats.Targets->sgPercentiles->clearSelection();
-                      pressCopy(stats.Targets->sgPercentiles);
-                      QCOMPARE(clipboard(), QStringLiteral("Percent\tCost\tContingency\n10\t1011\t11\n"
-                                                           "50\t1051\t51\n80\t1081\t81\n90\t1091\t91\n"));
-                      stats.Targets->sgBudgets->setFocus();
-                      pressCopy(stats.Targets->sgBudgets);
-                      QCOMPARE(clipboard(),
-                               QStringLiteral("Budget\tProbability Not Exceeded\tProbability of "
-                                              "Overrun\n1050\t0.5\t0.5\n"));
-                      stats.btnDataEntry->click();
-                  });
+                showTargets(stats);
+                stats.Targets->edBudget->setText(QStringLiteral("1050"));
+                stats.Targets->btnAddBudget->click();
+                stats.Targets->sgPercentiles->setFocus();
+                stats.Targets->sgPercentiles->clearSelection();
+                pressCopy(stats.Targets->sgPercentiles);
+                QCOMPARE(clipboard(), QStringLiteral("Percent\tCost\tContingency\n10\t1011\t11\n"
+                                                     "50\t1051\t51\n80\t1081\t81\n90\t1091\t91\n"));
+                stats.Targets->sgBudgets->setFocus();
+                pressCopy(stats.Targets->sgBudgets);
+                QCOMPARE(clipboard(),
+                         QStringLiteral("Budget\tProbability Not Exceeded\tProbability of "
+                                        "Overrun\n1050\t0.5\t0.5\n"));
+                stats.btnDataEntry->click();
+            });
     }
 
     void graphReadoutAndTargetMarker() {
@@ -249,8 +248,9 @@ private slots:
                       QVERIFY(plot.Width > 0);
                       const QPoint inPlot(plot.Left + plot.Width / 2, plot.Top + plot.Height / 2);
                       const QPoint local = inPlot - layer->pos();
-                      QMouseEvent move(QEvent::MouseMove, QPointF(local), layer->mapToGlobal(QPointF(local)),
-                                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                      QMouseEvent move(QEvent::MouseMove, QPointF(local),
+                                       layer->mapToGlobal(QPointF(local)), Qt::NoButton,
+                                       Qt::NoButton, Qt::NoModifier);
                       QApplication::sendEvent(layer, &move);
                       QVERIFY(layer->HoverCost().has_value());
                       const double cost = *layer->HoverCost();
@@ -261,13 +261,15 @@ private slots:
                       const QString share = QString::number(count * 100.0 / 500, 'f', 1);
                       QVERIFY2(layer->ReadoutFor(cost).endsWith(") = " + share + " %"),
                                qPrintable(layer->ReadoutFor(cost)));
-                      QVERIFY(layer->ReadoutFor(cost).startsWith(QStringLiteral("P(total \u2264 ")));
+                      QVERIFY(
+                          layer->ReadoutFor(cost).startsWith(QStringLiteral("P(total \u2264 ")));
 
                       // Outside the plot there is no readout.
-                      const QPoint below = QPoint(plot.Left + 5, plot.Top + plot.Height + 20) -
-                                           layer->pos();
-                      QMouseEvent away(QEvent::MouseMove, QPointF(below), layer->mapToGlobal(QPointF(below)),
-                                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                      const QPoint below =
+                          QPoint(plot.Left + 5, plot.Top + plot.Height + 20) - layer->pos();
+                      QMouseEvent away(QEvent::MouseMove, QPointF(below),
+                                       layer->mapToGlobal(QPointF(below)), Qt::NoButton,
+                                       Qt::NoButton, Qt::NoModifier);
                       QApplication::sendEvent(layer, &away);
                       QVERIFY(!layer->HoverCost());
 
@@ -335,8 +337,9 @@ private slots:
                       layer->SaveGraphAction->trigger();
                       f.form->Graph->btnDataEntry->click();
                   });
-        QCOMPARE(f.texts().last(),
-                 QString::fromLatin1(kGraphNotSaved).arg(dir.filePath(QStringLiteral("none/x.png"))));
+        QCOMPARE(
+            f.texts().last(),
+            QString::fromLatin1(kGraphNotSaved).arg(dir.filePath(QStringLiteral("none/x.png"))));
     }
 
     void csvExports() {
@@ -405,13 +408,14 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext is missing");
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf->Path, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), pdf->Path, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));
-        const QStringList pages =
-            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        const QStringList pages = QString::fromUtf8(p.readAllStandardOutput())
+                                      .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 6);
-        const char* headings[] = {"PROJECT COST DATA",        "MAIN STATISTICS",
-                                  "SENSITIVITY ANALYSIS",     "CUMULATIVE PROBABILITIES",
+        const char* headings[] = {"PROJECT COST DATA",         "MAIN STATISTICS",
+                                  "SENSITIVITY ANALYSIS",      "CUMULATIVE PROBABILITIES",
                                   "Overall Cost Distribution", "Cumulative Probability"};
         const QString note = QStringLiteral("Seed 31, 400 iterations");
         for (int i = 0; i < 6; ++i) {
