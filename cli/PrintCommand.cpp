@@ -5,7 +5,9 @@
 
 #include "printing/CostDataPrintout.h"
 #include "printing/Report.h"
+#include "simulation/ResultFiles.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
@@ -28,21 +30,28 @@ struct PrintOptions {
 
 constexpr int kPdfResolution = 600;
 
-// Draws `pages` into a new PDF at `path`; false after the message.
+// Draws `pages` into a PDF and writes it to `path` whole; false after the
+// message (and then no file is left behind).
 bool writePdf(const std::string& path, const QString& title,
               const std::function<bool(QPainter&, const NewPageFunction&)>& pages) {
-    QPdfWriter writer(QString::fromStdString(path));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(kPdfResolution);
-    writer.setCreator(QStringLiteral("Orvalis"));
-    writer.setTitle(title);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        std::cerr << "orv-cli: " << path << ": the printout could not be written\n";
-        return false;
+    QByteArray bytes;
+    bool printed = false;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(kPdfResolution);
+        writer.setCreator(QStringLiteral("Orvalis"));
+        writer.setTitle(title);
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            printed = pages(painter, [&writer] { return writer.newPage(); });
+            printed = painter.end() && printed;
+        }
     }
-    const bool printed = pages(painter, [&writer] { return writer.newPage(); });
-    if (!painter.end() || !printed) {
+    const FileError e = printed ? WriteResultFile(path, bytes.toStdString()) : FileError::DiskWrite;
+    if (e != FileError::None) {
         std::cerr << "orv-cli: " << path << ": the printout could not be written\n";
         return false;
     }

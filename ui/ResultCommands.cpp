@@ -135,7 +135,7 @@ void ExportResultsCommand(QWidget* parent, MainState& state, DialogChooser& choo
 
 TGraphTargets* InstallResultCommands(TMainForm& form) {
     if (auto* file = form.menuBar()->findChild<QMenu*>(QStringLiteral("File1"))) {
-        QAction* report = insertAction(file, form.PrinterSetup1, QStringLiteral("Print &Report..."),
+        QAction* report = insertAction(file, form.PrinterSetup1, QStringLiteral("Print Repor&t..."),
                                        "PrintReport1");
         QObject::connect(report, &QAction::triggered, &form, [&form] {
             PrintReportCommand(&form, form.State(), form.Chooser(), form.Printer(),

@@ -13,7 +13,7 @@ GraphScale Scale(double start, double end) {
 }
 
 TEST(GraphReadout, CostsAndColumnsMapBothWays) {
-    const PlotArea plot{50, 10, 400, 200}; // x 50 .. 450
+    const PlotArea plot{50, 10, 400, 200};                // x 50 .. 450
     const GraphScale scale = Scale(1'800'000, 2'600'000); // 2000 a pixel
     struct Case {
         int x;
@@ -34,8 +34,8 @@ TEST(GraphReadout, NoCostOutsideThePlotOrWithoutAScale) {
     const PlotArea plot{50, 10, 400, 200};
     EXPECT_FALSE(CostAtX(49, Scale(0, 100), plot));
     EXPECT_FALSE(CostAtX(451, Scale(0, 100), plot));
-    EXPECT_FALSE(CostAtX(100, Scale(100, 100), plot)); // no span
-    EXPECT_FALSE(CostAtX(100, Scale(0, 100), PlotArea{}));  // not drawn yet
+    EXPECT_FALSE(CostAtX(100, Scale(100, 100), plot));     // no span
+    EXPECT_FALSE(CostAtX(100, Scale(0, 100), PlotArea{})); // not drawn yet
 }
 
 } // namespace

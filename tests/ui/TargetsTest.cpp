@@ -388,7 +388,7 @@ private slots:
         MainWindowFixture f;
         QAction* report = menuAction(*f.form, "PrintReport1");
         QVERIFY(report);
-        QCOMPARE(report->text(), QStringLiteral("Print &Report..."));
+        QCOMPARE(report->text(), QStringLiteral("Print Repor&t..."));
         report->trigger();
         QCOMPARE(f.texts().last(), QString::fromLatin1(kNothingToPrint));
         LoadItems(*f.form, {MakeItem("Only", 100, 90, 120, DistributionType::Triangular, 103)});
