@@ -27,8 +27,8 @@ namespace orv::ui {
 
 namespace {
 
-// The part of the window the graph is drawn in: below the title label,
-// above the summary panel and the buttons.
+// The part of the window the graph may take: below the title label, above
+// the summary panel and the buttons.  The layer covers the plot within it.
 const QRect kGraphArea(0, 41, 632, 325);
 const QColor kMarkerColour(200, 0, 0);
 const QColor kReadoutBackground(255, 255, 225);
@@ -95,6 +95,16 @@ std::optional<double> TGraphTargets::costAt(QPoint local) const {
     if (p.y() < g.Plot.Y1() || p.y() > g.Plot.Y2())
         return std::nullopt;
     return CostAtX(p.x(), g.Scale, g.Plot);
+}
+
+void TGraphTargets::place() {
+    const PlotArea& plot = window_.Graph().Plot;
+    if (plot.Width <= 0 || plot.Height <= 0)
+        return;
+    const QRect area =
+        QRect(plot.Left, plot.Top, plot.Width + 1, plot.Height + 1) & kGraphArea & window_.rect();
+    if (!area.isEmpty() && area != geometry())
+        setGeometry(area);
 }
 
 int TGraphTargets::xOf(double cost) const {
@@ -169,6 +179,11 @@ bool TGraphTargets::eventFilter(QObject* watched, QEvent* event) {
         marker_.reset();
         hover_.reset();
     }
+    // The plot is known once the window has painted the graph (it moves with
+    // the layout for the screen's resolution): follow it afterwards.
+    if (watched == &window_ && event->type() == QEvent::Paint)
+        QMetaObject::invokeMethod(
+            this, [this] { place(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

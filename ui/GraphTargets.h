@@ -57,6 +57,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Over the plot the window last drew.
+    void place();
     std::optional<double> costAt(QPoint local) const;
     int xOf(double cost) const;
     bool hasResult() const;

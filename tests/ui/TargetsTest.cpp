@@ -246,6 +246,9 @@ private slots:
                       g.grab(); // paints it: the plot is known from here on
                       const PlotArea plot = g.Graph().Plot;
                       QVERIFY(plot.Width > 0);
+                      QCoreApplication::processEvents(); // the layer moves over the plot
+                      QCOMPARE(layer->geometry(),
+                               QRect(plot.Left, plot.Top, plot.Width + 1, plot.Height + 1));
                       const QPoint inPlot(plot.Left + plot.Width / 2, plot.Top + plot.Height / 2);
                       const QPoint local = inPlot - layer->pos();
                       QMouseEvent move(QEvent::MouseMove, QPointF(local),
@@ -300,6 +303,23 @@ private slots:
                       g.btnDataEntry->click();
                   });
         QVERIFY(!layer->Marker()); // cleared when the window closed
+    }
+
+    void readoutLayerStaysAboveTheButtonsInTheLargeLayout() {
+        MainWindowFixture f;
+        analysed(f, 200, 3);
+        f.form->SetLogicalDpi(120);
+        TGraph& g = *f.form->Graph;
+        WithModal([&] { g.exec(); },
+                  [&](QWidget*) {
+                      g.grab();
+                      QCoreApplication::processEvents();
+                      const QRect layer = f.form->GraphTargets->geometry();
+                      QCOMPARE(layer.top(), g.Graph().Plot.Top);
+                      QVERIFY(layer.bottom() < g.btnPrint->geometry().top());
+                      QVERIFY(layer.right() < g.width());
+                      g.btnDataEntry->click();
+                  });
     }
 
     void graphCopiedAndSavedAsPictures() {
