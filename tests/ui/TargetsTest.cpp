@@ -176,6 +176,18 @@ private slots:
                   });
     }
 
+    void mainStatisticsPageKeepsItsCaptions() {
+        MainWindowFixture f;
+        QStringList shown;
+        for (const QLabel* l : f.form->StatsForm->Notebook1->widget(0)->findChildren<QLabel*>())
+            shown << l->text();
+        for (const char* text :
+             {"Median Cost :", "Mean Cost :", "Lowest Cost :", "Highest Cost :", "Std Deviation :",
+              "Iterations Run :", "Kurtosis :", "Skewness :", "Sum of Likely Costs :",
+              "Prob of being < SLC :", "100 %", "99 %", "95 %", "90 %", "80 %"})
+            QVERIFY2(shown.contains(QString::fromLatin1(text)), text);
+    }
+
     void copyPutsRowsOnTheClipboardAsTabSeparatedText() {
         MainWindowFixture f;
         fakeRun(*f.form);
