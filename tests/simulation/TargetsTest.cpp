@@ -40,6 +40,7 @@ SortedTotals RunTotals(std::uint16_t iterations, SimulationResult& result) {
     RunSimulation(estimate, settings, seed, *store, result,
                   [](const RunProgress&) { return false; });
     std::vector<double> v;
+    v.reserve(iterations);
     for (int k = 0; k < iterations; ++k)
         v.push_back(store->GetTotal(k));
     return SortedTotals(v);
