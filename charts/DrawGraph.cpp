@@ -1,4 +1,5 @@
 #include "charts/DrawGraph.h"
+#include "charts/GraphReadout.h"
 
 #include "core/Numbers.h"
 #include "core/Real6.h"
@@ -158,13 +159,6 @@ QRect CanvasEdges(const QPainter& painter) {
     bool invertible = false;
     const QTransform toCanvas = painter.combinedTransform().inverted(&invertible);
     return invertible ? toCanvas.mapRect(pixels) : pixels;
-}
-
-// The x of a cost on the axis from scale.XStart to scale.XEnd.
-int CostX(long double cost, const GraphScale& scale, const PlotArea& plot, long double extra = 0) {
-    const long double span = static_cast<long double>(scale.XEnd) - scale.XStart;
-    const long double fraction = span != 0 ? (cost - scale.XStart) / span : 0;
-    return plot.X1() + RoundToInt(fraction * (plot.X2() - plot.X1()) + extra);
 }
 
 } // namespace

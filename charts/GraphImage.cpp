@@ -12,12 +12,15 @@
 
 namespace orv {
 
-QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSize size) {
-    if (size.width() < 1 || size.height() < 1 || size.width() > kGraphImageMaxSide ||
-        size.height() > kGraphImageMaxSide)
-        return {};
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(kFaceColour);
+bool GraphPictureSizeOk(QSize size) {
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= kGraphImageMaxSide &&
+           size.height() <= kGraphImageMaxSide;
+}
+
+void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
+                       QSize size) {
+    painter.save();
+    painter.fillRect(QRect(QPoint(0, 0), size), kFaceColour);
 
     const double factor = std::min(static_cast<double>(size.width()) / kGraphImageWidth,
                                    static_cast<double>(size.height()) / kGraphImageHeight);
@@ -26,7 +29,6 @@ QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSi
     state.ShowingHistogram = showingHistogram;
     const GraphLayout layout = ScaledGraphLayout(showingHistogram, factor);
 
-    QPainter painter(&image);
     painter.translate(RoundToInt((size.width() - kGraphImageWidth * factor) / 2),
                       RoundToInt((size.height() - kGraphImageHeight * factor) / 2));
     auto scaled = [factor](int value) {
@@ -36,7 +38,7 @@ QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSi
     // The window's title label: blue bold type centred in its box.
     QFont titleFont;
     titleFont.setBold(true);
-    SetFontCellHeight(titleFont, QStringLiteral("Arial"), scaled(27), &image);
+    SetFontCellHeight(titleFont, QStringLiteral("Arial"), scaled(27), painter.device());
     painter.setFont(titleFont);
     painter.setPen(kCurveColour);
     painter.drawText(QRect(scaled(16), scaled(8), scaled(601), scaled(33)),
@@ -47,6 +49,15 @@ QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSi
     graphFont.setBold(false);
     painter.setFont(graphFont);
     DisplayGraph(painter, state, data, layout);
+    painter.restore();
+}
+
+QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSize size) {
+    if (!GraphPictureSizeOk(size))
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintGraphPicture(painter, data, showingHistogram, size);
     painter.end();
     return image;
 }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+class QPainter;
+
 namespace orv {
 
 // The size at which the picture matches the window's 96 PPI layout.
@@ -26,6 +28,15 @@ inline constexpr int kGraphImageMaxSide = 10000;
 // either side gives a null image.
 QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram,
                         QSize size = {kGraphImageWidth, kGraphImageHeight});
+
+// Both sides in 1 .. kGraphImageMaxSide.
+bool GraphPictureSizeOk(QSize size);
+
+// The same picture drawn with a painter already begun on any device (an
+// image, an SVG generator) over the rectangle (0, 0) .. size; the painter's
+// state is restored afterwards.
+void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
+                       QSize size = {kGraphImageWidth, kGraphImageHeight});
 
 // "WxH" (for example "800x600", 'x' or 'X', blanks around the numbers
 // allowed) with both sides in 1..kGraphImageMaxSide; nothing otherwise.

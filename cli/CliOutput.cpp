@@ -2,10 +2,19 @@
 
 #include "core/Text.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace orv::cli {
+
+bool IsPrnFileName(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    return ext.size() == 4 && ext[0] == '.' && std::tolower(ext[1]) == 'p' &&
+           std::tolower(ext[2]) == 'r' && std::tolower(ext[3]) == 'n';
+}
 
 std::string Utf8(const std::string& stored) {
     return Cp1252ToUtf8(stored);
@@ -103,10 +112,26 @@ nlohmann::json ItemJson(const CostItem& item) {
 OffscreenGui::OffscreenGui() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray tmp = qgetenv("TMPDIR");
+        std::string tmpl =
+            (tmp.isEmpty() ? std::string("/tmp") : tmp.toStdString()) + "/orv-cli-runtime-XXXXXX";
+        if (::mkdtemp(tmpl.data()) != nullptr) { // mode 0700, as Qt asks of it
+            runtimeDir_ = tmpl;
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtimeDir_));
+        }
+    }
     app_ = std::make_unique<QGuiApplication>(argc_, argv_);
 }
 
-OffscreenGui::~OffscreenGui() = default;
+OffscreenGui::~OffscreenGui() {
+    app_.reset();
+    if (!runtimeDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(runtimeDir_, ec);
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+}
 
 bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes) {
     const FileError e = WriteWholeFile(
@@ -118,6 +143,13 @@ bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes) {
 }
 
 bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content) {
+    if (IsPrnFileName(path)) {
+        std::cerr << "orv-cli: " << path
+                  << ": this is a text import file (.prn), not an estimate file; make an "
+                     "estimate file of it with: orv-cli import "
+                  << path << " --out FILE.rsk\n";
+        return false;
+    }
     const EstimateReadResult r = ReadEstimateFile(path);
     if (!r.Ok()) {
         std::cerr << "orv-cli: " << path << ": " << FileErrorText(r.Error);

@@ -13,6 +13,9 @@
 
 namespace orv::cli {
 
+// Whether a path names a .prn (text import) file, in any case.
+bool IsPrnFileName(const std::string& path);
+
 // A stored text (Windows-1252) as UTF-8 for the terminal and JSON.
 std::string Utf8(const std::string& stored);
 
@@ -35,6 +38,9 @@ public:
     OffscreenGui& operator=(const OffscreenGui&) = delete;
 
 private:
+    // A private runtime folder when the environment names none, which Qt
+    // would otherwise warn about on stderr; removed with the object.
+    std::string runtimeDir_;
     int argc_ = 1;
     char name_[8] = "orv-cli";
     char* argv_[2] = {name_, nullptr};
@@ -46,7 +52,8 @@ private:
 bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes);
 
 // Reads an estimate file; on failure prints "orv-cli: FILE: error" to
-// stderr and returns false.
+// stderr and returns false.  A .prn file is not read: the message says it is
+// a text import file and names orv-cli import.
 bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content);
 
 } // namespace orv::cli

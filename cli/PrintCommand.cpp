@@ -1,8 +1,11 @@
 #include "PrintCommand.h"
 
 #include "CliOutput.h"
+#include "RunSettings.h"
 
 #include "printing/CostDataPrintout.h"
+#include "printing/Report.h"
+#include "simulation/ResultFiles.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -10,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -20,14 +24,53 @@ namespace {
 struct PrintOptions {
     std::string file;
     std::string costs;
+    std::string report;
+    RunSettingOptions run;
 };
 
 constexpr int kPdfResolution = 600;
 
+// Draws `pages` into a PDF and writes it to `path` whole; false after the
+// message (and then no file is left behind).
+bool writePdf(const std::string& path, const QString& title,
+              const std::function<bool(QPainter&, const NewPageFunction&)>& pages) {
+    QByteArray bytes;
+    bool printed = false;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(kPdfResolution);
+        writer.setCreator(QStringLiteral("Orvalis"));
+        writer.setTitle(title);
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            printed = pages(painter, [&writer] { return writer.newPage(); });
+            printed = painter.end() && printed;
+        }
+    }
+    if (!printed) {
+        std::cerr << "orv-cli: " << path << ": the printout could not be written\n";
+        return false;
+    }
+    return WriteOutputOrReport(path, bytes);
+}
+
 int runPrint(const PrintOptions& o) {
+    if (o.costs.empty() && o.report.empty()) {
+        std::cerr << "orv-cli: print needs --costs OUT.pdf or --report OUT.pdf\n";
+        return 2;
+    }
     EstimateFileContent content;
     if (!ReadEstimateOrReport(o.file, content))
         return 1;
+    std::optional<RunSetup> setup;
+    if (!o.report.empty()) {
+        setup = SetUpRun(o.run, content, o.file);
+        if (!setup)
+            return 2;
+    }
     if (content.Items.empty()) {
         std::cerr << "orv-cli: " << o.file << ": There is nothing to print !!\n";
         return 1;
@@ -36,34 +79,34 @@ int runPrint(const PrintOptions& o) {
 
     // The fonts need a GUI application; no display is needed.
     const OffscreenGui gui;
+    const PrintContext context = CurrentPrintContext(estimate.Heading, Separators{});
 
-    // The PDF is made in memory and written as a whole, so a failed write
-    // leaves no partial file.
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(kPdfResolution);
-    writer.setCreator(QStringLiteral("Orvalis"));
-    writer.setTitle(QStringLiteral("Project cost data"));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        std::cerr << "orv-cli: " << o.costs << ": the printout could not be written\n";
-        return 1;
+    if (!o.costs.empty()) {
+        if (!writePdf(o.costs, QStringLiteral("Project cost data"),
+                      [&](QPainter& painter, const NewPageFunction& newPage) {
+                          return PrintCostData(painter, estimate, context, newPage);
+                      }))
+            return 1;
+        std::cout << o.costs << ": " << CostDataPageCount(estimate.ItemCount) << " page(s), "
+                  << estimate.ItemCount << " item(s)\n";
     }
-    const bool printed =
-        PrintCostData(painter, estimate, CurrentPrintContext(estimate.Heading, Separators{}),
-                      [&writer] { return writer.newPage(); });
-    if (!painter.end() || !printed) {
-        std::cerr << "orv-cli: " << o.costs << ": the printout could not be written\n";
-        return 1;
+    if (!o.report.empty()) {
+        const CompletedRun run = RunEstimate(estimate, *setup);
+        const ReportContent report{estimate,
+                                   run.Result,
+                                   *run.Totals,
+                                   run.Figures,
+                                   SensitivityLines(run.Result, estimate, Separators{}),
+                                   {setup->SeedValue, run.Result.IterationsRun}};
+        if (!writePdf(o.report, QStringLiteral("Project cost risk report"),
+                      [&](QPainter& painter, const NewPageFunction& newPage) {
+                          return PrintReport(painter, report, context, newPage);
+                      }))
+            return 1;
+        std::cout << o.report << ": " << ReportPageCount(estimate.ItemCount) << " page(s), "
+                  << estimate.ItemCount << " item(s), seed " << setup->SeedValue << ", "
+                  << run.Result.IterationsRun << " iterations\n";
     }
-    buffer.close();
-    if (!WriteOutputOrReport(o.costs, pdf))
-        return 1;
-    std::cout << o.costs << ": " << CostDataPageCount(estimate.ItemCount) << " page(s), "
-              << estimate.ItemCount << " item(s)\n";
     return 0;
 }
 
@@ -71,10 +114,14 @@ int runPrint(const PrintOptions& o) {
 
 void AddPrintCommand(CLI::App& app) {
     auto opts = std::make_shared<PrintOptions>();
-    CLI::App* cmd = app.add_subcommand("print", "Print an estimate file's cost data to a PDF file");
+    CLI::App* cmd = app.add_subcommand(
+        "print", "Print an estimate file's cost data, or the whole report, to a PDF file");
     cmd->add_option("file", opts->file, "Estimate file (.rsk)")->required();
-    cmd->add_option("--costs", opts->costs, "Write the cost data printout to this PDF file")
-        ->required();
+    cmd->add_option("--costs", opts->costs, "Write the cost data printout to this PDF file");
+    cmd->add_option("--report", opts->report,
+                    "Simulate, then write the whole report to this PDF file: the cost data, "
+                    "the three statistics pages and both graphs");
+    AddRunSettingOptions(*cmd, opts->run);
     cmd->callback([opts] { throw CLI::RuntimeError(runPrint(*opts)); });
 }
 

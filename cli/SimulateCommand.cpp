@@ -1,6 +1,8 @@
 #include "SimulateCommand.h"
 
 #include "CliOutput.h"
+#include "RunSettings.h"
+#include "TargetOptions.h"
 
 #include "charts/GraphImage.h"
 #include "charts/GraphScale.h"
@@ -23,9 +25,7 @@ namespace {
 
 struct SimulateOptions {
     std::string file;
-    std::string seed;
-    std::string iterations;
-    std::string classes;
+    RunSettingOptions run;
     std::string interval = "5";
     std::string threads = "0";
     std::string histogram;
@@ -33,6 +33,7 @@ struct SimulateOptions {
     std::string size;
     bool json = false;
     bool totals = false;
+    TargetOptions targets;
 };
 
 // Writes the histogram and the S curve pictures asked for; false (after the
@@ -58,17 +59,6 @@ bool writePictures(const SimulateOptions& o, const SimulationResult& result, QSi
             return false;
     }
     return true;
-}
-
-// An integer option through the program's one integer parser; prints the
-// reason and returns nothing when the text is not a number in range.
-std::optional<std::int64_t> integerOption(const std::string& name, const std::string& text,
-                                          std::int64_t min, std::int64_t max) {
-    const std::optional<std::int64_t> v = ParseInteger(text, min, max);
-    if (!v)
-        std::cerr << "orv-cli: " << name << " must be a whole number from " << min << " to " << max
-                  << ", not \"" << text << "\"\n";
-    return v;
 }
 
 nlohmann::json optionalReal(std::optional<double> v) {
@@ -153,7 +143,8 @@ int displayWidth(const std::string& utf8) {
 
 void printText(std::ostream& out, const std::string& file, std::int32_t seedValue, bool seeded,
                const EstimateFileContent& content, const Estimate& estimate,
-               const SimulationResult& r, const StatisticsFigures& f, int interval) {
+               const SimulationResult& r, const StatisticsFigures& f, int interval,
+               const TargetResults& targets) {
     const ProjectHeading& h = content.Heading;
     out << "Orvalis simulation of " << file << "\n";
     if (!h.ProjectName.empty())
@@ -189,6 +180,8 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
             << padLeft(PercentText(row.ContingencyPercent), 12) << "\n";
     }
 
+    PrintTargetsText(out, targets);
+
     out << "\nSENSITIVITY ANALYSIS\n";
     out << "  Rank  Description                     Expected Over-run\n";
     for (std::size_t i = 0; i < r.Sensitivity.size(); ++i) {
@@ -217,42 +210,17 @@ int runSimulate(const SimulateOptions& o) {
         return 1;
     }
 
-    SimulationSettings settings;
-    settings.Iterations = content.Iterations;
-    settings.Classes = content.Classes;
-    if (!o.iterations.empty()) {
-        const auto v =
-            integerOption("--iterations", o.iterations, SimulationSettings::kMinIterations,
-                          SimulationSettings::kMaxIterations);
-        if (!v)
-            return 2;
-        settings.Iterations = static_cast<std::uint16_t>(*v);
-    } else if (settings.Iterations < SimulationSettings::kMinIterations ||
-               settings.Iterations > SimulationSettings::kMaxIterations) {
-        std::cerr << "orv-cli: " << o.file << ": the file's iterations setting "
-                  << settings.Iterations << " is outside 100 to 40000; give --iterations\n";
+    const std::optional<RunSetup> setup = SetUpRun(o.run, content, o.file);
+    if (!setup)
         return 2;
-    }
-    if (!o.classes.empty()) {
-        const auto v = integerOption("--classes", o.classes, SimulationSettings::kMinClasses,
-                                     SimulationSettings::kMaxClasses);
-        if (!v)
-            return 2;
-        settings.Classes = static_cast<std::int16_t>(*v);
-    } else if (settings.Classes < SimulationSettings::kMinClasses ||
-               settings.Classes > SimulationSettings::kMaxClasses) {
-        std::cerr << "orv-cli: " << o.file << ": the file's classes setting " << settings.Classes
-                  << " is outside 10 to 100; give --classes\n";
-        return 2;
-    }
-    const auto interval = integerOption("--interval", o.interval, 1, 5);
+    const auto interval = IntegerOption("--interval", o.interval, 1, 5);
     if (!interval)
         return 2;
     if (*interval != 1 && *interval != 5) {
         std::cerr << "orv-cli: --interval must be 1 or 5, not \"" << o.interval << "\"\n";
         return 2;
     }
-    const auto threads = integerOption("--threads", o.threads, 0, 1024);
+    const auto threads = IntegerOption("--threads", o.threads, 0, 1024);
     if (!threads)
         return 2;
     QSize pictureSize(kGraphImageWidth, kGraphImageHeight);
@@ -266,34 +234,34 @@ int runSimulate(const SimulateOptions& o) {
         pictureSize = *s;
     }
 
-    RandomSeed seed;
-    const bool seeded = !o.seed.empty();
-    if (seeded) {
-        const auto v = integerOption("--seed", o.seed, INT32_MIN, INT32_MAX);
-        if (!v)
-            return 2;
-        SetSeed(seed, static_cast<std::int32_t>(*v));
-    } else {
-        SeedFromClock(seed);
-    }
-    const auto seedValue = static_cast<std::int32_t>(seed.State);
+    const std::optional<TargetRequest> request = ParseTargetOptions(o.targets);
+    if (!request)
+        return 2;
+
+    const bool seeded = setup->Seeded;
+    const std::int32_t seedValue = setup->SeedValue;
 
     const Estimate estimate = EstimateOf(content);
 
-    auto store = std::make_unique<ResultStore>();
-    SimulationResult result;
-    const RunCallback nothing = [](const RunProgress&) { return false; };
-    RunSimulation(estimate, settings, seed, *store, result, nothing,
-                  RunOptions{static_cast<int>(*threads)});
-    const StatisticsFigures figures = ComputeStatisticsFigures(result, *store, estimate);
+    const CompletedRun run = RunEstimate(estimate, *setup, static_cast<int>(*threads));
+    const SimulationResult& result = run.Result;
+    const StatisticsFigures& figures = run.Figures;
+    const ResultStore& store = *run.Totals;
+    const TargetResults targets =
+        ComputeTargets(*request, store, result.IterationsRun, figures.SumOfLikelyCosts);
     if (!writePictures(o, result, pictureSize))
         return 1;
+    if (const int status = WriteCsvOption(o.targets, estimate, result, store, targets))
+        return status;
 
-    if (o.json)
-        WriteJson(std::cout, resultJson(o.file, seedValue, result, figures, *store, o.totals));
-    else
+    if (o.json) {
+        nlohmann::json doc = resultJson(o.file, seedValue, result, figures, store, o.totals);
+        AddTargetsJson(doc, *request, targets);
+        WriteJson(std::cout, doc);
+    } else {
         printText(std::cout, o.file, seedValue, seeded, content, estimate, result, figures,
-                  static_cast<int>(*interval));
+                  static_cast<int>(*interval), targets);
+    }
     return 0;
 }
 
@@ -304,13 +272,7 @@ void AddSimulateCommand(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand(
         "simulate", "Run the Monte Carlo simulation of an estimate file and report the statistics");
     cmd->add_option("file", opts->file, "Estimate file (.rsk)")->required();
-    cmd->add_option("--seed", opts->seed,
-                    "Start the generator from this seed value (as the seed dialog does); "
-                    "without it the generator is seeded from the clock");
-    cmd->add_option("--iterations", opts->iterations,
-                    "Iterations, 100 to 40000 (default: the file's)");
-    cmd->add_option("--classes", opts->classes,
-                    "Histogram classes, 10 to 100 (default: the file's)");
+    AddRunSettingOptions(*cmd, opts->run);
     cmd->add_flag("--json", opts->json, "Print JSON (reals with 17 significant digits)");
     cmd->add_flag("--totals", opts->totals, "With --json: include the sorted totals");
     cmd->add_option("--interval", opts->interval,
@@ -321,6 +283,7 @@ void AddSimulateCommand(CLI::App& app) {
     cmd->add_option("--histogram", opts->histogram, "Write the histogram as a PNG picture");
     cmd->add_option("--scurve", opts->scurve, "Write the S curve as a PNG picture");
     cmd->add_option("--size", opts->size, "Size of the pictures, WIDTHxHEIGHT (default 632x376)");
+    AddTargetOptions(*cmd, opts->targets);
     cmd->callback([opts] { throw CLI::RuntimeError(runSimulate(*opts)); });
 }
 

@@ -5,6 +5,7 @@
 #include "SimulateCommand.h"
 
 #include "core/FileError.h"
+#include "core/Version.h"
 
 #include <csignal>
 #include <exception>
@@ -49,6 +50,9 @@ int checkedExit(int status) {
     return status == 0 ? 1 : status;
 }
 
+constexpr const char* kExitStatus = "Exit status: 0 done, 1 the file or the run failed, "
+                                    "2 wrong usage (an unknown option, a missing or bad value).";
+
 } // namespace
 
 int main(int argc, char** argv) try {
@@ -63,12 +67,19 @@ int main(int argc, char** argv) try {
     if (const std::optional<std::string> word = unknownSubcommand(app, argc, argv)) {
         std::cerr << "orv-cli: unknown subcommand \"" << *word << "\"; the subcommands are "
                   << subcommandList(app) << "\nRun with --help for more information.\n";
-        return static_cast<int>(CLI::ExitCodes::ExtrasError);
+        return 2;
     }
+    app.set_version_flag("--version", std::string("orv-cli ") + orv::kVersion);
+    app.footer(kExitStatus);
+    for (CLI::App* command : app.get_subcommands({}))
+        command->footer(kExitStatus);
     try {
         app.parse(argc, argv);
+    } catch (const CLI::RuntimeError& e) {
+        return checkedExit(e.get_exit_code()); // a command's own status, its messages printed
     } catch (const CLI::ParseError& e) {
-        return checkedExit(app.exit(e));
+        // --help and --version print and give 0; everything else is wrong usage.
+        return checkedExit(app.exit(e) == 0 ? 0 : 2);
     }
     return checkedExit(0);
 } catch (const std::exception& e) {

@@ -31,6 +31,13 @@ public:
     virtual bool PrinterSetup(QWidget* parent, QPrinter& printer) = 0;
     // The print dialog before a printout; true to print.
     virtual bool Print(QWidget* parent, QPrinter& printer) = 0;
+    // A folder to write files into; nothing when cancelled (and from a
+    // chooser that offers no folders).
+    virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) {
+        (void)parent;
+        (void)title;
+        return std::nullopt;
+    }
 };
 
 class MessageService;
@@ -58,6 +65,7 @@ public:
     std::optional<QString> SaveFile(QWidget* parent, const FileDialogRequest& request) override;
     bool PrinterSetup(QWidget* parent, QPrinter& printer) override;
     bool Print(QWidget* parent, QPrinter& printer) override;
+    std::optional<QString> ChooseFolder(QWidget* parent, const QString& title) override;
 
 private:
     MessageService& messages_;

@@ -7,8 +7,13 @@
 #include "simulation/ResultStore.h"
 #include "simulation/SimulationResult.h"
 #include "simulation/Statistics.h"
+#include "simulation/Targets.h"
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace orv::ui {
 
@@ -27,6 +32,12 @@ struct MainState {
     bool HasResult = false;
     // The figures the statistics window derived when last shown (its printout reads them).
     StatisticsFigures Figures;
+    // The generator's state when the last completed run started (the report names it).
+    std::optional<std::int32_t> RunSeed;
+    // What the Targets page was last given, kept for the session.
+    std::vector<double> TargetBudgets;
+    std::vector<double> TargetPercents{std::begin(kDefaultPercentiles),
+                                       std::end(kDefaultPercentiles)};
 };
 
 } // namespace orv::ui

@@ -8,6 +8,7 @@
 #include "OrvSplsh.h"
 #include "Printouts.h"
 #include "QtText.h"
+#include "ResultCommands.h"
 #include "RskAbout.h"
 #include "SettingDialog.h"
 #include "ShowGraf.h"
@@ -301,6 +302,7 @@ void TMainForm::CreateForms() {
     StatsForm->SetPrintHandler(
         [this] { PrintStatistics(*StatsForm, state_, *chooser_, *printer_, messages_); });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
+    GraphTargets = InstallResultCommands(*this);
 }
 
 void TMainForm::SetSplash(TfrmOrvSplash* splash) {

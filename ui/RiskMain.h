@@ -33,6 +33,7 @@ class TSeedForm;
 class TSimulForm;
 class TGraph;
 class TStatsForm;
+class TGraphTargets;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -49,6 +50,7 @@ public:
     MessageService& Messages() { return messages_; }
     help::HelpViewer& Help() { return help_; }
     void SetChooser(std::unique_ptr<DialogChooser> chooser);
+    DialogChooser& Chooser() { return *chooser_; }
     // The logical resolution used for the layouts (the screen's by default).
     void SetLogicalDpi(int dpi);
 
@@ -123,6 +125,8 @@ public:
     TSeedForm* SeedForm = nullptr;
     TGraph* Graph = nullptr;
     TStatsForm* StatsForm = nullptr;
+    // The graph window's readout, target marker and picture commands.
+    TGraphTargets* GraphTargets = nullptr;
 
     QPrinter& Printer() { return *printer_; }
 

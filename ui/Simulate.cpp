@@ -104,6 +104,7 @@ void TSimulForm::run() {
     repaint();
     Gauge1->setValue(0);
 
+    const auto startState = static_cast<std::int32_t>(state_.Generator.State);
     TimeMark mark;
     MarkTime(mark);
     lastStatus_ =
@@ -130,6 +131,7 @@ void TSimulForm::run() {
         return;
     }
     state_.HasResult = true;
+    state_.RunSeed = startState;
     hide();
     if (showResults_)
         showResults_();

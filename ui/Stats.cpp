@@ -5,8 +5,11 @@
 #include "Messages.h"
 #include "QtText.h"
 #include "SystemSeparators.h"
+#include "TableCopy.h"
+#include "TargetsPage.h"
 #include "Widgets.h"
 
+#include "simulation/ResultCaptions.h"
 #include "simulation/StatisticsText.h"
 
 #include <QButtonGroup>
@@ -53,6 +56,11 @@ QLabel* label(QWidget* parent, const QString& text, const QFont& f, const QColor
 
 QLabel* caption(QWidget* parent, const QString& text) {
     return label(parent, text, makeFont("Arial", 15, true), kNavy);
+}
+
+// A figure's name from the shared caption list, as the page shows it.
+QLabel* figureCaption(QWidget* parent, const char* name) {
+    return caption(parent, QString::fromLatin1(name) + QStringLiteral(" :"));
 }
 
 QLabel* value(QWidget* parent) {
@@ -137,13 +145,15 @@ void TStatsForm::FormCreate() {
     Notebook1->addWidget(buildMainPage());
     Notebook1->addWidget(buildSensitivityPage());
     Notebook1->addWidget(buildCumulativePage());
+    Notebook1->addWidget(Targets = new TTargetsPage(state_, messages_));
 
     TabSet1 = new QTabBar(this);
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setFont(makeFont("MS Sans Serif", 12, false));
     TabSet1->setGeometry(19, 360, 593, 25);
     TabSet1->setExpanding(false);
-    for (const char* c : {"&Main Statistics", "&Sensitivity", "&Cumulative Probabilities"})
+    for (const char* c :
+         {"&Main Statistics", "&Sensitivity", "&Cumulative Probabilities", "&Targets"})
         TabSet1->addTab(QString::fromLatin1(c));
     TabSet1->setCurrentIndex(0);
     Notebook1->setCurrentIndex(0);
@@ -180,6 +190,23 @@ void TStatsForm::FormCreate() {
     connect(btnHelp, &QPushButton::clicked, this,
             [this] { ShowHelpContext(help_, messages_, this, HelpContexts::Statistics); });
     InstallHelpKey(this, help_, messages_);
+    InstallCopyKeys(this, [this] { return CopyText(); });
+    for (QWidget* grid : {static_cast<QWidget*>(sgSensitivity), static_cast<QWidget*>(sgCumProb)})
+        InstallCopyKeys(grid, [this] { return CopyText(); });
+}
+
+QString TStatsForm::CopyText() const {
+    const SimulationResult& r = state_.Result;
+    switch (Notebook1->currentIndex()) {
+    case 1:
+        return CopiedRows(SensitivityTable(r, state_.Document), sgSensitivity);
+    case 2:
+        return CopiedRows(CumulativeTable(r, rgIntSize->checkedId() == 1 ? 5 : 1), sgCumProb);
+    case 3:
+        return Targets->CopyText();
+    default:
+        return CopiedRows(MainStatisticsTable(r, state_.Figures), nullptr);
+    }
 }
 
 QWidget* TStatsForm::buildMainPage() {
@@ -190,9 +217,9 @@ QWidget* TStatsForm::buildMainPage() {
     // Averages, top right.
     QGroupBox* averages = panel(page, QStringLiteral("AVERAGES"), QRect(304, 5, 279, 123));
     auto* avGrid = new QGridLayout;
-    avGrid->addWidget(caption(averages, QStringLiteral("Median Cost :")), 0, 0);
+    avGrid->addWidget(figureCaption(averages, captions::kMedianCost), 0, 0);
     avGrid->addWidget(lblMedianValue = value(averages), 0, 1);
-    avGrid->addWidget(caption(averages, QStringLiteral("Mean Cost :")), 1, 0);
+    avGrid->addWidget(figureCaption(averages, captions::kMeanCost), 1, 0);
     avGrid->addWidget(lblMeanValue = value(averages), 1, 1);
     static_cast<QVBoxLayout*>(averages->layout())->addLayout(avGrid);
     averages->layout()->addWidget(
@@ -205,18 +232,18 @@ QWidget* TStatsForm::buildMainPage() {
     auto* bGrid = new QGridLayout;
     bGrid->setVerticalSpacing(1);
     int row = 0;
-    auto pair = [&](const char* text, QLabel*& v) {
-        bGrid->addWidget(caption(basic, QString::fromLatin1(text)), row, 0);
+    auto pair = [&](const char* name, QLabel*& v) {
+        bGrid->addWidget(figureCaption(basic, name), row, 0);
         bGrid->addWidget(v = value(basic), row, 1);
         ++row;
     };
-    pair("Lowest Cost :", lblLowestValue);
-    pair("Highest Cost :", lblHighestValue);
-    pair("Std Deviation :", lblStdDevValue);
-    pair("Iterations Run :", lblItersValue);
-    pair("Kurtosis :", lblKurtosisValue);
+    pair(captions::kLowestCost, lblLowestValue);
+    pair(captions::kHighestCost, lblHighestValue);
+    pair(captions::kStdDeviation, lblStdDevValue);
+    pair(captions::kIterationsRun, lblItersValue);
+    pair(captions::kKurtosis, lblKurtosisValue);
     bGrid->addWidget(lblKurtosisText = sentence(basic, QString()), row++, 0, 1, 2);
-    pair("Skewness :", lblSkewnessValue);
+    pair(captions::kSkewness, lblSkewnessValue);
     bGrid->addWidget(lblSkewnessText = sentence(basic, QString()), row++, 0, 1, 2);
     static_cast<QVBoxLayout*>(basic->layout())->addLayout(bGrid);
 
@@ -224,9 +251,9 @@ QWidget* TStatsForm::buildMainPage() {
     QGroupBox* cont = panel(page, QStringLiteral("CONTINGENCY ANALYSIS"), QRect(5, 67, 293, 276));
     auto* cGrid = new QGridLayout;
     cGrid->setVerticalSpacing(1);
-    cGrid->addWidget(caption(cont, QStringLiteral("Sum of Likely Costs :")), 0, 0, 1, 2);
+    cGrid->addWidget(figureCaption(cont, captions::kSumOfLikelyCosts), 0, 0, 1, 2);
     cGrid->addWidget(lblSLCValue = value(cont), 0, 2);
-    cGrid->addWidget(caption(cont, QStringLiteral("Prob of being < SLC :")), 1, 0, 1, 2);
+    cGrid->addWidget(figureCaption(cont, captions::kProbBelowSLC), 1, 0, 1, 2);
     cGrid->addWidget(lblProbValue = value(cont), 1, 2);
     cGrid->addWidget(caption(cont, QStringLiteral("Confidence")), 2, 0);
     cGrid->addWidget(caption(cont, QStringLiteral("Required Contingency")), 2, 1, 1, 2,
@@ -234,9 +261,10 @@ QWidget* TStatsForm::buildMainPage() {
     cGrid->addWidget(caption(cont, QStringLiteral("Level")), 3, 0);
     cGrid->addWidget(caption(cont, QStringLiteral("(Value)")), 3, 1, Qt::AlignRight);
     cGrid->addWidget(caption(cont, QStringLiteral("(Percent)")), 3, 2, Qt::AlignRight);
-    const char* levels[5] = {"100 %", "99 %", "95 %", "90 %", "80 %"};
-    for (int i = 0; i < 5; ++i) {
-        cGrid->addWidget(caption(cont, QString::fromLatin1(levels[i])), 4 + i, 0);
+    for (int i = 0; i < static_cast<int>(kConfidenceLevels.size()); ++i) {
+        cGrid->addWidget(caption(cont, QStringLiteral("%1 %").arg(
+                                           kConfidenceLevels[static_cast<std::size_t>(i)])),
+                         4 + i, 0);
         cGrid->addWidget(lblContValue[static_cast<std::size_t>(i)] = value(cont), 4 + i, 1);
         cGrid->addWidget(lblContPercent[static_cast<std::size_t>(i)] = value(cont), 4 + i, 2);
     }

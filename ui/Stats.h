@@ -22,6 +22,7 @@ class HelpViewer;
 namespace orv::ui {
 
 class MessageService;
+class TTargetsPage;
 struct MainState;
 
 class TStatsForm : public OrvDialog {
@@ -37,6 +38,8 @@ public:
     void SetLogicalDpi(int dpi) { logicalDpi_ = dpi; }
     // The statistics printout (the Print button).
     void SetPrintHandler(std::function<void()> handler) { print_ = std::move(handler); }
+    // What Ctrl+C copies on the page shown (see TableCopy.h).
+    QString CopyText() const;
 
     QTabBar* TabSet1;
     QStackedWidget* Notebook1;
@@ -68,6 +71,9 @@ public:
     QButtonGroup* rgIntSize;
     QRadioButton* rbOnePercent;
     QRadioButton* rbFivePercent;
+
+    // The fourth page.
+    TTargetsPage* Targets;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -21,6 +21,9 @@ struct CliRunOptions {
 
 CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options = {});
 
+// A whole file's bytes (empty when it cannot be read).
+std::string ReadFileText(const std::string& path);
+
 // A fresh temporary directory, removed with the object.
 struct CliTempDir {
     std::string path;

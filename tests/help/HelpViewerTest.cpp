@@ -205,8 +205,8 @@ private slots:
     void searchFindsTopicsByAnyWordOfTheirText() {
         HelpViewer v;
         QVERIFY(v.SetHelpFile(BinFile("ORVHELP.HLP")));
-        // "budget" is no keyword, but topics explain choosing one.
-        QVERIFY(v.ShowSearch(QStringLiteral("budget")));
+        // "average" is no keyword, but two topics use the word.
+        QVERIFY(v.ShowSearch(QStringLiteral("average")));
         auto* keywords = Child<QListWidget>(v, "keywordList");
         auto* topics = Child<QListWidget>(v, "topicList");
         auto* filter = Child<QLineEdit>(v, "keywordFilter");
@@ -217,7 +217,8 @@ private slots:
             titles << topics->item(i)->text();
         QVERIFY2(titles.contains(QStringLiteral("Reading the Results")),
                  qPrintable(titles.join('|')));
-        QVERIFY2(titles.contains(QStringLiteral("The Graph Window")), qPrintable(titles.join('|')));
+        QVERIFY2(titles.contains(QStringLiteral("The Three Distributions Explained")),
+                 qPrintable(titles.join('|')));
         // Several words: only topics holding all of them; a word start finds whole words.
         filter->setText(QStringLiteral("percentile symmetry"));
         QCOMPARE(topics->count(), 1);

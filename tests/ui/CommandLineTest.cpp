@@ -32,10 +32,12 @@ TEST(OrvCommandLine, ParsesFileHelpVersionAndMistakes) {
         SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args.front());
         const OrvCommandLine r = ParseOrvCommandLine(c.args);
         EXPECT_EQ(r.What, c.what);
-        if (c.what == Action::Run)
+        if (c.what == Action::Run) {
             EXPECT_EQ(r.File, c.file);
-        if (c.what == Action::Error)
+        }
+        if (c.what == Action::Error) {
             EXPECT_EQ(r.Error, c.error);
+        }
     }
 }
 

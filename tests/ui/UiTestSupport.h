@@ -24,6 +24,7 @@ public:
     // Answers in order; an empty text cancels the dialog.
     std::deque<QString> OpenAnswers;
     std::deque<QString> SaveAnswers;
+    std::deque<QString> FolderAnswers;
     std::vector<FileDialogRequest> Requests;
     int PrinterSetups = 0;
 
@@ -40,6 +41,9 @@ public:
         return true;
     }
     bool Print(QWidget*, QPrinter&) override { return true; }
+    std::optional<QString> ChooseFolder(QWidget*, const QString&) override {
+        return next(FolderAnswers);
+    }
 
 private:
     static std::optional<QString> next(std::deque<QString>& answers) {

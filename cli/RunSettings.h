@@ -1,0 +1,55 @@
+// The run options orv-cli simulate and print share (--seed, --iterations,
+// --classes), checked against the estimate file's own settings, and the run.
+#pragma once
+
+#include "core/EstimateFile.h"
+#include "simulation/Random.h"
+#include "simulation/ResultStore.h"
+#include "simulation/SimulationResult.h"
+#include "simulation/Statistics.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orv::cli {
+
+struct RunSettingOptions {
+    std::string seed;
+    std::string iterations;
+    std::string classes;
+};
+
+void AddRunSettingOptions(CLI::App& command, RunSettingOptions& options);
+
+// An integer option through the program's one integer parser; prints the
+// reason and returns nothing when the text is not a number in range.
+std::optional<std::int64_t> IntegerOption(const std::string& name, const std::string& text,
+                                          std::int64_t min, std::int64_t max);
+
+struct RunSetup {
+    SimulationSettings Settings;
+    RandomSeed Seed;
+    bool Seeded = false;        // from --seed, else from the clock
+    std::int32_t SeedValue = 0; // the generator's state at the start
+};
+
+// The file's iterations and classes unless the options give others (values
+// outside the accepted ranges are refused, and so are the file's own unless
+// an option replaces them), and the seed.  Nothing after the message on
+// stderr: wrong usage.
+std::optional<RunSetup> SetUpRun(const RunSettingOptions& options,
+                                 const EstimateFileContent& content, const std::string& file);
+
+struct CompletedRun {
+    std::unique_ptr<ResultStore> Totals = std::make_unique<ResultStore>();
+    SimulationResult Result;
+    StatisticsFigures Figures;
+};
+
+CompletedRun RunEstimate(const Estimate& estimate, RunSetup setup, int threads = 0);
+
+} // namespace orv::cli

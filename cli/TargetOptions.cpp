@@ -1,0 +1,123 @@
+#include "TargetOptions.h"
+
+#include "CliOutput.h"
+
+#include "core/Numbers.h"
+#include "simulation/ResultCaptions.h"
+#include "simulation/ResultFiles.h"
+#include "simulation/ResultTables.h"
+#include "simulation/StatisticsText.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace orv::cli {
+
+void AddTargetOptions(CLI::App& command, TargetOptions& o) {
+    command.add_option("--budget", o.budgets,
+                       "A budget to test: the probability that the total cost does not exceed "
+                       "it and of overrun (repeatable)");
+    command.add_option("--percentiles", o.percentiles,
+                       "Comma-separated percents, 0 to 100 (decimals allowed): the cost at each "
+                       "and its contingency over the sum of likely costs");
+    command.add_option("--csv", o.csvFolder,
+                       "Write the result tables as CSV files into this folder (made when "
+                       "missing)");
+    command.add_flag("--force", o.force, "With --csv: replace CSV files that exist already");
+}
+
+std::optional<TargetRequest> ParseTargetOptions(const TargetOptions& o) {
+    TargetRequest r;
+    for (const std::string& text : o.budgets) {
+        const std::optional<long double> v = ParseReal(text);
+        if (!v || !std::isfinite(static_cast<double>(*v))) {
+            std::cerr << "orv-cli: --budget must be a number, not \"" << text << "\"\n";
+            return std::nullopt;
+        }
+        r.Budgets.push_back(static_cast<double>(*v));
+    }
+    if (o.percentiles) {
+        const auto list = ParsePercentList(*o.percentiles);
+        if (!list) {
+            std::cerr << "orv-cli: --percentiles must be a comma-separated list of percents "
+                         "from 0 to 100, not \""
+                      << *o.percentiles << "\"\n";
+            return std::nullopt;
+        }
+        r.Percents = *list;
+        r.PercentilesAsked = true;
+    }
+    return r;
+}
+
+TargetResults ComputeTargets(const TargetRequest& request, const ResultStore& store,
+                             std::uint16_t n, double sumOfLikelyCosts) {
+    TargetResults t;
+    for (double b : request.Budgets)
+        t.Budgets.push_back(ComputeBudgetTarget(store, n, b));
+    for (double p : request.Percents)
+        t.Percentiles.push_back(ComputePercentileTarget(store, n, p, sumOfLikelyCosts));
+    return t;
+}
+
+void AddTargetsJson(nlohmann::json& doc, const TargetRequest& request,
+                    const TargetResults& targets) {
+    if (!request.Budgets.empty()) {
+        nlohmann::json budgets = nlohmann::json::array();
+        for (const BudgetTarget& b : targets.Budgets)
+            budgets.push_back({{"Budget", JsonReal(b.Budget)},
+                               {"ProbabilityNotExceeded", JsonReal(b.ProbabilityNotExceeded)},
+                               {"ProbabilityOverrun", JsonReal(b.ProbabilityOverrun)}});
+        doc["Budgets"] = budgets;
+    }
+    if (request.PercentilesAsked) {
+        nlohmann::json percentiles = nlohmann::json::array();
+        for (const PercentileTarget& p : targets.Percentiles)
+            percentiles.push_back({{"Percent", JsonReal(p.Percent)},
+                                   {"Cost", JsonReal(p.Cost)},
+                                   {"Contingency", JsonReal(p.Contingency)}});
+        doc["Percentiles"] = percentiles;
+    }
+}
+
+void PrintTargetsText(std::ostream& out, const TargetResults& targets) {
+    if (targets.Budgets.empty() && targets.Percentiles.empty())
+        return;
+    namespace c = captions;
+    out << "\nTARGETS\n";
+    for (const BudgetTarget& b : targets.Budgets)
+        out << "  " << c::kBudget << " " << TrimmedBlanks(CostText(b.Budget)) << ": "
+            << c::kProbabilityNotExceeded << " " << PercentText(b.ProbabilityNotExceeded * 100)
+            << ", " << c::kProbabilityOverrun << " " << PercentText(b.ProbabilityOverrun * 100)
+            << "\n";
+    for (const PercentileTarget& p : targets.Percentiles)
+        out << "  P" << PlainRealText(p.Percent) << " " << c::kCost << " "
+            << TrimmedBlanks(CostText(p.Cost)) << ", " << c::kContingency << " "
+            << TrimmedBlanks(CostText(p.Contingency)) << "\n";
+}
+
+int WriteCsvOption(const TargetOptions& o, const Estimate& estimate, const SimulationResult& result,
+                   const ResultStore& store, const TargetResults& targets) {
+    if (o.csvFolder.empty())
+        return 0;
+    const WriteFilesOutcome w = WriteFilesInto(
+        o.csvFolder, ResultCsvFiles(estimate, result, store, targets.Percentiles, targets.Budgets),
+        o.force);
+    switch (w.Result) {
+    case WriteFilesOutcome::Status::Written:
+        return 0;
+    case WriteFilesOutcome::Status::Exists:
+        std::cerr << "orv-cli: " << w.Path
+                  << ": the file exists already; use --force to replace it\n";
+        return 1;
+    case WriteFilesOutcome::Status::Failed:
+        std::cerr << "orv-cli: " << w.Path << ": "
+                  << (w.Error == FileError::None ? "the file could not be written"
+                                                 : FileErrorText(w.Error))
+                  << "\n";
+        return 1;
+    }
+    return 1;
+}
+
+} // namespace orv::cli

@@ -1,0 +1,61 @@
+// The targets and table options of orv-cli simulate: --budget (repeatable),
+// --percentiles LIST, --csv DIR and --force.
+#pragma once
+
+#include "simulation/ResultStore.h"
+#include "simulation/SimulationResult.h"
+#include "simulation/Targets.h"
+
+#include "core/Estimate.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::cli {
+
+struct TargetOptions {
+    std::vector<std::string> budgets;
+    std::optional<std::string> percentiles;
+    std::string csvFolder;
+    bool force = false;
+};
+
+void AddTargetOptions(CLI::App& command, TargetOptions& options);
+
+// The budgets and percents asked for, checked before the run.
+struct TargetRequest {
+    std::vector<double> Budgets;
+    std::vector<double> Percents;
+    bool PercentilesAsked = false;
+};
+
+// Nothing (after the message on stderr) when a budget is not a number or
+// the percent list is not one.
+std::optional<TargetRequest> ParseTargetOptions(const TargetOptions& options);
+
+struct TargetResults {
+    std::vector<BudgetTarget> Budgets;
+    std::vector<PercentileTarget> Percentiles;
+};
+
+TargetResults ComputeTargets(const TargetRequest& request, const ResultStore& store,
+                             std::uint16_t n, double sumOfLikelyCosts);
+
+// "Budgets" when budgets were asked for, "Percentiles" when percents were.
+void AddTargetsJson(nlohmann::json& doc, const TargetRequest& request,
+                    const TargetResults& targets);
+
+// The TARGETS section of the text report; nothing when none was asked for.
+void PrintTargetsText(std::ostream& out, const TargetResults& targets);
+
+// Writes the CSV files into --csv's folder; 0, or 1 after the message.
+int WriteCsvOption(const TargetOptions& options, const Estimate& estimate,
+                   const SimulationResult& result, const ResultStore& store,
+                   const TargetResults& targets);
+
+} // namespace orv::cli

@@ -1,0 +1,21 @@
+// The texts of the targets: the graph readout, the Targets page and
+// orv-cli's report show budgets and percentiles in these formats.
+#pragma once
+
+#include "core/Numbers.h"
+
+#include <string>
+
+namespace orv {
+
+// A probability (0 .. 1) as a percentage with one decimal: "83.2 %".
+std::string ShareText(double probability, Separators separators = {});
+
+// "P(total ≤ 2,050,000) = 83.2 %" (UTF-8): the cost in the program's cost
+// format without padding, then ShareText.
+std::string ReadoutText(double cost, double probability, Separators separators = {});
+
+// A percent level as typed back to the user: "80", "97.5" (shortest form).
+std::string PercentLevelText(double percent, Separators separators = {});
+
+} // namespace orv

@@ -1,0 +1,262 @@
+#include "GraphTargets.h"
+
+#include "Choosers.h"
+#include "MainState.h"
+#include "Messages.h"
+#include "ShowGraf.h"
+#include "SystemSeparators.h"
+
+#include "charts/GraphImage.h"
+#include "charts/GraphReadout.h"
+#include "simulation/ResultFiles.h"
+#include "simulation/TargetsText.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+namespace orv::ui {
+
+namespace {
+
+// The part of the window the graph may take: below the title label, above
+// the summary panel and the buttons.  The layer covers the plot within it.
+const QRect kGraphArea(0, 41, 632, 325);
+const QColor kMarkerColour(200, 0, 0);
+const QColor kReadoutBackground(255, 255, 225);
+
+void drawLabel(QPainter& p, QPoint anchor, const QString& text, const QRect& bounds) {
+    const QFontMetrics fm(p.font());
+    QRect box(0, 0, fm.horizontalAdvance(text) + 8, fm.height() + 4);
+    box.moveTopLeft(anchor);
+    if (box.right() > bounds.right())
+        box.moveRight(anchor.x() - 16);
+    if (box.left() < bounds.left())
+        box.moveLeft(bounds.left());
+    if (box.top() < bounds.top())
+        box.moveTop(bounds.top());
+    if (box.bottom() > bounds.bottom())
+        box.moveBottom(bounds.bottom());
+    p.fillRect(box, kReadoutBackground);
+    p.setPen(Qt::black);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+} // namespace
+
+TGraphTargets::TGraphTargets(TGraph& window, MainState& state, MessageService& messages,
+                             std::function<DialogChooser&()> chooser)
+    : QWidget(&window), window_(window), state_(state), messages_(messages),
+      chooser_(std::move(chooser)) {
+    setObjectName(QStringLiteral("GraphTargets"));
+    setGeometry(kGraphArea);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+
+    auto action = [&window](const QString& text, const QKeySequence& keys) {
+        auto* a = new QAction(text, &window);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        window.addAction(a);
+        return a;
+    };
+    TargetAction = action(QStringLiteral("&Target..."), QKeySequence(Qt::CTRL | Qt::Key_T));
+    ClearTargetAction =
+        action(QStringLiteral("C&lear Target"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    CopyGraphAction = action(QStringLiteral("&Copy Graph"), QKeySequence::Copy);
+    SaveGraphAction = action(QStringLiteral("Sa&ve Graph As..."), QKeySequence::Save);
+    window.setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(TargetAction, &QAction::triggered, this, [this] { TargetClick(); });
+    connect(ClearTargetAction, &QAction::triggered, this, [this] { SetMarker(std::nullopt); });
+    connect(CopyGraphAction, &QAction::triggered, this, [this] { CopyGraphClick(); });
+    connect(SaveGraphAction, &QAction::triggered, this, [this] { SaveGraphClick(); });
+    window.installEventFilter(this);
+}
+
+bool TGraphTargets::hasResult() const {
+    return state_.HasResult && state_.Totals;
+}
+
+std::optional<double> TGraphTargets::costAt(QPoint local) const {
+    if (!hasResult())
+        return std::nullopt;
+    const GraphState& g = window_.Graph();
+    const QPoint p = local + pos();
+    if (p.y() < g.Plot.Y1() || p.y() > g.Plot.Y2())
+        return std::nullopt;
+    return CostAtX(p.x(), g.Scale, g.Plot);
+}
+
+void TGraphTargets::place() {
+    const PlotArea& plot = window_.Graph().Plot;
+    if (plot.Width <= 0 || plot.Height <= 0)
+        return;
+    const QRect area =
+        QRect(plot.Left, plot.Top, plot.Width + 1, plot.Height + 1) & kGraphArea & window_.rect();
+    if (!area.isEmpty() && area != geometry())
+        setGeometry(area);
+}
+
+int TGraphTargets::xOf(double cost) const {
+    const GraphState& g = window_.Graph();
+    return CostX(cost, g.Scale, g.Plot) - pos().x();
+}
+
+QString TGraphTargets::ReadoutFor(double cost) const {
+    const double p = ProbabilityNotExceeded(*state_.Totals, state_.Result.IterationsRun, cost);
+    return QString::fromStdString(ReadoutText(cost, p, SystemSeparators()));
+}
+
+void TGraphTargets::SetMarker(std::optional<double> cost) {
+    marker_ = cost;
+    update();
+}
+
+void TGraphTargets::paintEvent(QPaintEvent*) {
+    if (!hasResult())
+        return;
+    const GraphState& g = window_.Graph();
+    if (g.Plot.Width <= 0)
+        return;
+    QPainter p(this);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(12);
+    p.setFont(f);
+    const QRect bounds = rect();
+    const int top = g.Plot.Y1() - pos().y();
+    const int bottom = g.Plot.Y2() - pos().y();
+    if (marker_) {
+        const int x = xOf(*marker_);
+        if (x >= g.Plot.X1() - pos().x() && x <= g.Plot.X2() - pos().x()) {
+            p.setPen(QPen(kMarkerColour, 2));
+            p.drawLine(x, top, x, bottom - 1);
+        }
+        drawLabel(p, QPoint(x + 4, top + 2), ReadoutFor(*marker_), bounds);
+    }
+    if (hover_) {
+        p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+        p.drawLine(hoverPoint_.x(), top, hoverPoint_.x(), bottom - 1);
+        drawLabel(p, hoverPoint_ + QPoint(12, -24), ReadoutFor(*hover_), bounds);
+    }
+}
+
+void TGraphTargets::mouseMoveEvent(QMouseEvent* event) {
+    hoverPoint_ = event->position().toPoint();
+    // Whole amounts, as the readout shows them.
+    hover_ = costAt(hoverPoint_);
+    if (hover_)
+        hover_ = std::round(*hover_);
+    update();
+}
+
+void TGraphTargets::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (const std::optional<double> cost = costAt(event->position().toPoint()))
+        SetMarker(std::round(*cost));
+}
+
+void TGraphTargets::leaveEvent(QEvent*) {
+    hover_.reset();
+    update();
+}
+
+bool TGraphTargets::eventFilter(QObject* watched, QEvent* event) {
+    // The marker stays until the window closes.
+    if (watched == &window_ && event->type() == QEvent::Hide) {
+        marker_.reset();
+        hover_.reset();
+    }
+    // The plot is known once the window has painted the graph (it moves with
+    // the layout for the screen's resolution): follow it afterwards.
+    if (watched == &window_ && event->type() == QEvent::Paint)
+        QMetaObject::invokeMethod(
+            this, [this] { place(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TGraphTargets::TargetClick() {
+    if (!hasResult())
+        return;
+    const Separators sep = SystemSeparators();
+    bool ok = false;
+    const QString preset =
+        marker_ ? QString::fromStdString(TrimmedBlanks(FormatNumber(*marker_, 15, 0, 0, true)))
+                : QString();
+    const QString text = QInputDialog::getText(&window_, QStringLiteral("Target"),
+                                               QStringLiteral("Target cost (budget):"),
+                                               QLineEdit::Normal, preset, &ok);
+    if (!ok)
+        return;
+    const std::optional<long double> v = ParseReal(TrimmedBlanks(text.toStdString()), sep.Decimal);
+    if (!v || !std::isfinite(static_cast<double>(*v))) {
+        messages_.Error(&window_, QString::fromLatin1(kBadTarget));
+        return;
+    }
+    SetMarker(static_cast<double>(*v));
+}
+
+void TGraphTargets::CopyGraphClick() {
+    if (!hasResult())
+        return;
+    QGuiApplication::clipboard()->setImage(
+        RenderGraphImage(state_.Result, window_.ShowingHistogram()));
+}
+
+void TGraphTargets::SaveGraphClick() {
+    if (!hasResult())
+        return;
+    FileDialogRequest request;
+    request.Title = QStringLiteral("Save Graph As");
+    request.Filter = QStringLiteral("PNG Image (*.png);;SVG Image (*.svg)");
+    request.DefaultSuffix = QStringLiteral("png");
+    request.InitialPath =
+        window_.ShowingHistogram() ? QStringLiteral("histogram.png") : QStringLiteral("scurve.png");
+    request.ConfirmOverwrite = true;
+    const std::optional<QString> path = chooser_().SaveFile(&window_, request);
+    if (!path)
+        return;
+    if (!SaveGraphPicture(window_, state_, *path))
+        messages_.Error(&window_, QString::fromLatin1(kGraphNotSaved).arg(*path));
+}
+
+bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path) {
+    if (!state.HasResult)
+        return false;
+    const bool histogram = window.ShowingHistogram();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        const QSize size(kGraphImageWidth, kGraphImageHeight);
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QString::fromLatin1(histogram ? kHistogramTitle : kSCurveTitle));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        PaintGraphPicture(painter, state.Result, histogram, size);
+        painter.end();
+    } else if (!RenderGraphImage(state.Result, histogram).save(&buffer, "PNG")) {
+        return false;
+    }
+    buffer.close();
+    return WriteResultFile(QFile::encodeName(path).toStdString(), bytes.toStdString()) ==
+           FileError::None;
+}
+
+} // namespace orv::ui

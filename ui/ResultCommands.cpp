@@ -1,0 +1,167 @@
+#include "ResultCommands.h"
+
+#include "Choosers.h"
+#include "GraphTargets.h"
+#include "MainState.h"
+#include "Messages.h"
+#include "Printouts.h"
+#include "RiskMain.h"
+#include "Stats.h"
+#include "SystemSeparators.h"
+#include "TableCopy.h"
+#include "TargetsPage.h"
+
+#include "printing/Report.h"
+#include "simulation/ResultFiles.h"
+#include "simulation/ResultTables.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+
+namespace orv::ui {
+
+namespace {
+
+QString fileErrorText(FileError e) {
+    return QString::fromStdString(FileErrorText(e));
+}
+
+std::vector<BudgetTarget> budgetsOf(const MainState& s) {
+    std::vector<BudgetTarget> rows;
+    for (double b : s.TargetBudgets)
+        rows.push_back(ComputeBudgetTarget(*s.Totals, s.Result.IterationsRun, b));
+    return rows;
+}
+
+std::vector<PercentileTarget> percentilesOf(const MainState& s) {
+    std::vector<PercentileTarget> rows;
+    const double slc = SumOfLikelyCosts(s.Document);
+    for (double p : s.TargetPercents)
+        rows.push_back(ComputePercentileTarget(*s.Totals, s.Result.IterationsRun, p, slc));
+    return rows;
+}
+
+QAction* insertAction(QMenu* menu, QAction* before, const QString& text, const char* name) {
+    auto* a = new QAction(text, menu);
+    a->setObjectName(QString::fromLatin1(name));
+    menu->insertAction(before, a);
+    return a;
+}
+
+} // namespace
+
+void PrintReportCommand(QWidget* parent, MainState& state, DialogChooser& chooser,
+                        QPrinter& printer, MessageService& messages) {
+    const Estimate& doc = state.Document;
+    if (doc.ItemCount < 1) {
+        messages.Error(parent, QString::fromLatin1(kNothingToPrint));
+        return;
+    }
+    if (!state.HasResult || !state.Totals) {
+        messages.Error(parent, QString::fromLatin1(kNoResults));
+        return;
+    }
+    RunPrintJob(parent, chooser, printer, messages,
+                [&](QPainter& painter, const std::function<bool()>& newPage) {
+                    const Separators sep = SystemSeparators();
+                    const PrintContext context = CurrentPrintContext(doc.Heading, sep);
+                    const StatisticsFigures figures =
+                        ComputeStatisticsFigures(state.Result, *state.Totals, doc);
+                    const ReportContent content{doc,
+                                                state.Result,
+                                                *state.Totals,
+                                                figures,
+                                                SensitivityLines(state.Result, doc, sep),
+                                                {state.RunSeed, state.Result.IterationsRun}};
+                    return PrintReport(painter, content, context, newPage);
+                });
+}
+
+void ExportItemsCommand(QWidget* parent, MainState& state, DialogChooser& chooser,
+                        MessageService& messages) {
+    if (state.Document.ItemCount < 1) {
+        messages.Error(parent, QString::fromLatin1(kNothingToExport));
+        return;
+    }
+    FileDialogRequest request;
+    request.Title = QStringLiteral("Export Items as CSV");
+    request.Filter = QStringLiteral("CSV Files (*.csv)");
+    request.DefaultSuffix = QStringLiteral("csv");
+    request.InitialPath = QStringLiteral("items.csv");
+    request.ConfirmOverwrite = true;
+    const std::optional<QString> path = chooser.SaveFile(parent, request);
+    if (!path)
+        return;
+    const FileError e = WriteResultFile(QFile::encodeName(*path).toStdString(),
+                                        CsvText(ItemsTable(state.Document)));
+    if (e != FileError::None)
+        messages.Error(parent, QString::fromLatin1(kExportFailed).arg(*path, fileErrorText(e)));
+}
+
+void ExportResultsCommand(QWidget* parent, MainState& state, DialogChooser& chooser,
+                          MessageService& messages) {
+    if (!state.HasResult || !state.Totals) {
+        messages.Error(parent, QString::fromLatin1(kNoResults));
+        return;
+    }
+    const std::optional<QString> folder =
+        chooser.ChooseFolder(parent, QStringLiteral("Export Results as CSV Files"));
+    if (!folder)
+        return;
+    const std::vector<NamedText> files = ResultCsvFiles(state.Document, state.Result, *state.Totals,
+                                                        percentilesOf(state), budgetsOf(state));
+    const std::string dir = QFile::encodeName(*folder).toStdString();
+    WriteFilesOutcome w = WriteFilesInto(dir, files, false);
+    if (w.Result == WriteFilesOutcome::Status::Exists) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(w.Path));
+        if (!messages.AskYesCancel(
+                parent, MessageKind::Warning,
+                QString::fromLatin1(kReplaceCsvFiles)
+                    .arg(QDir::toNativeSeparators(*folder), QFileInfo(name).fileName())))
+            return;
+        w = WriteFilesInto(dir, files, true);
+    }
+    if (w.Result == WriteFilesOutcome::Status::Failed)
+        messages.Error(parent, QString::fromLatin1(kExportFailed)
+                                   .arg(QFile::decodeName(QByteArray::fromStdString(w.Path)),
+                                        fileErrorText(w.Error)));
+}
+
+TGraphTargets* InstallResultCommands(TMainForm& form) {
+    if (auto* file = form.menuBar()->findChild<QMenu*>(QStringLiteral("File1"))) {
+        QAction* report = insertAction(file, form.PrinterSetup1, QStringLiteral("Print Repor&t..."),
+                                       "PrintReport1");
+        QObject::connect(report, &QAction::triggered, &form, [&form] {
+            PrintReportCommand(&form, form.State(), form.Chooser(), form.Printer(),
+                               form.Messages());
+        });
+        auto* exportMenu = new QMenu(QStringLiteral("&Export"), file);
+        exportMenu->setObjectName(QStringLiteral("Export1"));
+        file->insertMenu(form.ProjectHeading1, exportMenu);
+        QAction* items = exportMenu->addAction(QStringLiteral("&Items as CSV..."));
+        items->setObjectName(QStringLiteral("ExportItems1"));
+        QObject::connect(items, &QAction::triggered, &form, [&form] {
+            ExportItemsCommand(&form, form.State(), form.Chooser(), form.Messages());
+        });
+        file->insertSeparator(form.ProjectHeading1);
+    }
+
+    InstallCopyKeys(form.sgRisk,
+                    [&form] { return CopiedRows(ItemsTable(form.State().Document), form.sgRisk); });
+    if (form.StatsForm)
+        form.StatsForm->Targets->SetExportHandler([&form] {
+            ExportResultsCommand(form.StatsForm, form.State(), form.Chooser(), form.Messages());
+        });
+    if (!form.Graph)
+        return nullptr;
+    return new TGraphTargets(*form.Graph, form.State(), form.Messages(),
+                             [&form]() -> DialogChooser& { return form.Chooser(); });
+}
+
+} // namespace orv::ui
