@@ -1,6 +1,7 @@
 #include "CliOutput.h"
 
 #include "core/Text.h"
+#include "distributions/EstimateJson.h"
 
 #include <charconv>
 #include <iostream>
@@ -108,16 +109,21 @@ OffscreenGui::OffscreenGui() {
 
 OffscreenGui::~OffscreenGui() = default;
 
-bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content) {
-    const EstimateReadResult r = ReadEstimateFile(path);
+bool ReadEstimateOrReport(const std::string& path, ExtendedEstimateContent& content) {
+    EstimateJsonResult r = ReadAnyEstimateFile(path);
     if (!r.Ok()) {
-        std::cerr << "orv-cli: " << path << ": " << FileErrorText(r.Error);
-        if (!r.Detail.empty())
-            std::cerr << " (" << r.Detail << ")";
-        std::cerr << "\n";
+        std::cerr << "orv-cli: " << path << ": " << r.Message << "\n";
         return false;
     }
-    content = r.Content;
+    content = std::move(r.Content);
+    return true;
+}
+
+bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content) {
+    ExtendedEstimateContent extended;
+    if (!ReadEstimateOrReport(path, extended))
+        return false;
+    content = std::move(extended.Base);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/EstimateFile.h"
+#include "core/ExtendedEstimate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,8 +42,10 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
-// Reads an estimate file; on failure prints "orv-cli: FILE: error" to
-// stderr and returns false.
+// Reads an estimate file of either type (by its extension); on failure
+// prints "orv-cli: FILE: error" to stderr and returns false.
+bool ReadEstimateOrReport(const std::string& path, ExtendedEstimateContent& content);
+// The same, keeping what an .rsk holds.
 bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content);
 
 } // namespace orv::cli

@@ -63,7 +63,7 @@ int runPrint(const PrintOptions& o) {
 void AddPrintCommand(CLI::App& app) {
     auto opts = std::make_shared<PrintOptions>();
     CLI::App* cmd = app.add_subcommand("print", "Print an estimate file's cost data to a PDF file");
-    cmd->add_option("file", opts->file, "Estimate file (.rsk)")->required();
+    cmd->add_option("file", opts->file, "Estimate file (.rsk or .orv)")->required();
     cmd->add_option("--costs", opts->costs, "Write the cost data printout to this PDF file")
         ->required();
     cmd->callback([opts] { throw CLI::RuntimeError(runPrint(*opts)); });

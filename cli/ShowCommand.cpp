@@ -73,7 +73,7 @@ void AddShowCommand(CLI::App& app) {
     auto opts = std::make_shared<ShowOptions>();
     CLI::App* cmd =
         app.add_subcommand("show", "Print an estimate file's heading, settings and items");
-    cmd->add_option("file", opts->file, "Estimate file (.rsk)")->required();
+    cmd->add_option("file", opts->file, "Estimate file (.rsk or .orv)")->required();
     cmd->add_flag("--json", opts->json, "Print JSON (reals with 17 significant digits)");
     cmd->callback([opts] { throw CLI::RuntimeError(runShow(*opts)); });
 }

@@ -298,7 +298,7 @@ void AddSimulateCommand(CLI::App& app) {
     auto opts = std::make_shared<SimulateOptions>();
     CLI::App* cmd = app.add_subcommand(
         "simulate", "Run the Monte Carlo simulation of an estimate file and report the statistics");
-    cmd->add_option("file", opts->file, "Estimate file (.rsk)")->required();
+    cmd->add_option("file", opts->file, "Estimate file (.rsk or .orv)")->required();
     cmd->add_option("--seed", opts->seed,
                     "Start the generator from this seed value (as the seed dialog does); "
                     "without it the generator is seeded from the clock");

@@ -1,5 +1,6 @@
 // orv-cli: Orvalis without windows, for batch work.
 #include "Commands.h"
+#include "ConvertCommand.h"
 #include "ImportCommand.h"
 #include "PrintCommand.h"
 #include "SimulateCommand.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) try {
     orv::cli::AddSimulateCommand(app);
     orv::cli::AddImportCommand(app);
     orv::cli::AddPrintCommand(app);
+    orv::cli::AddConvertCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -7,14 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-std::string slurp(const std::string& path) {
+std::string ReadFileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
-} // namespace
 
 CliTempDir::CliTempDir() {
     char tmpl[] = "/tmp/orv-cli-test-XXXXXX";
@@ -47,7 +45,7 @@ CliRun RunCli(const std::vector<std::string>& args) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
+    run.out = ReadFileText(outPath);
+    run.err = ReadFileText(errPath);
     return run;
 }

@@ -10,6 +10,9 @@ struct CliRun {
     std::string err;
 };
 
+// The bytes of a file ("" when it cannot be read).
+std::string ReadFileText(const std::string& path);
+
 CliRun RunCli(const std::vector<std::string>& args);
 
 // A fresh temporary directory, removed with the object.
