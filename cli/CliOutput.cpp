@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "distributions/EstimateJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 
@@ -10,6 +11,15 @@ namespace orv::cli {
 
 std::string Utf8(const std::string& stored) {
     return Cp1252ToUtf8(stored);
+}
+
+std::string PaddedUtf8(const std::string& stored, int width) {
+    std::string text = Utf8(stored);
+    int chars = 0;
+    for (unsigned char ch : text)
+        chars += (ch & 0xC0) != 0x80;
+    text.append(static_cast<std::size_t>(std::max(0, width - chars)), ' ');
+    return text;
 }
 
 nlohmann::json JsonReal(double value) {

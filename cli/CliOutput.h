@@ -17,6 +17,10 @@ namespace orv::cli {
 // A stored text (Windows-1252) as UTF-8 for the terminal and JSON.
 std::string Utf8(const std::string& stored);
 
+// A stored text as UTF-8, padded with blanks to `width` characters (not
+// bytes).
+std::string PaddedUtf8(const std::string& stored, int width);
+
 // A real as a JSON number that keeps 17 significant digits.
 nlohmann::json JsonReal(double value);
 

@@ -1,10 +1,13 @@
 #include "SimulateCommand.h"
 
 #include "CliOutput.h"
+#include "ExtendedOutput.h"
 
 #include "charts/GraphImage.h"
 #include "charts/GraphScale.h"
 #include "core/Numbers.h"
+#include "distributions/EstimateJson.h"
+#include "simulation/ExtendedRun.h"
 #include "simulation/Random.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
@@ -30,6 +33,7 @@ struct SimulateOptions {
     std::string histogram;
     std::string scurve;
     std::string size;
+    std::string samples;
     bool json = false;
     bool totals = false;
 };
@@ -204,9 +208,10 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
 }
 
 int runSimulate(const SimulateOptions& o) {
-    EstimateFileContent content;
-    if (!ReadEstimateOrReport(o.file, content))
+    ExtendedEstimateContent extended;
+    if (!ReadEstimateOrReport(o.file, extended))
         return 1;
+    const EstimateFileContent& content = extended.Base;
     if (content.Items.empty()) {
         std::cerr << "orv-cli: " << o.file << ": the estimate has no cost items to simulate\n";
         return 1;
@@ -262,8 +267,12 @@ int runSimulate(const SimulateOptions& o) {
     }
 
     RandomSeed seed;
-    const bool seeded = !o.seed.empty();
-    if (seeded) {
+    // An .orv file keeps its seed; an .rsk has none.
+    const bool fileSeed = o.seed.empty() && IsExtendedEstimatePath(o.file);
+    const bool seeded = !o.seed.empty() || fileSeed;
+    if (fileSeed) {
+        SetSeed(seed, extended.SeedValue);
+    } else if (seeded) {
         const auto v = integerOption("--seed", o.seed, INT32_MIN, INT32_MAX);
         if (!v)
             return 2;
@@ -278,17 +287,26 @@ int runSimulate(const SimulateOptions& o) {
     auto store = std::make_unique<ResultStore>();
     SimulationResult result;
     const RunCallback nothing = [](const RunProgress&) { return false; };
-    RunSimulation(estimate, settings, seed, *store, result, nothing,
-                  RunOptions{static_cast<int>(*threads)});
+    ExtendedOutcome outcome;
+    RunExtendedSimulation(estimate, extended.Extensions, settings, seed, *store, result, outcome,
+                          nothing, RunOptions{static_cast<int>(*threads)});
     const StatisticsFigures figures = ComputeStatisticsFigures(result, *store, estimate);
     if (!writePictures(o, result, pictureSize))
         return 1;
+    if (!o.samples.empty() && !WriteSamplesFile(o.samples, outcome.Samples))
+        return 1;
 
-    if (o.json)
-        WriteJson(std::cout, resultJson(o.file, seedValue, result, figures, *store, o.totals));
-    else
+    if (o.json) {
+        nlohmann::json doc = resultJson(o.file, seedValue, result, figures, *store, o.totals);
+        doc["Correlation"] = CorrelationJson(outcome);
+        doc["RiskEvents"] = RiskEventsJson(extended.Extensions, outcome);
+        doc["Drivers"] = DriversJson(outcome);
+        WriteJson(std::cout, doc);
+    } else {
         printText(std::cout, o.file, seedValue, seeded, content, estimate, result, figures,
                   static_cast<int>(*interval));
+        PrintExtendedText(std::cout, extended.Extensions, outcome);
+    }
     return 0;
 }
 
@@ -316,6 +334,8 @@ void AddSimulateCommand(CLI::App& app) {
     cmd->add_option("--histogram", opts->histogram, "Write the histogram as a PNG picture");
     cmd->add_option("--scurve", opts->scurve, "Write the S curve as a PNG picture");
     cmd->add_option("--size", opts->size, "Size of the pictures, WIDTHxHEIGHT (default 632x376)");
+    cmd->add_option("--samples", opts->samples,
+                    "Write every iteration's item samples, event impacts and total as CSV");
     cmd->callback([opts] { throw CLI::RuntimeError(runSimulate(*opts)); });
 }
 

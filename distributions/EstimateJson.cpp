@@ -256,13 +256,6 @@ json itemJson(const CostItem& item) {
     return j;
 }
 
-// The one place the .orv writer touches the disk: a new file renamed into
-// place once complete.
-FileError writeWholeFile(const std::string& path, const std::string& text) {
-    return WriteFileAtomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
 bool endsWithNoCase(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size())
         return false;
@@ -354,7 +347,12 @@ EstimateJsonResult ReadEstimateJsonFile(const std::string& path) {
 FileError WriteEstimateJsonFile(const std::string& path, const ExtendedEstimateContent& content) {
     std::string text;
     const FileError e = EncodeEstimateJson(content, text);
-    return e == FileError::None ? writeWholeFile(path, text) : e;
+    return e == FileError::None ? WriteWholeFile(path, text) : e;
+}
+
+FileError WriteWholeFile(const std::string& path, std::string_view bytes) {
+    return WriteFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 bool IsExtendedEstimatePath(std::string_view path) {

@@ -39,6 +39,10 @@ EstimateJsonResult ReadEstimateJsonFile(const std::string& path);
 // replaces the old one only once complete.
 FileError WriteEstimateJsonFile(const std::string& path, const ExtendedEstimateContent& content);
 
+// The one place the .orv file and the other files of the extended estimate
+// (the samples CSV) go to disk: a new file renamed into place once complete.
+FileError WriteWholeFile(const std::string& path, std::string_view bytes);
+
 // True when the path names an extended estimate (ends in ".orv", any case).
 bool IsExtendedEstimatePath(std::string_view path);
 

@@ -111,7 +111,8 @@ std::vector<int> rowOrder(const double* values, int n) {
     std::vector<std::size_t> counts(kBuckets * kPasses);
     for (std::uint64_t k : keys)
         for (int p = 0; p < kPasses; ++p)
-            ++counts[static_cast<std::size_t>(p) * kBuckets + ((k >> (p * kBits)) & (kBuckets - 1))];
+            ++counts[static_cast<std::size_t>(p) * kBuckets +
+                     ((k >> (p * kBits)) & (kBuckets - 1))];
     for (int p = 0; p < kPasses; ++p) {
         const int shift = p * kBits;
         const auto count = counts.begin() + static_cast<long>(p) * static_cast<long>(kBuckets);
@@ -202,7 +203,8 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     for (int j = 0; j < k; ++j) {
         m.col(j) = scores;
         for (int i = rows - 1; i > 0; --i)
-            std::swap(m(i, j), m(static_cast<int>(stream.Below(static_cast<std::uint32_t>(i + 1))), j));
+            std::swap(m(i, j),
+                      m(static_cast<int>(stream.Below(static_cast<std::uint32_t>(i + 1))), j));
     }
 
     // Take out the chance correlation of the scores (T = Q Q^T), then put in

@@ -45,8 +45,8 @@ struct CorrelationTarget {
 CorrelationTarget BuildCorrelationTarget(const std::vector<CorrelationGroup>& groups);
 
 struct NearestCorrelation {
-    SquareMatrix Matrix;  // the matrix to use
-    bool Changed = false; // false: the target was positive semi-definite and is used as it is
+    SquareMatrix Matrix;      // the matrix to use
+    bool Changed = false;     // false: the target was positive semi-definite and is used as it is
     double LargestChange = 0; // the largest |used - requested| of an element
     int Row = 0, Column = 0;  // where it is (0-based, Row < Column)
 };

@@ -57,19 +57,21 @@ GeneratorTrack sampleItems(const Estimate& estimate, int n, std::uint32_t start,
         const int redraw = SampleIterationsKeepingSamples(
             plan, state, n - first, totals.data() + first, samples.Items.data() + first, stride);
         if (redraw < 0) {
-            state = LcgJump::Steps(static_cast<std::uint64_t>(n - first) * plan.UniformsPerIteration)
-                        .Apply(state);
+            state =
+                LcgJump::Steps(static_cast<std::uint64_t>(n - first) * plan.UniformsPerIteration)
+                    .Apply(state);
             break;
         }
         const int at = first + redraw;
-        RandomSeed here{LcgJump::Steps(static_cast<std::uint64_t>(redraw) * plan.UniformsPerIteration)
-                            .Apply(state)};
+        RandomSeed here{
+            LcgJump::Steps(static_cast<std::uint64_t>(redraw) * plan.UniformsPerIteration)
+                .Apply(state)};
         for (int j = 0; j < estimate.ItemCount; ++j)
             samples.Items[static_cast<std::size_t>(j) * stride + static_cast<std::size_t>(at)] =
                 SampleItem(estimate.Item(j + 1), here);
-        track.Segments.push_back({at, LcgJump::Steps(static_cast<std::uint64_t>(redraw) *
-                                                     plan.UniformsPerIteration)
-                                          .Apply(state)});
+        track.Segments.push_back(
+            {at, LcgJump::Steps(static_cast<std::uint64_t>(redraw) * plan.UniformsPerIteration)
+                     .Apply(state)});
         first = at + 1;
         state = here.State;
     }
@@ -103,12 +105,12 @@ sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, int n, double* out
             x = lanes::TriangularSample<kEventLanes>(item, u1);
             break;
         case SamplingItem::Kind::Normal:
-            x = lanes::NormalSample<kEventLanes>(
-                item, lanes::NormalFromUniforms<kEventLanes>(u1, u2));
+            x = lanes::NormalSample<kEventLanes>(item,
+                                                 lanes::NormalFromUniforms<kEventLanes>(u1, u2));
             break;
         case SamplingItem::Kind::LogNormal:
-            x = lanes::LogNormalSample<kEventLanes>(
-                item, lanes::NormalFromUniforms<kEventLanes>(u1, u2));
+            x = lanes::LogNormalSample<kEventLanes>(item,
+                                                    lanes::NormalFromUniforms<kEventLanes>(u1, u2));
             break;
         }
         x = lanes::RoundReal6<kEventLanes>(x);
@@ -190,9 +192,10 @@ std::vector<DriverEntry> rankDrivers(const Estimate& estimate, const EstimateExt
     for (DriverEntry& d : drivers)
         d.ContributionToVariance =
             squares > 0 ? 100 * d.RankCorrelation * d.RankCorrelation / squares : 0;
-    std::stable_sort(drivers.begin(), drivers.end(), [](const DriverEntry& a, const DriverEntry& b) {
-        return std::fabs(a.RankCorrelation) > std::fabs(b.RankCorrelation);
-    });
+    std::stable_sort(drivers.begin(), drivers.end(),
+                     [](const DriverEntry& a, const DriverEntry& b) {
+                         return std::fabs(a.RankCorrelation) > std::fabs(b.RankCorrelation);
+                     });
     return drivers;
 }
 

@@ -11,21 +11,6 @@ void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Two items correlated, one risk event.
-const char* const kExtended = R"({
-  "format": "orvalis-estimate", "version": 1,
-  "heading": {"projectName": "Bridge", "clientName": "", "projectNumber": "",
-              "estimateReference": "", "estimator": ""},
-  "settings": {"iterations": 2000, "classes": 20, "seed": 42},
-  "items": [
-    {"description": "Deck", "distribution": "Triangular", "likely": 100, "low": 80, "high": 150},
-    {"description": "Piers", "distribution": "Normal", "likely": 200, "low": 150}
-  ],
-  "correlations": [{"items": [1, 2], "coefficient": 0.8}],
-  "riskEvents": [{"description": "Flood", "probability": 0.1, "distribution": "Triangular",
-                  "likely": 50, "low": 20, "high": 90}]
-})";
-
 TEST(CliConvert, AnRskGoesToOrvAndBackByteForByte) {
     CliTempDir dir;
     const std::string orv = dir.path + "/sample.orv", rsk = dir.path + "/back.rsk";
@@ -46,7 +31,7 @@ TEST(CliConvert, AnRskGoesToOrvAndBackByteForByte) {
 TEST(CliConvert, ExtensionsGoIntoAnRskOnlyWhenDroppedOnPurpose) {
     CliTempDir dir;
     const std::string orv = dir.path + "/x.orv", rsk = dir.path + "/x.rsk";
-    WriteText(orv, kExtended);
+    WriteText(orv, kBridgeEstimate);
     CliRun run = RunCli({"convert", orv, rsk});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("1 correlation group(s) and 1 risk event(s)"), std::string::npos)
@@ -56,7 +41,7 @@ TEST(CliConvert, ExtensionsGoIntoAnRskOnlyWhenDroppedOnPurpose) {
     run = RunCli({"convert", orv, rsk, "--drop-extensions"});
     ASSERT_EQ(run.status, 0) << run.err;
     const CliRun shown = RunCli({"show", rsk, "--json"});
-    EXPECT_EQ(nlohmann::json::parse(shown.out)["ItemCount"], 2);
+    EXPECT_EQ(nlohmann::json::parse(shown.out)["ItemCount"], 3);
     // An existing file is replaced only with --force.
     run = RunCli({"convert", orv, rsk, "--drop-extensions"});
     EXPECT_EQ(run.status, 1);
@@ -67,7 +52,7 @@ TEST(CliConvert, ExtensionsGoIntoAnRskOnlyWhenDroppedOnPurpose) {
 TEST(CliConvert, AFaultyOrvIsRefusedWithItsMessage) {
     CliTempDir dir;
     const std::string orv = dir.path + "/bad.orv";
-    std::string text = kExtended;
+    std::string text = kBridgeEstimate;
     text.replace(text.find("\"low\": 150"), 10, "\"low\": 250");
     WriteText(orv, text);
     for (const char* command : {"show", "simulate", "convert"}) {

@@ -25,10 +25,8 @@ SquareMatrix Matrix(std::initializer_list<std::initializer_list<double>> rows) {
 TEST(Correlation, TheTargetGivesEveryPairOfAGroupItsCoefficient) {
     const CorrelationTarget t = BuildCorrelationTarget({{{5, 2, 7}, 0.4}, {{7, 9}, -0.2}});
     EXPECT_EQ(t.Items, (std::vector<int>{2, 5, 7, 9}));
-    EXPECT_EQ(t.Requested, Matrix({{1, 0.4, 0.4, 0},
-                                   {0.4, 1, 0.4, 0},
-                                   {0.4, 0.4, 1, -0.2},
-                                   {0, 0, -0.2, 1}}));
+    EXPECT_EQ(t.Requested,
+              Matrix({{1, 0.4, 0.4, 0}, {0.4, 1, 0.4, 0}, {0.4, 0.4, 1, -0.2}, {0, 0, -0.2, 1}}));
 }
 
 TEST(Correlation, AValidTargetIsUsedAsItIs) {
@@ -42,10 +40,10 @@ TEST(Correlation, AValidTargetIsUsedAsItIs) {
 
 TEST(Correlation, TheNearestCorrelationMatrixOfHighamsExample) {
     // Higham (2002), section 4: the nearest correlation matrix to this one.
-    const NearestCorrelation n = NearestCorrelationMatrix(Matrix({{1, 1, 0}, {1, 1, 1}, {0, 1, 1}}));
+    const NearestCorrelation n =
+        NearestCorrelationMatrix(Matrix({{1, 1, 0}, {1, 1, 1}, {0, 1, 1}}));
     ASSERT_TRUE(n.Changed);
-    const double expected[3][3] = {
-        {1, 0.7607, 0.1573}, {0.7607, 1, 0.7607}, {0.1573, 0.7607, 1}};
+    const double expected[3][3] = {{1, 0.7607, 0.1573}, {0.7607, 1, 0.7607}, {0.1573, 0.7607, 1}};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR(n.Matrix.At(i, j), expected[i][j], 1e-4) << i << "," << j;

@@ -45,11 +45,12 @@ struct RunOf {
 };
 
 RunOf Extended(const Estimate& e, const EstimateExtensions& x, std::uint16_t n, std::uint32_t start,
-             const RunCallback& callback = {}) {
+               const RunCallback& callback = {}) {
     RunOf r;
     ResultStore store;
     r.Seed = {start};
-    r.Status = RunExtendedSimulation(e, x, Settings(n), r.Seed, store, r.Result, r.Outcome, callback);
+    r.Status =
+        RunExtendedSimulation(e, x, Settings(n), r.Seed, store, r.Result, r.Outcome, callback);
     r.SortedTotals = Totals(store, n);
     return r;
 }
@@ -124,15 +125,15 @@ TEST(ExtendedRun, ItemSamplesFollowThePlainLoopAroundAZeroFirstUniform) {
         ResultStore reference;
         RandomSeed referenceSeed{start};
         SampleTotalsReference(e, 2000, referenceSeed, reference, {});
-        for (const EstimateExtensions* x : {&withEvent, static_cast<EstimateExtensions*>(nullptr)}) {
+        for (const EstimateExtensions* x :
+             {&withEvent, static_cast<EstimateExtensions*>(nullptr)}) {
             const RunOf r = Extended(e, x ? *x : EstimateExtensions{}, 2000, start);
             EXPECT_EQ(r.Seed, referenceSeed);
             std::vector<double> itemTotals(2000, 0.0);
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 2000; ++i)
-                    itemTotals[static_cast<std::size_t>(i)] =
-                        RoundReal6(itemTotals[static_cast<std::size_t>(i)] +
-                                   r.Outcome.Samples.Item(j)[i]);
+                    itemTotals[static_cast<std::size_t>(i)] = RoundReal6(
+                        itemTotals[static_cast<std::size_t>(i)] + r.Outcome.Samples.Item(j)[i]);
             EXPECT_EQ(itemTotals, Totals(reference, 2000));
         }
     }
@@ -202,8 +203,8 @@ TEST(ExtendedRun, AnInconsistentTargetIsReplacedByTheNearestAndReached) {
     const CorrelationOutcome& o = r.Outcome.Correlation;
     ASSERT_TRUE(o.Adjusted);
     EXPECT_GT(o.LargestChange, 0.3);
-    EXPECT_EQ(CorrelationAdjustmentText(o).rfind("The correlations asked for are not consistent", 0),
-              0u);
+    EXPECT_EQ(
+        CorrelationAdjustmentText(o).rfind("The correlations asked for are not consistent", 0), 0u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(o.Used.At(i, i), 1);
         for (int j = 0; j < 3; ++j)
@@ -233,8 +234,9 @@ TEST(ExtendedRun, TwoIdenticalItemsAtOneMoveInStep) {
 }
 
 TEST(ExtendedRun, DriversRankTheLargestInfluenceFirst) {
-    const Estimate e = test::EstimateOf({test::Triangular(1, 2, 3), test::Triangular(500, 1000, 4000),
-                                         test::Triangular(50, 100, 200)});
+    const Estimate e =
+        test::EstimateOf({test::Triangular(1, 2, 3), test::Triangular(500, 1000, 4000),
+                          test::Triangular(50, 100, 200)});
     EstimateExtensions x;
     x.RiskEvents = {Event(0.5, 1000, 2000, 3000)};
     const RunOf r = Extended(e, x, 10000, 8);
