@@ -15,8 +15,7 @@ namespace orv::cli {
 // item order, plus "Items" (their numbers); null without correlation.
 nlohmann::json CorrelationJson(const ExtendedOutcome& outcome);
 // [{"Description", "Occurrences", "MeanImpact"}] in event order.
-nlohmann::json RiskEventsJson(const EstimateExtensions& extensions,
-                              const ExtendedOutcome& outcome);
+nlohmann::json RiskEventsJson(const EstimateExtensions& extensions, const ExtendedOutcome& outcome);
 // [{"Kind": "Item" | "Event", "Index", "Description", "RankCorrelation",
 //   "ContributionToVariance"}], largest first.
 nlohmann::json DriversJson(const ExtendedOutcome& outcome);

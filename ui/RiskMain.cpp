@@ -1,12 +1,15 @@
 #include "RiskMain.h"
 
 #include "Choosers.h"
+#include "Correlations.h"
+#include "Drivers.h"
 #include "EditForm.h"
 #include "Heading.h"
 #include "HelpContext.h"
 #include "OrvSplsh.h"
 #include "Printouts.h"
 #include "QtText.h"
+#include "RiskEvents.h"
 #include "RskAbout.h"
 #include "SettingDialog.h"
 #include "ShowGraf.h"
@@ -19,10 +22,12 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 #include "distributions/Distributions.h"
+#include "distributions/EstimateJson.h"
 #include "distributions/PrnImport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
@@ -30,6 +35,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolTip>
 
@@ -91,7 +97,8 @@ QString costCell(double value) {
         GroupThousands(FormatNumber(value, 10, 0, 0, false), SystemSeparators()));
 }
 
-const QString kFilter = QStringLiteral("Orvalis Files (*.[rR][sS][kK])");
+const QString kFilter = QStringLiteral("Orvalis Files (*.[rR][sS][kK]);;"
+                                       "Orvalis Extended Estimates (*.[oO][rR][vV])");
 
 } // namespace
 
@@ -186,6 +193,11 @@ void TMainForm::buildButtons() {
     }
     btnHelp->setIcon(helpPicture());
     btnClose->setIcon(closePicture());
+    // In the strip below the buttons, so the window keeps its layout.
+    lblExtensions = new QLabel(client);
+    lblExtensions->setObjectName(QStringLiteral("lblExtensions"));
+    lblExtensions->setGeometry(largeGap, largeTop + 33 + 2, kClientWidth - 2 * largeGap, 18);
+    lblExtensions->hide();
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
     connect(btnInsert, &QPushButton::clicked, this, [this] { btnInsertClick(); });
@@ -235,6 +247,10 @@ void TMainForm::buildMenu() {
                          HelpContexts::Options);
     Classes1 = addItem(options, "Classes1", "C&lasses", QKeySequence(Qt::ALT | Qt::Key_L),
                        HelpContexts::Options);
+    options->addSeparator();
+    Correlations1 =
+        addItem(options, "Correlations1", "Co&rrelations...", {}, HelpContexts::Options);
+    RiskEvents1 = addItem(options, "RiskEvents1", "Risk &Events...", {}, HelpContexts::Options);
 
     QMenu* helpMenu = bar->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
@@ -262,6 +278,8 @@ void TMainForm::buildMenu() {
     connect(NoIterations1, &QAction::triggered, this, [this] { NoIterations1Click(); });
     connect(SeedValue1, &QAction::triggered, this, [this] { SeedValue1Click(); });
     connect(Classes1, &QAction::triggered, this, [this] { Classes1Click(); });
+    connect(Correlations1, &QAction::triggered, this, [this] { Correlations1Click(); });
+    connect(RiskEvents1, &QAction::triggered, this, [this] { RiskEvents1Click(); });
 }
 
 void TMainForm::CreateForms() {
@@ -276,10 +294,17 @@ void TMainForm::CreateForms() {
     SeedForm = new TSeedForm(state_, messages_, help_, this);
     Graph = new TGraph(state_, messages_, help_, this);
     StatsForm = new TStatsForm(state_, messages_, help_, this);
+    CorrelationsForm = new TCorrelationsForm(state_, messages_, this);
+    RiskEventsForm = new TRiskEventsForm(state_, messages_, this);
     Graph->SetStatisticsWindow(StatsForm);
     Graph->SetPrintHandler([this] { PrintGraph(*Graph, state_, *chooser_, *printer_, messages_); });
-    StatsForm->SetPrintHandler(
-        [this] { PrintStatistics(*StatsForm, state_, *chooser_, *printer_, messages_); });
+    const int driversTab = AddDriversPage(*StatsForm, state_);
+    StatsForm->SetPrintHandler([this, driversTab] {
+        if (StatsForm->TabSet1->currentIndex() == driversTab)
+            PrintDrivers(StatsForm, state_, *chooser_, *printer_, messages_);
+        else
+            PrintStatistics(*StatsForm, state_, *chooser_, *printer_, messages_);
+    });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
 }
 
@@ -376,6 +401,8 @@ void TMainForm::ClearEstimate(bool& confirmed) {
     for (int r = 1; r <= doc.ItemCount + 3 && r < kGridRows; ++r)
         clearRow(r);
     doc.ClearItems();
+    state_.Extensions = {};
+    updateExtensionsLabel();
     confirmed = true;
     updateAnalyzeButton();
 }
@@ -446,6 +473,8 @@ void TMainForm::btnInsertClick() {
     doc.OpenSlotAt(doc.CurrentLine);
     storeEditBuffer(doc.CurrentLine);
     ++doc.ItemCount;
+    ItemInsertedIntoGroups(state_.Extensions.Correlations, doc.CurrentLine);
+    updateExtensionsLabel();
     for (int r = doc.CurrentLine; r <= doc.ItemCount; ++r)
         ShowItemRow(r, doc.Item(r));
 }
@@ -463,6 +492,8 @@ void TMainForm::btnDeleteClick() {
                                     QStringLiteral(" ?")))
         return;
     doc.ModifiedFlag = true;
+    ItemRemovedFromGroups(state_.Extensions.Correlations, doc.CurrentLine);
+    updateExtensionsLabel();
     doc.RemoveSlotAt(doc.CurrentLine);
     if (doc.CurrentLine > doc.ItemCount)
         --doc.CurrentLine;
@@ -526,6 +557,12 @@ void TMainForm::Open1Click() {
     if (!chosen)
         return;
     doc.EstimateFileName = chosen->toStdString();
+    if (IsExtendedEstimatePath(doc.EstimateFileName)) {
+        openExtended(doc.EstimateFileName);
+        return;
+    }
+    state_.Extensions = {};
+    updateExtensionsLabel();
     const EstimateReadResult r = ReadEstimateFile(doc.EstimateFileName);
     const EstimateFileContent& c = r.Content;
     // What was read before a failure keeps its new value.
@@ -564,9 +601,51 @@ void TMainForm::Open1Click() {
                            QString::fromStdString(corrected) + QStringLiteral("."));
 }
 
+void TMainForm::openExtended(const std::string& path) {
+    Estimate& doc = state_.Document;
+    const EstimateJsonResult r = ReadEstimateJsonFile(path);
+    if (!r.Ok()) {
+        doc.ClearItems();
+        updateAnalyzeButton();
+        fileError(QString::fromStdString(r.Message));
+        return;
+    }
+    const ExtendedEstimateContent& c = r.Content;
+    doc.Heading = c.Base.Heading;
+    state_.Settings.Iterations = c.Base.Iterations;
+    state_.Settings.Classes = c.Base.Classes;
+    state_.Settings.SeedValue = c.SeedValue;
+    SetSeed(state_.Generator, c.SeedValue);
+    state_.Extensions = c.Extensions;
+    doc.ModifiedFlag = false;
+    doc.CurrentLine = 1;
+    showReadItems(c.Base.Items);
+    updateExtensionsLabel();
+}
+
+void TMainForm::updateExtensionsLabel() {
+    const EstimateExtensions& x = state_.Extensions;
+    lblExtensions->setVisible(!x.Empty());
+    lblExtensions->setText(QStringLiteral("Correlation groups: %1    Risk events: %2")
+                               .arg(x.Correlations.size())
+                               .arg(x.RiskEvents.size()));
+}
+
 bool TMainForm::writeEstimate(const QString& path) {
-    const FileError e =
-        WriteEstimateFile(path.toStdString(), ContentOf(state_.Document, state_.Settings));
+    const std::string file = path.toStdString();
+    const EstimateExtensions& x = state_.Extensions;
+    if (!IsExtendedEstimatePath(file) && !x.Empty() &&
+        !messages_.AskYesCancel(
+            this, MessageKind::Warning,
+            QStringLiteral("An .rsk file cannot hold the estimate's %1 correlation group(s) and "
+                           "%2 risk event(s): they would be lost.\n"
+                           "Save as .rsk without them?")
+                .arg(x.Correlations.size())
+                .arg(x.RiskEvents.size())))
+        return false;
+    const ExtendedEstimateContent content{ContentOf(state_.Document, state_.Settings),
+                                          state_.Settings.SeedValue, x};
+    const FileError e = WriteAnyEstimateFile(file, content);
     if (e != FileError::None) {
         fileError(QString::fromStdString(FileErrorText(e)));
         return false;
@@ -620,6 +699,8 @@ void TMainForm::ImportASCII1Click() {
     const FileError e = ReadWholeFile(chosen->toStdString(), bytes);
     // The imported estimate is a new, nameless one.
     doc.Heading = ProjectHeading{};
+    state_.Extensions = {};
+    updateExtensionsLabel();
     doc.EstimateFileName.clear();
     if (e != FileError::None) {
         fileError(QString::fromStdString(FileErrorText(e)));
@@ -697,6 +778,26 @@ void TMainForm::SeedValue1Click() {
 
 void TMainForm::Classes1Click() {
     SetClasses->exec();
+}
+
+void TMainForm::Correlations1Click() {
+    if (CorrelationsForm->exec() != QDialog::Accepted)
+        return;
+    if (CorrelationsForm->Groups() != state_.Extensions.Correlations) {
+        state_.Extensions.Correlations = CorrelationsForm->Groups();
+        state_.Document.ModifiedFlag = true;
+    }
+    updateExtensionsLabel();
+}
+
+void TMainForm::RiskEvents1Click() {
+    if (RiskEventsForm->exec() != QDialog::Accepted)
+        return;
+    if (RiskEventsForm->Events() != state_.Extensions.RiskEvents) {
+        state_.Extensions.RiskEvents = RiskEventsForm->Events();
+        state_.Document.ModifiedFlag = true;
+    }
+    updateExtensionsLabel();
 }
 
 void TMainForm::btnAnalyzeClick() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QPrinter;
 class QPushButton;
 
@@ -31,6 +32,8 @@ class TSeedForm;
 class TSimulForm;
 class TGraph;
 class TStatsForm;
+class TCorrelationsForm;
+class TRiskEventsForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -71,6 +74,8 @@ public:
     void NoIterations1Click();
     void SeedValue1Click();
     void Classes1Click();
+    void Correlations1Click();
+    void RiskEvents1Click();
     void btnAnalyzeClick();
     void btnAddClick();
     void btnInsertClick();
@@ -99,6 +104,11 @@ public:
     QAction* NoIterations1;
     QAction* SeedValue1;
     QAction* Classes1;
+    QAction* Correlations1;
+    QAction* RiskEvents1;
+    // How many correlation groups and risk events the estimate has; shown
+    // below the buttons only when it has any.
+    QLabel* lblExtensions;
     QAction* Contents1;
     QAction* Search1;
     QAction* AboutORV1;
@@ -112,6 +122,8 @@ public:
     TSeedForm* SeedForm = nullptr;
     TGraph* Graph = nullptr;
     TStatsForm* StatsForm = nullptr;
+    TCorrelationsForm* CorrelationsForm = nullptr;
+    TRiskEventsForm* RiskEventsForm = nullptr;
 
     QPrinter& Printer() { return *printer_; }
 
@@ -139,6 +151,9 @@ private:
     // Puts items read from a file into the table and the grid.
     void showReadItems(const std::vector<CostItem>& items);
     void fileError(const QString& text);
+    // Open of an .orv file: everything it holds, or its message.
+    void openExtended(const std::string& path);
+    void updateExtensionsLabel();
 
     MainState state_;
     MessageService messages_;

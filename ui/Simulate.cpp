@@ -99,20 +99,20 @@ void TSimulForm::run() {
     running_ = true;
     TimeMark mark;
     MarkTime(mark);
-    lastStatus_ =
-        RunSimulation(state_.Document, state_.Settings, state_.Generator, *state_.Totals,
-                      state_.Result, [this, &mark](const RunProgress& p) {
-                          if (p.Phase == RunPhase::SamplingDone) {
-                              // The sampling phase stays on screen for at least a second.
-                              WaitSinceMark(mark, 1000);
-                              setHeadline(QStringLiteral("Analyzing Simulation Results"), 56);
-                              lblShowProgress->clear();
-                              lblItersSoFar->clear();
-                              repaint();
-                              return stopRequested_;
-                          }
-                          return progress(p);
-                      });
+    lastStatus_ = RunExtendedSimulation(
+        state_.Document, state_.Extensions, state_.Settings, state_.Generator, *state_.Totals,
+        state_.Result, state_.Outcome, [this, &mark](const RunProgress& p) {
+            if (p.Phase == RunPhase::SamplingDone) {
+                // The sampling phase stays on screen for at least a second.
+                WaitSinceMark(mark, 1000);
+                setHeadline(QStringLiteral("Analyzing Simulation Results"), 56);
+                lblShowProgress->clear();
+                lblItersSoFar->clear();
+                repaint();
+                return stopRequested_;
+            }
+            return progress(p);
+        });
     running_ = false;
     if (lastStatus_ == RunStatus::Completed) {
         state_.HasResult = true;

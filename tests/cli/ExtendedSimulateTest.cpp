@@ -14,7 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-
 std::vector<std::vector<double>> CsvRows(const std::string& text, std::string& header) {
     std::istringstream in(text);
     std::getline(in, header);
@@ -33,10 +32,10 @@ TEST(CliExtendedSimulate, AnOrvWithoutExtensionsGivesTheRsksResults) {
     CliTempDir dir;
     const std::string orv = dir.path + "/sample.orv";
     ASSERT_EQ(RunCli({"convert", ORV_SAMPLE_ESTIMATE, orv}).status, 0);
-    const CliRun a = RunCli({"simulate", ORV_SAMPLE_ESTIMATE, "--seed", "-5", "--iterations", "40000",
-                             "--json", "--totals"});
-    const CliRun b = RunCli({"simulate", orv, "--seed", "-5", "--iterations", "40000", "--json",
-                             "--totals"});
+    const CliRun a = RunCli({"simulate", ORV_SAMPLE_ESTIMATE, "--seed", "-5", "--iterations",
+                             "40000", "--json", "--totals"});
+    const CliRun b =
+        RunCli({"simulate", orv, "--seed", "-5", "--iterations", "40000", "--json", "--totals"});
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     json ja = json::parse(a.out), jb = json::parse(b.out);

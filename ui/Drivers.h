@@ -1,0 +1,35 @@
+// The statistics window's Drivers page: the tornado chart of the last run's
+// drivers (every item and event by the rank correlation of its samples with
+// the total), and its printout.
+#pragma once
+
+#include <QWidget>
+
+class QPrinter;
+
+namespace orv::ui {
+
+class DialogChooser;
+class MessageService;
+class TStatsForm;
+struct MainState;
+
+class TDriversPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDriversPage(const MainState& state, QWidget* parent = nullptr);
+
+    QWidget* Chart; // the tornado chart's canvas
+
+private:
+    const MainState& state_;
+};
+
+// Adds the Drivers page to the statistics window; returns its tab index.
+int AddDriversPage(TStatsForm& window, const MainState& state);
+
+// The statistics window's Print on the Drivers page.
+void PrintDrivers(QWidget* parent, MainState& state, DialogChooser& chooser, QPrinter& printer,
+                  MessageService& messages);
+
+} // namespace orv::ui
