@@ -75,9 +75,9 @@ void DrawTornado(QPainter& painter, const QRect& area, const std::vector<Tornado
         const int length =
             static_cast<int>(std::lround(std::clamp(bar.Value / largest, -1.0, 1.0) * half));
         const int inset = std::max(1, rowHeight / 6);
-        const QRect barRect = length >= 0
-                                  ? QRect(centre, top + inset, std::max(1, length), rowHeight - 2 * inset)
-                                  : QRect(centre + length, top + inset, -length, rowHeight - 2 * inset);
+        const QRect barRect =
+            length >= 0 ? QRect(centre, top + inset, std::max(1, length), rowHeight - 2 * inset)
+                        : QRect(centre + length, top + inset, -length, rowHeight - 2 * inset);
         painter.fillRect(barRect, bar.Event ? style.EventColour : style.ItemColour);
         painter.drawText(QRect(barLeft + barWidth + 6, top, valueWidth, rowHeight),
                          Qt::AlignLeft | Qt::AlignVCenter,
@@ -86,9 +86,9 @@ void DrawTornado(QPainter& painter, const QRect& area, const std::vector<Tornado
     painter.setPen(style.LineColour);
     painter.drawLine(centre, area.top(), centre, area.top() + std::max(1, shown) * rowHeight);
     if (shown < count)
-        painter.drawText(QRect(area.left(), area.top() + shown * rowHeight, area.width(), rowHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("... and %1 more").arg(count - shown));
+        painter.drawText(
+            QRect(area.left(), area.top() + shown * rowHeight, area.width(), rowHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("... and %1 more").arg(count - shown));
     painter.restore();
 }
 

@@ -21,10 +21,10 @@ struct DriverEntry;
 namespace orv {
 
 struct TornadoBar {
-    QString Label;       // the description
-    double Value = 0;    // rank correlation, -1 .. 1
-    double Share = 0;    // contribution to variance, percent
-    bool Event = false;  // an event's bar is drawn in its own colour
+    QString Label;      // the description
+    double Value = 0;   // rank correlation, -1 .. 1
+    double Share = 0;   // contribution to variance, percent
+    bool Event = false; // an event's bar is drawn in its own colour
 };
 
 struct TornadoStyle {

@@ -75,8 +75,7 @@ TCorrelationsForm::TCorrelationsForm(MainState& state, MessageService& messages,
 }
 
 void TCorrelationsForm::FormActivate() {
-    groups_ = state_.Extensions.Correlations;
-    undo_.reset();
+    groups_.Reset(state_.Extensions.Correlations);
     lbItems->clear();
     const Estimate& doc = state_.Document;
     for (int i = 1; i <= doc.ItemCount; ++i)
@@ -88,14 +87,14 @@ void TCorrelationsForm::FormActivate() {
 
 void TCorrelationsForm::showGroups() {
     lbGroups->clear();
-    for (const CorrelationGroup& g : groups_)
+    for (const CorrelationGroup& g : Groups())
         lbGroups->addItem(CorrelationGroupText(g));
-    btnUndo->setEnabled(undo_.has_value());
-    btnDeleteGroup->setEnabled(!groups_.empty());
+    btnUndo->setEnabled(groups_.CanUndo());
+    btnDeleteGroup->setEnabled(!Groups().empty());
     // The whole matrix: a set of groups may pass every pair's check and still
     // ask for correlations no set of samples can have.
     CorrelationOutcome o;
-    const CorrelationTarget t = BuildCorrelationTarget(groups_);
+    const CorrelationTarget t = BuildCorrelationTarget(Groups());
     const NearestCorrelation nearest = NearestCorrelationMatrix(t.Requested);
     if (nearest.Changed) {
         o.Adjusted = true;
@@ -112,8 +111,7 @@ bool TCorrelationsForm::change(std::vector<CorrelationGroup> next) {
         messages_.Error(this, QString::fromStdString(fault));
         return false;
     }
-    undo_ = std::move(groups_);
-    groups_ = std::move(next);
+    groups_.Change(std::move(next));
     showGroups();
     return true;
 }
@@ -131,7 +129,7 @@ void TCorrelationsForm::btnAddGroupClick() {
         return;
     }
     group.Coefficient = static_cast<double>(*c);
-    std::vector<CorrelationGroup> next = groups_;
+    std::vector<CorrelationGroup> next = Groups();
     next.push_back(group);
     if (change(std::move(next)))
         lbItems->clearSelection();
@@ -139,18 +137,15 @@ void TCorrelationsForm::btnAddGroupClick() {
 
 void TCorrelationsForm::btnDeleteGroupClick() {
     const int row = lbGroups->currentRow();
-    if (row < 0 || row >= static_cast<int>(groups_.size()))
+    if (row < 0 || row >= static_cast<int>(Groups().size()))
         return;
-    std::vector<CorrelationGroup> next = groups_;
+    std::vector<CorrelationGroup> next = Groups();
     next.erase(next.begin() + row);
     change(std::move(next));
 }
 
 void TCorrelationsForm::btnUndoClick() {
-    if (!undo_)
-        return;
-    groups_ = std::move(*undo_);
-    undo_.reset();
+    groups_.Undo();
     showGroups();
 }
 

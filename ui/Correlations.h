@@ -5,10 +5,10 @@
 #pragma once
 
 #include "OrvDialog.h"
+#include "UndoableList.h"
 
 #include "core/ExtendedEstimate.h"
 
-#include <optional>
 #include <vector>
 
 class QLabel;
@@ -30,9 +30,9 @@ public:
     TCorrelationsForm(MainState& state, MessageService& messages, QWidget* parent = nullptr);
 
     // The groups as edited (what OK hands over).
-    const std::vector<CorrelationGroup>& Groups() const { return groups_; }
+    const std::vector<CorrelationGroup>& Groups() const { return groups_.Items(); }
 
-    QListWidget* lbItems;  // the estimate's items, several may be chosen
+    QListWidget* lbItems; // the estimate's items, several may be chosen
     QLineEdit* editCoefficient;
     QPushButton* btnAddGroup;
     QListWidget* lbGroups; // the groups so far
@@ -57,8 +57,7 @@ private:
 
     MainState& state_;
     MessageService& messages_;
-    std::vector<CorrelationGroup> groups_;
-    std::optional<std::vector<CorrelationGroup>> undo_;
+    UndoableList<CorrelationGroup> groups_;
 };
 
 } // namespace orv::ui

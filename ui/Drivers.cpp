@@ -65,12 +65,12 @@ void PrintDrivers(QWidget* parent, MainState& state, DialogChooser& chooser, QPr
                   MessageService& messages) {
     if (!state.HasResult)
         return;
-    RunPrintJob(parent, chooser, printer, messages,
-                [&](QPainter& painter, const std::function<bool()>&) {
-                    DrawDriversPage(painter, TornadoBarsOf(state.Outcome.Drivers),
-                                    CurrentPrintContext(state.Document.Heading, SystemSeparators()));
-                    return true;
-                });
+    RunPrintJob(
+        parent, chooser, printer, messages, [&](QPainter& painter, const std::function<bool()>&) {
+            DrawDriversPage(painter, TornadoBarsOf(state.Outcome.Drivers),
+                            CurrentPrintContext(state.Document.Heading, SystemSeparators()));
+            return true;
+        });
 }
 
 } // namespace orv::ui

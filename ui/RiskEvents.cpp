@@ -26,9 +26,8 @@ QString numberText(long double value) {
     return text;
 }
 
-constexpr DistributionType kDistributions[] = {DistributionType::Triangular,
-                                               DistributionType::Normal,
-                                               DistributionType::LogNormal};
+constexpr DistributionType kDistributions[] = {
+    DistributionType::Triangular, DistributionType::Normal, DistributionType::LogNormal};
 
 } // namespace
 
@@ -119,18 +118,18 @@ void TRiskEventEditor::btnOKClick() {
     const CheckOutcome outcome = CheckItem(texts, buffer);
     if (!outcome.Passed()) {
         messages_.Error(this, MessageText(EditorMessage(outcome.Failure)));
-        QLineEdit* focus = outcome.Focus == EditorField::editLowCost    ? editLowCost
-                           : outcome.Focus == EditorField::editHighCost ? editHighCost
-                           : outcome.Focus == EditorField::editDescription
-                               ? editDescription
-                               : editLikelyCost;
+        QLineEdit* focus = outcome.Focus == EditorField::editLowCost       ? editLowCost
+                           : outcome.Focus == EditorField::editHighCost    ? editHighCost
+                           : outcome.Focus == EditorField::editDescription ? editDescription
+                                                                           : editLikelyCost;
         focus->setFocus();
         return;
     }
     const std::optional<long double> percent =
         ParseReal(editProbability->text().toStdString(), texts.DecimalSeparator);
     if (!percent || !(*percent > 0 && *percent <= 100)) {
-        messages_.Error(this, QStringLiteral("The probability must be above 0 % and at most 100 %."));
+        messages_.Error(this,
+                        QStringLiteral("The probability must be above 0 % and at most 100 %."));
         editProbability->setFocus();
         return;
     }
@@ -151,9 +150,8 @@ TRiskEventsForm::TRiskEventsForm(MainState& state, MessageService& messages, QWi
         QPushButton** button;
         const char* caption;
     };
-    const Button buttons[] = {{&btnAdd, "&Add"},       {&btnEdit, "&Edit"},
-                              {&btnDelete, "&Delete"}, {&btnUndo, "&Undo"},
-                              {&btnOK, "OK"},          {&btnCancel, "Cancel"}};
+    const Button buttons[] = {{&btnAdd, "&Add"},   {&btnEdit, "&Edit"}, {&btnDelete, "&Delete"},
+                              {&btnUndo, "&Undo"}, {&btnOK, "OK"},      {&btnCancel, "Cancel"}};
     int y = 12;
     for (const Button& b : buttons) {
         *b.button = new QPushButton(QString::fromLatin1(b.caption), this);
@@ -173,73 +171,69 @@ TRiskEventsForm::TRiskEventsForm(MainState& state, MessageService& messages, QWi
 }
 
 void TRiskEventsForm::FormActivate() {
-    events_ = state_.Extensions.RiskEvents;
-    undo_.reset();
+    events_.Reset(state_.Extensions.RiskEvents);
     showEvents();
 }
 
 void TRiskEventsForm::showEvents() {
     const int row = lbEvents->currentRow();
     lbEvents->clear();
-    for (const RiskEvent& e : events_)
+    for (const RiskEvent& e : Events())
         lbEvents->addItem(RiskEventText(e));
-    if (!events_.empty())
-        lbEvents->setCurrentRow(std::clamp(row, 0, static_cast<int>(events_.size()) - 1));
-    btnAdd->setEnabled(static_cast<int>(events_.size()) < kMaxRiskEvents);
-    btnEdit->setEnabled(!events_.empty());
-    btnDelete->setEnabled(!events_.empty());
-    btnUndo->setEnabled(undo_.has_value());
+    if (!Events().empty())
+        lbEvents->setCurrentRow(std::clamp(row, 0, static_cast<int>(Events().size()) - 1));
+    btnAdd->setEnabled(static_cast<int>(Events().size()) < kMaxRiskEvents);
+    btnEdit->setEnabled(!Events().empty());
+    btnDelete->setEnabled(!Events().empty());
+    btnUndo->setEnabled(events_.CanUndo());
 }
 
 void TRiskEventsForm::change(std::vector<RiskEvent> next) {
-    undo_ = std::move(events_);
-    events_ = std::move(next);
+    events_.Change(std::move(next));
     showEvents();
 }
 
 void TRiskEventsForm::btnAddClick() {
-    if (static_cast<int>(events_.size()) >= kMaxRiskEvents)
+    if (static_cast<int>(Events().size()) >= kMaxRiskEvents)
         return;
     editor->Load(std::nullopt);
     if (editor->exec() != QDialog::Accepted)
         return;
-    std::vector<RiskEvent> next = events_;
+    std::vector<RiskEvent> next = Events();
     next.push_back(editor->Event());
     change(std::move(next));
-    lbEvents->setCurrentRow(static_cast<int>(events_.size()) - 1);
+    lbEvents->setCurrentRow(static_cast<int>(Events().size()) - 1);
 }
 
 void TRiskEventsForm::btnEditClick() {
     const int row = lbEvents->currentRow();
-    if (row < 0 || row >= static_cast<int>(events_.size()))
+    if (row < 0 || row >= static_cast<int>(Events().size()))
         return;
-    editor->Load(events_[static_cast<std::size_t>(row)]);
+    editor->Load(Events()[static_cast<std::size_t>(row)]);
     if (editor->exec() != QDialog::Accepted)
         return;
-    std::vector<RiskEvent> next = events_;
+    std::vector<RiskEvent> next = Events();
     next[static_cast<std::size_t>(row)] = editor->Event();
     change(std::move(next));
 }
 
 void TRiskEventsForm::btnDeleteClick() {
     const int row = lbEvents->currentRow();
-    if (row < 0 || row >= static_cast<int>(events_.size()))
+    if (row < 0 || row >= static_cast<int>(Events().size()))
         return;
-    if (!messages_.AskYesCancel(this, MessageKind::Confirmation,
-                                QStringLiteral("Do you really want to delete\n") +
-                                    ToQt(events_[static_cast<std::size_t>(row)].Impact.Description) +
-                                    QStringLiteral(" ?")))
+    if (!messages_.AskYesCancel(
+            this, MessageKind::Confirmation,
+            QStringLiteral("Do you really want to delete\n") +
+                ToQt(Events()[static_cast<std::size_t>(row)].Impact.Description) +
+                QStringLiteral(" ?")))
         return;
-    std::vector<RiskEvent> next = events_;
+    std::vector<RiskEvent> next = Events();
     next.erase(next.begin() + row);
     change(std::move(next));
 }
 
 void TRiskEventsForm::btnUndoClick() {
-    if (!undo_)
-        return;
-    events_ = std::move(*undo_);
-    undo_.reset();
+    events_.Undo();
     showEvents();
 }
 

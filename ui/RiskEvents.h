@@ -4,6 +4,7 @@
 #pragma once
 
 #include "OrvDialog.h"
+#include "UndoableList.h"
 
 #include "core/ExtendedEstimate.h"
 
@@ -54,7 +55,7 @@ class TRiskEventsForm : public OrvDialog {
 public:
     TRiskEventsForm(MainState& state, MessageService& messages, QWidget* parent = nullptr);
 
-    const std::vector<RiskEvent>& Events() const { return events_; }
+    const std::vector<RiskEvent>& Events() const { return events_.Items(); }
 
     QListWidget* lbEvents;
     QPushButton* btnAdd;
@@ -79,8 +80,7 @@ private:
 
     MainState& state_;
     MessageService& messages_;
-    std::vector<RiskEvent> events_;
-    std::optional<std::vector<RiskEvent>> undo_;
+    UndoableList<RiskEvent> events_;
 };
 
 } // namespace orv::ui

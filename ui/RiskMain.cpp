@@ -780,23 +780,30 @@ void TMainForm::Classes1Click() {
     SetClasses->exec();
 }
 
-void TMainForm::Correlations1Click() {
-    if (CorrelationsForm->exec() != QDialog::Accepted)
+namespace {
+
+// Shows a dialog that edits one of the estimate's lists; when it is
+// confirmed with a change, the list takes it and the estimate is modified.
+template <typename Dialog, typename T>
+void editList(Dialog& dialog, const std::vector<T>& (Dialog::*edited)() const, std::vector<T>& list,
+              Estimate& doc) {
+    if (dialog.exec() != QDialog::Accepted || (dialog.*edited)() == list)
         return;
-    if (CorrelationsForm->Groups() != state_.Extensions.Correlations) {
-        state_.Extensions.Correlations = CorrelationsForm->Groups();
-        state_.Document.ModifiedFlag = true;
-    }
+    list = (dialog.*edited)();
+    doc.ModifiedFlag = true;
+}
+
+} // namespace
+
+void TMainForm::Correlations1Click() {
+    editList(*CorrelationsForm, &TCorrelationsForm::Groups, state_.Extensions.Correlations,
+             state_.Document);
     updateExtensionsLabel();
 }
 
 void TMainForm::RiskEvents1Click() {
-    if (RiskEventsForm->exec() != QDialog::Accepted)
-        return;
-    if (RiskEventsForm->Events() != state_.Extensions.RiskEvents) {
-        state_.Extensions.RiskEvents = RiskEventsForm->Events();
-        state_.Document.ModifiedFlag = true;
-    }
+    editList(*RiskEventsForm, &TRiskEventsForm::Events, state_.Extensions.RiskEvents,
+             state_.Document);
     updateExtensionsLabel();
 }
 

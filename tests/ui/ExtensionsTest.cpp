@@ -208,56 +208,61 @@ private slots:
     void theRiskEventEditorAppliesTheLineItemChecksAndAProbability() {
         MainWindowFixture f;
         fillFour(*f.form);
-        WithModal([&] { f.form->RiskEvents1Click(); }, [&](QWidget* w) {
-            auto* d = qobject_cast<TRiskEventsForm*>(w);
-            QVERIFY(d);
-            struct Entry {
-                const char* likely;
-                const char* low;
-                const char* high;
-                const char* probability;
-                QString message; // empty: accepted
-            };
-            const Entry entries[] = {
-                {"50", "60", "90", "10", QStringLiteral("Low Cost must be less than Likely Cost.")},
-                {"50", "20", "90", "0",
-                 QStringLiteral("The probability must be above 0 % and at most 100 %.")},
-                {"50", "20", "90", "100.5",
-                 QStringLiteral("The probability must be above 0 % and at most 100 %.")},
-                {"50", "20", "90", "25", QString()},
-            };
-            for (const Entry& e : entries) {
-                const std::size_t before = f.responder.Messages.size();
-                WithModal([&] { d->btnAddClick(); }, [&](QWidget* editorWindow) {
-                    auto* editor = qobject_cast<TRiskEventEditor*>(editorWindow);
-                    QVERIFY(editor);
-                    editor->editDescription->setText(QStringLiteral("Flood"));
-                    editor->editLikelyCost->setText(QString::fromLatin1(e.likely));
-                    editor->editLowCost->setText(QString::fromLatin1(e.low));
-                    editor->editHighCost->setText(QString::fromLatin1(e.high));
-                    editor->editProbability->setText(QString::fromLatin1(e.probability));
-                    editor->btnOKClick();
-                    if (editor->isVisible())
-                        editor->reject();
-                });
-                if (e.message.isEmpty()) {
-                    QCOMPARE(f.responder.Messages.size(), before);
-                } else {
-                    QCOMPARE(f.responder.Messages.size(), before + 1);
-                    QCOMPARE(f.texts().last(), e.message);
-                }
-            }
-            QCOMPARE(d->Events().size(), std::size_t{1});
-            QCOMPARE(d->Events()[0].Probability, 0.25);
-            QCOMPARE(d->Events()[0].Impact.ExpectedCost, RoundReal6(160.0L / 3));
-            QCOMPARE(d->lbEvents->item(0)->text(),
-                     QStringLiteral("Flood   25 %   Triangular 20 / 50 / 90"));
-            d->btnDeleteClick(); // answered Yes
-            QVERIFY(d->Events().empty());
-            d->btnUndoClick();
-            QCOMPARE(d->Events().size(), std::size_t{1});
-            d->accept();
-        });
+        WithModal([&] { f.form->RiskEvents1Click(); },
+                  [&](QWidget* w) {
+                      auto* d = qobject_cast<TRiskEventsForm*>(w);
+                      QVERIFY(d);
+                      struct Entry {
+                          const char* likely;
+                          const char* low;
+                          const char* high;
+                          const char* probability;
+                          QString message; // empty: accepted
+                      };
+                      const Entry entries[] = {
+                          {"50", "60", "90", "10",
+                           QStringLiteral("Low Cost must be less than Likely Cost.")},
+                          {"50", "20", "90", "0",
+                           QStringLiteral("The probability must be above 0 % and at most 100 %.")},
+                          {"50", "20", "90", "100.5",
+                           QStringLiteral("The probability must be above 0 % and at most 100 %.")},
+                          {"50", "20", "90", "25", QString()},
+                      };
+                      for (const Entry& e : entries) {
+                          const std::size_t before = f.responder.Messages.size();
+                          WithModal(
+                              [&] { d->btnAddClick(); },
+                              [&](QWidget* editorWindow) {
+                                  auto* editor = qobject_cast<TRiskEventEditor*>(editorWindow);
+                                  QVERIFY(editor);
+                                  editor->editDescription->setText(QStringLiteral("Flood"));
+                                  editor->editLikelyCost->setText(QString::fromLatin1(e.likely));
+                                  editor->editLowCost->setText(QString::fromLatin1(e.low));
+                                  editor->editHighCost->setText(QString::fromLatin1(e.high));
+                                  editor->editProbability->setText(
+                                      QString::fromLatin1(e.probability));
+                                  editor->btnOKClick();
+                                  if (editor->isVisible())
+                                      editor->reject();
+                              });
+                          if (e.message.isEmpty()) {
+                              QCOMPARE(f.responder.Messages.size(), before);
+                          } else {
+                              QCOMPARE(f.responder.Messages.size(), before + 1);
+                              QCOMPARE(f.texts().last(), e.message);
+                          }
+                      }
+                      QCOMPARE(d->Events().size(), std::size_t{1});
+                      QCOMPARE(d->Events()[0].Probability, 0.25);
+                      QCOMPARE(d->Events()[0].Impact.ExpectedCost, RoundReal6(160.0L / 3));
+                      QCOMPARE(d->lbEvents->item(0)->text(),
+                               QStringLiteral("Flood   25 %   Triangular 20 / 50 / 90"));
+                      d->btnDeleteClick(); // answered Yes
+                      QVERIFY(d->Events().empty());
+                      d->btnUndoClick();
+                      QCOMPARE(d->Events().size(), std::size_t{1});
+                      d->accept();
+                  });
         QCOMPARE(f.form->State().Extensions.RiskEvents.size(), std::size_t{1});
     }
 
