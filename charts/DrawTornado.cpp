@@ -50,7 +50,9 @@ void DrawTornado(QPainter& painter, const QRect& area, const std::vector<Tornado
     const int count = static_cast<int>(bars.size());
     const int shown = TornadoBarsShown(count, area.height(), style);
     const int rows = shown < count ? shown + 1 : std::max(1, shown);
-    const int rowHeight = std::max(style.MinRowHeight, area.height() / std::max(1, rows));
+    // Few bars keep rows of at most twice the smallest height, from the top.
+    const int rowHeight =
+        std::clamp(area.height() / std::max(1, rows), style.MinRowHeight, 2 * style.MinRowHeight);
 
     // Label column, bar column (its centre is 0), value column.
     const int labelWidth = area.width() * 3 / 10;

@@ -295,6 +295,9 @@ private slots:
             }
         QVERIFY(itemPixels > 0);
         QVERIFY(eventPixels > 0);
+        // For a look by eye: ORV_SCREENS=dir.
+        if (const QString dir = qEnvironmentVariable("ORV_SCREENS"); !dir.isEmpty())
+            page.save(dir + QStringLiteral("/drivers-printout.png"));
     }
 };
 
