@@ -24,6 +24,8 @@ struct Fault {
     std::string Message;
 };
 
+constexpr int kMaxJsonDepth = 16;
+
 [[noreturn]] void fail(std::string message) {
     throw Fault{std::move(message)};
 }
@@ -274,7 +276,14 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix) {
 EstimateJsonResult DecodeEstimateJson(std::string_view text) {
     EstimateJsonResult r;
     try {
-        const json root = json::parse(text);
+        // The format nests four levels deep; a deeper text is no estimate,
+        // and refusing it early keeps a crafted file from building a huge tree.
+        const json::parser_callback_t depthLimit = [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxJsonDepth)
+                fail("The file is nested too deeply to be an Orvalis estimate.");
+            return true;
+        };
+        const json root = json::parse(text, depthLimit);
         r.Content = readContent(root);
     } catch (const json::parse_error& e) {
         r.Error = FileError::BadRecord;

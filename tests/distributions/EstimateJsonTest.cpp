@@ -212,6 +212,19 @@ TEST(EstimateJson, RefusesANumberBeyondTheRangeOfReals) {
     EXPECT_EQ(DecodeEstimateJson(text).Message, "The file holds a number too large to read.");
 }
 
+TEST(EstimateJson, RefusesDeepNestingBeforeBuildingIt) {
+    json j = Document();
+    std::string deep(100000, '[');
+    deep += std::string(100000, ']');
+    std::string text = j.dump();
+    text.insert(text.size() - 1, ", \"extra\": " + deep);
+    EXPECT_EQ(DecodeEstimateJson(text).Message,
+              "The file is nested too deeply to be an Orvalis estimate.");
+    // Unknown keys of ordinary depth are ignored.
+    j["extra"] = {{"a", {1, {2, 3}}}};
+    EXPECT_TRUE(Decode(j).Ok());
+}
+
 TEST(EstimateJson, ANormalItemNeedsNoHighCost) {
     json j = Document();
     j[keys::kItems][1].erase(keys::kHigh);
