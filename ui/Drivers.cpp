@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QShowEvent>
 
 namespace orv::ui {
 namespace {
@@ -54,7 +55,21 @@ TDriversPage::TDriversPage(const MainState& state, QWidget* parent)
     note->setAlignment(Qt::AlignCenter);
     Chart = new TornadoCanvas(state_, this);
     Chart->setObjectName(QStringLiteral("TornadoChart"));
-    Chart->setGeometry(20, 64, 548, 276);
+    Chart->setGeometry(20, 64, 548, 256);
+    lblAdjusted = new QLabel(this);
+    lblAdjusted->setObjectName(QStringLiteral("lblAdjusted"));
+    lblAdjusted->setGeometry(20, 320, 548, 26);
+    lblAdjusted->setWordWrap(true);
+    QFont small = lblAdjusted->font();
+    small.setPixelSize(10);
+    lblAdjusted->setFont(small);
+}
+
+void TDriversPage::showEvent(QShowEvent* event) {
+    lblAdjusted->setText(state_.HasResult ? QString::fromStdString(CorrelationAdjustmentText(
+                                                state_.Outcome.Correlation))
+                                          : QString());
+    QWidget::showEvent(event);
 }
 
 int AddDriversPage(TStatsForm& window, const MainState& state) {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPrinter;
 
 namespace orv::ui {
@@ -19,7 +20,11 @@ class TDriversPage : public QWidget {
 public:
     explicit TDriversPage(const MainState& state, QWidget* parent = nullptr);
 
-    QWidget* Chart; // the tornado chart's canvas
+    QWidget* Chart;      // the tornado chart's canvas
+    QLabel* lblAdjusted; // what the run changed of correlations that could not all hold
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     const MainState& state_;

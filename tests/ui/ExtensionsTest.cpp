@@ -276,13 +276,26 @@ private slots:
         f.form->btnAnalyzeClick();
         QVERIFY(s.HasResult);
         QCOMPARE(s.Outcome.Drivers.size(), std::size_t{5});
+        const std::vector<DriverEntry> drivers = s.Outcome.Drivers;
         QTabBar* tabs = f.form->StatsForm->TabSet1;
         QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("D&rivers"));
+        // A run whose correlations could not all hold says so on the page.
+        s.Extensions.Correlations = {{{1, 2}, 0.9}, {{2, 3}, 0.9}, {{1, 3}, -0.9}};
+        f.form->btnAnalyzeClick();
+        auto* page = f.form->StatsForm->findChild<QWidget*>(QStringLiteral("DriversPage"));
+        QVERIFY(page);
+        f.form->StatsForm->show();
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QVERIFY(page->isVisible());
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("lblAdjusted"))
+                    ->text()
+                    .startsWith(QStringLiteral("The correlations asked for are not consistent")));
+        f.form->StatsForm->hide();
         // The page as printed: a bar per driver in the items' and the event's colours.
         QImage page(850, 1100, QImage::Format_RGB32);
         page.fill(Qt::white);
         QPainter painter(&page);
-        DrawDriversPage(painter, TornadoBarsOf(s.Outcome.Drivers),
+        DrawDriversPage(painter, TornadoBarsOf(drivers),
                         CurrentPrintContext(s.Document.Heading, Separators{}));
         painter.end();
         const TornadoStyle style;
