@@ -3,6 +3,7 @@
 #include "BenchEstimate.h"
 
 #include "simulation/Analysis.h"
+#include "simulation/ExtendedRun.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
 
@@ -20,12 +21,17 @@ int AllThreads() {
     return hw == 0 ? 1 : static_cast<int>(hw);
 }
 
-// The whole engine as Analyze runs it, and the figures of the statistics page.
-void WholeRun(benchmark::State& state, int threads) {
-    const Estimate e = bench::MixedHundredItems();
+SimulationSettings LargestRunSettings() {
     SimulationSettings settings;
     settings.Iterations = kIterations;
     settings.Classes = 50;
+    return settings;
+}
+
+// The whole engine as Analyze runs it, and the figures of the statistics page.
+void WholeRun(benchmark::State& state, int threads) {
+    const Estimate e = bench::MixedHundredItems();
+    const SimulationSettings settings = LargestRunSettings();
     ResultStore store;
     SimulationResult result;
     RandomSeed seed{1000u};
@@ -121,7 +127,55 @@ void BM_AnalyzeAndFigures(benchmark::State& state) {
     }
 }
 
+// The largest extended run: the 100 items all in one correlation group and
+// 100 risk events (one of the items' shapes each, probabilities 1 % to 100 %),
+// on one thread, against BM_WholeRun_OneThread.
+EstimateExtensions LargestExtensions(const Estimate& e) {
+    EstimateExtensions x;
+    CorrelationGroup all;
+    for (int i = 1; i <= e.ItemCount; ++i)
+        all.Items.push_back(i);
+    all.Coefficient = 0.5;
+    x.Correlations = {all};
+    for (int k = 1; k <= kMaxRiskEvents; ++k)
+        x.RiskEvents.push_back({k / 100.0, e.Item(k)});
+    return x;
+}
+
+void ExtendedRun(benchmark::State& state, const EstimateExtensions& x) {
+    const Estimate e = bench::MixedHundredItems();
+    const SimulationSettings settings = LargestRunSettings();
+    ResultStore store;
+    SimulationResult result;
+    ExtendedOutcome outcome;
+    RandomSeed seed{1000u};
+    const RunCallback nothing = [](const RunProgress&) { return false; };
+    for (auto _ : state) {
+        RunExtendedSimulation(e, x, settings, seed, store, result, outcome, nothing, RunOptions{1});
+        StatisticsFigures f = ComputeStatisticsFigures(result, store, e);
+        benchmark::DoNotOptimize(f);
+    }
+}
+
+void BM_ExtendedRun_Largest(benchmark::State& state) {
+    ExtendedRun(state, LargestExtensions(bench::MixedHundredItems()));
+}
+// Only the group, or only the events.
+void BM_ExtendedRun_CorrelationOnly(benchmark::State& state) {
+    EstimateExtensions x = LargestExtensions(bench::MixedHundredItems());
+    x.RiskEvents.clear();
+    ExtendedRun(state, x);
+}
+void BM_ExtendedRun_EventsOnly(benchmark::State& state) {
+    EstimateExtensions x = LargestExtensions(bench::MixedHundredItems());
+    x.Correlations.clear();
+    ExtendedRun(state, x);
+}
+
 BENCHMARK(BM_WholeRun_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtendedRun_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtendedRun_CorrelationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtendedRun_EventsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_AllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_ReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sampling_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,8 +1,10 @@
 #include "CliOutput.h"
 
 #include "core/Text.h"
+#include "distributions/EstimateJson.h"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,15 @@ bool IsPrnFileName(const std::string& path) {
 
 std::string Utf8(const std::string& stored) {
     return Cp1252ToUtf8(stored);
+}
+
+std::string PaddedUtf8(const std::string& stored, int width) {
+    std::string text = Utf8(stored);
+    int chars = 0;
+    for (unsigned char ch : text)
+        chars += (ch & 0xC0) != 0x80;
+    text.append(static_cast<std::size_t>(std::max(0, width - chars)), ' ');
+    return text;
 }
 
 nlohmann::json JsonReal(double value) {
@@ -142,7 +153,7 @@ bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes) {
     return false;
 }
 
-bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content) {
+bool ReadEstimateOrReport(const std::string& path, ExtendedEstimateContent& content) {
     if (IsPrnFileName(path)) {
         std::cerr << "orv-cli: " << path
                   << ": this is a text import file (.prn), not an estimate file; make an "
@@ -150,15 +161,20 @@ bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content)
                   << path << " --out FILE.rsk\n";
         return false;
     }
-    const EstimateReadResult r = ReadEstimateFile(path);
+    EstimateJsonResult r = ReadAnyEstimateFile(path);
     if (!r.Ok()) {
-        std::cerr << "orv-cli: " << path << ": " << FileErrorText(r.Error);
-        if (!r.Detail.empty())
-            std::cerr << " (" << r.Detail << ")";
-        std::cerr << "\n";
+        std::cerr << "orv-cli: " << path << ": " << r.Message << "\n";
         return false;
     }
-    content = r.Content;
+    content = std::move(r.Content);
+    return true;
+}
+
+bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content) {
+    ExtendedEstimateContent extended;
+    if (!ReadEstimateOrReport(path, extended))
+        return false;
+    content = std::move(extended.Base);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/EstimateFile.h"
+#include "core/ExtendedEstimate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,10 @@ bool IsPrnFileName(const std::string& path);
 
 // A stored text (Windows-1252) as UTF-8 for the terminal and JSON.
 std::string Utf8(const std::string& stored);
+
+// A stored text as UTF-8, padded with blanks to `width` characters (not
+// bytes).
+std::string PaddedUtf8(const std::string& stored, int width);
 
 // A real as a JSON number that keeps 17 significant digits.
 nlohmann::json JsonReal(double value);
@@ -51,9 +56,11 @@ private:
 // failure prints "orv-cli: FILE: error" to stderr and returns false.
 bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes);
 
-// Reads an estimate file; on failure prints "orv-cli: FILE: error" to
-// stderr and returns false.  A .prn file is not read: the message says it is
-// a text import file and names orv-cli import.
+// Reads an estimate file of either type (by its extension); on failure
+// prints "orv-cli: FILE: error" to stderr and returns false.  A .prn file is
+// not read: the message says it is a text import file and names orv-cli import.
+bool ReadEstimateOrReport(const std::string& path, ExtendedEstimateContent& content);
+// The same, keeping what an .rsk holds.
 bool ReadEstimateOrReport(const std::string& path, EstimateFileContent& content);
 
 } // namespace orv::cli

@@ -3,6 +3,7 @@
 #include "CliOutput.h"
 #include "RunSettings.h"
 
+#include "distributions/EstimateJson.h"
 #include "printing/CostDataPrintout.h"
 #include "printing/Report.h"
 #include "simulation/ResultFiles.h"
@@ -62,12 +63,15 @@ int runPrint(const PrintOptions& o) {
         std::cerr << "orv-cli: print needs --costs OUT.pdf or --report OUT.pdf\n";
         return 2;
     }
-    EstimateFileContent content;
-    if (!ReadEstimateOrReport(o.file, content))
+    ExtendedEstimateContent extended;
+    if (!ReadEstimateOrReport(o.file, extended))
         return 1;
+    const EstimateFileContent& content = extended.Base;
     std::optional<RunSetup> setup;
     if (!o.report.empty()) {
-        setup = SetUpRun(o.run, content, o.file);
+        setup = SetUpRun(o.run, content, o.file,
+                         IsExtendedEstimatePath(o.file) ? std::optional(extended.SeedValue)
+                                                        : std::nullopt);
         if (!setup)
             return 2;
     }
@@ -91,7 +95,7 @@ int runPrint(const PrintOptions& o) {
                   << estimate.ItemCount << " item(s)\n";
     }
     if (!o.report.empty()) {
-        const CompletedRun run = RunEstimate(estimate, *setup);
+        const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup);
         const ReportContent report{estimate,
                                    run.Result,
                                    *run.Totals,
@@ -116,7 +120,7 @@ void AddPrintCommand(CLI::App& app) {
     auto opts = std::make_shared<PrintOptions>();
     CLI::App* cmd = app.add_subcommand(
         "print", "Print an estimate file's cost data, or the whole report, to a PDF file");
-    cmd->add_option("file", opts->file, "Estimate file (.rsk)")->required();
+    cmd->add_option("file", opts->file, "Estimate file (.rsk or .orv)")->required();
     cmd->add_option("--costs", opts->costs, "Write the cost data printout to this PDF file");
     cmd->add_option("--report", opts->report,
                     "Simulate, then write the whole report to this PDF file: the cost data, "

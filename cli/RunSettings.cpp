@@ -25,7 +25,7 @@ std::optional<std::int64_t> IntegerOption(const std::string& name, const std::st
 }
 
 std::optional<RunSetup> SetUpRun(const RunSettingOptions& o, const EstimateFileContent& content,
-                                 const std::string& file) {
+                                 const std::string& file, std::optional<std::int32_t> fileSeed) {
     RunSetup setup;
     SimulationSettings& settings = setup.Settings;
     settings.Iterations = content.Iterations;
@@ -55,12 +55,14 @@ std::optional<RunSetup> SetUpRun(const RunSettingOptions& o, const EstimateFileC
                   << " is outside 10 to 100; give --classes\n";
         return std::nullopt;
     }
-    setup.Seeded = !o.seed.empty();
-    if (setup.Seeded) {
+    setup.Seeded = !o.seed.empty() || fileSeed.has_value();
+    if (!o.seed.empty()) {
         const auto v = IntegerOption("--seed", o.seed, INT32_MIN, INT32_MAX);
         if (!v)
             return std::nullopt;
         SetSeed(setup.Seed, static_cast<std::int32_t>(*v));
+    } else if (fileSeed) {
+        SetSeed(setup.Seed, *fileSeed);
     } else {
         SeedFromClock(setup.Seed);
     }
@@ -68,11 +70,12 @@ std::optional<RunSetup> SetUpRun(const RunSettingOptions& o, const EstimateFileC
     return setup;
 }
 
-CompletedRun RunEstimate(const Estimate& estimate, RunSetup setup, int threads) {
+CompletedRun RunEstimate(const Estimate& estimate, const EstimateExtensions& extensions,
+                         RunSetup setup, int threads) {
     CompletedRun run;
     const RunCallback nothing = [](const RunProgress&) { return false; };
-    RunSimulation(estimate, setup.Settings, setup.Seed, *run.Totals, run.Result, nothing,
-                  RunOptions{threads});
+    RunExtendedSimulation(estimate, extensions, setup.Settings, setup.Seed, *run.Totals,
+                          run.Result, run.Outcome, nothing, RunOptions{threads});
     run.Figures = ComputeStatisticsFigures(run.Result, *run.Totals, estimate);
     return run;
 }

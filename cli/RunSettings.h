@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/EstimateFile.h"
+#include "simulation/ExtendedRun.h"
 #include "simulation/Random.h"
 #include "simulation/ResultStore.h"
 #include "simulation/SimulationResult.h"
@@ -39,17 +40,22 @@ struct RunSetup {
 
 // The file's iterations and classes unless the options give others (values
 // outside the accepted ranges are refused, and so are the file's own unless
-// an option replaces them), and the seed.  Nothing after the message on
+// an option replaces them), and the seed: --seed, else the file's own seed
+// (an .orv file keeps one), else the clock.  Nothing after the message on
 // stderr: wrong usage.
 std::optional<RunSetup> SetUpRun(const RunSettingOptions& options,
-                                 const EstimateFileContent& content, const std::string& file);
+                                 const EstimateFileContent& content, const std::string& file,
+                                 std::optional<std::int32_t> fileSeed = std::nullopt);
 
 struct CompletedRun {
     std::unique_ptr<ResultStore> Totals = std::make_unique<ResultStore>();
     SimulationResult Result;
     StatisticsFigures Figures;
+    ExtendedOutcome Outcome; // correlations, risk events and drivers, when the estimate has any
 };
 
-CompletedRun RunEstimate(const Estimate& estimate, RunSetup setup, int threads = 0);
+// The run of the estimate with its correlations and risk events (none: exactly the plain run).
+CompletedRun RunEstimate(const Estimate& estimate, const EstimateExtensions& extensions,
+                         RunSetup setup, int threads = 0);
 
 } // namespace orv::cli

@@ -46,12 +46,7 @@ int runShow(const ShowOptions& o) {
                  "  Exp Cost       Sigma          Mu       Shift\n";
     int n = 0;
     for (const CostItem& item : c.Items) {
-        std::string desc = Utf8(item.Description);
-        // Pad by characters, not bytes.
-        int chars = 0;
-        for (unsigned char ch : desc)
-            chars += (ch & 0xC0) != 0x80;
-        desc.append(static_cast<std::size_t>(std::max(0, 30 - chars)), ' ');
+        const std::string desc = PaddedUtf8(item.Description, 30);
         auto cost = [](double v) { return GroupThousands(FormatNumber(v, 10, 0, 0, false)); };
         auto param = [](double v) {
             std::string s = FormatNumber(v, 11, -2, 4, true);
@@ -73,7 +68,7 @@ void AddShowCommand(CLI::App& app) {
     auto opts = std::make_shared<ShowOptions>();
     CLI::App* cmd =
         app.add_subcommand("show", "Print an estimate file's heading, settings and items");
-    cmd->add_option("file", opts->file, "Estimate file (.rsk)")->required();
+    cmd->add_option("file", opts->file, "Estimate file (.rsk or .orv)")->required();
     cmd->add_flag("--json", opts->json, "Print JSON (reals with 17 significant digits)");
     cmd->callback([opts] { throw CLI::RuntimeError(runShow(*opts)); });
 }

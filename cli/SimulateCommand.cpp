@@ -3,10 +3,13 @@
 #include "CliOutput.h"
 #include "RunSettings.h"
 #include "TargetOptions.h"
+#include "ExtendedOutput.h"
 
 #include "charts/GraphImage.h"
 #include "charts/GraphScale.h"
 #include "core/Numbers.h"
+#include "distributions/EstimateJson.h"
+#include "simulation/ExtendedRun.h"
 #include "simulation/Random.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
@@ -31,6 +34,7 @@ struct SimulateOptions {
     std::string histogram;
     std::string scurve;
     std::string size;
+    std::string samples;
     bool json = false;
     bool totals = false;
     TargetOptions targets;
@@ -202,15 +206,19 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
 }
 
 int runSimulate(const SimulateOptions& o) {
-    EstimateFileContent content;
-    if (!ReadEstimateOrReport(o.file, content))
+    ExtendedEstimateContent extended;
+    if (!ReadEstimateOrReport(o.file, extended))
         return 1;
+    const EstimateFileContent& content = extended.Base;
     if (content.Items.empty()) {
         std::cerr << "orv-cli: " << o.file << ": the estimate has no cost items to simulate\n";
         return 1;
     }
 
-    const std::optional<RunSetup> setup = SetUpRun(o.run, content, o.file);
+    // An .orv file keeps its seed; an .rsk has none.
+    const std::optional<RunSetup> setup =
+        SetUpRun(o.run, content, o.file,
+                 IsExtendedEstimatePath(o.file) ? std::optional(extended.SeedValue) : std::nullopt);
     if (!setup)
         return 2;
     const auto interval = IntegerOption("--interval", o.interval, 1, 5);
@@ -243,7 +251,8 @@ int runSimulate(const SimulateOptions& o) {
 
     const Estimate estimate = EstimateOf(content);
 
-    const CompletedRun run = RunEstimate(estimate, *setup, static_cast<int>(*threads));
+    const CompletedRun run =
+        RunEstimate(estimate, extended.Extensions, *setup, static_cast<int>(*threads));
     const SimulationResult& result = run.Result;
     const StatisticsFigures& figures = run.Figures;
     const ResultStore& store = *run.Totals;
@@ -253,14 +262,20 @@ int runSimulate(const SimulateOptions& o) {
         return 1;
     if (const int status = WriteCsvOption(o.targets, estimate, result, store, targets))
         return status;
+    if (!o.samples.empty() && !WriteSamplesFile(o.samples, run.Outcome.Samples))
+        return 1;
 
     if (o.json) {
         nlohmann::json doc = resultJson(o.file, seedValue, result, figures, store, o.totals);
         AddTargetsJson(doc, *request, targets);
+        doc["Correlation"] = CorrelationJson(run.Outcome);
+        doc["RiskEvents"] = RiskEventsJson(extended.Extensions, run.Outcome);
+        doc["Drivers"] = DriversJson(run.Outcome);
         WriteJson(std::cout, doc);
     } else {
         printText(std::cout, o.file, seedValue, seeded, content, estimate, result, figures,
                   static_cast<int>(*interval), targets);
+        PrintExtendedText(std::cout, extended.Extensions, run.Outcome);
     }
     return 0;
 }
@@ -271,7 +286,7 @@ void AddSimulateCommand(CLI::App& app) {
     auto opts = std::make_shared<SimulateOptions>();
     CLI::App* cmd = app.add_subcommand(
         "simulate", "Run the Monte Carlo simulation of an estimate file and report the statistics");
-    cmd->add_option("file", opts->file, "Estimate file (.rsk)")->required();
+    cmd->add_option("file", opts->file, "Estimate file (.rsk or .orv)")->required();
     AddRunSettingOptions(*cmd, opts->run);
     cmd->add_flag("--json", opts->json, "Print JSON (reals with 17 significant digits)");
     cmd->add_flag("--totals", opts->totals, "With --json: include the sorted totals");
@@ -284,6 +299,8 @@ void AddSimulateCommand(CLI::App& app) {
     cmd->add_option("--scurve", opts->scurve, "Write the S curve as a PNG picture");
     cmd->add_option("--size", opts->size, "Size of the pictures, WIDTHxHEIGHT (default 632x376)");
     AddTargetOptions(*cmd, opts->targets);
+    cmd->add_option("--samples", opts->samples,
+                    "Write every iteration's item samples, event impacts and total as CSV");
     cmd->callback([opts] { throw CLI::RuntimeError(runSimulate(*opts)); });
 }
 

@@ -1,5 +1,6 @@
 // orv-cli: Orvalis without windows, for batch work.
 #include "Commands.h"
+#include "ConvertCommand.h"
 #include "ImportCommand.h"
 #include "PrintCommand.h"
 #include "SimulateCommand.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) try {
     orv::cli::AddSimulateCommand(app);
     orv::cli::AddImportCommand(app);
     orv::cli::AddPrintCommand(app);
+    orv::cli::AddConvertCommand(app);
     if (const std::optional<std::string> word = unknownSubcommand(app, argc, argv)) {
         std::cerr << "orv-cli: unknown subcommand \"" << *word << "\"; the subcommands are "
                   << subcommandList(app) << "\nRun with --help for more information.\n";

@@ -312,9 +312,14 @@ RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& sett
                         const RunCallback& callback, const RunOptions& options) {
     if (!settings.RunnableRanges() || estimate.ItemCount < 1)
         return RunStatus::NotRunnable;
-    const std::uint16_t n = settings.Iterations;
-    if (SampleTotals(estimate, n, seed, store, callback, options).Stopped)
+    if (SampleTotals(estimate, settings.Iterations, seed, store, callback, options).Stopped)
         return RunStatus::Stopped;
+    return FinishRun(estimate, settings, store, result, callback);
+}
+
+RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings,
+                    ResultStore& store, SimulationResult& result, const RunCallback& callback) {
+    const std::uint16_t n = settings.Iterations;
     RunProgress done;
     done.Phase = RunPhase::SamplingDone;
     done.Iterations = n;

@@ -101,4 +101,10 @@ RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& sett
                         RandomSeed& seed, ResultStore& store, SimulationResult& result,
                         const RunCallback& callback, const RunOptions& options = {});
 
+// The steps of RunSimulation after the sampling, with the settings'
+// iterations' totals in the store: the SamplingDone report, SortTotals, the
+// sensitivity ranking and AnalyzeResults.
+RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings,
+                    ResultStore& store, SimulationResult& result, const RunCallback& callback);
+
 } // namespace orv

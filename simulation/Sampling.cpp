@@ -115,9 +115,12 @@ template <bool NonNegative> ORV_LANE_INLINE VD roundStored(VD value) {
         return lanes::RoundReal6<kLanes>(value);
 }
 
-template <bool NonNegative>
+// With KeepSamples, item j's sample of iteration base + l also goes to
+// samples[j * stride + base + l].
+template <bool NonNegative, bool KeepSamples>
 ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t state, int count,
-                                     double* out) {
+                                     double* out, double* samples = nullptr,
+                                     std::size_t stride = 0) {
     const std::uint64_t perIteration = plan.UniformsPerIteration;
     VU32 lane;
     for (int l = 0; l < kLanes; ++l)
@@ -130,7 +133,8 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
     for (int base = 0; base < count; base += kLanes) {
         VD total = Splat<kLanes>(0.0);
         VI32 zeroFirstUniform = VI32{};
-        for (const SamplingItem& item : plan.Items) {
+        for (std::size_t j = 0; j < plan.Items.size(); ++j) {
+            const SamplingItem& item = plan.Items[j];
             VD x = Splat<kLanes>(0.0);
             switch (item.Type) {
             case SamplingItem::Kind::Constant:
@@ -151,7 +155,14 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
                 break;
             }
             }
-            total = roundStored<NonNegative>(total + roundStored<NonNegative>(x));
+            const VD sample = roundStored<NonNegative>(x);
+            total = roundStored<NonNegative>(total + sample);
+            if constexpr (KeepSamples) {
+                const int valid = count - base < kLanes ? count - base : kLanes;
+                double* to = samples + j * stride + static_cast<std::size_t>(base);
+                for (int l = 0; l < valid; ++l)
+                    to[l] = sample[l];
+            }
         }
         const int valid = count - base < kLanes ? count - base : kLanes;
         for (int l = 0; l < valid; ++l) {
@@ -184,8 +195,16 @@ __attribute__((target_clones("avx2", "default"))) int
 #endif
 SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
     if (plan.SamplesNonNegative)
-        return sampleIterations<true>(plan, state, count, out);
-    return sampleIterations<false>(plan, state, count, out);
+        return sampleIterations<true, false>(plan, state, count, out);
+    return sampleIterations<false, false>(plan, state, count, out);
+}
+
+__attribute__((target_clones("avx2", "default"))) int
+SampleIterationsKeepingSamples(const SamplingPlan& plan, std::uint32_t state, int count,
+                               double* out, double* samples, std::size_t stride) {
+    if (plan.SamplesNonNegative)
+        return sampleIterations<true, true>(plan, state, count, out, samples, stride);
+    return sampleIterations<false, true>(plan, state, count, out, samples, stride);
 }
 
 } // namespace orv

@@ -61,4 +61,10 @@ SamplingPlan MakeSamplingPlan(const Estimate& estimate);
 // after the other.
 int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out);
 
+// The same, keeping each item's sample as well: item j (0-based) of
+// iteration i goes to samples[j * stride + i] (for the iterations before the
+// one returned, as for the totals).
+int SampleIterationsKeepingSamples(const SamplingPlan& plan, std::uint32_t state, int count,
+                                   double* out, double* samples, std::size_t stride);
+
 } // namespace orv

@@ -9,11 +9,12 @@ shift || true
 orv_install_packages
 CXX=clang++ CC=clang cmake -S "$ORV_ROOT" -B "$ORV_ROOT/build-fuzz" -DORV_FUZZ=ON -DORV_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$ORV_ROOT/build-fuzz" --target fuzzers --parallel "$(nproc)"
+cmake --build "$ORV_ROOT/build-fuzz" --target fuzzers --parallel "${ORV_JOBS:-$(nproc)}"
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
     targets=(estimate_reader_fuzz)
     [ -x "$ORV_ROOT/build-fuzz/bin/prn_import_fuzz" ] && targets+=(prn_import_fuzz)
+    [ -x "$ORV_ROOT/build-fuzz/bin/estimate_json_fuzz" ] && targets+=(estimate_json_fuzz)
 fi
 for t in "${targets[@]}"; do
     corpus="$ORV_ROOT/build-fuzz/corpus/$t"

@@ -87,7 +87,7 @@ FileKind FileKindOf(const std::string& path) {
     const std::string ext = LowerExtension(path);
     if (ext == "prn")
         return FileKind::AsciiImport;
-    if (ext == "rsk" || ext.empty())
+    if (ext == "rsk" || ext == "orv" || ext.empty())
         return FileKind::Estimate;
     return FileKind::Unknown;
 }

@@ -28,7 +28,8 @@ std::string OrvUsageText();
 
 // What to do with a file named on the command line or dropped on the window.
 enum class FileKind { Estimate, AsciiImport, Unknown };
-// By extension, in any case: .rsk (or anything else) is opened, .prn imported.
+// By extension, in any case: .rsk and .orv (and a name without one) are opened, .prn
+// imported; other files are no estimates.
 FileKind FileKindOf(const std::string& path);
 
 } // namespace orv::ui

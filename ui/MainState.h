@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/Estimate.h"
+#include "core/ExtendedEstimate.h"
+#include "simulation/ExtendedRun.h"
 #include "simulation/Random.h"
 #include "simulation/ResultStore.h"
 #include "simulation/SimulationResult.h"
@@ -19,6 +21,8 @@ namespace orv::ui {
 
 struct MainState {
     Estimate Document;
+    // The estimate's correlation groups and risk events (kept in .orv files).
+    EstimateExtensions Extensions;
     SimulationSettings Settings;
     EditMode Mode = EditMode::Add;
     EditBuffer Buffer;
@@ -30,6 +34,9 @@ struct MainState {
     // The last completed run; HasResult once there is one.
     SimulationResult Result;
     bool HasResult = false;
+    // What the last completed run adds for the extensions: the correlation
+    // matrices, the events' occurrences, the drivers and every sample.
+    ExtendedOutcome Outcome;
     // The figures the statistics window derived when last shown (its printout reads them).
     StatisticsFigures Figures;
     // The generator's state when the last completed run started (the report names it).

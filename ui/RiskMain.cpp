@@ -2,6 +2,8 @@
 
 #include "Choosers.h"
 #include "CommandLine.h"
+#include "Correlations.h"
+#include "Drivers.h"
 #include "EditForm.h"
 #include "Heading.h"
 #include "HelpContext.h"
@@ -9,6 +11,7 @@
 #include "Printouts.h"
 #include "QtText.h"
 #include "ResultCommands.h"
+#include "RiskEvents.h"
 #include "RskAbout.h"
 #include "SettingDialog.h"
 #include "ShowGraf.h"
@@ -21,6 +24,7 @@
 #include "core/Numbers.h"
 #include "core/Text.h"
 #include "distributions/Distributions.h"
+#include "distributions/EstimateJson.h"
 #include "distributions/PrnImport.h"
 
 #include <QAction>
@@ -28,6 +32,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
@@ -36,6 +41,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolTip>
 
@@ -98,8 +104,8 @@ QString costCell(double value) {
 }
 
 // The dialogs match these patterns in any case of the extension.
-const QString kOpenFilter = QStringLiteral("Orvalis Files (*.rsk)");
-const QString kSaveFilter = QStringLiteral("Orvalis Files (*.RSK)");
+const QString kOpenFilter = QStringLiteral("Orvalis Files (*.rsk);;Orvalis Extended Estimates (*.orv)");
+const QString kSaveFilter = QStringLiteral("Orvalis Files (*.RSK);;Orvalis Extended Estimates (*.orv)");
 
 const QString kFileHolds = QStringLiteral("The file holds");
 
@@ -203,6 +209,11 @@ void TMainForm::buildButtons() {
     }
     btnHelp->setIcon(helpPicture());
     btnClose->setIcon(closePicture());
+    // In the strip below the buttons, so the window keeps its layout.
+    lblExtensions = new QLabel(client);
+    lblExtensions->setObjectName(QStringLiteral("lblExtensions"));
+    lblExtensions->setGeometry(largeGap, largeTop + 33 + 2, kClientWidth - 2 * largeGap, 18);
+    lblExtensions->hide();
 
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
     connect(btnInsert, &QPushButton::clicked, this, [this] { btnInsertClick(); });
@@ -256,6 +267,10 @@ void TMainForm::buildMenu() {
                          HelpContexts::Options);
     Classes1 = addItem(options, "Classes1", "C&lasses", QKeySequence(Qt::ALT | Qt::Key_L),
                        HelpContexts::Options);
+    options->addSeparator();
+    Correlations1 =
+        addItem(options, "Correlations1", "Co&rrelations...", {}, HelpContexts::Options);
+    RiskEvents1 = addItem(options, "RiskEvents1", "Risk &Events...", {}, HelpContexts::Options);
 
     QMenu* helpMenu = bar->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
@@ -283,6 +298,8 @@ void TMainForm::buildMenu() {
     connect(NoIterations1, &QAction::triggered, this, [this] { NoIterations1Click(); });
     connect(SeedValue1, &QAction::triggered, this, [this] { SeedValue1Click(); });
     connect(Classes1, &QAction::triggered, this, [this] { Classes1Click(); });
+    connect(Correlations1, &QAction::triggered, this, [this] { Correlations1Click(); });
+    connect(RiskEvents1, &QAction::triggered, this, [this] { RiskEvents1Click(); });
 }
 
 void TMainForm::CreateForms() {
@@ -297,10 +314,17 @@ void TMainForm::CreateForms() {
     SeedForm = new TSeedForm(state_, messages_, help_, this);
     Graph = new TGraph(state_, messages_, help_, this);
     StatsForm = new TStatsForm(state_, messages_, help_, this);
+    CorrelationsForm = new TCorrelationsForm(state_, messages_, this);
+    RiskEventsForm = new TRiskEventsForm(state_, messages_, this);
     Graph->SetStatisticsWindow(StatsForm);
     Graph->SetPrintHandler([this] { PrintGraph(*Graph, state_, *chooser_, *printer_, messages_); });
-    StatsForm->SetPrintHandler(
-        [this] { PrintStatistics(*StatsForm, state_, *chooser_, *printer_, messages_); });
+    const int driversTab = AddDriversPage(*StatsForm, state_);
+    StatsForm->SetPrintHandler([this, driversTab] {
+        if (StatsForm->TabSet1->currentIndex() == driversTab)
+            PrintDrivers(StatsForm, state_, *chooser_, *printer_, messages_);
+        else
+            PrintStatistics(*StatsForm, state_, *chooser_, *printer_, messages_);
+    });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
     GraphTargets = InstallResultCommands(*this);
 }
@@ -398,6 +422,8 @@ void TMainForm::ClearEstimate(bool& confirmed) {
     for (int r = 1; r <= doc.ItemCount + 3 && r < kGridRows; ++r)
         clearRow(r);
     doc.ClearItems();
+    state_.Extensions = {};
+    updateExtensionsLabel();
     confirmed = true;
     updateAnalyzeButton();
 }
@@ -468,6 +494,8 @@ void TMainForm::btnInsertClick() {
     doc.OpenSlotAt(doc.CurrentLine);
     storeEditBuffer(doc.CurrentLine);
     ++doc.ItemCount;
+    ItemInsertedIntoGroups(state_.Extensions.Correlations, doc.CurrentLine);
+    updateExtensionsLabel();
     for (int r = doc.CurrentLine; r <= doc.ItemCount; ++r)
         ShowItemRow(r, doc.Item(r));
 }
@@ -485,6 +513,8 @@ void TMainForm::btnDeleteClick() {
                                     QStringLiteral(" ?")))
         return;
     doc.ModifiedFlag = true;
+    ItemRemovedFromGroups(state_.Extensions.Correlations, doc.CurrentLine);
+    updateExtensionsLabel();
     doc.RemoveSlotAt(doc.CurrentLine);
     if (doc.CurrentLine > doc.ItemCount)
         --doc.CurrentLine;
@@ -552,6 +582,14 @@ void TMainForm::Open1Click() {
 bool TMainForm::readEstimate(const QString& path) {
     Estimate& doc = state_.Document;
     doc.EstimateFileName = path.toStdString();
+    if (IsExtendedEstimatePath(doc.EstimateFileName)) {
+        if (!openExtended(doc.EstimateFileName))
+            return false;
+        rememberFile(path);
+        return true;
+    }
+    state_.Extensions = {};
+    updateExtensionsLabel();
     const EstimateReadResult r = ReadEstimateFile(doc.EstimateFileName);
     const EstimateFileContent& c = r.Content;
     // What was read before a failure keeps its new value.
@@ -709,9 +747,52 @@ void TMainForm::layoutClient(const QSize& size) {
     }
 }
 
+bool TMainForm::openExtended(const std::string& path) {
+    Estimate& doc = state_.Document;
+    const EstimateJsonResult r = ReadEstimateJsonFile(path);
+    if (!r.Ok()) {
+        doc.ClearItems();
+        updateAnalyzeButton();
+        fileError(QString::fromStdString(r.Message));
+        return false;
+    }
+    const ExtendedEstimateContent& c = r.Content;
+    doc.Heading = c.Base.Heading;
+    state_.Settings.Iterations = c.Base.Iterations;
+    state_.Settings.Classes = c.Base.Classes;
+    state_.Settings.SeedValue = c.SeedValue;
+    SetSeed(state_.Generator, c.SeedValue);
+    state_.Extensions = c.Extensions;
+    doc.ModifiedFlag = false;
+    doc.CurrentLine = 1;
+    showReadItems(c.Base.Items);
+    updateExtensionsLabel();
+    return true;
+}
+
+void TMainForm::updateExtensionsLabel() {
+    const EstimateExtensions& x = state_.Extensions;
+    lblExtensions->setVisible(!x.Empty());
+    lblExtensions->setText(QStringLiteral("Correlation groups: %1    Risk events: %2")
+                               .arg(x.Correlations.size())
+                               .arg(x.RiskEvents.size()));
+}
+
 bool TMainForm::writeEstimate(const QString& path) {
-    const FileError e =
-        WriteEstimateFile(path.toStdString(), ContentOf(state_.Document, state_.Settings));
+    const std::string file = path.toStdString();
+    const EstimateExtensions& x = state_.Extensions;
+    if (!IsExtendedEstimatePath(file) && !x.Empty() &&
+        !messages_.AskYesCancel(
+            this, MessageKind::Warning,
+            QStringLiteral("An .rsk file cannot hold the estimate's %1 correlation group(s) and "
+                           "%2 risk event(s): they would be lost.\n"
+                           "Save as .rsk without them?")
+                .arg(x.Correlations.size())
+                .arg(x.RiskEvents.size())))
+        return false;
+    const ExtendedEstimateContent content{ContentOf(state_.Document, state_.Settings),
+                                          state_.Settings.SeedValue, x};
+    const FileError e = WriteAnyEstimateFile(file, content);
     if (e != FileError::None) {
         fileError(QString::fromStdString(FileErrorText(e)));
         return false;
@@ -776,6 +857,8 @@ void TMainForm::importFile(const QString& path) {
     // The imported estimate is a new, nameless one.
     doc.Heading = ProjectHeading{};
     doc.EstimateFileName.clear();
+    state_.Extensions = {};
+    updateExtensionsLabel();
     const PrnImportResult r = ImportPrn(bytes, state_.Buffer, SystemSeparators().Decimal);
     for (const ImportMessage& m : r.Messages)
         messages_.Error(this, QString::fromStdString(m.Text));
@@ -848,6 +931,33 @@ void TMainForm::SeedValue1Click() {
 
 void TMainForm::Classes1Click() {
     SetClasses->exec();
+}
+
+namespace {
+
+// Shows a dialog that edits one of the estimate's lists; when it is
+// confirmed with a change, the list takes it and the estimate is modified.
+template <typename Dialog, typename T>
+void editList(Dialog& dialog, const std::vector<T>& (Dialog::*edited)() const, std::vector<T>& list,
+              Estimate& doc) {
+    if (dialog.exec() != QDialog::Accepted || (dialog.*edited)() == list)
+        return;
+    list = (dialog.*edited)();
+    doc.ModifiedFlag = true;
+}
+
+} // namespace
+
+void TMainForm::Correlations1Click() {
+    editList(*CorrelationsForm, &TCorrelationsForm::Groups, state_.Extensions.Correlations,
+             state_.Document);
+    updateExtensionsLabel();
+}
+
+void TMainForm::RiskEvents1Click() {
+    editList(*RiskEventsForm, &TRiskEventsForm::Events, state_.Extensions.RiskEvents,
+             state_.Document);
+    updateExtensionsLabel();
 }
 
 void TMainForm::btnAnalyzeClick() {

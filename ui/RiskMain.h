@@ -17,6 +17,7 @@
 
 class QAction;
 class QMenu;
+class QLabel;
 class QPrinter;
 class QPushButton;
 
@@ -34,6 +35,8 @@ class TSimulForm;
 class TGraph;
 class TStatsForm;
 class TGraphTargets;
+class TCorrelationsForm;
+class TRiskEventsForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -84,6 +87,8 @@ public:
     void NoIterations1Click();
     void SeedValue1Click();
     void Classes1Click();
+    void Correlations1Click();
+    void RiskEvents1Click();
     void btnAnalyzeClick();
     void btnAddClick();
     void btnInsertClick();
@@ -112,6 +117,11 @@ public:
     QAction* NoIterations1;
     QAction* SeedValue1;
     QAction* Classes1;
+    QAction* Correlations1;
+    QAction* RiskEvents1;
+    // How many correlation groups and risk events the estimate has; shown
+    // below the buttons only when it has any.
+    QLabel* lblExtensions;
     QAction* Contents1;
     QAction* Search1;
     QAction* AboutORV1;
@@ -127,6 +137,8 @@ public:
     TStatsForm* StatsForm = nullptr;
     // The graph window's readout, target marker and picture commands.
     TGraphTargets* GraphTargets = nullptr;
+    TCorrelationsForm* CorrelationsForm = nullptr;
+    TRiskEventsForm* RiskEventsForm = nullptr;
 
     QPrinter& Printer() { return *printer_; }
 
@@ -168,6 +180,9 @@ private:
     void showRecentFiles();
     void openRecentFile(const QString& path);
     void layoutClient(const QSize& size);
+    // Open of an .orv file: everything it holds, or (false) its message.
+    bool openExtended(const std::string& path);
+    void updateExtensionsLabel();
 
     MainState state_;
     MessageService messages_;

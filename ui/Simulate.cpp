@@ -107,22 +107,22 @@ void TSimulForm::run() {
     const auto startState = static_cast<std::int32_t>(state_.Generator.State);
     TimeMark mark;
     MarkTime(mark);
-    lastStatus_ =
-        RunSimulation(state_.Document, state_.Settings, state_.Generator, *state_.Totals,
-                      state_.Result, [this, &mark](const RunProgress& p) {
-                          if (p.Phase == RunPhase::SamplingDone) {
-                              // The sampling phase stays on screen for at least a second.
-                              breatheUntil(mark, 1000);
-                              if (stopRequested_)
-                                  return true;
-                              setHeadline(QStringLiteral("Analyzing Simulation Results"), 56);
-                              lblShowProgress->clear();
-                              lblItersSoFar->clear();
-                              repaint();
-                              return false;
-                          }
-                          return progress(p);
-                      });
+    lastStatus_ = RunExtendedSimulation(
+        state_.Document, state_.Extensions, state_.Settings, state_.Generator, *state_.Totals,
+        state_.Result, state_.Outcome, [this, &mark](const RunProgress& p) {
+            if (p.Phase == RunPhase::SamplingDone) {
+                // The sampling phase stays on screen for at least a second.
+                breatheUntil(mark, 1000);
+                if (stopRequested_)
+                    return true;
+                setHeadline(QStringLiteral("Analyzing Simulation Results"), 56);
+                lblShowProgress->clear();
+                lblItersSoFar->clear();
+                repaint();
+                return false;
+            }
+            return progress(p);
+        });
     running_ = false;
     // Until here the window stayed up and modal, so no other window could
     // start a command while the run held the estimate and the totals.

@@ -312,6 +312,15 @@ QWidget* TStatsForm::buildCumulativePage() {
     return page;
 }
 
+void StatisticsPageHeading(QWidget* page, const QString& text, QRect titleRect, QRect barRect) {
+    pageTitle(page, text, titleRect, barRect);
+}
+
+int TStatsForm::AddPage(const QString& tabCaption, QWidget* page) {
+    Notebook1->addWidget(page);
+    return TabSet1->addTab(tabCaption);
+}
+
 int TStatsForm::dpi() const {
     if (logicalDpi_)
         return logicalDpi_;

@@ -4,6 +4,8 @@
 
 #include "OrvDialog.h"
 
+#include <QRect>
+
 #include <array>
 #include <functional>
 
@@ -25,6 +27,9 @@ class MessageService;
 class TTargetsPage;
 struct MainState;
 
+// A page title as the statistics pages have it: red bold text over a red bar.
+void StatisticsPageHeading(QWidget* page, const QString& text, QRect titleRect, QRect barRect);
+
 class TStatsForm : public OrvDialog {
     Q_OBJECT
 public:
@@ -36,6 +41,9 @@ public:
                QWidget* parent = nullptr);
 
     void SetLogicalDpi(int dpi) { logicalDpi_ = dpi; }
+    // Adds a page after the others, with its tab; returns the tab's index.
+    int AddPage(const QString& tabCaption, QWidget* page);
+
     // The statistics printout (the Print button).
     void SetPrintHandler(std::function<void()> handler) { print_ = std::move(handler); }
     // What Ctrl+C copies on the page shown (see TableCopy.h).

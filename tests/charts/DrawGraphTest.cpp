@@ -1,4 +1,5 @@
 #include "../printing/RecordingDevice.h"
+#include "GuiApplication.h"
 
 #include "charts/DrawGraph.h"
 #include "charts/GraphImage.h"
@@ -29,17 +30,8 @@ namespace {
 
 class DrawGraphTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "charts_tests";
-        static char* argv[] = {name, nullptr};
-        // The German-locale run of these tests gets no platform from its
-        // environment; the drawing needs no display either way.
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    // The drawing needs no display.
+    static void SetUpTestSuite() { test::EnsureGuiApplication(); }
 };
 
 const QColor kTextGreen{0, 160, 0};

@@ -15,6 +15,21 @@ std::string ReadFileText(const std::string& path) {
     return s.str();
 }
 
+const char* const kBridgeEstimate = R"({
+  "format": "orvalis-estimate", "version": 1,
+  "heading": {"projectName": "Bridge", "clientName": "", "projectNumber": "",
+              "estimateReference": "", "estimator": ""},
+  "settings": {"iterations": 3000, "classes": 20, "seed": 42},
+  "items": [
+    {"description": "Deck", "distribution": "Triangular", "likely": 100, "low": 80, "high": 150},
+    {"description": "Piers", "distribution": "Normal", "likely": 200, "low": 150},
+    {"description": "Abutments", "distribution": "LogNormal", "likely": 100, "low": 80, "high": 150}
+  ],
+  "correlations": [{"items": [1, 3], "coefficient": 0.7}],
+  "riskEvents": [{"description": "Flood", "probability": 0.1, "distribution": "Triangular",
+                  "likely": 50, "low": 20, "high": 90}]
+})";
+
 CliTempDir::CliTempDir() {
     char tmpl[] = "/tmp/orv-cli-test-XXXXXX";
     path = ::mkdtemp(tmpl);

@@ -24,6 +24,11 @@ CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options
 // A whole file's bytes (empty when it cannot be read).
 std::string ReadFileText(const std::string& path);
 
+// An .orv estimate of three items (Triangular, Normal, LogNormal), items 1
+// and 3 correlated at 0.7, one risk event ("Flood", p = 0.1), seed 42, 3000
+// iterations.
+extern const char* const kBridgeEstimate;
+
 // A fresh temporary directory, removed with the object.
 struct CliTempDir {
     std::string path;

@@ -18,14 +18,8 @@ using test::EstimateOf;
 using test::LogNormal;
 using test::MixedEstimate;
 using test::Normal;
+using test::Totals;
 using test::Triangular;
-
-std::vector<double> Totals(const ResultStore& store, int n) {
-    std::vector<double> v;
-    for (int k = 0; k < n; ++k)
-        v.push_back(store.GetTotal(k));
-    return v;
-}
 
 void Fill(ResultStore& store, double value) {
     for (int k = 0; k < ResultStore::kCapacity; ++k)

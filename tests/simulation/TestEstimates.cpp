@@ -76,4 +76,11 @@ Estimate MixedEstimate(int count) {
     return e;
 }
 
+std::vector<double> Totals(const ResultStore& store, int n) {
+    std::vector<double> v;
+    for (int k = 0; k < n; ++k)
+        v.push_back(store.GetTotal(k));
+    return v;
+}
+
 } // namespace orv::test

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "core/Estimate.h"
+#include "simulation/ResultStore.h"
+
+#include <vector>
 
 namespace orv::test {
 
@@ -16,5 +19,8 @@ Estimate EstimateOf(std::initializer_list<CostItem> items);
 // `count` items cycling through the three distributions with varied costs,
 // including a triangular item whose high cost equals its low cost.
 Estimate MixedEstimate(int count);
+
+// Positions 0 .. n - 1 of the store.
+std::vector<double> Totals(const ResultStore& store, int n);
 
 } // namespace orv::test

@@ -1,0 +1,109 @@
+#include "ExtendedOutput.h"
+
+#include "CliOutput.h"
+
+#include "core/Numbers.h"
+#include "distributions/EstimateJson.h"
+#include "simulation/SamplesCsv.h"
+#include "simulation/StatisticsText.h"
+
+#include <iostream>
+
+namespace orv::cli {
+namespace {
+
+nlohmann::json matrixJson(const SquareMatrix& m) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (int i = 0; i < m.Size; ++i) {
+        nlohmann::json row = nlohmann::json::array();
+        for (int j = 0; j < m.Size; ++j)
+            row.push_back(JsonReal(m.At(i, j)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string fixed(double value, int decimals) {
+    return FormatNumber(value, 0, decimals, 4, true);
+}
+
+} // namespace
+
+nlohmann::json CorrelationJson(const ExtendedOutcome& o) {
+    if (!o.HasCorrelation)
+        return nullptr;
+    const CorrelationOutcome& c = o.Correlation;
+    nlohmann::json j = {{"Items", c.Items},
+                        {"Requested", matrixJson(c.Requested)},
+                        {"Used", matrixJson(c.Used)},
+                        {"Achieved", matrixJson(c.Achieved)}};
+    if (c.Adjusted)
+        j["Adjustment"] = CorrelationAdjustmentText(c);
+    return j;
+}
+
+nlohmann::json RiskEventsJson(const EstimateExtensions& x, const ExtendedOutcome& o) {
+    nlohmann::json events = nlohmann::json::array();
+    for (std::size_t e = 0; e < o.RiskEvents.size() && e < x.RiskEvents.size(); ++e)
+        events.push_back({{"Description", Utf8(x.RiskEvents[e].Impact.Description)},
+                          {"Occurrences", o.RiskEvents[e].Occurrences},
+                          {"MeanImpact", JsonReal(o.RiskEvents[e].MeanImpact)}});
+    return events;
+}
+
+nlohmann::json DriversJson(const ExtendedOutcome& o) {
+    nlohmann::json drivers = nlohmann::json::array();
+    for (const DriverEntry& d : o.Drivers)
+        drivers.push_back({{"Kind", d.Kind == DriverKind::Item ? "Item" : "Event"},
+                           {"Index", d.Index},
+                           {"Description", Utf8(d.Description)},
+                           {"RankCorrelation", JsonReal(d.RankCorrelation)},
+                           {"ContributionToVariance", JsonReal(d.ContributionToVariance)}});
+    return drivers;
+}
+
+void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const ExtendedOutcome& o) {
+    if (x.Empty())
+        return;
+    if (o.HasCorrelation) {
+        const CorrelationOutcome& c = o.Correlation;
+        out << "\nCORRELATIONS\n";
+        out << "  Items   Requested   Used   Achieved\n";
+        for (int i = 0; i < c.Requested.Size; ++i)
+            for (int j = i + 1; j < c.Requested.Size; ++j)
+                if (c.Requested.At(i, j) != 0 || c.Used.At(i, j) != 0)
+                    out << "  " << c.Items[static_cast<std::size_t>(i)] << "-"
+                        << c.Items[static_cast<std::size_t>(j)] << "  "
+                        << fixed(c.Requested.At(i, j), 2) << "  " << fixed(c.Used.At(i, j), 4)
+                        << "  " << fixed(c.Achieved.At(i, j), 4) << "\n";
+        if (c.Adjusted)
+            out << "  " << CorrelationAdjustmentText(c) << "\n";
+    }
+    if (!x.RiskEvents.empty()) {
+        out << "\nRISK EVENTS\n";
+        for (std::size_t e = 0; e < x.RiskEvents.size() && e < o.RiskEvents.size(); ++e)
+            out << "  " << e + 1 << "  " << Utf8(x.RiskEvents[e].Impact.Description) << ": "
+                << o.RiskEvents[e].Occurrences << " occurrences, mean impact "
+                << TrimmedBlanks(CostText(o.RiskEvents[e].MeanImpact)) << "\n";
+    }
+    out << "\nDRIVERS\n";
+    out << "  Kind   No.  Description                     Rank corr.  Variance %\n";
+    for (const DriverEntry& d : o.Drivers) {
+        const std::string description = PaddedUtf8(d.Description, 30);
+        out << "  " << (d.Kind == DriverKind::Item ? "Item " : "Event") << "  "
+            << RepeatChar(' ', 3 - static_cast<int>(std::to_string(d.Index).size())) << d.Index
+            << "  " << description << "  " << fixed(d.RankCorrelation, 4) << "  "
+            << fixed(d.ContributionToVariance, 2) << "\n";
+    }
+}
+
+bool WriteSamplesFile(const std::string& path, const RunSamples& samples) {
+    const FileError e = WriteWholeFile(path, SamplesCsv(samples));
+    if (e != FileError::None) {
+        std::cerr << "orv-cli: " << path << ": " << FileErrorText(e) << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace orv::cli

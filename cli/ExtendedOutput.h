@@ -1,0 +1,30 @@
+// What orv-cli simulate reports of an extended run: the correlation
+// matrices, the risk events and the drivers as JSON, and the samples file.
+#pragma once
+
+#include "simulation/ExtendedRun.h"
+
+#include <nlohmann/json.hpp>
+
+#include <iosfwd>
+#include <string>
+
+namespace orv::cli {
+
+// {"Requested", "Used", "Achieved"}: matrices over the correlated items in
+// item order, plus "Items" (their numbers); null without correlation.
+nlohmann::json CorrelationJson(const ExtendedOutcome& outcome);
+// [{"Description", "Occurrences", "MeanImpact"}] in event order.
+nlohmann::json RiskEventsJson(const EstimateExtensions& extensions, const ExtendedOutcome& outcome);
+// [{"Kind": "Item" | "Event", "Index", "Description", "RankCorrelation",
+//   "ContributionToVariance"}], largest first.
+nlohmann::json DriversJson(const ExtendedOutcome& outcome);
+
+// The text report's sections for the extensions (nothing without them).
+void PrintExtendedText(std::ostream& out, const EstimateExtensions& extensions,
+                       const ExtendedOutcome& outcome);
+
+// Writes SamplesCsv to `path`; false after the message when it fails.
+bool WriteSamplesFile(const std::string& path, const RunSamples& samples);
+
+} // namespace orv::cli

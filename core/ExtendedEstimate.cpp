@@ -1,0 +1,54 @@
+#include "ExtendedEstimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace orv {
+
+std::string CorrelationGroupsFault(const std::vector<CorrelationGroup>& groups, int itemCount) {
+    std::set<std::pair<int, int>> pairs;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const CorrelationGroup& group = groups[g];
+        const std::string name = "Correlation group " + std::to_string(g + 1);
+        if (group.Items.size() < 2)
+            return name + " must name at least two items.";
+        if (!(group.Coefficient >= -1 && group.Coefficient <= 1))
+            return name + ": the coefficient must lie between -1 and 1.";
+        for (std::size_t a = 0; a < group.Items.size(); ++a) {
+            const int i = group.Items[a];
+            if (i < 1 || i > itemCount)
+                return name + " names item " + std::to_string(i) + ", which the estimate lacks.";
+            for (std::size_t b = 0; b < a; ++b) {
+                const int j = group.Items[b];
+                if (j == i)
+                    return name + " names item " + std::to_string(i) + " twice.";
+                if (!pairs.insert({std::min(i, j), std::max(i, j)}).second)
+                    return name + ": items " + std::to_string(std::min(i, j)) + " and " +
+                           std::to_string(std::max(i, j)) +
+                           " are already correlated in another group.";
+            }
+        }
+    }
+    return {};
+}
+
+void ItemRemovedFromGroups(std::vector<CorrelationGroup>& groups, int line) {
+    for (CorrelationGroup& group : groups) {
+        std::erase(group.Items, line);
+        for (int& i : group.Items)
+            if (i > line)
+                --i;
+    }
+    std::erase_if(groups, [](const CorrelationGroup& g) { return g.Items.size() < 2; });
+}
+
+void ItemInsertedIntoGroups(std::vector<CorrelationGroup>& groups, int line) {
+    for (CorrelationGroup& group : groups)
+        for (int& i : group.Items)
+            if (i >= line)
+                ++i;
+}
+
+} // namespace orv

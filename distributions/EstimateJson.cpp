@@ -1,0 +1,388 @@
+#include "distributions/EstimateJson.h"
+
+#include "core/EstimateFile.h"
+#include "core/Text.h"
+#include "distributions/Distributions.h"
+#include "distributions/EstimateJsonKeys.h"
+#include "distributions/ItemChecks.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <span>
+
+namespace orv {
+namespace {
+
+namespace keys = json_keys;
+using nlohmann::json;
+
+// A fault of the content; the text is the user's message.
+struct Fault {
+    std::string Message;
+};
+
+constexpr int kMaxJsonDepth = 16;
+
+[[noreturn]] void fail(std::string message) {
+    throw Fault{std::move(message)};
+}
+
+const json& member(const json& object, const char* key, const std::string& where) {
+    const auto it = object.find(key);
+    if (it == object.end())
+        fail(where + " lacks \"" + key + "\".");
+    return *it;
+}
+
+const json& objectMember(const json& object, const char* key, const std::string& where) {
+    const json& v = member(object, key, where);
+    if (!v.is_object())
+        fail(where + ": \"" + key + "\" must be an object.");
+    return v;
+}
+
+const json& arrayMember(const json& object, const char* key, const std::string& where) {
+    const json& v = member(object, key, where);
+    if (!v.is_array())
+        fail(where + ": \"" + key + "\" must be a list.");
+    return v;
+}
+
+// A text as stored: Windows-1252, at most `capacity` bytes.
+std::string storedText(const json& object, const char* key, std::size_t capacity,
+                       const std::string& where) {
+    const json& v = member(object, key, where);
+    if (!v.is_string())
+        fail(where + ": \"" + key + "\" must be a text.");
+    const std::string& utf8 = v.get_ref<const std::string&>();
+    std::string stored = Utf8ToCp1252(utf8);
+    if (Cp1252ToUtf8(stored) != utf8)
+        fail(where + ": \"" + key + "\" holds characters Orvalis cannot store.");
+    if (stored.size() > capacity)
+        fail(where + ": \"" + key + "\" is longer than " + std::to_string(capacity) +
+             " characters.");
+    return stored;
+}
+
+std::int64_t integerMember(const json& object, const char* key, std::int64_t min, std::int64_t max,
+                           const std::string& where) {
+    const json& v = member(object, key, where);
+    const bool inRange =
+        v.is_number_unsigned()
+            ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                  v.get<std::int64_t>() >= min
+            : v.is_number_integer() && v.get<std::int64_t>() >= min && v.get<std::int64_t>() <= max;
+    if (!inRange)
+        fail(where + ": \"" + key + "\" must be a whole number from " + std::to_string(min) +
+             " to " + std::to_string(max) + ".");
+    return v.get<std::int64_t>();
+}
+
+double realMember(const json& object, const char* key, const std::string& where) {
+    const json& v = member(object, key, where);
+    if (!v.is_number())
+        fail(where + ": \"" + key + "\" must be a number.");
+    const double d = v.get<double>();
+    if (!std::isfinite(d))
+        fail(where + ": \"" + key + "\" must be a finite number.");
+    return d;
+}
+
+// The shortest text that reads back as `value`, for the editor's checks.
+std::string costText(double value) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+DistributionType distributionMember(const json& object, const std::string& where) {
+    const json& v = member(object, keys::kDistribution, where);
+    for (DistributionType t :
+         {DistributionType::Triangular, DistributionType::Normal, DistributionType::LogNormal})
+        if (v.is_string() && v.get_ref<const std::string&>() == DistributionName(t))
+            return t;
+    fail(where + ": \"" + keys::kDistribution +
+         "\" must be \"Triangular\", \"Normal\" or \"LogNormal\".");
+}
+
+// An item or an event's impact, through the editor's checks.  A Normal
+// item's high cost is derived from the other two, as the editor does; the
+// file's is not needed.
+CostItem checkedItem(const json& object, const std::string& where) {
+    if (!object.is_object())
+        fail(where + " must be an object.");
+    ItemTexts texts;
+    const json& d = member(object, keys::kDescription, where);
+    if (!d.is_string())
+        fail(where + ": \"" + keys::kDescription + "\" must be a text.");
+    texts.Description = storedText(object, keys::kDescription, kDescriptionCapacity, where);
+    const std::string named = where + " (" + Cp1252ToUtf8(texts.Description) + ")";
+    texts.Distribution = distributionMember(object, named);
+    texts.LikelyCost = costText(realMember(object, keys::kLikely, named));
+    texts.LowCost = costText(realMember(object, keys::kLow, named));
+    if (texts.Distribution != DistributionType::Normal || object.contains(keys::kHigh))
+        texts.HighCost = costText(realMember(object, keys::kHigh, named));
+    EditBuffer buffer;
+    const CheckOutcome outcome = CheckItem(texts, buffer);
+    if (!outcome.Passed())
+        fail(named + ": " + std::string(EditorMessage(outcome.Failure)));
+    buffer.ExpectedCost = ComputeExpectedCost(buffer);
+    if (!std::isfinite(buffer.ExpectedCost))
+        fail(named + ": the expected cost is too large to store.");
+    return ItemFromBuffer(buffer);
+}
+
+ProjectHeading readHeading(const json& root) {
+    const json& h = objectMember(root, keys::kHeading, "The file");
+    const std::string where = "The heading";
+    ProjectHeading heading;
+    heading.ProjectName =
+        storedText(h, keys::kProjectName, ProjectHeading::kProjectNameCapacity, where);
+    heading.ClientName =
+        storedText(h, keys::kClientName, ProjectHeading::kClientNameCapacity, where);
+    heading.ProjectNumber =
+        storedText(h, keys::kProjectNumber, ProjectHeading::kProjectNumberCapacity, where);
+    heading.EstimateReference =
+        storedText(h, keys::kEstimateReference, ProjectHeading::kEstimateReferenceCapacity, where);
+    heading.Estimator = storedText(h, keys::kEstimator, ProjectHeading::kEstimatorCapacity, where);
+    return heading;
+}
+
+void readSettings(const json& root, ExtendedEstimateContent& c) {
+    const json& s = objectMember(root, keys::kSettings, "The file");
+    const std::string where = "The settings";
+    c.Base.Iterations = static_cast<std::uint16_t>(
+        integerMember(s, keys::kIterations, SimulationSettings::kMinIterations,
+                      SimulationSettings::kMaxIterations, where));
+    c.Base.Classes =
+        static_cast<std::int16_t>(integerMember(s, keys::kClasses, SimulationSettings::kMinClasses,
+                                                SimulationSettings::kMaxClasses, where));
+    c.SeedValue = static_cast<std::int32_t>(
+        integerMember(s, keys::kSeed, std::numeric_limits<std::int32_t>::min(),
+                      std::numeric_limits<std::int32_t>::max(), where));
+}
+
+std::vector<CorrelationGroup> readCorrelations(const json& root, int itemCount) {
+    std::vector<CorrelationGroup> groups;
+    if (!root.contains(keys::kCorrelations))
+        return groups;
+    const json& list = arrayMember(root, keys::kCorrelations, "The file");
+    // Each group names a pair no other group names, so there can be no more
+    // groups than pairs of items.
+    if (list.size() > static_cast<std::size_t>(kMaxItems * (kMaxItems - 1) / 2))
+        fail("The file has more correlation groups than there are pairs of items.");
+    for (std::size_t g = 0; g < list.size(); ++g) {
+        const std::string where = "Correlation group " + std::to_string(g + 1);
+        const json& entry = list[g];
+        if (!entry.is_object())
+            fail(where + " must be an object.");
+        CorrelationGroup group;
+        const json& items = arrayMember(entry, keys::kGroupItems, where);
+        if (items.size() > static_cast<std::size_t>(kMaxItems))
+            fail(where + " names more items than an estimate holds.");
+        for (const json& i : items) {
+            if (!i.is_number_integer())
+                fail(where + ": item numbers must be whole numbers.");
+            const bool inRange = i.is_number_unsigned() ? i.get<std::uint64_t>() <= kMaxItems
+                                                        : i.get<std::int64_t>() >= 0;
+            group.Items.push_back(inRange ? static_cast<int>(i.get<std::int64_t>()) : 0);
+        }
+        group.Coefficient = realMember(entry, keys::kCoefficient, where);
+        groups.push_back(std::move(group));
+    }
+    const std::string fault = CorrelationGroupsFault(groups, itemCount);
+    if (!fault.empty())
+        fail(fault);
+    return groups;
+}
+
+std::vector<RiskEvent> readRiskEvents(const json& root) {
+    std::vector<RiskEvent> events;
+    if (!root.contains(keys::kRiskEvents))
+        return events;
+    const json& list = arrayMember(root, keys::kRiskEvents, "The file");
+    if (list.size() > static_cast<std::size_t>(kMaxRiskEvents))
+        fail("The file has more than " + std::to_string(kMaxRiskEvents) + " risk events.");
+    for (std::size_t e = 0; e < list.size(); ++e) {
+        const std::string where = "Risk event " + std::to_string(e + 1);
+        RiskEvent event;
+        event.Impact = checkedItem(list[e], where);
+        const std::string named = where + " (" + Cp1252ToUtf8(event.Impact.Description) + ")";
+        event.Probability = realMember(list[e], keys::kProbability, named);
+        if (!(event.Probability > 0 && event.Probability <= 1))
+            fail(named + ": the probability must be above 0 and at most 1.");
+        events.push_back(std::move(event));
+    }
+    return events;
+}
+
+ExtendedEstimateContent readContent(const json& root) {
+    if (!root.is_object())
+        fail("The file is not an Orvalis estimate.");
+    const json& format = member(root, keys::kFormat, "The file");
+    if (!format.is_string() || format.get_ref<const std::string&>() != keys::kFormatValue)
+        fail("The file is not an Orvalis estimate.");
+    const json& version = member(root, keys::kVersion, "The file");
+    if (!version.is_number_integer() || version.get<std::int64_t>() != keys::kVersionValue)
+        fail("The file's version " + version.dump() + " is not one this Orvalis reads (it reads " +
+             std::to_string(keys::kVersionValue) + ").");
+    ExtendedEstimateContent c;
+    c.Base.Heading = readHeading(root);
+    readSettings(root, c);
+    const json& items = arrayMember(root, keys::kItems, "The file");
+    if (items.size() > static_cast<std::size_t>(kMaxItems))
+        fail("The file has more than " + std::to_string(kMaxItems) + " items.");
+    for (std::size_t i = 0; i < items.size(); ++i)
+        c.Base.Items.push_back(checkedItem(items[i], "Item " + std::to_string(i + 1)));
+    c.Extensions.Correlations = readCorrelations(root, static_cast<int>(c.Base.Items.size()));
+    c.Extensions.RiskEvents = readRiskEvents(root);
+    return c;
+}
+
+json itemJson(const CostItem& item) {
+    json j = {{keys::kDescription, Cp1252ToUtf8(item.Description)},
+              {keys::kDistribution, std::string(DistributionName(item.Distribution))},
+              {keys::kLikely, item.LikelyCost},
+              {keys::kLow, item.LowCost},
+              {keys::kHigh, item.HighCost}};
+    if (item.Distribution != DistributionType::Triangular)
+        j[keys::kSigma] = item.Sigma;
+    if (item.Distribution == DistributionType::LogNormal) {
+        j[keys::kMu] = item.Mu;
+        j[keys::kShift] = item.Shift;
+    }
+    j[keys::kExpectedCost] = item.ExpectedCost;
+    return j;
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size())
+        return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        char c = text[text.size() - suffix.size() + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+EstimateJsonResult DecodeEstimateJson(std::string_view text) {
+    EstimateJsonResult r;
+    try {
+        // The format nests four levels deep; a deeper text is no estimate,
+        // and refusing it early keeps a crafted file from building a huge tree.
+        const json::parser_callback_t depthLimit = [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxJsonDepth)
+                fail("The file is nested too deeply to be an Orvalis estimate.");
+            return true;
+        };
+        const json root = json::parse(text, depthLimit);
+        r.Content = readContent(root);
+    } catch (const json::parse_error& e) {
+        r.Error = FileError::BadRecord;
+        r.Message = "The file is not valid JSON (at byte " + std::to_string(e.byte) + ").";
+        r.Content = {};
+    } catch (const json::out_of_range&) {
+        r.Error = FileError::BadRecord;
+        r.Message = "The file holds a number too large to read.";
+        r.Content = {};
+    } catch (const json::exception&) {
+        r.Error = FileError::BadRecord;
+        r.Message = "The file is not valid JSON.";
+        r.Content = {};
+    } catch (const Fault& f) {
+        r.Error = FileError::BadRecord;
+        r.Message = f.Message;
+        r.Content = {};
+    }
+    return r;
+}
+
+FileError EncodeEstimateJson(const ExtendedEstimateContent& c, std::string& out) {
+    if (c.Base.Items.size() > static_cast<std::size_t>(kMaxItems) ||
+        c.Extensions.RiskEvents.size() > static_cast<std::size_t>(kMaxRiskEvents))
+        return FileError::RangeCheck;
+    const ProjectHeading& h = c.Base.Heading;
+    json root = {{keys::kFormat, keys::kFormatValue},
+                 {keys::kVersion, keys::kVersionValue},
+                 {keys::kHeading,
+                  {{keys::kProjectName, Cp1252ToUtf8(h.ProjectName)},
+                   {keys::kClientName, Cp1252ToUtf8(h.ClientName)},
+                   {keys::kProjectNumber, Cp1252ToUtf8(h.ProjectNumber)},
+                   {keys::kEstimateReference, Cp1252ToUtf8(h.EstimateReference)},
+                   {keys::kEstimator, Cp1252ToUtf8(h.Estimator)}}},
+                 {keys::kSettings,
+                  {{keys::kIterations, c.Base.Iterations},
+                   {keys::kClasses, c.Base.Classes},
+                   {keys::kSeed, c.SeedValue}}}};
+    json items = json::array();
+    for (const CostItem& item : c.Base.Items)
+        items.push_back(itemJson(item));
+    root[keys::kItems] = std::move(items);
+    json groups = json::array();
+    for (const CorrelationGroup& g : c.Extensions.Correlations)
+        groups.push_back({{keys::kGroupItems, g.Items}, {keys::kCoefficient, g.Coefficient}});
+    root[keys::kCorrelations] = std::move(groups);
+    json events = json::array();
+    for (const RiskEvent& e : c.Extensions.RiskEvents) {
+        json j = itemJson(e.Impact);
+        j[keys::kProbability] = e.Probability;
+        events.push_back(std::move(j));
+    }
+    root[keys::kRiskEvents] = std::move(events);
+    out = root.dump(2, ' ', false, json::error_handler_t::replace);
+    out += '\n';
+    return FileError::None;
+}
+
+EstimateJsonResult ReadEstimateJsonFile(const std::string& path) {
+    std::string text;
+    EstimateJsonResult r;
+    r.Error = ReadWholeFile(path, text, kMaxEstimateJsonBytes);
+    if (!r.Ok()) {
+        r.Message = FileErrorText(r.Error);
+        return r;
+    }
+    return DecodeEstimateJson(text);
+}
+
+FileError WriteEstimateJsonFile(const std::string& path, const ExtendedEstimateContent& content) {
+    std::string text;
+    const FileError e = EncodeEstimateJson(content, text);
+    return e == FileError::None ? WriteWholeFile(path, text) : e;
+}
+
+bool IsExtendedEstimatePath(std::string_view path) {
+    return endsWithNoCase(path, ".orv");
+}
+
+EstimateJsonResult ReadAnyEstimateFile(const std::string& path) {
+    if (IsExtendedEstimatePath(path))
+        return ReadEstimateJsonFile(path);
+    const EstimateReadResult rsk = ReadEstimateFile(path);
+    EstimateJsonResult r;
+    r.Error = rsk.Error;
+    if (!rsk.Ok()) {
+        r.Message = FileErrorText(rsk.Error);
+        if (!rsk.Detail.empty())
+            r.Message += " (" + rsk.Detail + ")";
+        return r;
+    }
+    r.Content.Base = rsk.Content;
+    return r;
+}
+
+FileError WriteAnyEstimateFile(const std::string& path, const ExtendedEstimateContent& content) {
+    if (IsExtendedEstimatePath(path))
+        return WriteEstimateJsonFile(path, content);
+    return WriteEstimateFile(path, content.Base);
+}
+
+} // namespace orv

@@ -1,0 +1,297 @@
+#include "Correlation.h"
+
+#include "Streams.h"
+
+#include <Eigen/Cholesky>
+#include <Eigen/Dense>
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <set>
+#include <utility>
+
+namespace orv {
+namespace {
+
+using Eigen::MatrixXd;
+using Eigen::VectorXd;
+
+MatrixXd toEigen(const SquareMatrix& m) {
+    MatrixXd e(m.Size, m.Size);
+    for (int i = 0; i < m.Size; ++i)
+        for (int j = 0; j < m.Size; ++j)
+            e(i, j) = m.At(i, j);
+    return e;
+}
+
+SquareMatrix fromEigen(const MatrixXd& e) {
+    SquareMatrix m(static_cast<int>(e.rows()));
+    for (int i = 0; i < m.Size; ++i)
+        for (int j = 0; j < m.Size; ++j)
+            m.At(i, j) = e(i, j);
+    return m;
+}
+
+// The nearest positive semi-definite matrix: negative eigenvalues set to 0.
+MatrixXd projectSemiDefinite(const MatrixXd& r) {
+    const Eigen::SelfAdjointEigenSolver<MatrixXd> eig(r);
+    const VectorXd clipped = eig.eigenvalues().cwiseMax(0.0);
+    return eig.eigenvectors() * clipped.asDiagonal() * eig.eigenvectors().transpose();
+}
+
+// The standard normal quantile, by Acklam's rational approximation
+// (relative error below 1.2e-9) and one step of Halley's method.
+double normalQuantile(double p) {
+    static constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,
+                                   -2.759285104469687e+02, 1.383577518672690e+02,
+                                   -3.066479806614716e+01, 2.506628277459239e+00};
+    static constexpr double b[] = {-5.447609879822406e+01, 1.615858368580409e+02,
+                                   -1.556989798598866e+02, 6.680131188771972e+01,
+                                   -1.328068155288572e+01};
+    static constexpr double c[] = {-7.784894002430293e-03, -3.223964580411365e-01,
+                                   -2.400758277161838e+00, -2.549732539343734e+00,
+                                   4.374664141464968e+00,  2.938163982698783e+00};
+    static constexpr double d[] = {7.784695709041462e-03, 3.224671290700398e-01,
+                                   2.445134137142996e+00, 3.754408661907416e+00};
+    constexpr double low = 0.02425;
+    double x;
+    if (p < low) {
+        const double q = std::sqrt(-2 * std::log(p));
+        x = (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+            ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+    } else if (p <= 1 - low) {
+        const double q = p - 0.5, r = q * q;
+        x = (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+            (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+    } else {
+        const double q = std::sqrt(-2 * std::log(1 - p));
+        x = -(((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+            ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+    }
+    const double e = 0.5 * std::erfc(-x / std::sqrt(2.0)) - p;
+    const double u = e * std::sqrt(2 * M_PI) * std::exp(x * x / 2);
+    return x - u / (1 + x * u / 2);
+}
+
+// A factor F with F F^T = c for a positive semi-definite c: the pivoted
+// LDL^T decomposition, which also copes with singular matrices (a
+// coefficient of 1 gives rows that are exactly equal).
+MatrixXd semiDefiniteFactor(const MatrixXd& c) {
+    const Eigen::LDLT<MatrixXd> ldlt(c);
+    const VectorXd root = ldlt.vectorD().cwiseMax(0.0).cwiseSqrt();
+    const MatrixXd l = MatrixXd(ldlt.matrixL()) * root.asDiagonal();
+    return ldlt.transpositionsP().transpose() * l;
+}
+
+// A key whose unsigned order is the order of the doubles (no NaN).
+std::uint64_t orderKey(double x) {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    return (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
+}
+
+// Row order of a column: position r holds the row of the r-th smallest
+// value, equal values by row.  A least-significant-digit radix sort on the
+// values' keys, 11 bits a pass (stable, so ties keep their rows' order); a
+// pass whose digit is the same for every row is skipped.
+std::vector<int> rowOrder(const double* values, int n) {
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    const auto size = static_cast<std::size_t>(n);
+    std::vector<std::uint64_t> keys(size), keysOut(size);
+    std::vector<int> order(size), orderOut(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        keys[i] = orderKey(values[i]);
+        order[i] = static_cast<int>(i);
+    }
+    constexpr int kPasses = (64 + kBits - 1) / kBits;
+    std::vector<std::size_t> counts(kBuckets * kPasses);
+    for (std::uint64_t k : keys)
+        for (int p = 0; p < kPasses; ++p)
+            ++counts[static_cast<std::size_t>(p) * kBuckets +
+                     ((k >> (p * kBits)) & (kBuckets - 1))];
+    for (int p = 0; p < kPasses; ++p) {
+        const int shift = p * kBits;
+        const auto count = counts.begin() + static_cast<long>(p) * static_cast<long>(kBuckets);
+        if (std::find(count, count + kBuckets, size) != count + kBuckets)
+            continue; // every row has this digit
+        std::size_t sum = 0;
+        for (auto c = count; c != count + kBuckets; ++c)
+            sum += std::exchange(*c, sum);
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t to = count[(keys[i] >> shift) & (kBuckets - 1)]++;
+            keysOut[to] = keys[i];
+            orderOut[to] = order[i];
+        }
+        keys.swap(keysOut);
+        order.swap(orderOut);
+    }
+    return order;
+}
+
+} // namespace
+
+CorrelationTarget BuildCorrelationTarget(const std::vector<CorrelationGroup>& groups) {
+    CorrelationTarget t;
+    std::set<int> items;
+    for (const CorrelationGroup& g : groups)
+        items.insert(g.Items.begin(), g.Items.end());
+    t.Items.assign(items.begin(), items.end());
+    std::map<int, int> position;
+    for (std::size_t i = 0; i < t.Items.size(); ++i)
+        position[t.Items[i]] = static_cast<int>(i);
+    t.Requested = SquareMatrix(static_cast<int>(t.Items.size()));
+    for (const CorrelationGroup& g : groups)
+        for (int a : g.Items)
+            for (int b : g.Items)
+                if (a != b)
+                    t.Requested.At(position[a], position[b]) = g.Coefficient;
+    return t;
+}
+
+NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target) {
+    NearestCorrelation out;
+    out.Matrix = target;
+    if (target.Size == 0)
+        return out;
+    const MatrixXd a = toEigen(target);
+    const Eigen::SelfAdjointEigenSolver<MatrixXd> eig(a, Eigen::EigenvaluesOnly);
+    if (eig.eigenvalues().minCoeff() >= -1e-12)
+        return out;
+    MatrixXd y = a, correction = MatrixXd::Zero(a.rows(), a.cols());
+    for (int round = 0; round < 1000; ++round) {
+        const MatrixXd r = y - correction;
+        const MatrixXd x = projectSemiDefinite(r);
+        correction = x - r;
+        MatrixXd next = x;
+        next.diagonal().setOnes();
+        const double step = (next - y).norm() / std::max(1.0, y.norm());
+        y = std::move(next);
+        if (step < 1e-10)
+            break;
+    }
+    y = (y + y.transpose()) / 2;
+    out.Matrix = fromEigen(y);
+    out.Changed = true;
+    for (int i = 0; i < target.Size; ++i)
+        for (int j = i + 1; j < target.Size; ++j) {
+            const double change = std::fabs(y(i, j) - a(i, j));
+            if (change > out.LargestChange) {
+                out.LargestChange = change;
+                out.Row = i;
+                out.Column = j;
+            }
+        }
+    return out;
+}
+
+void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
+                           std::uint64_t streamSeed) {
+    const int k = static_cast<int>(columns.size());
+    if (k < 2 || rows < 2)
+        return;
+    VectorXd scores(rows);
+    for (int i = 0; i < rows; ++i)
+        scores(i) = normalQuantile((i + 1.0) / (rows + 1.0));
+
+    // Each column its own random order of the scores.
+    SplitMix64 stream(streamSeed);
+    MatrixXd m(rows, k);
+    for (int j = 0; j < k; ++j) {
+        m.col(j) = scores;
+        for (int i = rows - 1; i > 0; --i)
+            std::swap(m(i, j),
+                      m(static_cast<int>(stream.Below(static_cast<std::uint32_t>(i + 1))), j));
+    }
+
+    // Take out the chance correlation of the scores (T = Q Q^T), then put in
+    // the target's (C = F F^T): M* = M Q^-T F^T.
+    MatrixXd t = MatrixXd::Zero(k, k);
+    t.selfadjointView<Eigen::Lower>().rankUpdate(m.transpose(), 1.0 / scores.squaredNorm());
+    t = t.selfadjointView<Eigen::Lower>();
+    const Eigen::LLT<MatrixXd> q(t);
+    const MatrixXd f = semiDefiniteFactor(toEigen(used));
+    MatrixXd b = f.transpose();
+    if (q.info() == Eigen::Success)
+        b = q.matrixU().solve(b); // Q^-T F^T
+    const MatrixXd target = m * b;
+
+    std::vector<double> sorted(static_cast<std::size_t>(rows));
+    for (int j = 0; j < k; ++j) {
+        double* column = columns[static_cast<std::size_t>(j)];
+        const std::vector<int> valueOrder = rowOrder(column, rows);
+        for (int r = 0; r < rows; ++r)
+            sorted[static_cast<std::size_t>(r)] = column[valueOrder[static_cast<std::size_t>(r)]];
+        const std::vector<int> order = rowOrder(target.col(j).data(), rows);
+        for (int r = 0; r < rows; ++r)
+            column[order[static_cast<std::size_t>(r)]] = sorted[static_cast<std::size_t>(r)];
+    }
+}
+
+std::vector<double> AverageRanks(const double* values, int n) {
+    const std::vector<int> order = rowOrder(values, n);
+    std::vector<double> ranks(static_cast<std::size_t>(n));
+    for (int r = 0; r < n;) {
+        int end = r + 1;
+        while (end < n && values[order[static_cast<std::size_t>(end)]] ==
+                              values[order[static_cast<std::size_t>(r)]])
+            ++end;
+        const double rank = (r + 1 + end) / 2.0; // the average of ranks r + 1 .. end
+        for (int s = r; s < end; ++s)
+            ranks[static_cast<std::size_t>(order[static_cast<std::size_t>(s)])] = rank;
+        r = end;
+    }
+    return ranks;
+}
+
+double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double>& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    if (n < 2)
+        return 0;
+    const double meanA = std::accumulate(a.begin(), a.begin() + static_cast<long>(n), 0.0) / n;
+    const double meanB = std::accumulate(b.begin(), b.begin() + static_cast<long>(n), 0.0) / n;
+    double sab = 0, saa = 0, sbb = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double da = a[i] - meanA, db = b[i] - meanB;
+        sab += da * db;
+        saa += da * da;
+        sbb += db * db;
+    }
+    if (saa <= 0 || sbb <= 0)
+        return 0;
+    return std::clamp(sab / std::sqrt(saa * sbb), -1.0, 1.0);
+}
+
+SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, int rows) {
+    const int k = static_cast<int>(ranks.size());
+    MatrixXd centred(rows, k);
+    for (int j = 0; j < k; ++j)
+        centred.col(j) =
+            Eigen::Map<const VectorXd>(ranks[static_cast<std::size_t>(j)], rows).array() -
+            (rows + 1) / 2.0;
+    MatrixXd products = MatrixXd::Zero(k, k);
+    products.selfadjointView<Eigen::Lower>().rankUpdate(centred.transpose());
+    SquareMatrix m(k);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < i; ++j) {
+            const double norms = std::sqrt(products(i, i) * products(j, j));
+            m.At(i, j) = m.At(j, i) =
+                norms > 0 ? std::clamp(products(i, j) / norms, -1.0, 1.0) : 0.0;
+        }
+    return m;
+}
+
+SquareMatrix RankCorrelationMatrix(const std::vector<const double*>& columns, int rows) {
+    std::vector<std::vector<double>> ranks;
+    std::vector<const double*> read;
+    for (const double* c : columns)
+        ranks.push_back(AverageRanks(c, rows));
+    for (const std::vector<double>& r : ranks)
+        read.push_back(r.data());
+    return CorrelationOfRankColumns(read, rows);
+}
+
+} // namespace orv

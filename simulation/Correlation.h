@@ -1,0 +1,86 @@
+// Rank correlation between line items: the target matrix of an estimate's
+// correlation groups, its nearest valid correlation matrix, and the
+// Iman-Conover reordering that induces it in samples already drawn.
+//
+// The linear algebra runs in Eigen, which stays inside Correlation.cpp.
+#pragma once
+
+#include "core/ExtendedEstimate.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace orv {
+
+// A symmetric k x k matrix, row after row.
+struct SquareMatrix {
+    int Size = 0;
+    std::vector<double> Values;
+
+    explicit SquareMatrix(int size = 0, double diagonal = 1)
+        : Size(size), Values(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0) {
+        for (int i = 0; i < size; ++i)
+            At(i, i) = diagonal;
+    }
+    double& At(int row, int column) {
+        return Values[static_cast<std::size_t>(row) * static_cast<std::size_t>(Size) +
+                      static_cast<std::size_t>(column)];
+    }
+    double At(int row, int column) const {
+        return Values[static_cast<std::size_t>(row) * static_cast<std::size_t>(Size) +
+                      static_cast<std::size_t>(column)];
+    }
+    bool operator==(const SquareMatrix&) const = default;
+};
+
+// The correlated items and what the groups ask of them.
+struct CorrelationTarget {
+    std::vector<int> Items; // 1-based item numbers in any group, ascending
+    // Over Items: 1 on the diagonal, a group's coefficient for each of its
+    // pairs, 0 for pairs no group names.
+    SquareMatrix Requested;
+};
+
+// \pre the groups pass CorrelationGroupsFault.
+CorrelationTarget BuildCorrelationTarget(const std::vector<CorrelationGroup>& groups);
+
+struct NearestCorrelation {
+    SquareMatrix Matrix;      // the matrix to use
+    bool Changed = false;     // false: the target was positive semi-definite and is used as it is
+    double LargestChange = 0; // the largest |used - requested| of an element
+    int Row = 0, Column = 0;  // where it is (0-based, Row < Column)
+};
+
+// The target when it is a valid correlation matrix (positive semi-definite,
+// eigenvalues >= -1e-12); otherwise the nearest correlation matrix in the
+// Frobenius norm, by Higham's alternating projections with Dykstra's
+// correction (N. J. Higham, IMA J. Numer. Anal. 22 (2002) 329-343), stopped
+// when successive iterates differ by less than 1e-10 or after 1000 rounds.
+// \test tests/simulation/CorrelationTest.cpp
+NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target);
+
+// Reorders each column's values across the rows (Iman and Conover,
+// Commun. Statist. B11 (1982) 311-334) so that the rank correlation of the
+// columns approaches `used`; no value changes, each column keeps its own
+// values.  The scores are van der Waerden's, permuted per column from a
+// stream derived from `streamSeed`; the scores' own sample correlation is
+// removed before the target's factor is applied.  `columns[j]` points to
+// `rows` values.  \pre used is a correlation matrix of columns.size() (as
+// NearestCorrelationMatrix leaves it), rows >= 2.
+void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
+                           std::uint64_t streamSeed);
+
+// The ranks 1 .. n of the values, ties given their average rank.
+std::vector<double> AverageRanks(const double* values, int n);
+
+// Pearson correlation of two rank vectors; 0 when either has no spread.
+double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double>& b);
+
+// Pearson correlation matrix of columns of ranks 1 .. rows (as AverageRanks
+// gives them).
+SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, int rows);
+
+// Spearman's rank correlation matrix of the columns.
+SquareMatrix RankCorrelationMatrix(const std::vector<const double*>& columns, int rows);
+
+} // namespace orv

@@ -1,0 +1,304 @@
+#include "ExtendedRun.h"
+
+#include "SampleMath.h"
+#include "Sampling.h"
+#include "Streams.h"
+
+#include "core/Numbers.h"
+#include "core/Real6.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+namespace {
+
+using lanes::Splat;
+
+constexpr int kEventLanes = 8;
+using EventLanes = lanes::VD<kEventLanes>;
+
+// Where the program's generator stands at the start of iteration i: the
+// iterations are sampled in segments, each a whole number of iterations of
+// UniformsPerIteration draws from its start state.
+struct GeneratorTrack {
+    struct Segment {
+        int First = 0;
+        std::uint32_t State = 0;
+    };
+    std::vector<Segment> Segments;
+    std::uint32_t PerIteration = 0;
+
+    std::uint32_t StateAt(int i) const {
+        const Segment* s = &Segments.front();
+        for (const Segment& candidate : Segments)
+            if (candidate.First <= i)
+                s = &candidate;
+        return LcgJump::Steps(static_cast<std::uint64_t>(i - s->First) * PerIteration)
+            .Apply(s->State);
+    }
+};
+
+// Every item's sample of iterations 0 .. n - 1, the same draws in the same
+// order as the plain run; an iteration whose normal deviate draws its first
+// uniform again goes the plain way.  Returns where the generator stood at
+// each iteration's start.
+GeneratorTrack sampleItems(const Estimate& estimate, int n, std::uint32_t start,
+                           RunSamples& samples) {
+    const SamplingPlan plan = MakeSamplingPlan(estimate);
+    GeneratorTrack track;
+    track.PerIteration = plan.UniformsPerIteration;
+    std::vector<double> totals(static_cast<std::size_t>(n));
+    const auto stride = static_cast<std::size_t>(n);
+    int first = 0;
+    std::uint32_t state = start;
+    while (first < n) {
+        track.Segments.push_back({first, state});
+        const int redraw = SampleIterationsKeepingSamples(
+            plan, state, n - first, totals.data() + first, samples.Items.data() + first, stride);
+        if (redraw < 0) {
+            state =
+                LcgJump::Steps(static_cast<std::uint64_t>(n - first) * plan.UniformsPerIteration)
+                    .Apply(state);
+            break;
+        }
+        const int at = first + redraw;
+        RandomSeed here{
+            LcgJump::Steps(static_cast<std::uint64_t>(redraw) * plan.UniformsPerIteration)
+                .Apply(state)};
+        for (int j = 0; j < estimate.ItemCount; ++j)
+            samples.Items[static_cast<std::size_t>(j) * stride + static_cast<std::size_t>(at)] =
+                SampleItem(estimate.Item(j + 1), here);
+        track.Segments.push_back(
+            {at, LcgJump::Steps(static_cast<std::uint64_t>(redraw) * plan.UniformsPerIteration)
+                     .Apply(state)});
+        first = at + 1;
+        state = here.State;
+    }
+    track.Segments.push_back({n, state});
+    return track;
+}
+
+// An event's impacts over n iterations, from its own stream.  Each iteration
+// draws the same uniforms whether the event occurs or not (the occurrence,
+// then those of the impact), so a change of probability changes which
+// iterations see the event but not the impacts drawn.
+__attribute__((target_clones("avx2", "default"))) void
+sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, int n, double* out) {
+    const SamplingItem item = MakeSamplingItem(event.Impact);
+    const int draws = UniformsPerSample(event.Impact);
+    SplitMix64 stream(streamSeed);
+    for (int base = 0; base < n; base += kEventLanes) {
+        EventLanes occurs{}, u1{}, u2{};
+        for (int l = 0; l < kEventLanes; ++l) {
+            occurs[l] = stream.Uniform() < event.Probability ? 1.0 : 0.0;
+            if (draws >= 1)
+                u1[l] = stream.Uniform();
+            if (draws >= 2)
+                u2[l] = stream.Uniform();
+        }
+        EventLanes x = Splat<kEventLanes>(item.A);
+        switch (item.Type) {
+        case SamplingItem::Kind::Constant:
+            break;
+        case SamplingItem::Kind::Triangular:
+            x = lanes::TriangularSample<kEventLanes>(item, u1);
+            break;
+        case SamplingItem::Kind::Normal:
+            x = lanes::NormalSample<kEventLanes>(item,
+                                                 lanes::NormalFromUniforms<kEventLanes>(u1, u2));
+            break;
+        case SamplingItem::Kind::LogNormal:
+            x = lanes::LogNormalSample<kEventLanes>(item,
+                                                    lanes::NormalFromUniforms<kEventLanes>(u1, u2));
+            break;
+        }
+        x = lanes::RoundReal6<kEventLanes>(x);
+        const int valid = std::min(kEventLanes, n - base);
+        for (int l = 0; l < valid; ++l)
+            out[base + l] = occurs[l] != 0 ? x[l] : 0.0;
+    }
+}
+
+void sampleEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t start,
+                  RunSamples& samples, std::vector<RiskEventOutcome>& outcomes) {
+    outcomes.assign(events.size(), {});
+    for (std::size_t e = 0; e < events.size(); ++e) {
+        double* out = samples.Events.data() + e * static_cast<std::size_t>(n);
+        sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n, out);
+        long double sum = 0;
+        std::int32_t count = 0;
+        for (int i = 0; i < n; ++i) {
+            // An occurrence is told by the draw, not the impact (which may be 0).
+            count += out[i] != 0 ? 1 : 0;
+            sum += out[i];
+        }
+        outcomes[e].Occurrences = count;
+        outcomes[e].MeanImpact = count > 0 ? RoundReal6(sum / count) : 0;
+    }
+}
+
+void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
+               RunSamples& samples, CorrelationOutcome& outcome) {
+    const CorrelationTarget target = BuildCorrelationTarget(extensions.Correlations);
+    outcome.Items = target.Items;
+    outcome.Requested = target.Requested;
+    const NearestCorrelation nearest = NearestCorrelationMatrix(target.Requested);
+    outcome.Used = nearest.Matrix;
+    outcome.Adjusted = nearest.Changed;
+    outcome.LargestChange = nearest.LargestChange;
+    if (nearest.Changed) {
+        outcome.ChangedItemA = target.Items[static_cast<std::size_t>(nearest.Row)];
+        outcome.ChangedItemB = target.Items[static_cast<std::size_t>(nearest.Column)];
+    }
+    std::vector<double*> columns;
+    for (int item : target.Items)
+        columns.push_back(samples.Items.data() +
+                          static_cast<std::size_t>(item - 1) * static_cast<std::size_t>(n));
+    InduceRankCorrelation(columns, n, outcome.Used,
+                          StreamSeed(start, StreamPurpose::CorrelationScores, 0));
+}
+
+// The average ranks of every item's samples, then every event's impacts.
+std::vector<std::vector<double>> sampleRanks(const RunSamples& samples) {
+    std::vector<std::vector<double>> ranks;
+    for (int j = 0; j < samples.ItemCount; ++j)
+        ranks.push_back(AverageRanks(samples.Item(j), samples.Iterations));
+    for (int e = 0; e < samples.EventCount; ++e)
+        ranks.push_back(AverageRanks(samples.Event(e), samples.Iterations));
+    return ranks;
+}
+
+std::vector<DriverEntry> rankDrivers(const Estimate& estimate, const EstimateExtensions& extensions,
+                                     const RunSamples& samples,
+                                     const std::vector<std::vector<double>>& ranks) {
+    std::vector<DriverEntry> drivers;
+    const int n = samples.Iterations;
+    if (n < 2)
+        return drivers;
+    const std::vector<double> totalRanks = AverageRanks(samples.Totals.data(), n);
+    for (int j = 0; j < samples.ItemCount; ++j)
+        drivers.push_back({DriverKind::Item, j + 1, estimate.Item(j + 1).Description,
+                           CorrelationOfRanks(ranks[static_cast<std::size_t>(j)], totalRanks), 0});
+    for (int e = 0; e < samples.EventCount; ++e)
+        drivers.push_back(
+            {DriverKind::Event, e + 1,
+             extensions.RiskEvents[static_cast<std::size_t>(e)].Impact.Description,
+             CorrelationOfRanks(ranks[static_cast<std::size_t>(samples.ItemCount + e)], totalRanks),
+             0});
+    double squares = 0;
+    for (const DriverEntry& d : drivers)
+        squares += d.RankCorrelation * d.RankCorrelation;
+    for (DriverEntry& d : drivers)
+        d.ContributionToVariance =
+            squares > 0 ? 100 * d.RankCorrelation * d.RankCorrelation / squares : 0;
+    std::stable_sort(drivers.begin(), drivers.end(),
+                     [](const DriverEntry& a, const DriverEntry& b) {
+                         return std::fabs(a.RankCorrelation) > std::fabs(b.RankCorrelation);
+                     });
+    return drivers;
+}
+
+// Totals in item order, then event order, rounded after each addition.
+void sumTotals(RunSamples& samples) {
+    const int n = samples.Iterations;
+    samples.Totals.assign(static_cast<std::size_t>(n), 0.0);
+    auto add = [&](const double* column) {
+        for (int i = 0; i < n; ++i)
+            samples.Totals[static_cast<std::size_t>(i)] =
+                RoundReal6(samples.Totals[static_cast<std::size_t>(i)] + column[i]);
+    };
+    for (int j = 0; j < samples.ItemCount; ++j)
+        add(samples.Item(j));
+    for (int e = 0; e < samples.EventCount; ++e)
+        add(samples.Event(e));
+}
+
+RunSamples emptySamples(const Estimate& estimate, const EstimateExtensions& extensions, int n) {
+    RunSamples s;
+    s.Iterations = n;
+    s.ItemCount = estimate.ItemCount;
+    s.EventCount = static_cast<int>(extensions.RiskEvents.size());
+    s.Items.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.ItemCount), 0.0);
+    s.Events.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.EventCount), 0.0);
+    return s;
+}
+
+} // namespace
+
+std::string CorrelationAdjustmentText(const CorrelationOutcome& o) {
+    if (!o.Adjusted)
+        return {};
+    return "The correlations asked for are not consistent; the nearest consistent ones were used "
+           "(the largest change: " +
+           FormatNumber(o.LargestChange, 0, 4, 4, true) + " between items " +
+           std::to_string(o.ChangedItemA) + " and " + std::to_string(o.ChangedItemB) + ").";
+}
+
+std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExtensions& extensions,
+                                     const RunSamples& samples) {
+    return rankDrivers(estimate, extensions, samples, sampleRanks(samples));
+}
+
+RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensions& extensions,
+                                const SimulationSettings& settings, RandomSeed& seed,
+                                ResultStore& store, SimulationResult& result,
+                                ExtendedOutcome& outcome, const RunCallback& callback,
+                                const RunOptions& options) {
+    if (!settings.RunnableRanges() || estimate.ItemCount < 1)
+        return RunStatus::NotRunnable;
+    const std::uint32_t start = seed.State;
+    const int n = settings.Iterations;
+    ExtendedOutcome fresh;
+    fresh.Samples = emptySamples(estimate, extensions, n);
+
+    if (extensions.Empty()) {
+        const RunStatus status =
+            RunSimulation(estimate, settings, seed, store, result, callback, options);
+        if (status != RunStatus::Completed)
+            return status;
+        sampleItems(estimate, n, start, fresh.Samples);
+        sumTotals(fresh.Samples);
+        fresh.Drivers = RankDrivers(estimate, extensions, fresh.Samples);
+        outcome = std::move(fresh);
+        return status;
+    }
+
+    const GeneratorTrack track = sampleItems(estimate, n, start, fresh.Samples);
+    sampleEvents(extensions.RiskEvents, n, start, fresh.Samples, fresh.RiskEvents);
+    fresh.HasCorrelation = !extensions.Correlations.empty();
+    if (fresh.HasCorrelation)
+        correlate(extensions, n, start, fresh.Samples, fresh.Correlation);
+    sumTotals(fresh.Samples);
+
+    for (int i = 1; i <= n; ++i) {
+        store.SetTotal(i - 1, fresh.Samples.Totals[static_cast<std::size_t>(i - 1)]);
+        if (i % 100 == 0 && callback) {
+            RunProgress p;
+            p.Phase = RunPhase::Sampling;
+            p.Iterations = static_cast<std::uint16_t>(n);
+            p.IterationsCompleted = static_cast<std::uint16_t>(i);
+            p.Gauge = i * 100 / n;
+            if (callback(p)) {
+                seed.State = track.StateAt(i);
+                return RunStatus::Stopped;
+            }
+        }
+    }
+    seed.State = track.StateAt(n);
+    const RunStatus status = FinishRun(estimate, settings, store, result, callback);
+    if (status != RunStatus::Completed)
+        return status;
+    const std::vector<std::vector<double>> ranks = sampleRanks(fresh.Samples);
+    if (fresh.HasCorrelation) {
+        std::vector<const double*> correlated;
+        for (int item : fresh.Correlation.Items)
+            correlated.push_back(ranks[static_cast<std::size_t>(item - 1)].data());
+        fresh.Correlation.Achieved = CorrelationOfRankColumns(correlated, n);
+    }
+    fresh.Drivers = rankDrivers(estimate, extensions, fresh.Samples, ranks);
+    outcome = std::move(fresh);
+    return status;
+}
+
+} // namespace orv

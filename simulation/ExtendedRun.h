@@ -1,0 +1,93 @@
+// The run of an extended estimate: the items sampled exactly as in the plain
+// run, the correlated items' samples reordered across the iterations
+// (Correlation.h), each risk event drawn from a stream of its own, and the
+// totals summed per iteration in item order, then event order, rounded after
+// each addition as in the plain run.  Then the sorts and the analysis of the
+// plain run.  Without correlations or events the plain run itself runs.
+#pragma once
+
+#include "Correlation.h"
+#include "Run.h"
+
+#include "core/ExtendedEstimate.h"
+
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct CorrelationOutcome {
+    std::vector<int> Items; // the correlated items (1-based), ascending; the matrices' order
+    SquareMatrix Requested; // what the groups ask
+    SquareMatrix Used;      // the nearest correlation matrix when Requested is not one
+    SquareMatrix Achieved;  // the rank correlation of the samples as run
+    bool Adjusted = false;  // Used differs from Requested
+    double LargestChange = 0;
+    int ChangedItemA = 0, ChangedItemB = 0; // the item numbers of the largest change
+};
+
+// "The correlations asked for are not consistent; the nearest consistent
+// ones were used (the largest change: 0.1234 between items 2 and 5)." or ""
+// when nothing was adjusted.
+std::string CorrelationAdjustmentText(const CorrelationOutcome& outcome);
+
+struct RiskEventOutcome {
+    std::int32_t Occurrences = 0; // iterations in which the event occurred
+    double MeanImpact = 0;        // the mean impact over those iterations (0 when none)
+};
+
+enum class DriverKind : std::uint8_t { Item, Event };
+
+struct DriverEntry {
+    DriverKind Kind = DriverKind::Item;
+    int Index = 0; // 1-based item or event number
+    std::string Description;
+    double RankCorrelation = 0;        // Spearman's, of the samples with the totals
+    double ContributionToVariance = 0; // percent: RankCorrelation^2 over the sum of all squares
+};
+
+// Every sample of a run, in iteration order.
+struct RunSamples {
+    int Iterations = 0;
+    int ItemCount = 0;
+    int EventCount = 0;
+    std::vector<double> Items;  // item j (0-based) of iteration i at j * Iterations + i
+    std::vector<double> Events; // event e's impact (0 when it did not occur), likewise
+    std::vector<double> Totals; // the total of iteration i
+
+    const double* Item(int j) const {
+        return Items.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(Iterations);
+    }
+    const double* Event(int e) const {
+        return Events.data() + static_cast<std::size_t>(e) * static_cast<std::size_t>(Iterations);
+    }
+};
+
+struct ExtendedOutcome {
+    bool HasCorrelation = false;
+    CorrelationOutcome Correlation;
+    std::vector<RiskEventOutcome> RiskEvents; // one per event, in event order
+    std::vector<DriverEntry> Drivers;         // largest |RankCorrelation| first
+    RunSamples Samples;
+};
+
+// Ranks every item and event by the rank correlation of its samples with
+// the totals (largest magnitude first; ties in item, then event order).
+std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExtensions& extensions,
+                                     const RunSamples& samples);
+
+// The whole run.  With empty extensions it is RunSimulation itself (the same
+// totals and generator state, `options` as there); the outcome then still
+// gets the samples (drawn again from a copy of the start state, the
+// program's generator untouched) and the drivers.  With extensions the
+// sampling runs on one thread; the callback sees every multiple of 100 as
+// the totals are stored, and a stop at iteration i leaves the generator as i
+// iterations of the plain run leave it.  The outcome is replaced only when
+// the run completes.
+RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensions& extensions,
+                                const SimulationSettings& settings, RandomSeed& seed,
+                                ResultStore& store, SimulationResult& result,
+                                ExtendedOutcome& outcome, const RunCallback& callback,
+                                const RunOptions& options = {});
+
+} // namespace orv

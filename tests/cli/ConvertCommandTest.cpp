@@ -1,0 +1,70 @@
+#include "CliRunner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(CliConvert, AnRskGoesToOrvAndBackByteForByte) {
+    CliTempDir dir;
+    const std::string orv = dir.path + "/sample.orv", rsk = dir.path + "/back.rsk";
+    CliRun run = RunCli({"convert", ORV_SAMPLE_ESTIMATE, orv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = RunCli({"convert", orv, rsk});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileText(rsk), ReadFileText(ORV_SAMPLE_ESTIMATE));
+    // show gives the same for both types.
+    const CliRun a = RunCli({"show", ORV_SAMPLE_ESTIMATE, "--json"});
+    const CliRun b = RunCli({"show", orv, "--json"});
+    ASSERT_EQ(b.status, 0) << b.err;
+    auto ja = nlohmann::json::parse(a.out), jb = nlohmann::json::parse(b.out);
+    EXPECT_EQ(ja["Items"], jb["Items"]);
+    EXPECT_EQ(ja["Heading"], jb["Heading"]);
+}
+
+TEST(CliConvert, ExtensionsGoIntoAnRskOnlyWhenDroppedOnPurpose) {
+    CliTempDir dir;
+    const std::string orv = dir.path + "/x.orv", rsk = dir.path + "/x.rsk";
+    WriteText(orv, kBridgeEstimate);
+    CliRun run = RunCli({"convert", orv, rsk});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("1 correlation group(s) and 1 risk event(s)"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("--drop-extensions"), std::string::npos);
+    EXPECT_TRUE(ReadFileText(rsk).empty());
+    run = RunCli({"convert", orv, rsk, "--drop-extensions"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const CliRun shown = RunCli({"show", rsk, "--json"});
+    EXPECT_EQ(nlohmann::json::parse(shown.out)["ItemCount"], 3);
+    // An existing file is replaced only with --force.
+    run = RunCli({"convert", orv, rsk, "--drop-extensions"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("--force"), std::string::npos);
+    EXPECT_EQ(RunCli({"convert", orv, dir.path + "/x.txt"}).status, 2);
+}
+
+TEST(CliConvert, AFaultyOrvIsRefusedWithItsMessage) {
+    CliTempDir dir;
+    const std::string orv = dir.path + "/bad.orv";
+    std::string text = kBridgeEstimate;
+    text.replace(text.find("\"low\": 150"), 10, "\"low\": 250");
+    WriteText(orv, text);
+    for (const char* command : {"show", "simulate", "convert"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, orv};
+        if (std::string(command) == "convert")
+            args.push_back(dir.path + "/out.rsk");
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "orv-cli: " + orv +
+                               ": Item 2 (Piers): Low Cost must be less than Likely Cost.\n");
+    }
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#include "core/ExtendedEstimate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orv {
+namespace {
+
+TEST(CorrelationGroups, ItemNumbersFollowRemovedAndInsertedLines) {
+    std::vector<CorrelationGroup> groups = {{{1, 3, 5}, 0.5}, {{2, 3}, 0.2}, {{4, 6}, -0.3}};
+    ItemRemovedFromGroups(groups, 3);
+    // 3 leaves both groups; the second, left with one item, goes.
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].Items, (std::vector<int>{1, 4}));
+    EXPECT_EQ(groups[1].Items, (std::vector<int>{3, 5}));
+    EXPECT_EQ(groups[1].Coefficient, -0.3);
+    ItemInsertedIntoGroups(groups, 3);
+    EXPECT_EQ(groups[0].Items, (std::vector<int>{1, 5}));
+    EXPECT_EQ(groups[1].Items, (std::vector<int>{4, 6}));
+    EXPECT_EQ(CorrelationGroupsFault(groups, 6), "");
+    EXPECT_EQ(CorrelationGroupsFault(groups, 5), "Correlation group 2 names item 6, which the "
+                                                 "estimate lacks.");
+}
+
+TEST(CorrelationGroups, NaNCoefficientIsRefused) {
+    const std::vector<CorrelationGroup> groups = {{{1, 2}, std::nan("")}};
+    EXPECT_EQ(CorrelationGroupsFault(groups, 2),
+              "Correlation group 1: the coefficient must lie between -1 and 1.");
+}
+
+} // namespace
+} // namespace orv

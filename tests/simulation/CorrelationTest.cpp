@@ -1,0 +1,83 @@
+#include "simulation/Correlation.h"
+
+#include "simulation/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+namespace {
+
+SquareMatrix Matrix(std::initializer_list<std::initializer_list<double>> rows) {
+    SquareMatrix m(static_cast<int>(rows.size()));
+    int i = 0;
+    for (const auto& row : rows) {
+        int j = 0;
+        for (double v : row)
+            m.At(i, j++) = v;
+        ++i;
+    }
+    return m;
+}
+
+TEST(Correlation, TheTargetGivesEveryPairOfAGroupItsCoefficient) {
+    const CorrelationTarget t = BuildCorrelationTarget({{{5, 2, 7}, 0.4}, {{7, 9}, -0.2}});
+    EXPECT_EQ(t.Items, (std::vector<int>{2, 5, 7, 9}));
+    EXPECT_EQ(t.Requested,
+              Matrix({{1, 0.4, 0.4, 0}, {0.4, 1, 0.4, 0}, {0.4, 0.4, 1, -0.2}, {0, 0, -0.2, 1}}));
+}
+
+TEST(Correlation, AValidTargetIsUsedAsItIs) {
+    for (const SquareMatrix& m :
+         {Matrix({{1, 0.9}, {0.9, 1}}), Matrix({{1, 1}, {1, 1}}), SquareMatrix(3)}) {
+        const NearestCorrelation n = NearestCorrelationMatrix(m);
+        EXPECT_FALSE(n.Changed);
+        EXPECT_EQ(n.Matrix, m);
+    }
+}
+
+TEST(Correlation, TheNearestCorrelationMatrixOfHighamsExample) {
+    // Higham (2002), section 4: the nearest correlation matrix to this one.
+    const NearestCorrelation n =
+        NearestCorrelationMatrix(Matrix({{1, 1, 0}, {1, 1, 1}, {0, 1, 1}}));
+    ASSERT_TRUE(n.Changed);
+    const double expected[3][3] = {{1, 0.7607, 0.1573}, {0.7607, 1, 0.7607}, {0.1573, 0.7607, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(n.Matrix.At(i, j), expected[i][j], 1e-4) << i << "," << j;
+    EXPECT_NEAR(n.LargestChange, 1 - 0.7607, 1e-4);
+    EXPECT_EQ(n.Row, 0);
+    EXPECT_EQ(n.Column, 1);
+}
+
+TEST(Correlation, ReorderingKeepsEveryColumnsValues) {
+    const int n = 1000;
+    std::vector<double> a(n), b(n), c(n);
+    SplitMix64 g(7);
+    for (int i = 0; i < n; ++i) {
+        a[static_cast<std::size_t>(i)] = g.Uniform();
+        b[static_cast<std::size_t>(i)] = std::floor(g.Uniform() * 10); // many ties
+        c[static_cast<std::size_t>(i)] = -g.Uniform();
+    }
+    std::vector<std::vector<double>> before = {a, b, c};
+    InduceRankCorrelation({a.data(), b.data(), c.data()}, n,
+                          Matrix({{1, 0.7, -0.3}, {0.7, 1, 0}, {-0.3, 0, 1}}), 99);
+    std::vector<std::vector<double>> after = {a, b, c};
+    EXPECT_NE(after, before);
+    for (auto* v : {&before, &after})
+        for (auto& column : *v)
+            std::sort(column.begin(), column.end());
+    EXPECT_EQ(after, before);
+}
+
+TEST(Correlation, AverageRanksShareTies) {
+    const double values[] = {3, 1, 3, 2, 3};
+    EXPECT_EQ(AverageRanks(values, 5), (std::vector<double>{4, 1, 4, 2, 4}));
+    EXPECT_EQ(CorrelationOfRanks({1, 2, 3}, {2, 2, 2}), 0);
+    EXPECT_DOUBLE_EQ(CorrelationOfRanks({1, 2, 3}, {3, 2, 1}), -1);
+}
+
+} // namespace
+} // namespace orv

@@ -1,0 +1,273 @@
+#include "simulation/ExtendedRun.h"
+
+#include "TestEstimates.h"
+
+#include "core/Real6.h"
+#include "distributions/Distributions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+namespace {
+
+using test::MixedEstimate;
+using test::Totals;
+
+SimulationSettings Settings(std::uint16_t iterations) {
+    SimulationSettings s;
+    s.Iterations = iterations;
+    s.Classes = 20;
+    return s;
+}
+
+std::vector<double> Column(const double* values, int n) {
+    return std::vector<double>(values, values + n);
+}
+
+RiskEvent Event(double probability, double low, double likely, double high) {
+    RiskEvent e;
+    e.Probability = probability;
+    e.Impact = test::Triangular(low, likely, high);
+    e.Impact.Description = "Event";
+    e.Impact.ExpectedCost = ComputeExpectedCost(e.Impact);
+    return e;
+}
+
+struct RunOf {
+    RunStatus Status;
+    RandomSeed Seed;
+    std::vector<double> SortedTotals;
+    SimulationResult Result;
+    ExtendedOutcome Outcome;
+};
+
+RunOf Extended(const Estimate& e, const EstimateExtensions& x, std::uint16_t n, std::uint32_t start,
+               const RunCallback& callback = {}) {
+    RunOf r;
+    ResultStore store;
+    r.Seed = {start};
+    r.Status =
+        RunExtendedSimulation(e, x, Settings(n), r.Seed, store, r.Result, r.Outcome, callback);
+    r.SortedTotals = Totals(store, n);
+    return r;
+}
+
+TEST(ExtendedRun, WithoutExtensionsItIsThePlainRun) {
+    const Estimate e = MixedEstimate(30);
+    for (std::uint32_t start : {1000u, 0x8000'0000u - 134775813u * 5u}) {
+        ResultStore plain;
+        RandomSeed plainSeed{start};
+        SimulationResult plainResult;
+        ASSERT_EQ(RunSimulation(e, Settings(5000), plainSeed, plain, plainResult, {}),
+                  RunStatus::Completed);
+        const RunOf r = Extended(e, {}, 5000, start);
+        ASSERT_EQ(r.Status, RunStatus::Completed);
+        EXPECT_EQ(r.SortedTotals, Totals(plain, 5000));
+        EXPECT_EQ(r.Seed, plainSeed);
+        EXPECT_EQ(r.Result.Mean, plainResult.Mean);
+        EXPECT_EQ(r.Result.CumulativeCosts, plainResult.CumulativeCosts);
+        // The kept samples are the run's: their totals, in iteration order,
+        // are the plain loop's.
+        ResultStore reference;
+        RandomSeed referenceSeed{start};
+        SampleTotalsReference(e, 5000, referenceSeed, reference, {});
+        EXPECT_EQ(r.Outcome.Samples.Totals, Totals(reference, 5000));
+        EXPECT_EQ(r.Outcome.Drivers.size(), 30u);
+    }
+}
+
+TEST(ExtendedRun, EventsLeaveTheItemsSamplesAndEachOthersDraws) {
+    const Estimate e = MixedEstimate(12);
+    // A start state that meets a zero first uniform inside the run.
+    const std::uint32_t start = LcgJump::Steps((1ull << 32) - 700).Apply(0x8000'0000u);
+    const RunOf plain = Extended(e, {}, 2000, start);
+    EstimateExtensions one;
+    one.RiskEvents = {Event(0.3, 10, 20, 40)};
+    const RunOf withOne = Extended(e, one, 2000, start);
+    EstimateExtensions two = one;
+    two.RiskEvents.push_back(Event(0.6, 100, 150, 300));
+    const RunOf withTwo = Extended(e, two, 2000, start);
+    EstimateExtensions changed = two;
+    changed.RiskEvents[1] = Event(0.9, 5, 6, 7);
+    const RunOf withChanged = Extended(e, changed, 2000, start);
+
+    for (const RunOf* r : {&withOne, &withTwo, &withChanged}) {
+        EXPECT_EQ(r->Outcome.Samples.Items, plain.Outcome.Samples.Items);
+        EXPECT_EQ(r->Seed, plain.Seed);
+        EXPECT_EQ(Column(r->Outcome.Samples.Event(0), 2000),
+                  Column(withOne.Outcome.Samples.Event(0), 2000));
+    }
+    // Totals: items in order, then the events, rounded after each addition.
+    for (int i = 0; i < 2000; ++i) {
+        double total = plain.Outcome.Samples.Totals[static_cast<std::size_t>(i)];
+        for (int ev = 0; ev < 2; ++ev)
+            total = RoundReal6(total + withTwo.Outcome.Samples.Event(ev)[i]);
+        ASSERT_EQ(withTwo.Outcome.Samples.Totals[static_cast<std::size_t>(i)], total) << i;
+    }
+    std::vector<double> sorted = withTwo.Outcome.Samples.Totals;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(withTwo.SortedTotals, sorted);
+}
+
+TEST(ExtendedRun, ItemSamplesFollowThePlainLoopAroundAZeroFirstUniform) {
+    const Estimate e = test::EstimateOf({test::Triangular(80, 100, 150), test::Normal(60, 100),
+                                         test::LogNormal(80, 100, 150, 3.897, 0.2843, 54.58)});
+    EstimateExtensions withEvent;
+    withEvent.RiskEvents = {Event(0.5, 1, 2, 3)};
+    // Five uniforms per iteration: the normal's first is draw 5r + 2 and the
+    // lognormal's first is draw 5r + 4 of iteration r.
+    for (std::uint64_t draw : {2ull, 5ull * 99 + 2, 5ull * 800 + 4, 5ull * 1999 + 4}) {
+        SCOPED_TRACE(draw);
+        const std::uint32_t start = LcgJump::Steps((1ull << 32) - draw).Apply(0x8000'0000u);
+        ResultStore reference;
+        RandomSeed referenceSeed{start};
+        SampleTotalsReference(e, 2000, referenceSeed, reference, {});
+        for (const EstimateExtensions* x :
+             {&withEvent, static_cast<EstimateExtensions*>(nullptr)}) {
+            const RunOf r = Extended(e, x ? *x : EstimateExtensions{}, 2000, start);
+            EXPECT_EQ(r.Seed, referenceSeed);
+            std::vector<double> itemTotals(2000, 0.0);
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 2000; ++i)
+                    itemTotals[static_cast<std::size_t>(i)] = RoundReal6(
+                        itemTotals[static_cast<std::size_t>(i)] + r.Outcome.Samples.Item(j)[i]);
+            EXPECT_EQ(itemTotals, Totals(reference, 2000));
+        }
+    }
+}
+
+TEST(ExtendedRun, EventOccurrencesLieWithinBinomialBounds) {
+    const Estimate e = MixedEstimate(3);
+    EstimateExtensions x;
+    const double probabilities[] = {0.02, 0.25, 0.5, 0.9, 1};
+    for (double p : probabilities)
+        x.RiskEvents.push_back(Event(p, 100, 200, 600));
+    const int n = 40000;
+    const RunOf r = Extended(e, x, n, 77);
+    ASSERT_EQ(r.Outcome.RiskEvents.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k) {
+        const double p = probabilities[k];
+        SCOPED_TRACE(p);
+        const double sd = std::sqrt(n * p * (1 - p));
+        EXPECT_NEAR(r.Outcome.RiskEvents[k].Occurrences, n * p, 4.5 * sd + 1e-9);
+        // The mean impact of a triangular 100 / 200 / 600 is 300, spread 108.
+        EXPECT_NEAR(r.Outcome.RiskEvents[k].MeanImpact, 300, 4.5 * 108 / std::sqrt(n * p));
+    }
+    EXPECT_EQ(r.Outcome.RiskEvents[4].Occurrences, n);
+}
+
+struct CorrelationCase {
+    double pair;  // items 1 and 2
+    double group; // items 3, 5, 6
+};
+
+TEST(ExtendedRun, AchievedRankCorrelationsLieNearTheTarget) {
+    const Estimate e = MixedEstimate(7); // item 4 is a constant
+    const CorrelationCase cases[] = {{-0.5, 0.3}, {0, 0.6}, {0.3, 0.95}, {0.95, 0.5}, {-0.3, 0}};
+    for (const CorrelationCase& c : cases) {
+        SCOPED_TRACE(c.pair);
+        SCOPED_TRACE(c.group);
+        EstimateExtensions x;
+        x.Correlations = {{{1, 2}, c.pair}, {{3, 5, 6}, c.group}};
+        const RunOf r = Extended(e, x, 40000, 1234);
+        const CorrelationOutcome& o = r.Outcome.Correlation;
+        ASSERT_EQ(o.Items, (std::vector<int>{1, 2, 3, 5, 6}));
+        EXPECT_FALSE(o.Adjusted);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j)
+                EXPECT_NEAR(o.Achieved.At(i, j), o.Requested.At(i, j), 0.03) << i << "," << j;
+        // Reordering keeps each item's samples and the generator's course.
+        const RunOf plain = Extended(e, {}, 40000, 1234);
+        for (int j = 0; j < 7; ++j) {
+            std::vector<double> a = Column(r.Outcome.Samples.Item(j), 40000);
+            std::vector<double> b = Column(plain.Outcome.Samples.Item(j), 40000);
+            if (j == 3 || j == 6) {
+                EXPECT_EQ(a, b); // not correlated: as drawn
+            }
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            EXPECT_EQ(a, b);
+        }
+        EXPECT_EQ(r.Seed, plain.Seed);
+    }
+}
+
+TEST(ExtendedRun, AnInconsistentTargetIsReplacedByTheNearestAndReached) {
+    const Estimate e = MixedEstimate(3);
+    EstimateExtensions x;
+    x.Correlations = {{{1, 2}, 0.9}, {{2, 3}, 0.9}, {{1, 3}, -0.9}};
+    const RunOf r = Extended(e, x, 40000, 5);
+    const CorrelationOutcome& o = r.Outcome.Correlation;
+    ASSERT_TRUE(o.Adjusted);
+    EXPECT_GT(o.LargestChange, 0.3);
+    EXPECT_EQ(
+        CorrelationAdjustmentText(o).rfind("The correlations asked for are not consistent", 0), 0u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(o.Used.At(i, i), 1);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(o.Achieved.At(i, j), o.Used.At(i, j), 0.03) << i << "," << j;
+    }
+}
+
+TEST(ExtendedRun, TwoIdenticalItemsAtOneMoveInStep) {
+    const CostItem item = test::Triangular(80, 100, 150);
+    const Estimate e = test::EstimateOf({item, item});
+    EstimateExtensions x;
+    x.Correlations = {{{1, 2}, 1.0}};
+    const int n = 40000;
+    const RunOf r = Extended(e, x, n, 31);
+    std::vector<double> a = Column(r.Outcome.Samples.Item(0), n);
+    std::vector<double> b = Column(r.Outcome.Samples.Item(1), n);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    // The k-th smallest total is the sum of the k-th smallest samples.
+    for (int k = 0; k < n; ++k)
+        ASSERT_EQ(r.SortedTotals[static_cast<std::size_t>(k)],
+                  RoundReal6(a[static_cast<std::size_t>(k)] + b[static_cast<std::size_t>(k)]))
+            << k;
+    ASSERT_EQ(r.Outcome.Drivers.size(), 2u);
+    EXPECT_NEAR(r.Outcome.Drivers[0].RankCorrelation, 1, 1e-9);
+    EXPECT_NEAR(r.Outcome.Drivers[0].ContributionToVariance, 50, 1e-6);
+}
+
+TEST(ExtendedRun, DriversRankTheLargestInfluenceFirst) {
+    const Estimate e =
+        test::EstimateOf({test::Triangular(1, 2, 3), test::Triangular(500, 1000, 4000),
+                          test::Triangular(50, 100, 200)});
+    EstimateExtensions x;
+    x.RiskEvents = {Event(0.5, 1000, 2000, 3000)};
+    const RunOf r = Extended(e, x, 10000, 8);
+    ASSERT_EQ(r.Outcome.Drivers.size(), 4u);
+    EXPECT_EQ(r.Outcome.Drivers[0].Kind, DriverKind::Event);
+    EXPECT_EQ(r.Outcome.Drivers[1].Index, 2);
+    EXPECT_EQ(r.Outcome.Drivers[3].Index, 1);
+    double sum = 0;
+    for (const DriverEntry& d : r.Outcome.Drivers)
+        sum += d.ContributionToVariance;
+    EXPECT_NEAR(sum, 100, 1e-9);
+}
+
+TEST(ExtendedRun, AStopLeavesTheGeneratorWhereThePlainRunWould) {
+    const Estimate e = MixedEstimate(10);
+    EstimateExtensions x;
+    x.RiskEvents = {Event(0.5, 1, 2, 3)};
+    x.Correlations = {{{1, 2, 3}, 0.5}};
+    ResultStore reference;
+    RandomSeed referenceSeed{99};
+    SampleTotalsReference(e, 300, referenceSeed, reference, {});
+    int calls = 0;
+    const RunOf r = Extended(e, x, 5000, 99, [&calls](const RunProgress& p) {
+        ++calls;
+        return p.Phase == RunPhase::Sampling && p.IterationsCompleted == 300;
+    });
+    EXPECT_EQ(r.Status, RunStatus::Stopped);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(r.Seed, referenceSeed);
+    EXPECT_TRUE(r.Outcome.Drivers.empty());
+}
+
+} // namespace
+} // namespace orv

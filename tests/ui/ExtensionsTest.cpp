@@ -1,0 +1,318 @@
+#include "UiTestSupport.h"
+
+#include "ui/Correlations.h"
+#include "ui/RiskEvents.h"
+#include "ui/Stats.h"
+
+#include "charts/DrawTornado.h"
+#include "core/Real6.h"
+#include "distributions/EstimateJson.h"
+#include "printing/DriversPrintout.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QTemporaryDir>
+
+using namespace orv;
+using namespace orv::ui;
+using namespace orv::ui::test;
+
+namespace {
+
+void fillFour(TMainForm& form) {
+    LoadItems(form, {MakeItem("Site works", 1000, 800, 1500, DistributionType::Triangular, 1100),
+                     MakeItem("Frame", 200, 150, 300, DistributionType::Triangular, 216),
+                     MakeItem("Roof", 50, 40, 90, DistributionType::Triangular, 60),
+                     MakeItem("Fit-out", 400, 300, 500, DistributionType::Triangular, 400)});
+}
+
+RiskEvent flood() {
+    RiskEvent e;
+    e.Probability = 0.25;
+    e.Impact = MakeItem("Flood", 50, 20, 90, DistributionType::Triangular, RoundReal6(160.0L / 3));
+    return e;
+}
+
+QString writeOrv(const QTemporaryDir& dir, const ExtendedEstimateContent& c) {
+    const QString path = dir.filePath(QStringLiteral("x.orv"));
+    if (WriteEstimateJsonFile(path.toStdString(), c) != FileError::None)
+        return {};
+    return path;
+}
+
+} // namespace
+
+class ExtensionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openingAnOrvTakesItsExtensionsAndSeedAndAnRskDropsThem() {
+        QTemporaryDir dir;
+        ExtendedEstimateContent c;
+        c.Base.Items = {MakeItem("A", 100, 80, 150, DistributionType::Triangular, 110),
+                        MakeItem("B", 200, 150, 300, DistributionType::Triangular, 216.6666666667)};
+        c.Base.Heading.ProjectName = "Bridge";
+        c.SeedValue = 77;
+        c.Extensions.Correlations = {{{1, 2}, 0.5}};
+        c.Extensions.RiskEvents = {flood()};
+        const QString orv = writeOrv(dir, c);
+        QVERIFY(!orv.isEmpty());
+        MainWindowFixture f;
+        QVERIFY(f.form->lblExtensions->isHidden());
+        f.chooser->OpenAnswers = {orv};
+        f.form->Open1Click();
+        QVERIFY(f.responder.Messages.empty());
+        MainState& s = f.form->State();
+        QCOMPARE(s.Document.ItemCount, 2);
+        QCOMPARE(s.Document.Heading.ProjectName, std::string("Bridge"));
+        QCOMPARE(s.Settings.SeedValue, 77);
+        QVERIFY(s.Extensions == c.Extensions);
+        QVERIFY(!f.form->lblExtensions->isHidden());
+        QCOMPARE(f.form->lblExtensions->text(),
+                 QStringLiteral("Correlation groups: 1    Risk events: 1"));
+        // Both types are offered, .rsk first.
+        QVERIFY(f.chooser->Requests[0].Filter.startsWith(QStringLiteral("Orvalis Files")));
+        QVERIFY(f.chooser->Requests[0].Filter.contains(QStringLiteral("*.[oO][rR][vV]")));
+
+        const QString rsk = dir.filePath(QStringLiteral("plain.rsk"));
+        QCOMPARE(WriteEstimateFile(rsk.toStdString(), c.Base), FileError::None);
+        f.chooser->OpenAnswers = {rsk};
+        f.form->Open1Click();
+        QVERIFY(s.Extensions.Empty());
+        QVERIFY(f.form->lblExtensions->isHidden());
+    }
+
+    void aDamagedOrvIsRefusedWithItsMessage() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.orv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\": \"orvalis-estimate\", \"version\": 7}");
+        file.close();
+        MainWindowFixture f;
+        f.chooser->OpenAnswers = {path};
+        f.form->Open1Click();
+        QCOMPARE(f.texts(),
+                 QStringList{QStringLiteral(
+                     "The file's version 7 is not one this Orvalis reads (it reads 1).")});
+        QCOMPARE(f.form->State().Document.ItemCount, 0);
+    }
+
+    void savingExtensionsAsRskAsksFirst() {
+        QTemporaryDir dir;
+        MainWindowFixture f;
+        fillFour(*f.form);
+        MainState& s = f.form->State();
+        s.Extensions.RiskEvents = {flood()};
+        const QString rsk = dir.filePath(QStringLiteral("a.rsk"));
+        f.responder.Answers = {MessageAnswer::Cancel};
+        f.chooser->SaveAnswers = {rsk};
+        f.form->SaveAs1Click();
+        QCOMPARE(f.responder.Messages.size(), std::size_t{1});
+        QVERIFY(f.responder.Messages[0].Text.startsWith(
+            QStringLiteral("An .rsk file cannot hold the estimate's 0 correlation group(s) and 1 "
+                           "risk event(s)")));
+        QVERIFY(!QFile::exists(rsk));
+        f.chooser->SaveAnswers = {rsk};
+        f.form->SaveAs1Click(); // answered Yes
+        QVERIFY(QFile::exists(rsk));
+        QCOMPARE(ReadEstimateFile(rsk.toStdString()).Content.Items.size(), std::size_t{4});
+
+        const QString orv = dir.filePath(QStringLiteral("a.orv"));
+        f.chooser->SaveAnswers = {orv};
+        f.form->SaveAs1Click();
+        QCOMPARE(f.responder.Messages.size(), std::size_t{2}); // no question for an .orv
+        const EstimateJsonResult back = ReadEstimateJsonFile(orv.toStdString());
+        QVERIFY2(back.Ok(), back.Message.c_str());
+        QVERIFY(back.Content.Extensions == s.Extensions);
+        QVERIFY(!s.Document.ModifiedFlag);
+    }
+
+    void insertingAndDeletingItemsKeepTheGroupsOnTheirItems() {
+        MainWindowFixture f;
+        fillFour(*f.form);
+        MainState& s = f.form->State();
+        s.Extensions.Correlations = {{{1, 3}, 0.4}, {{2, 4}, 0.6}};
+        f.form->sgRisk->SetCurrentCell(1, 2);
+        f.form->btnDeleteClick(); // "Frame", answered Yes
+        QCOMPARE(s.Document.ItemCount, 3);
+        QCOMPARE(s.Extensions.Correlations.size(), std::size_t{1});
+        QCOMPARE(s.Extensions.Correlations[0].Items, (std::vector<int>{1, 2}));
+        QCOMPARE(f.form->lblExtensions->text(),
+                 QStringLiteral("Correlation groups: 1    Risk events: 0"));
+    }
+
+    void theCorrelationsDialogChecksTheGroupsAndUndoesTheLastChange() {
+        MainWindowFixture f;
+        fillFour(*f.form);
+        WithModal([&] { f.form->Correlations1Click(); },
+                  [&](QWidget* w) {
+                      auto* d = qobject_cast<TCorrelationsForm*>(w);
+                      QVERIFY(d);
+                      QCOMPARE(d->lbItems->count(), 4);
+                      QCOMPARE(d->lbItems->item(1)->text(), QStringLiteral("2  Frame"));
+                      // One item is not a group.
+                      d->lbItems->item(0)->setSelected(true);
+                      d->btnAddGroupClick();
+                      QCOMPARE(f.texts().last(),
+                               QStringLiteral("Correlation group 1 must name at least two items."));
+                      d->lbItems->item(2)->setSelected(true);
+                      d->editCoefficient->setText(QStringLiteral("1.5"));
+                      d->btnAddGroupClick();
+                      QCOMPARE(f.texts().last(),
+                               QStringLiteral("The coefficient must be a number from -1 to 1."));
+                      d->editCoefficient->setText(QStringLiteral("0.9"));
+                      d->btnAddGroupClick();
+                      QCOMPARE(d->Groups().size(), std::size_t{1});
+                      QCOMPARE(d->lbGroups->item(0)->text(), QStringLiteral("Items 1, 3   0.90"));
+                      QVERIFY(d->lblMatrix->text().isEmpty());
+                      // A pair in a second group is refused, the first stays.
+                      d->lbItems->item(0)->setSelected(true);
+                      d->lbItems->item(2)->setSelected(true);
+                      d->btnAddGroupClick();
+                      QCOMPARE(f.texts().last(),
+                               QStringLiteral("Correlation group 2: items 1 and 3 are already "
+                                              "correlated in another group."));
+                      d->lbItems->clearSelection();
+                      d->lbItems->item(1)->setSelected(true);
+                      d->lbItems->item(3)->setSelected(true);
+                      d->editCoefficient->setText(QStringLiteral("-0.9"));
+                      d->btnAddGroupClick();
+                      QCOMPARE(d->Groups().size(), std::size_t{2});
+                      QVERIFY(d->lblMatrix->text().isEmpty());
+                      QCOMPARE(d->lbItems->selectedItems().size(), 0);
+                      // Groups that cannot hold together are named as a whole:
+                      // 1 with 3, 3 with 4, but 4 against 2.
+                      d->lbItems->item(2)->setSelected(true);
+                      d->lbItems->item(3)->setSelected(true);
+                      d->editCoefficient->setText(QStringLiteral("0.9"));
+                      d->btnAddGroupClick();
+                      QCOMPARE(d->Groups().size(), std::size_t{3});
+                      QVERIFY(d->lblMatrix->text().startsWith(
+                          QStringLiteral("The correlations asked for are not consistent")));
+                      d->btnUndoClick();
+                      QCOMPARE(d->Groups().size(), std::size_t{2});
+                      QVERIFY(d->lblMatrix->text().isEmpty());
+                      QVERIFY(!d->btnUndo->isEnabled());
+                      d->btnOKClick();
+                  });
+        const MainState& s = f.form->State();
+        QCOMPARE(s.Extensions.Correlations.size(), std::size_t{2});
+        QVERIFY(s.Document.ModifiedFlag);
+        QVERIFY(!f.form->lblExtensions->isHidden());
+    }
+
+    void theRiskEventEditorAppliesTheLineItemChecksAndAProbability() {
+        MainWindowFixture f;
+        fillFour(*f.form);
+        WithModal([&] { f.form->RiskEvents1Click(); },
+                  [&](QWidget* w) {
+                      auto* d = qobject_cast<TRiskEventsForm*>(w);
+                      QVERIFY(d);
+                      struct Entry {
+                          const char* likely;
+                          const char* low;
+                          const char* high;
+                          const char* probability;
+                          QString message; // empty: accepted
+                      };
+                      const Entry entries[] = {
+                          {"50", "60", "90", "10",
+                           QStringLiteral("Low Cost must be less than Likely Cost.")},
+                          {"50", "20", "90", "0",
+                           QStringLiteral("The probability must be above 0 % and at most 100 %.")},
+                          {"50", "20", "90", "100.5",
+                           QStringLiteral("The probability must be above 0 % and at most 100 %.")},
+                          {"50", "20", "90", "25", QString()},
+                      };
+                      for (const Entry& e : entries) {
+                          const std::size_t before = f.responder.Messages.size();
+                          WithModal(
+                              [&] { d->btnAddClick(); },
+                              [&](QWidget* editorWindow) {
+                                  auto* editor = qobject_cast<TRiskEventEditor*>(editorWindow);
+                                  QVERIFY(editor);
+                                  editor->editDescription->setText(QStringLiteral("Flood"));
+                                  editor->editLikelyCost->setText(QString::fromLatin1(e.likely));
+                                  editor->editLowCost->setText(QString::fromLatin1(e.low));
+                                  editor->editHighCost->setText(QString::fromLatin1(e.high));
+                                  editor->editProbability->setText(
+                                      QString::fromLatin1(e.probability));
+                                  editor->btnOKClick();
+                                  if (editor->isVisible())
+                                      editor->reject();
+                              });
+                          if (e.message.isEmpty()) {
+                              QCOMPARE(f.responder.Messages.size(), before);
+                          } else {
+                              QCOMPARE(f.responder.Messages.size(), before + 1);
+                              QCOMPARE(f.texts().last(), e.message);
+                          }
+                      }
+                      QCOMPARE(d->Events().size(), std::size_t{1});
+                      QCOMPARE(d->Events()[0].Probability, 0.25);
+                      QCOMPARE(d->Events()[0].Impact.ExpectedCost, RoundReal6(160.0L / 3));
+                      QCOMPARE(d->lbEvents->item(0)->text(),
+                               QStringLiteral("Flood   25 %   Triangular 20 / 50 / 90"));
+                      d->btnDeleteClick(); // answered Yes
+                      QVERIFY(d->Events().empty());
+                      d->btnUndoClick();
+                      QCOMPARE(d->Events().size(), std::size_t{1});
+                      d->accept();
+                  });
+        QCOMPARE(f.form->State().Extensions.RiskEvents.size(), std::size_t{1});
+    }
+
+    void theStatisticsWindowGainsADriversPageThatPrints() {
+        MainWindowFixture f;
+        fillFour(*f.form);
+        MainState& s = f.form->State();
+        s.Extensions.RiskEvents = {flood()};
+        s.Settings.Iterations = 2000;
+        SetSeed(s.Generator, 5);
+        f.form->btnAnalyzeClick();
+        QVERIFY(s.HasResult);
+        QCOMPARE(s.Outcome.Drivers.size(), std::size_t{5});
+        const std::vector<DriverEntry> drivers = s.Outcome.Drivers;
+        QTabBar* tabs = f.form->StatsForm->TabSet1;
+        QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("D&rivers"));
+        // A run whose correlations could not all hold says so on the page.
+        s.Extensions.Correlations = {{{1, 2}, 0.9}, {{2, 3}, 0.9}, {{1, 3}, -0.9}};
+        f.form->btnAnalyzeClick();
+        auto* page = f.form->StatsForm->findChild<QWidget*>(QStringLiteral("DriversPage"));
+        QVERIFY(page);
+        f.form->StatsForm->show();
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QVERIFY(page->isVisible());
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("lblAdjusted"))
+                    ->text()
+                    .startsWith(QStringLiteral("The correlations asked for are not consistent")));
+        f.form->StatsForm->hide();
+        // The page as printed: a bar per driver in the items' and the event's colours.
+        QImage page(850, 1100, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        DrawDriversPage(painter, TornadoBarsOf(drivers),
+                        CurrentPrintContext(s.Document.Heading, Separators{}));
+        painter.end();
+        const TornadoStyle style;
+        int itemPixels = 0, eventPixels = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                itemPixels += c == style.ItemColour;
+                eventPixels += c == style.EventColour;
+            }
+        QVERIFY(itemPixels > 0);
+        QVERIFY(eventPixels > 0);
+        // For a look by eye: ORV_SCREENS=dir.
+        if (const QString dir = qEnvironmentVariable("ORV_SCREENS"); !dir.isEmpty())
+            page.save(dir + QStringLiteral("/drivers-printout.png"));
+    }
+};
+
+QTEST_MAIN(ExtensionsTest)
+#include "ExtensionsTest.moc"

@@ -1,0 +1,156 @@
+#include "Correlations.h"
+
+#include "MainState.h"
+#include "Messages.h"
+#include "QtText.h"
+#include "SystemSeparators.h"
+
+#include "core/Numbers.h"
+#include "simulation/Correlation.h"
+#include "simulation/ExtendedRun.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace orv::ui {
+
+QString CorrelationGroupText(const CorrelationGroup& group) {
+    QStringList items;
+    for (int i : group.Items)
+        items << QString::number(i);
+    return QStringLiteral("Items ") + items.join(QStringLiteral(", ")) + QStringLiteral("   ") +
+           QString::fromStdString(FormatNumber(group.Coefficient, 0, 2, 4, true));
+}
+
+TCorrelationsForm::TCorrelationsForm(MainState& state, MessageService& messages, QWidget* parent)
+    : OrvDialog(parent), state_(state), messages_(messages) {
+    setWindowTitle(QStringLiteral("Correlations"));
+    setObjectName(QStringLiteral("CorrelationsForm"));
+    setFixedSize(560, 380);
+
+    auto* itemsCaption = new QLabel(QStringLiteral("&Items (choose two or more):"), this);
+    itemsCaption->setGeometry(12, 10, 260, 18);
+    lbItems = new QListWidget(this);
+    lbItems->setGeometry(12, 30, 260, 250);
+    lbItems->setSelectionMode(QAbstractItemView::MultiSelection);
+    itemsCaption->setBuddy(lbItems);
+
+    auto* coefficientCaption = new QLabel(QStringLiteral("C&oefficient (-1 to 1):"), this);
+    coefficientCaption->setGeometry(12, 290, 150, 22);
+    editCoefficient = new QLineEdit(this);
+    editCoefficient->setGeometry(165, 290, 107, 22);
+    coefficientCaption->setBuddy(editCoefficient);
+    btnAddGroup = new QPushButton(QStringLiteral("&Add Group"), this);
+    btnAddGroup->setGeometry(12, 320, 120, 27);
+
+    auto* groupsCaption = new QLabel(QStringLiteral("&Groups:"), this);
+    groupsCaption->setGeometry(288, 10, 260, 18);
+    lbGroups = new QListWidget(this);
+    lbGroups->setGeometry(288, 30, 260, 190);
+    groupsCaption->setBuddy(lbGroups);
+    btnDeleteGroup = new QPushButton(QStringLiteral("&Delete Group"), this);
+    btnDeleteGroup->setGeometry(288, 226, 120, 27);
+    btnUndo = new QPushButton(QStringLiteral("&Undo"), this);
+    btnUndo->setGeometry(428, 226, 120, 27);
+    lblMatrix = new QLabel(this);
+    lblMatrix->setGeometry(288, 258, 260, 60);
+    lblMatrix->setWordWrap(true);
+    lblMatrix->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setGeometry(348, 340, 95, 27);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setGeometry(453, 340, 95, 27);
+    for (QPushButton* b : {btnAddGroup, btnDeleteGroup, btnUndo, btnCancel})
+        b->setAutoDefault(false);
+    btnOK->setDefault(true);
+
+    connect(btnAddGroup, &QPushButton::clicked, this, [this] { btnAddGroupClick(); });
+    connect(btnDeleteGroup, &QPushButton::clicked, this, [this] { btnDeleteGroupClick(); });
+    connect(btnUndo, &QPushButton::clicked, this, [this] { btnUndoClick(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TCorrelationsForm::FormActivate() {
+    groups_.Reset(state_.Extensions.Correlations);
+    lbItems->clear();
+    const Estimate& doc = state_.Document;
+    for (int i = 1; i <= doc.ItemCount; ++i)
+        lbItems->addItem(QString::number(i) + QStringLiteral("  ") + ToQt(doc.Item(i).Description));
+    editCoefficient->setText(QStringLiteral("0.5"));
+    showGroups();
+    lbItems->setFocus();
+}
+
+void TCorrelationsForm::showGroups() {
+    lbGroups->clear();
+    for (const CorrelationGroup& g : Groups())
+        lbGroups->addItem(CorrelationGroupText(g));
+    btnUndo->setEnabled(groups_.CanUndo());
+    btnDeleteGroup->setEnabled(!Groups().empty());
+    // The whole matrix: a set of groups may pass every pair's check and still
+    // ask for correlations no set of samples can have.
+    CorrelationOutcome o;
+    const CorrelationTarget t = BuildCorrelationTarget(Groups());
+    const NearestCorrelation nearest = NearestCorrelationMatrix(t.Requested);
+    if (nearest.Changed) {
+        o.Adjusted = true;
+        o.LargestChange = nearest.LargestChange;
+        o.ChangedItemA = t.Items[static_cast<std::size_t>(nearest.Row)];
+        o.ChangedItemB = t.Items[static_cast<std::size_t>(nearest.Column)];
+    }
+    lblMatrix->setText(QString::fromStdString(CorrelationAdjustmentText(o)));
+}
+
+bool TCorrelationsForm::change(std::vector<CorrelationGroup> next) {
+    const std::string fault = CorrelationGroupsFault(next, state_.Document.ItemCount);
+    if (!fault.empty()) {
+        messages_.Error(this, QString::fromStdString(fault));
+        return false;
+    }
+    groups_.Change(std::move(next));
+    showGroups();
+    return true;
+}
+
+void TCorrelationsForm::btnAddGroupClick() {
+    CorrelationGroup group;
+    for (int row = 0; row < lbItems->count(); ++row)
+        if (lbItems->item(row)->isSelected())
+            group.Items.push_back(row + 1);
+    const std::optional<long double> c =
+        ParseReal(editCoefficient->text().toStdString(), SystemSeparators().Decimal);
+    if (!c || !(*c >= -1 && *c <= 1)) {
+        messages_.Error(this, QStringLiteral("The coefficient must be a number from -1 to 1."));
+        editCoefficient->setFocus();
+        return;
+    }
+    group.Coefficient = static_cast<double>(*c);
+    std::vector<CorrelationGroup> next = Groups();
+    next.push_back(group);
+    if (change(std::move(next)))
+        lbItems->clearSelection();
+}
+
+void TCorrelationsForm::btnDeleteGroupClick() {
+    const int row = lbGroups->currentRow();
+    if (row < 0 || row >= static_cast<int>(Groups().size()))
+        return;
+    std::vector<CorrelationGroup> next = Groups();
+    next.erase(next.begin() + row);
+    change(std::move(next));
+}
+
+void TCorrelationsForm::btnUndoClick() {
+    groups_.Undo();
+    showGroups();
+}
+
+void TCorrelationsForm::btnOKClick() {
+    accept();
+}
+
+} // namespace orv::ui

@@ -1,0 +1,91 @@
+#include "Drivers.h"
+
+#include "MainState.h"
+#include "Printouts.h"
+#include "Stats.h"
+#include "SystemSeparators.h"
+
+#include "charts/DrawTornado.h"
+#include "printing/DriversPrintout.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QShowEvent>
+
+namespace orv::ui {
+namespace {
+
+// Paints the chart of the state's last run each time it is shown.
+class TornadoCanvas : public QWidget {
+public:
+    TornadoCanvas(const MainState& state, QWidget* parent) : QWidget(parent), state_(state) {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (!state_.HasResult)
+            return;
+        TornadoStyle style;
+        style.FontHeight = 16;
+        style.DecimalSeparator = SystemSeparators().Decimal;
+        DrawTornado(painter, rect().adjusted(4, 4, -4, -4), TornadoBarsOf(state_.Outcome.Drivers),
+                    style);
+    }
+
+private:
+    const MainState& state_;
+};
+
+} // namespace
+
+TDriversPage::TDriversPage(const MainState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
+    setObjectName(QStringLiteral("DriversPage"));
+    StatisticsPageHeading(this, QString::fromLatin1(kDriversTitle), QRect(0, 5, 588, 41),
+                          QRect(194, 35, 200, 5));
+    auto* note = new QLabel(
+        QStringLiteral("Rank correlation with the total cost (share of the variance)"), this);
+    note->setGeometry(20, 44, 548, 18);
+    note->setAlignment(Qt::AlignCenter);
+    Chart = new TornadoCanvas(state_, this);
+    Chart->setObjectName(QStringLiteral("TornadoChart"));
+    Chart->setGeometry(20, 64, 548, 256);
+    lblAdjusted = new QLabel(this);
+    lblAdjusted->setObjectName(QStringLiteral("lblAdjusted"));
+    lblAdjusted->setGeometry(20, 320, 548, 26);
+    lblAdjusted->setWordWrap(true);
+    QFont small = lblAdjusted->font();
+    small.setPixelSize(10);
+    lblAdjusted->setFont(small);
+}
+
+void TDriversPage::showEvent(QShowEvent* event) {
+    lblAdjusted->setText(state_.HasResult ? QString::fromStdString(CorrelationAdjustmentText(
+                                                state_.Outcome.Correlation))
+                                          : QString());
+    QWidget::showEvent(event);
+}
+
+int AddDriversPage(TStatsForm& window, const MainState& state) {
+    return window.AddPage(QStringLiteral("D&rivers"), new TDriversPage(state));
+}
+
+void PrintDrivers(QWidget* parent, MainState& state, DialogChooser& chooser, QPrinter& printer,
+                  MessageService& messages) {
+    if (!state.HasResult)
+        return;
+    RunPrintJob(
+        parent, chooser, printer, messages, [&](QPainter& painter, const std::function<bool()>&) {
+            DrawDriversPage(painter, TornadoBarsOf(state.Outcome.Drivers),
+                            CurrentPrintContext(state.Document.Heading, SystemSeparators()));
+            return true;
+        });
+}
+
+} // namespace orv::ui

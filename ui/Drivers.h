@@ -1,0 +1,40 @@
+// The statistics window's Drivers page: the tornado chart of the last run's
+// drivers (every item and event by the rank correlation of its samples with
+// the total), and its printout.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPrinter;
+
+namespace orv::ui {
+
+class DialogChooser;
+class MessageService;
+class TStatsForm;
+struct MainState;
+
+class TDriversPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDriversPage(const MainState& state, QWidget* parent = nullptr);
+
+    QWidget* Chart;      // the tornado chart's canvas
+    QLabel* lblAdjusted; // what the run changed of correlations that could not all hold
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const MainState& state_;
+};
+
+// Adds the Drivers page to the statistics window; returns its tab index.
+int AddDriversPage(TStatsForm& window, const MainState& state);
+
+// The statistics window's Print on the Drivers page.
+void PrintDrivers(QWidget* parent, MainState& state, DialogChooser& chooser, QPrinter& printer,
+                  MessageService& messages);
+
+} // namespace orv::ui
