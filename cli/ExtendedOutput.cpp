@@ -62,6 +62,44 @@ nlohmann::json DriversJson(const ExtendedOutcome& o) {
     return drivers;
 }
 
+void AddExtensionsJson(nlohmann::json& doc, const EstimateExtensions& x) {
+    nlohmann::json groups = nlohmann::json::array();
+    for (const CorrelationGroup& g : x.Correlations)
+        groups.push_back({{"Items", g.Items}, {"Coefficient", JsonReal(g.Coefficient)}});
+    nlohmann::json events = nlohmann::json::array();
+    for (const RiskEvent& e : x.RiskEvents) {
+        nlohmann::json j = ItemJson(e.Impact);
+        j["Probability"] = JsonReal(e.Probability);
+        events.push_back(std::move(j));
+    }
+    doc["Correlations"] = std::move(groups);
+    doc["RiskEvents"] = std::move(events);
+}
+
+void PrintExtensionsList(std::ostream& out, const EstimateExtensions& x) {
+    if (!x.Correlations.empty()) {
+        out << "\nCorrelation groups\n";
+        for (const CorrelationGroup& g : x.Correlations) {
+            out << "  items";
+            for (int i : g.Items)
+                out << " " << i;
+            out << ": " << fixed(g.Coefficient, 2) << "\n";
+        }
+    }
+    if (!x.RiskEvents.empty()) {
+        out << "\nRisk events\n";
+        for (std::size_t e = 0; e < x.RiskEvents.size(); ++e) {
+            const CostItem& i = x.RiskEvents[e].Impact;
+            out << RepeatChar(' ', 4 - static_cast<int>(std::to_string(e + 1).size())) << e + 1
+                << "  " << PaddedUtf8(i.Description, 30) << " "
+                << fixed(x.RiskEvents[e].Probability * 100, 2) << " %  "
+                << DistributionName(i.Distribution) << " " << TrimmedBlanks(CostText(i.LowCost))
+                << " / " << TrimmedBlanks(CostText(i.LikelyCost)) << " / "
+                << TrimmedBlanks(CostText(i.HighCost)) << "\n";
+        }
+    }
+}
+
 void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const ExtendedOutcome& o) {
     if (x.Empty())
         return;

@@ -20,6 +20,12 @@ nlohmann::json RiskEventsJson(const EstimateExtensions& extensions, const Extend
 //   "ContributionToVariance"}], largest first.
 nlohmann::json DriversJson(const ExtendedOutcome& outcome);
 
+// What an .orv file holds beyond an .rsk, for show: "Correlations"
+// [{"Items", "Coefficient"}] and "RiskEvents" [item keys + "Probability"].
+void AddExtensionsJson(nlohmann::json& doc, const EstimateExtensions& extensions);
+// The same as text after the items (nothing without extensions).
+void PrintExtensionsList(std::ostream& out, const EstimateExtensions& extensions);
+
 // The text report's sections for the extensions (nothing without them).
 void PrintExtendedText(std::ostream& out, const EstimateExtensions& extensions,
                        const ExtendedOutcome& outcome);

@@ -1,7 +1,9 @@
 #include "CliOutput.h"
 #include "Commands.h"
+#include "ExtendedOutput.h"
 
 #include "core/Numbers.h"
+#include "distributions/EstimateJson.h"
 
 #include <iostream>
 #include <memory>
@@ -15,19 +17,25 @@ struct ShowOptions {
 };
 
 int runShow(const ShowOptions& o) {
-    EstimateFileContent c;
-    if (!ReadEstimateOrReport(o.file, c))
+    ExtendedEstimateContent extended;
+    if (!ReadEstimateOrReport(o.file, extended))
         return 1;
+    const EstimateFileContent& c = extended.Base;
+    const bool orv = IsExtendedEstimatePath(o.file);
     if (o.json) {
         nlohmann::json items = nlohmann::json::array();
         for (const CostItem& item : c.Items)
             items.push_back(ItemJson(item));
-        const nlohmann::json doc = {{"File", o.file},
-                                    {"Heading", HeadingJson(c.Heading)},
-                                    {"Iterations", c.Iterations},
-                                    {"Classes", c.Classes},
-                                    {"ItemCount", c.Items.size()},
-                                    {"Items", items}};
+        nlohmann::json doc = {{"File", o.file},
+                              {"Heading", HeadingJson(c.Heading)},
+                              {"Iterations", c.Iterations},
+                              {"Classes", c.Classes},
+                              {"ItemCount", c.Items.size()},
+                              {"Items", items}};
+        if (orv) {
+            doc["Seed"] = extended.SeedValue;
+            AddExtensionsJson(doc, extended.Extensions);
+        }
         WriteJson(std::cout, doc);
         return 0;
     }
@@ -40,8 +48,10 @@ int runShow(const ShowOptions& o) {
               << "Iterations         " << c.Iterations << "\n"
               << "Classes            " << c.Classes << "\n"
               << "Items              " << c.Items.size() << "\n\n";
-    if (c.Items.empty())
+    if (c.Items.empty()) {
+        PrintExtensionsList(std::cout, extended.Extensions);
         return 0;
+    }
     std::cout << "Item  Description                    Likely Cost   Low Cost  High Cost  Dist "
                  "  Exp Cost       Sigma          Mu       Shift\n";
     int n = 0;
@@ -59,6 +69,7 @@ int runShow(const ShowOptions& o) {
                   << "  " << cost(item.ExpectedCost) << " " << param(item.Sigma) << " "
                   << param(item.Mu) << " " << param(item.Shift) << "\n";
     }
+    PrintExtensionsList(std::cout, extended.Extensions);
     return 0;
 }
 

@@ -26,6 +26,27 @@ TEST(CliConvert, AnRskGoesToOrvAndBackByteForByte) {
     auto ja = nlohmann::json::parse(a.out), jb = nlohmann::json::parse(b.out);
     EXPECT_EQ(ja["Items"], jb["Items"]);
     EXPECT_EQ(ja["Heading"], jb["Heading"]);
+    EXPECT_FALSE(ja.contains("RiskEvents")); // an .rsk's show is as it was
+}
+
+TEST(CliShow, AnOrvShowsItsSeedCorrelationsAndEvents) {
+    CliTempDir dir;
+    const std::string orv = dir.path + "/bridge.orv";
+    WriteText(orv, kBridgeEstimate);
+    const CliRun json = RunCli({"show", orv, "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["Seed"], 42);
+    EXPECT_EQ(j["Correlations"],
+              nlohmann::json::parse(R"([{"Items": [1, 3], "Coefficient": 0.7}])"));
+    ASSERT_EQ(j["RiskEvents"].size(), 1u);
+    EXPECT_EQ(j["RiskEvents"][0]["Description"], "Flood");
+    EXPECT_EQ(j["RiskEvents"][0]["Probability"], 0.1);
+    EXPECT_EQ(j["RiskEvents"][0]["HighCost"], 90);
+    const CliRun text = RunCli({"show", orv});
+    EXPECT_NE(text.out.find("\nCorrelation groups\n  items 1 3: 0.70\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Flood"), std::string::npos);
 }
 
 TEST(CliConvert, ExtensionsGoIntoAnRskOnlyWhenDroppedOnPurpose) {

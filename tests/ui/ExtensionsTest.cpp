@@ -282,12 +282,12 @@ private slots:
         // A run whose correlations could not all hold says so on the page.
         s.Extensions.Correlations = {{{1, 2}, 0.9}, {{2, 3}, 0.9}, {{1, 3}, -0.9}};
         f.form->btnAnalyzeClick();
-        auto* page = f.form->StatsForm->findChild<QWidget*>(QStringLiteral("DriversPage"));
-        QVERIFY(page);
+        auto* driversPage = f.form->StatsForm->findChild<QWidget*>(QStringLiteral("DriversPage"));
+        QVERIFY(driversPage);
         f.form->StatsForm->show();
         tabs->setCurrentIndex(tabs->count() - 1);
-        QVERIFY(page->isVisible());
-        QVERIFY(page->findChild<QLabel*>(QStringLiteral("lblAdjusted"))
+        QVERIFY(driversPage->isVisible());
+        QVERIFY(driversPage->findChild<QLabel*>(QStringLiteral("lblAdjusted"))
                     ->text()
                     .startsWith(QStringLiteral("The correlations asked for are not consistent")));
         f.form->StatsForm->hide();
