@@ -3,8 +3,8 @@
 #include "core/Text.h"
 #include "distributions/EstimateJson.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>

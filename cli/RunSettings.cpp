@@ -74,8 +74,8 @@ CompletedRun RunEstimate(const Estimate& estimate, const EstimateExtensions& ext
                          RunSetup setup, int threads) {
     CompletedRun run;
     const RunCallback nothing = [](const RunProgress&) { return false; };
-    RunExtendedSimulation(estimate, extensions, setup.Settings, setup.Seed, *run.Totals,
-                          run.Result, run.Outcome, nothing, RunOptions{threads});
+    RunExtendedSimulation(estimate, extensions, setup.Settings, setup.Seed, *run.Totals, run.Result,
+                          run.Outcome, nothing, RunOptions{threads});
     run.Figures = ComputeStatisticsFigures(run.Result, *run.Totals, estimate);
     return run;
 }

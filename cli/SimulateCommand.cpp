@@ -1,9 +1,9 @@
 #include "SimulateCommand.h"
 
 #include "CliOutput.h"
+#include "ExtendedOutput.h"
 #include "RunSettings.h"
 #include "TargetOptions.h"
-#include "ExtendedOutput.h"
 
 #include "charts/GraphImage.h"
 #include "charts/GraphScale.h"

@@ -7,8 +7,8 @@
 // the fields are described in distributions/README.md.
 #pragma once
 
-#include "core/FileAccess.h"
 #include "core/ExtendedEstimate.h"
+#include "core/FileAccess.h"
 #include "core/FileError.h"
 
 #include <string>

@@ -27,6 +27,7 @@ QString CorrelationGroupText(const CorrelationGroup& group) {
 TCorrelationsForm::TCorrelationsForm(MainState& state, MessageService& messages, QWidget* parent)
     : OrvDialog(parent), state_(state), messages_(messages) {
     setWindowTitle(QStringLiteral("Correlations"));
+    setWindowFlags(kFixedDialogFrame);
     setObjectName(QStringLiteral("CorrelationsForm"));
     setFixedSize(560, 380);
 

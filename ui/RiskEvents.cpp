@@ -42,6 +42,7 @@ QString RiskEventText(const RiskEvent& e) {
 TRiskEventEditor::TRiskEventEditor(MessageService& messages, QWidget* parent)
     : OrvDialog(parent), messages_(messages) {
     setWindowTitle(QStringLiteral("Risk Event"));
+    setWindowFlags(kFixedDialogFrame);
     setObjectName(QStringLiteral("RiskEventEditor"));
     setFixedSize(400, 260);
     struct Field {
@@ -142,6 +143,7 @@ void TRiskEventEditor::btnOKClick() {
 TRiskEventsForm::TRiskEventsForm(MainState& state, MessageService& messages, QWidget* parent)
     : OrvDialog(parent), state_(state), messages_(messages) {
     setWindowTitle(QStringLiteral("Risk Events"));
+    setWindowFlags(kFixedDialogFrame);
     setObjectName(QStringLiteral("RiskEventsForm"));
     setFixedSize(560, 330);
     lbEvents = new QListWidget(this);

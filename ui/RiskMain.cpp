@@ -104,8 +104,10 @@ QString costCell(double value) {
 }
 
 // The dialogs match these patterns in any case of the extension.
-const QString kOpenFilter = QStringLiteral("Orvalis Files (*.rsk);;Orvalis Extended Estimates (*.orv)");
-const QString kSaveFilter = QStringLiteral("Orvalis Files (*.RSK);;Orvalis Extended Estimates (*.orv)");
+const QString kOpenFilter =
+    QStringLiteral("Orvalis Files (*.rsk);;Orvalis Extended Estimates (*.orv)");
+const QString kSaveFilter =
+    QStringLiteral("Orvalis Files (*.RSK);;Orvalis Extended Estimates (*.orv)");
 
 const QString kFileHolds = QStringLiteral("The file holds");
 

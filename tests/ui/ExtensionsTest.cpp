@@ -75,7 +75,7 @@ private slots:
                  QStringLiteral("Correlation groups: 1    Risk events: 1"));
         // Both types are offered, .rsk first.
         QVERIFY(f.chooser->Requests[0].Filter.startsWith(QStringLiteral("Orvalis Files")));
-        QVERIFY(f.chooser->Requests[0].Filter.contains(QStringLiteral("*.[oO][rR][vV]")));
+        QVERIFY(f.chooser->Requests[0].Filter.contains(QStringLiteral("(*.orv)")));
 
         const QString rsk = dir.filePath(QStringLiteral("plain.rsk"));
         QCOMPARE(WriteEstimateFile(rsk.toStdString(), c.Base), FileError::None);

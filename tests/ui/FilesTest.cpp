@@ -273,8 +273,10 @@ private slots:
         f.form->Open1Click();
         f.form->ImportASCII1Click();
         QCOMPARE(f.chooser->Requests.size(), std::size_t(3));
-        QCOMPARE(f.chooser->Requests[0].Filter, QStringLiteral("Orvalis Files (*.RSK)"));
-        QCOMPARE(f.chooser->Requests[1].Filter, QStringLiteral("Orvalis Files (*.rsk)"));
+        QCOMPARE(f.chooser->Requests[0].Filter,
+                 QStringLiteral("Orvalis Files (*.RSK);;Orvalis Extended Estimates (*.orv)"));
+        QCOMPARE(f.chooser->Requests[1].Filter,
+                 QStringLiteral("Orvalis Files (*.rsk);;Orvalis Extended Estimates (*.orv)"));
         QCOMPARE(f.chooser->Requests[2].Filter, QStringLiteral("ASCII Print File (*.prn)"));
     }
 
