@@ -278,8 +278,11 @@ int runSimulate(const SimulateOptions& o) {
     auto store = std::make_unique<ResultStore>();
     SimulationResult result;
     const RunCallback nothing = [](const RunProgress&) { return false; };
-    RunSimulation(estimate, settings, seed, *store, result, nothing,
-                  RunOptions{static_cast<int>(*threads)});
+    if (RunSimulation(estimate, settings, seed, *store, result, nothing,
+                      RunOptions{static_cast<int>(*threads)}) == RunStatus::Overflow) {
+        std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
+        return 1;
+    }
     const StatisticsFigures figures = ComputeStatisticsFigures(result, *store, estimate);
     if (!writePictures(o, result, pictureSize))
         return 1;

@@ -705,6 +705,12 @@ void TMainForm::btnAnalyzeClick() {
     if (state_.Document.ItemCount < 1 || !state_.Settings.RunnableRanges() || !state_.Totals)
         return;
     SimulForm->exec();
+    if (SimulForm->LastStatus() == RunStatus::Overflow) {
+        // The store now holds the failed run's totals, so the previous
+        // result no longer describes it.
+        state_.HasResult = false;
+        messages_.Error(this, MessageText(kRunOverflowMessage));
+    }
 }
 
 void TMainForm::btnHelpClick() {
