@@ -29,22 +29,23 @@ int CumulativePosition(std::uint16_t n, int k) {
 namespace {
 
 // The sums of the second, third and fourth powers of the deviations from the
-// mean, each deviation multiplied by `scale` (a power of two) after it is
-// rounded; every deviation and every running sum is rounded to a stored real
-// and the next step reads the rounded value.  With a scale of 1 this is the
-// plain computation; a power of two leaves every rounding where it was, so a
-// smaller scale gives the same sums times scale^2, ^3 and ^4 while they stay
-// inside the stored real's range.
+// mean; every deviation and every running sum is rounded to a stored real and
+// the next step reads the rounded value.  When Scaled, each deviation is
+// multiplied by `scale` (a power of two) after it is rounded: a power of two
+// leaves every rounding where it was, so the sums are the plain ones times
+// scale^2, ^3 and ^4, while they stay inside the stored real's range.
 struct DeviationSums {
     long double S2 = 0, S3 = 0, S4 = 0;
     bool Finite() const { return std::isfinite(S2) && std::isfinite(S3) && std::isfinite(S4); }
 };
 
-template <typename Total>
+template <bool Scaled, typename Total>
 DeviationSums SumDeviations(const Total& x, int count, long double mean, long double scale) {
     DeviationSums s;
     for (int k = 0; k < count; ++k) {
-        const long double d = StoredRealFast(StoredRealFast(x(k) - mean) * scale);
+        long double d = StoredRealFast(x(k) - mean);
+        if constexpr (Scaled) // exact, but for deviations it takes below the range
+            d = StoredRealFast(d * scale);
         const long double dd = d * d;
         s.S2 = StoredRealFast(s.S2 + dd);
         s.S3 = StoredRealFast(s.S3 + dd * d);
@@ -127,14 +128,14 @@ bool AnalyzeResults(const ResultStore& store, std::uint16_t n, std::int16_t clas
     // kurtosis do not depend on the scale, and the variance and standard
     // deviation are scaled back.
     long double unscale = 1;
-    DeviationSums sums = SumDeviations(x, count, mean, 1.0L);
+    DeviationSums sums = SumDeviations<false>(x, count, mean, 1.0L);
     if (!sums.Finite()) {
         const long double largest = std::max(std::fabs(StoredRealFast(x(0) - mean)),
                                              std::fabs(StoredRealFast(x(count - 1) - mean)));
         int exponent = 0;
         std::frexp(largest, &exponent);
         unscale = std::ldexp(1.0L, exponent);
-        sums = SumDeviations(x, count, mean, std::ldexp(1.0L, -exponent));
+        sums = SumDeviations<true>(x, count, mean, std::ldexp(1.0L, -exponent));
     }
     const long double v = StoredRealFast(sums.S2 / count);
     if (v > 0) {
