@@ -67,7 +67,8 @@ GraphScale ComputeHistogramScale(const SimulationResult& data) {
     scale.XIntervals = TruncCount(range / xStep + 1);
     scale.XStart = RoundReal6(std::trunc(lowest / xStep) * xStep);
     scale.XEnd = RoundReal6(scale.XStart + xStep * scale.XIntervals);
-    if (scale.XEnd < data.HighestTotal) {
+    if (scale.XEnd < data.HighestTotal &&
+        scale.XIntervals < std::numeric_limits<std::uint16_t>::max()) {
         ++scale.XIntervals;
         scale.XEnd = RoundReal6(scale.XStart + xStep * scale.XIntervals);
     }

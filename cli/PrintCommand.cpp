@@ -96,6 +96,10 @@ int runPrint(const PrintOptions& o) {
     }
     if (!o.report.empty()) {
         const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup);
+        if (run.Status == RunStatus::Overflow) {
+            std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
+            return 1;
+        }
         const ReportContent report{estimate,
                                    run.Result,
                                    *run.Totals,

@@ -74,8 +74,11 @@ CompletedRun RunEstimate(const Estimate& estimate, const EstimateExtensions& ext
                          RunSetup setup, int threads) {
     CompletedRun run;
     const RunCallback nothing = [](const RunProgress&) { return false; };
-    RunExtendedSimulation(estimate, extensions, setup.Settings, setup.Seed, *run.Totals, run.Result,
-                          run.Outcome, nothing, RunOptions{threads});
+    run.Status =
+        RunExtendedSimulation(estimate, extensions, setup.Settings, setup.Seed, *run.Totals,
+                              run.Result, run.Outcome, nothing, RunOptions{threads});
+    if (run.Status != RunStatus::Completed)
+        return run;
     run.Figures = ComputeStatisticsFigures(run.Result, *run.Totals, estimate);
     return run;
 }

@@ -52,6 +52,8 @@ struct CompletedRun {
     SimulationResult Result;
     StatisticsFigures Figures;
     ExtendedOutcome Outcome; // correlations, risk events and drivers, when the estimate has any
+    // Completed, or Overflow (kRunOverflowMessage): then no figure may be shown.
+    RunStatus Status = RunStatus::Completed;
 };
 
 // The run of the estimate with its correlations and risk events (none: exactly the plain run).

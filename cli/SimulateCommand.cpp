@@ -253,6 +253,10 @@ int runSimulate(const SimulateOptions& o) {
 
     const CompletedRun run =
         RunEstimate(estimate, extended.Extensions, *setup, static_cast<int>(*threads));
+    if (run.Status == RunStatus::Overflow) {
+        std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
+        return 1;
+    }
     const SimulationResult& result = run.Result;
     const StatisticsFigures& figures = run.Figures;
     const ResultStore& store = *run.Totals;

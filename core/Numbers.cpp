@@ -81,6 +81,8 @@ bool isBlank(char c) {
 } // namespace
 
 std::string FixedText(long double value, int decimals, int width) {
+    if (!std::isfinite(value))
+        return padLeft(kNotFiniteText, width);
     if (decimals < 0)
         decimals = 0;
     if (decimals > 18)
@@ -121,6 +123,8 @@ std::string FixedText(long double value, int decimals, int width) {
 std::string ScientificText(long double value, int width) {
     if (width < 10)
         width = 10;
+    if (!std::isfinite(value))
+        return padLeft(kNotFiniteText, width);
     const int digits = width - 8; // significant digits, at least 2
     const Expansion e = expand(value);
     std::string mantissa(static_cast<std::size_t>(digits), '0');
@@ -147,6 +151,8 @@ std::string ScientificText(long double value, int width) {
 }
 
 int AutoDecimals(long double value, int significantDigits) {
+    if (!std::isfinite(value))
+        return -1;
     int d = significantDigits;
     if (value != 0) {
         const long double t = std::trunc(std::log10(std::fabs(value)));
@@ -161,10 +167,16 @@ int AutoDecimals(long double value, int significantDigits) {
 
 std::string FormatNumber(long double value, int width, int decimals, int significantDigits,
                          bool trim) {
-    if (decimals < -1)
-        decimals = AutoDecimals(value, significantDigits);
     if (width - significantDigits < 8)
         width = significantDigits + 8;
+    if (!std::isfinite(value)) {
+        std::string text = padLeft(kNotFiniteText, width);
+        if (trim)
+            TrimLeadingBlanks(text);
+        return text;
+    }
+    if (decimals < -1)
+        decimals = AutoDecimals(value, significantDigits);
     std::string text =
         decimals >= 0 ? FixedText(value, decimals, width) : ScientificText(value, width);
     const std::size_t ePos = text.find('E');

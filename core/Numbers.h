@@ -16,6 +16,11 @@ struct Separators {
     char Decimal = '.';
 };
 
+// Shown, right-aligned in the width asked for, in place of a value that is
+// not a finite number (an infinity or NaN left by an overflow): such a value
+// is never written as digits.
+inline constexpr const char* kNotFiniteText = "overflow";
+
 // The whole text of `value` in fixed notation with `decimals` (0..18)
 // decimals, rounded half away from zero on its 18-significant-digit decimal
 // expansion, right-aligned in `width` (never cut).

@@ -21,10 +21,15 @@ int CumulativePosition(std::uint16_t n, int k);
 // (closed on the right, never above `classes`), the moments.  Every stored
 // value, the running sums included, is rounded to a stored real and later
 // steps read the rounded value; arithmetic runs in long double.  When the
-// variance is 0 the skewness and kurtosis are left empty.
+// variance is 0 the skewness and kurtosis are left empty.  When a sum of
+// powers of the deviations would leave the stored real's range the moments
+// are computed on scaled deviations (same figures, no overflow).
+// Returns false, and leaves `result` untouched, when a total, the running
+// sum of the totals or their range is outside the stored real's range: then
+// there is no mean to give.
 // n is at most the store's capacity and classes lie in 1 .. 100 (values
 // outside are taken as the nearest limit); n = 0 changes nothing.
-void AnalyzeResults(const ResultStore& store, std::uint16_t n, std::int16_t classes,
+bool AnalyzeResults(const ResultStore& store, std::uint16_t n, std::int16_t classes,
                     SimulationResult& result);
 
 } // namespace orv

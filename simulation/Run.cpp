@@ -333,7 +333,8 @@ RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings
     if (!SortSensitivity(sensitivity, 0, static_cast<int>(sensitivity.size()) - 1, callback))
         return RunStatus::Stopped;
     SimulationResult fresh;
-    AnalyzeResults(store, n, settings.Classes, fresh);
+    if (!AnalyzeResults(store, n, settings.Classes, fresh))
+        return RunStatus::Overflow;
     fresh.Sensitivity = std::move(sensitivity);
     result = std::move(fresh);
     return RunStatus::Completed;

@@ -88,15 +88,26 @@ bool SortSensitivity(std::vector<SensitivityEntry>& entries, int lo, int hi,
                      const RunCallback& callback);
 
 // NotRunnable: the settings are outside their ranges or the estimate has no
-// item; nothing was changed.
-enum class RunStatus : std::uint8_t { Completed, Stopped, NotRunnable };
+// item; nothing was changed.  Overflow: the run was sampled and sorted, but a
+// total or the sum of the totals is outside the stored real's range, so no
+// figure can be given; the result is left untouched (kRunOverflowMessage
+// says so to the user).
+enum class RunStatus : std::uint8_t { Completed, Stopped, NotRunnable, Overflow };
+
+// What the program and orv-cli tell the user about a run that ended in
+// RunStatus::Overflow.
+inline constexpr const char* kRunOverflowMessage =
+    "The simulated project costs are too large: a total cost, or the sum of all the "
+    "total costs, exceeds the largest number Orvalis can hold (about 1.7E+38).\n\n"
+    "No results can be shown. Reduce the costs of the estimate or the number of iterations.";
 
 // The whole run for the settings' iterations and classes: sampling, the
 // SamplingDone report, SortTotals, the sensitivity ranking and
 // AnalyzeResults.  The result is replaced only when the run completes; a
 // stopped run leaves it untouched (the store then holds the stopped run's
 // totals at positions 0 .. i - 1).  Settings outside their ranges
-// (SimulationSettings::RunnableRanges) or an empty estimate give NotRunnable.
+// (SimulationSettings::RunnableRanges) or an empty estimate give NotRunnable;
+// totals that AnalyzeResults cannot take give Overflow.
 RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& settings,
                         RandomSeed& seed, ResultStore& store, SimulationResult& result,
                         const RunCallback& callback, const RunOptions& options = {});

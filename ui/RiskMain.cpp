@@ -976,6 +976,12 @@ void TMainForm::btnAnalyzeClick() {
     }
     bringSettingsIntoRange(QStringLiteral("The estimate has"));
     SimulForm->exec();
+    if (SimulForm->LastStatus() == RunStatus::Overflow) {
+        // The store now holds the failed run's totals, so the previous
+        // result no longer describes it.
+        state_.HasResult = false;
+        messages_.Error(this, MessageText(kRunOverflowMessage));
+    }
 }
 
 void TMainForm::btnHelpClick() {

@@ -165,6 +165,32 @@ TEST(ComputeHistogramScaleTest, ZeroTotalsGiveAUsableAxis) {
     EXPECT_GE(scale.XIntervals, 1);
 }
 
+// Totals that are not finite, or whose range is not, ask for more cost
+// intervals than the 16-bit count holds: it stays at its largest value (the
+// extra interval for a highest total past the end used to wrap it to 0).
+TEST(ComputeHistogramScaleTest, IntervalCountNeverWraps) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        double lowest;
+        double highest;
+        int intervals;
+    } cases[] = {
+        {"infinite highest", 0, inf, 65535},
+        {"range past the stored real's", -kReal6Max, kReal6Max, 65535},
+        {"infinite lowest", -inf, 0, 65535},
+        {"NaN", nan, nan, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulationResult data = Totals(c.lowest, c.highest);
+        const GraphScale scale = ComputeHistogramScale(data);
+        EXPECT_EQ(scale.XIntervals, c.intervals);
+        EXPECT_EQ(CostAxisLabels(scale, c.highest).size(), std::size_t(c.intervals) + 1);
+    }
+}
+
 TEST(SetProbabilityScaleTest, KeepsTheCostAxis) {
     GraphScale scale = ComputeHistogramScale(Totals(1195, 2010));
     const GraphScale histogram = scale;

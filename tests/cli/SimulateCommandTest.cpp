@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <fstream>
 
 using namespace orv;
 
@@ -196,6 +197,26 @@ TEST(CliSimulate, RefusesFilesItCannotRun) {
     run = RunCli({"simulate", none.dir.path + "/missing.rsk"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("missing.rsk"), std::string::npos);
+}
+
+// Totals too large for a stored real end the command with the program's
+// message, whatever the output asked for, and write no picture.
+TEST(CliSimulate, OverflowingTotalsFailWithTheProgramsMessage) {
+    EstimateFileContent huge = Sample();
+    huge.Items = {Item("Huge", DistributionType::Triangular, RoundReal6(9e35L), RoundReal6(1e36L),
+                       RoundReal6(1.1e36L))};
+    SampleFile file(huge);
+    const std::string picture = file.dir.path + "/h.png";
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, {"--json"}, {"--histogram", picture}}) {
+        std::vector<std::string> args = {"simulate", file.path, "--seed", "1"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(kRunOverflowMessage), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::ifstream(picture).good());
 }
 
 TEST(CliSimulate, TextReportShowsTheStatisticsPage) {

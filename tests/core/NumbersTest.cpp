@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 
 using namespace orv;
 
@@ -65,6 +66,24 @@ TEST(FormatNumber, FixedRoundsOnTheDecimalExpansion) {
     EXPECT_EQ(FixedText(123456789012345678901.0L, 0, 0), "123456789012345679000");
     EXPECT_EQ(FixedText(0.7L, 0, 0), "1");
     EXPECT_EQ(FixedText(0.4L, 0, 0), "0");
+}
+
+// An infinity or NaN left by an overflow reads as such in every format
+// (it used to be written as 0), and automatic decimals never convert an
+// infinite logarithm to int.
+TEST(FormatNumber, NotFiniteValuesAreNeverDigits) {
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    for (const long double v : {inf, -inf, nan}) {
+        SCOPED_TRACE(static_cast<double>(v));
+        EXPECT_EQ(FixedText(v, 2, 10), "  overflow");
+        EXPECT_EQ(ScientificText(v, 12), "    overflow");
+        EXPECT_EQ(FormatNumber(v, 10, 0, 0, false), "  overflow");
+        EXPECT_EQ(FormatNumber(v, 6, -2, 3, true), "overflow");
+        EXPECT_EQ(FormatNumber(v, 10, 3, 5, true), "overflow");
+        EXPECT_EQ(GroupThousands(FormatNumber(v, 15, 0, 0, false)), "       overflow");
+        EXPECT_EQ(AutoDecimals(v, 3), -1);
+    }
 }
 
 TEST(AutoDecimals, Examples) {

@@ -158,6 +158,111 @@ TEST(Analysis, RunningSumIsRoundedAtEveryStep) {
     EXPECT_NE(r.Mean, RoundReal6((0x1p41L + 1) / 3));
 }
 
+// Sorted totals of a triangular distribution (low, likely, high) at evenly
+// spread probabilities, on the stored real's grid.
+std::vector<double> TriangularTotals(int n, long double low, long double likely, long double high) {
+    std::vector<double> v;
+    const long double split = (likely - low) / (high - low);
+    for (int k = 0; k < n; ++k) {
+        const long double u = (k + 0.5L) / n;
+        const long double x = u < split
+                                  ? low + std::sqrt(u * (high - low) * (likely - low))
+                                  : high - std::sqrt((1 - u) * (high - low) * (high - likely));
+        v.push_back(RoundReal6(x));
+    }
+    return v;
+}
+
+long double PlainSumOfPowers(const std::vector<double>& totals, double mean, int power) {
+    long double s = 0;
+    for (double x : totals)
+        s += std::pow(static_cast<long double>(x) - mean, power);
+    return s;
+}
+
+// Multiplying every total by a power of two moves no rounding, so the
+// figures of large totals must be those of the same totals made small: the
+// mean, deviation and range scale, the skewness, kurtosis and classes do not.
+// The large totals take the plain sums of powers of the deviations past the
+// stored real's range (the fourth powers alone, or every power).
+TEST(Analysis, MomentsOfLargeTotalsAreThoseOfTheSameTotalsMadeSmall) {
+    const struct {
+        const char* name;
+        long double low, likely, high;
+        int overflowingPowers; // 4: only the fourth; 2: second, third and fourth
+    } cases[] = {
+        {"billions", 1.6e9L, 2.0e9L, 2.8e9L, 4},
+        {"1E20s", 1.6e20L, 2.0e20L, 2.8e20L, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> large = TriangularTotals(40000, c.low, c.likely, c.high);
+        const int shift = c.overflowingPowers == 4 ? 16 : 48;
+        std::vector<double> small;
+        for (double x : large)
+            small.push_back(std::ldexp(x, -shift));
+        const SimulationResult big = Analyze(large, 50);
+        const SimulationResult ref = Analyze(small, 50);
+        // The case is what it claims: the large sums overflow, the small do not.
+        for (int p = 2; p <= 4; ++p)
+            EXPECT_EQ(std::fabs(PlainSumOfPowers(large, big.Mean, p)) > kReal6Max,
+                      p >= c.overflowingPowers)
+                << p;
+        ASSERT_LT(PlainSumOfPowers(small, ref.Mean, 4), kReal6Max);
+
+        EXPECT_EQ(big.Mean, std::ldexp(ref.Mean, shift));
+        EXPECT_EQ(big.StandardDeviation, std::ldexp(ref.StandardDeviation, shift));
+        EXPECT_EQ(big.TotalRange, std::ldexp(ref.TotalRange, shift));
+        ASSERT_TRUE(big.Kurtosis && big.Skewness);
+        EXPECT_EQ(*big.Kurtosis, *ref.Kurtosis);
+        EXPECT_NEAR(*big.Skewness, *ref.Skewness, 1e-11);
+        EXPECT_EQ(big.ClassCounts, ref.ClassCounts);
+        // Every triangular distribution has a kurtosis of 2.4; this one a
+        // skewness of sqrt(2) * 1.28 / (5 * 1.12^1.5) = 0.3054.
+        EXPECT_NEAR(*big.Kurtosis, 2.4, 1e-3);
+        EXPECT_NEAR(*big.Skewness, 0.3054, 1e-3);
+        EXPECT_EQ(*big.Kurtosis, RoundReal6(*big.Kurtosis));
+    }
+}
+
+// A total outside the stored real's range, a sum of the totals that leaves
+// it, or a range that does: no figure is given and the result keeps what it
+// held.  Just inside, the figures are given.
+TEST(Analysis, TotalsOrTheirSumOutsideTheRangeGiveNoFigures) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::vector<double> totals;
+        bool analysed;
+    } cases[] = {
+        {"an infinite total", {1, 2, inf}, false},
+        {"every total infinite", std::vector<double>(100, inf), false},
+        {"the sum of 1000 totals of 1E36", std::vector<double>(1000, 1e36), false},
+        {"a range of both signs", {-1e38, 0, 1e38}, false},
+        {"a NaN total", {1, std::numeric_limits<double>::quiet_NaN(), 3}, false},
+        {"the sum of 1000 totals of 1E35", std::vector<double>(1000, RoundReal6(1e35)), true},
+        {"the largest total", {0, kReal6Max}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultStore store;
+        Load(store, c.totals);
+        SimulationResult r;
+        r.Mean = 7;
+        r.IterationsRun = 3;
+        const bool analysed =
+            AnalyzeResults(store, static_cast<std::uint16_t>(c.totals.size()), 10, r);
+        EXPECT_EQ(analysed, c.analysed);
+        if (analysed) {
+            EXPECT_TRUE(std::isfinite(r.Mean) && std::isfinite(r.StandardDeviation));
+            EXPECT_EQ(r.IterationsRun, c.totals.size());
+        } else {
+            EXPECT_EQ(r.Mean, 7);
+            EXPECT_EQ(r.IterationsRun, 3);
+        }
+    }
+}
+
 TEST(Analysis, PowerCases) {
     EXPECT_EQ(Power(0, 0), 1.0);
     EXPECT_EQ(Power(0, 1.5), 0.0);

@@ -26,6 +26,17 @@ void Fill(ResultStore& store, double value) {
         store.SetTotal(k, value);
 }
 
+// A run that did not complete left the result as it was.
+void ExpectSameResult(const SimulationResult& result, const SimulationResult& before) {
+    EXPECT_EQ(result.IterationsRun, before.IterationsRun);
+    EXPECT_EQ(result.ClassCount, before.ClassCount);
+    EXPECT_EQ(result.Mean, before.Mean);
+    EXPECT_EQ(result.StandardDeviation, before.StandardDeviation);
+    EXPECT_EQ(result.CumulativeCosts, before.CumulativeCosts);
+    EXPECT_EQ(result.ClassCounts, before.ClassCounts);
+    EXPECT_EQ(result.Sensitivity, before.Sensitivity);
+}
+
 std::uint32_t StateBeforeZeroUniform(std::uint64_t n) {
     return LcgJump::Steps((1ull << 32) - n).Apply(0x8000'0000u);
 }
@@ -318,13 +329,7 @@ TEST(Run, StoppedRunsLeaveThePreviousResult) {
         auto stop = [&](const RunProgress& p) { return p.Phase == stopIn; };
         EXPECT_EQ(RunSimulation(other, otherSettings, seed, store, result, stop),
                   RunStatus::Stopped);
-        EXPECT_EQ(result.IterationsRun, before.IterationsRun);
-        EXPECT_EQ(result.ClassCount, before.ClassCount);
-        EXPECT_EQ(result.Mean, before.Mean);
-        EXPECT_EQ(result.StandardDeviation, before.StandardDeviation);
-        EXPECT_EQ(result.CumulativeCosts, before.CumulativeCosts);
-        EXPECT_EQ(result.ClassCounts, before.ClassCounts);
-        EXPECT_EQ(result.Sensitivity, before.Sensitivity);
+        ExpectSameResult(result, before);
     }
 }
 
@@ -354,6 +359,53 @@ TEST(Run, MomentsOfLargeRuns) {
 
 namespace orv {
 namespace {
+
+// Items the checks accept can still make totals, or their sum over the run,
+// too large for a stored real: the run then ends in Overflow and the result
+// of the last completed run stays as it was.
+TEST(Run, TotalsTooLargeEndTheRunWithoutAResult) {
+    ResultStore store;
+    SimulationResult result;
+    RandomSeed seed{21u};
+    SimulationSettings settings;
+    settings.Iterations = 1000;
+    ASSERT_EQ(RunSimulation(test::MixedEstimate(5), settings, seed, store, result, {}),
+              RunStatus::Completed);
+    const SimulationResult before = result;
+    const struct {
+        const char* name;
+        Estimate estimate;
+    } cases[] = {
+        {"the sum of the totals", EstimateOf({Triangular(9e35, 1e36, 1.1e36)})},
+        {"each total",
+         EstimateOf({Triangular(1e38, 1.2e38, 1.5e38), Triangular(1e38, 1.2e38, 1.5e38)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunSimulation(c.estimate, settings, seed, store, result, {}),
+                  RunStatus::Overflow);
+        ExpectSameResult(result, before);
+    }
+}
+
+// One item of billions over 40000 iterations: the fourth powers of the
+// deviations add up past the stored real's range, yet the kurtosis is that
+// of the triangular distribution (it was shown as 0).
+TEST(Run, KurtosisOfALargeEstimate) {
+    ResultStore store;
+    SimulationResult result;
+    RandomSeed seed;
+    SetSeed(seed, 1);
+    SimulationSettings settings;
+    settings.Iterations = 40000;
+    ASSERT_EQ(RunSimulation(EstimateOf({Triangular(1.6e9, 2.0e9, 2.8e9)}), settings, seed, store,
+                            result, {}),
+              RunStatus::Completed);
+    ASSERT_TRUE(result.Kurtosis.has_value());
+    EXPECT_NEAR(*result.Kurtosis, 2.4, 0.05);
+    EXPECT_NEAR(*result.Skewness, 0.3054, 0.05);
+    EXPECT_NEAR(result.StandardDeviation, 2.494e8, 0.05e8);
+}
 
 TEST(Run, SettingsOutsideTheirRangesRunNothing) {
     const Estimate e = test::MixedEstimate(3);

@@ -3,6 +3,7 @@
 #include "ui/SettingDialog.h"
 #include "ui/Simulate.h"
 
+#include "core/Real6.h"
 #include "simulation/Random.h"
 
 #include <QAction>
@@ -368,6 +369,33 @@ private slots:
                     return;
             }
         }
+    }
+
+    // Totals whose sum leaves the stored real's range: the run ends with the
+    // error box, no result window opens and the earlier result is gone (the
+    // store holds the failed run's totals).
+    void overflowingTotalsEndTheRunWithAnErrorBox() {
+        MainWindowFixture f;
+        loadSample(*f.form);
+        f.form->State().Settings.Iterations = 100;
+        f.form->btnAnalyzeClick();
+        QVERIFY(f.form->State().HasResult);
+        const double mean = f.form->State().Result.Mean;
+        LoadItems(*f.form,
+                  {MakeItem("Huge", RoundReal6(1e36L), RoundReal6(9e35L), RoundReal6(1.1e36L))});
+        f.form->State().Settings.Iterations = 1000;
+        int handOvers = 0;
+        f.form->SimulForm->SetResultsHandOver([&] { ++handOvers; });
+        f.responder.Messages.clear();
+        f.form->btnAnalyzeClick();
+        QCOMPARE(f.form->SimulForm->LastStatus(), RunStatus::Overflow);
+        QCOMPARE(handOvers, 0);
+        QVERIFY(!f.form->SimulForm->isVisible());
+        QVERIFY(!f.form->State().HasResult);
+        QCOMPARE(f.form->State().Result.Mean, mean);
+        QCOMPARE(f.responder.Messages.size(), std::size_t(1));
+        QCOMPARE(f.responder.Messages[0].Kind, MessageKind::Error);
+        QCOMPARE(f.responder.Messages[0].Text, QString::fromLatin1(kRunOverflowMessage));
     }
 };
 
