@@ -131,11 +131,13 @@ private slots:
                 QCOMPARE(hints.size(), std::size_t(5));
                 QVERIFY(!(hints[1] & (kFunctionMinimise | kFunctionMaximise)));
                 QVERIFY(!(hints[2] & (kDecorationMinimise | kDecorationMaximise)));
-                // Centred on the main window, title bar and all on screen.
-                QVERIFY(screen.contains(Frame(w)));
-                const QPoint offset = Frame(w).center() - Frame(f.form.get()).center();
-                QVERIFY2(offset.manhattanLength() <= 2,
-                         qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+                // Centred on the main window, title bar and all on screen, once the
+                // window manager has placed the frame (later on a loaded machine).
+                const auto offset = [&] {
+                    return Frame(w).center() - Frame(f.form.get()).center();
+                };
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    screen.contains(Frame(w)) && offset().manhattanLength() <= 2, 5000);
                 qobject_cast<QDialog*>(w)->reject();
             });
         }
