@@ -1,6 +1,7 @@
 #include "ExtendedRun.h"
 
 #include "SampleMath.h"
+#include "TargetClones.h"
 #include "Sampling.h"
 #include "Streams.h"
 
@@ -83,7 +84,7 @@ GeneratorTrack sampleItems(const Estimate& estimate, int n, std::uint32_t start,
 // draws the same uniforms whether the event occurs or not (the occurrence,
 // then those of the impact), so a change of probability changes which
 // iterations see the event but not the impacts drawn.
-__attribute__((target_clones("avx2", "default"))) void
+ORV_TARGET_CLONES void
 sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, int n, double* out) {
     const SamplingItem item = MakeSamplingItem(event.Impact);
     const int draws = UniformsPerSample(event.Impact);

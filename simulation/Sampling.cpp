@@ -1,6 +1,7 @@
 #include "Sampling.h"
 
 #include "SampleMath.h"
+#include "TargetClones.h"
 
 #include "core/Real6.h"
 
@@ -177,29 +178,14 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
 
 } // namespace
 
-// Built twice, for AVX2 and for the baseline instruction set; the loader
-// picks the one the processor runs.  Both give the same bits.  Not under
-// ThreadSanitizer: the loader runs the choosing function before the
-// sanitizer's runtime is ready, and the program dies before main.
-#if defined(__SANITIZE_THREAD__)
-#define ORV_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ORV_THREAD_SANITIZER 1
-#endif
-#endif
-#ifdef ORV_THREAD_SANITIZER
-int
-#else
-__attribute__((target_clones("avx2", "default"))) int
-#endif
+ORV_TARGET_CLONES int
 SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
     if (plan.SamplesNonNegative)
         return sampleIterations<true, false>(plan, state, count, out);
     return sampleIterations<false, false>(plan, state, count, out);
 }
 
-__attribute__((target_clones("avx2", "default"))) int
+ORV_TARGET_CLONES int
 SampleIterationsKeepingSamples(const SamplingPlan& plan, std::uint32_t state, int count,
                                double* out, double* samples, std::size_t stride) {
     if (plan.SamplesNonNegative)
