@@ -290,6 +290,7 @@ int runSimulate(const SimulateOptions& o) {
     ExtendedOutcome outcome;
     RunExtendedSimulation(estimate, extended.Extensions, settings, seed, *store, result, outcome,
                           nothing, RunOptions{static_cast<int>(*threads)});
+    CompleteOutcome(outcome);
     const StatisticsFigures figures = ComputeStatisticsFigures(result, *store, estimate);
     if (!writePictures(o, result, pictureSize))
         return 1;
