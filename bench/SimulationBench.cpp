@@ -157,6 +157,10 @@ void ExtendedRun(benchmark::State& state, const EstimateExtensions& x) {
     }
 }
 
+// No extensions: the plain run, then its samples drawn again for the drivers.
+void BM_ExtendedRun_NoExtensions(benchmark::State& state) {
+    ExtendedRun(state, {});
+}
 void BM_ExtendedRun_Largest(benchmark::State& state) {
     ExtendedRun(state, LargestExtensions(bench::MixedHundredItems()));
 }
@@ -173,6 +177,7 @@ void BM_ExtendedRun_EventsOnly(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WholeRun_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtendedRun_NoExtensions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_CorrelationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_EventsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();

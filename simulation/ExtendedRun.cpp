@@ -241,6 +241,18 @@ std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExt
     return rankDrivers(estimate, extensions, samples, sampleRanks(samples));
 }
 
+void CompleteOutcome(ExtendedOutcome& outcome) {
+    if (!outcome.PendingEstimate)
+        return;
+    const Estimate& estimate = *outcome.PendingEstimate;
+    const int n = outcome.PendingIterations;
+    outcome.Samples = emptySamples(estimate, {}, n);
+    sampleItems(estimate, n, outcome.PendingStart, outcome.Samples);
+    sumTotals(outcome.Samples);
+    outcome.Drivers = RankDrivers(estimate, {}, outcome.Samples);
+    outcome.PendingEstimate.reset();
+}
+
 RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensions& extensions,
                                 const SimulationSettings& settings, RandomSeed& seed,
                                 ResultStore& store, SimulationResult& result,
@@ -251,19 +263,19 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
     const std::uint32_t start = seed.State;
     const int n = settings.Iterations;
     ExtendedOutcome fresh;
-    fresh.Samples = emptySamples(estimate, extensions, n);
 
     if (extensions.Empty()) {
         const RunStatus status =
             RunSimulation(estimate, settings, seed, store, result, callback, options);
         if (status != RunStatus::Completed)
             return status;
-        sampleItems(estimate, n, start, fresh.Samples);
-        sumTotals(fresh.Samples);
-        fresh.Drivers = RankDrivers(estimate, extensions, fresh.Samples);
+        fresh.PendingEstimate = estimate;
+        fresh.PendingIterations = settings.Iterations;
+        fresh.PendingStart = start;
         outcome = std::move(fresh);
         return status;
     }
+    fresh.Samples = emptySamples(estimate, extensions, n);
 
     const GeneratorTrack track = sampleItems(estimate, n, start, fresh.Samples);
     sampleEvents(extensions.RiskEvents, n, start, fresh.Samples, fresh.RiskEvents);

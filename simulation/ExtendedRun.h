@@ -11,6 +11,7 @@
 
 #include "core/ExtendedEstimate.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,19 @@ struct ExtendedOutcome {
     std::vector<RiskEventOutcome> RiskEvents; // one per event, in event order
     std::vector<DriverEntry> Drivers;         // largest |RankCorrelation| first
     RunSamples Samples;
+
+    // A run without extensions leaves its samples and drivers to
+    // CompleteOutcome: the estimate as run, its iterations and the generator
+    // state it started from.
+    std::optional<Estimate> PendingEstimate;
+    std::uint16_t PendingIterations = 0;
+    std::uint32_t PendingStart = 0;
 };
+
+// Draws a run's samples again when it left them pending (the same draws as
+// the run, from its start state; no generator of the program's is touched)
+// and ranks its drivers.  Nothing to do for an outcome that has them.
+void CompleteOutcome(ExtendedOutcome& outcome);
 
 // Ranks every item and event by the rank correlation of its samples with
 // the totals (largest magnitude first; ties in item, then event order).
@@ -77,9 +90,8 @@ std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExt
                                      const RunSamples& samples);
 
 // The whole run.  With empty extensions it is RunSimulation itself (the same
-// totals and generator state, `options` as there); the outcome then still
-// gets the samples (drawn again from a copy of the start state, the
-// program's generator untouched) and the drivers.  With extensions the
+// totals and generator state, `options` as there); the outcome then leaves
+// the samples and drivers pending (CompleteOutcome).  With extensions the
 // sampling runs on one thread; the callback sees every multiple of 100 as
 // the totals are stored, and a stop at iteration i leaves the generator as i
 // iterations of the plain run leave it.  The outcome is replaced only when

@@ -44,8 +44,7 @@ private:
 
 } // namespace
 
-TDriversPage::TDriversPage(const MainState& state, QWidget* parent)
-    : QWidget(parent), state_(state) {
+TDriversPage::TDriversPage(MainState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("DriversPage"));
     StatisticsPageHeading(this, QString::fromLatin1(kDriversTitle), QRect(0, 5, 588, 41),
                           QRect(194, 35, 200, 5));
@@ -66,13 +65,16 @@ TDriversPage::TDriversPage(const MainState& state, QWidget* parent)
 }
 
 void TDriversPage::showEvent(QShowEvent* event) {
+    // A run without extensions ranks its drivers when they are first looked at.
+    if (state_.HasResult)
+        CompleteOutcome(state_.Outcome);
     lblAdjusted->setText(state_.HasResult ? QString::fromStdString(CorrelationAdjustmentText(
                                                 state_.Outcome.Correlation))
                                           : QString());
     QWidget::showEvent(event);
 }
 
-int AddDriversPage(TStatsForm& window, const MainState& state) {
+int AddDriversPage(TStatsForm& window, MainState& state) {
     return window.AddPage(QStringLiteral("D&rivers"), new TDriversPage(state));
 }
 
@@ -80,6 +82,7 @@ void PrintDrivers(QWidget* parent, MainState& state, DialogChooser& chooser, QPr
                   MessageService& messages) {
     if (!state.HasResult)
         return;
+    CompleteOutcome(state.Outcome);
     RunPrintJob(
         parent, chooser, printer, messages, [&](QPainter& painter, const std::function<bool()>&) {
             DrawDriversPage(painter, TornadoBarsOf(state.Outcome.Drivers),

@@ -18,7 +18,7 @@ struct MainState;
 class TDriversPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TDriversPage(const MainState& state, QWidget* parent = nullptr);
+    explicit TDriversPage(MainState& state, QWidget* parent = nullptr);
 
     QWidget* Chart;      // the tornado chart's canvas
     QLabel* lblAdjusted; // what the run changed of correlations that could not all hold
@@ -27,11 +27,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    const MainState& state_;
+    MainState& state_;
 };
 
 // Adds the Drivers page to the statistics window; returns its tab index.
-int AddDriversPage(TStatsForm& window, const MainState& state);
+int AddDriversPage(TStatsForm& window, MainState& state);
 
 // The statistics window's Print on the Drivers page.
 void PrintDrivers(QWidget* parent, MainState& state, DialogChooser& chooser, QPrinter& printer,

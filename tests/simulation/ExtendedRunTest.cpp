@@ -52,6 +52,7 @@ RunOf Extended(const Estimate& e, const EstimateExtensions& x, std::uint16_t n, 
     r.Status =
         RunExtendedSimulation(e, x, Settings(n), r.Seed, store, r.Result, r.Outcome, callback);
     r.SortedTotals = Totals(store, n);
+    CompleteOutcome(r.Outcome);
     return r;
 }
 
@@ -76,6 +77,17 @@ TEST(ExtendedRun, WithoutExtensionsItIsThePlainRun) {
         SampleTotalsReference(e, 5000, referenceSeed, reference, {});
         EXPECT_EQ(r.Outcome.Samples.Totals, Totals(reference, 5000));
         EXPECT_EQ(r.Outcome.Drivers.size(), 30u);
+        EXPECT_FALSE(r.Outcome.PendingEstimate);
+        // The run itself leaves them for later, and the estimate as it was run.
+        ResultStore again;
+        RandomSeed seed{start};
+        SimulationResult result;
+        ExtendedOutcome pending;
+        RunExtendedSimulation(e, {}, Settings(5000), seed, again, result, pending, {});
+        EXPECT_TRUE(pending.Drivers.empty());
+        EXPECT_TRUE(pending.Samples.Items.empty());
+        ASSERT_TRUE(pending.PendingEstimate);
+        EXPECT_EQ(pending.PendingEstimate->ItemCount, 30);
     }
 }
 

@@ -266,6 +266,24 @@ private slots:
         QCOMPARE(f.form->State().Extensions.RiskEvents.size(), std::size_t{1});
     }
 
+    void aPlainRunRanksItsDriversWhenThePageIsFirstShown() {
+        MainWindowFixture f;
+        fillFour(*f.form);
+        MainState& s = f.form->State();
+        s.Settings.Iterations = 1000;
+        f.form->btnAnalyzeClick();
+        QVERIFY(s.HasResult);
+        QVERIFY(s.Outcome.Drivers.empty());
+        const RandomSeed after = s.Generator;
+        QTabBar* tabs = f.form->StatsForm->TabSet1;
+        f.form->StatsForm->show();
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QCOMPARE(s.Outcome.Drivers.size(), std::size_t{4});
+        QCOMPARE(s.Outcome.Drivers[0].Description, std::string("Site works"));
+        QVERIFY(s.Generator == after);
+        f.form->StatsForm->hide();
+    }
+
     void theStatisticsWindowGainsADriversPageThatPrints() {
         MainWindowFixture f;
         fillFour(*f.form);
