@@ -2,6 +2,7 @@
 
 #include "Real6.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -203,7 +204,13 @@ std::string FormatNumber(long double value, int width, int decimals, int signifi
 
 std::string GroupThousands(std::string text, Separators sep) {
     const std::size_t length = text.size();
+    // The integer part ends at the decimal separator.  A scientific text has
+    // one digit before FormatNumber's '.', so where the system's separator is
+    // another one its other digits and the exponent must not be taken for an
+    // integer part and grouped.
     std::size_t p = text.find(sep.Decimal);
+    if (text.find_first_of("Ee") != std::string::npos)
+        p = std::min(p, text.find('.'));
     if (p == std::string::npos)
         p = text.size();
     // Walk left from p over the digits that end just before it.

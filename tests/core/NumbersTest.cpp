@@ -122,6 +122,14 @@ TEST(GroupThousands, Table) {
     // Other separators, as a German system would give them.
     EXPECT_EQ(GroupThousands("   1234567", {'.', ','}), " 1.234.567");
     EXPECT_EQ(GroupThousands("1234,5", {'.', ','}), "1.234,5");
+    // A scientific text keeps its exponent whole whatever the separators.
+    for (const Separators sep :
+         {Separators{',', '.'}, Separators{'.', ','}, Separators{' ', ','}}) {
+        EXPECT_EQ(GroupThousands(FormatNumber(123456789012.0L, 10, 0, 0, false), sep),
+                  " 1.2E+0011");
+        EXPECT_EQ(GroupThousands(FormatNumber(1.7e38L, 15, 0, 0, true), sep), "1.700000E+0038");
+        EXPECT_EQ(GroupThousands(FormatNumber(150000, 6, -2, 3, true), sep), "1.50e+5");
+    }
 }
 
 TEST(GroupThousands, GridCells) {
