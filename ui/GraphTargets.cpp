@@ -21,14 +21,16 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv::ui {
 
 namespace {
 
-// The part of the window the graph may take: below the title label, above
-// the summary panel and the buttons.  The layer covers the plot within it.
+// The part of the window the graph may take at its designed size: below the
+// title label, above the summary panel and the buttons.  A larger window
+// gives the extra room to the plot; the layer covers the plot within it.
 const QRect kGraphArea(0, 41, 632, 325);
 const QColor kMarkerColour(200, 0, 0);
 const QColor kReadoutBackground(255, 255, 225);
@@ -38,7 +40,7 @@ void drawLabel(QPainter& p, QPoint anchor, const QString& text, const QRect& bou
     QRect box(0, 0, fm.horizontalAdvance(text) + 8, fm.height() + 4);
     box.moveTopLeft(anchor);
     if (box.right() > bounds.right())
-        box.moveRight(anchor.x() - 16);
+        box.moveRight(std::min(anchor.x() - 16, bounds.right()));
     if (box.left() < bounds.left())
         box.moveLeft(bounds.left());
     if (box.top() < bounds.top())
@@ -101,8 +103,11 @@ void TGraphTargets::place() {
     const PlotArea& plot = window_.Graph().Plot;
     if (plot.Width <= 0 || plot.Height <= 0)
         return;
+    // The window's designed size is its minimum size.
+    const QSize extra = (window_.size() - window_.minimumSize()).expandedTo(QSize(0, 0));
+    const QRect graphArea = kGraphArea.adjusted(0, 0, extra.width(), extra.height());
     const QRect area =
-        QRect(plot.Left, plot.Top, plot.Width + 1, plot.Height + 1) & kGraphArea & window_.rect();
+        QRect(plot.Left, plot.Top, plot.Width + 1, plot.Height + 1) & graphArea & window_.rect();
     if (!area.isEmpty() && area != geometry())
         setGeometry(area);
 }

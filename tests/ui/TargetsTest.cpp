@@ -30,6 +30,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace orv;
 using namespace orv::ui;
 using namespace orv::ui::test;
@@ -70,6 +72,29 @@ QStringList rowTexts(const QTableWidget* g, int row) {
     for (int c = 0; c < g->columnCount(); ++c)
         t << cell(g, row, c);
     return t;
+}
+
+// The pointer moved to `local` over `w`, no button held.
+void moveMouse(QWidget* w, QPoint local) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), w->mapToGlobal(QPointF(local)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+// Shows the graph window of the run in `f` at `size` (the designed one when
+// empty), paints it so its plot is known, runs `check` and goes back.
+void withGraphShown(MainWindowFixture& f, QSize size,
+                    const std::function<void(TGraph&, TGraphTargets&)>& check) {
+    TGraph& g = *f.form->Graph;
+    WithModal([&] { g.exec(); },
+              [&](QWidget*) {
+                  if (!size.isEmpty())
+                      g.resize(size);
+                  g.grab();
+                  QCoreApplication::processEvents(); // the layer moves over the plot
+                  check(g, *f.form->GraphTargets);
+                  g.btnDataEntry->click();
+              });
 }
 
 void pressCopy(QWidget* w) {
@@ -263,10 +288,7 @@ private slots:
                                QRect(plot.Left, plot.Top, plot.Width + 1, plot.Height + 1));
                       const QPoint inPlot(plot.Left + plot.Width / 2, plot.Top + plot.Height / 2);
                       const QPoint local = inPlot - layer->pos();
-                      QMouseEvent move(QEvent::MouseMove, QPointF(local),
-                                       layer->mapToGlobal(QPointF(local)), Qt::NoButton,
-                                       Qt::NoButton, Qt::NoModifier);
-                      QApplication::sendEvent(layer, &move);
+                      moveMouse(layer, local);
                       QVERIFY(layer->HoverCost().has_value());
                       const double cost = *layer->HoverCost();
                       QVERIFY(cost > g.Graph().Scale.XStart && cost < g.Graph().Scale.XEnd);
@@ -282,10 +304,7 @@ private slots:
                       // Outside the plot there is no readout.
                       const QPoint below =
                           QPoint(plot.Left + 5, plot.Top + plot.Height + 20) - layer->pos();
-                      QMouseEvent away(QEvent::MouseMove, QPointF(below),
-                                       layer->mapToGlobal(QPointF(below)), Qt::NoButton,
-                                       Qt::NoButton, Qt::NoModifier);
-                      QApplication::sendEvent(layer, &away);
+                      moveMouse(layer, below);
                       QVERIFY(!layer->HoverCost());
 
                       QTest::mouseClick(layer, Qt::LeftButton, Qt::NoModifier, local);
@@ -332,6 +351,45 @@ private slots:
                       QVERIFY(layer.right() < g.width());
                       g.btnDataEntry->click();
                   });
+    }
+
+    void readoutCoversTheWholePlotOfAnEnlargedWindow() {
+        MainWindowFixture f;
+        analysed(f, 300, 11);
+        withGraphShown(f, QSize(1200, 900), [](TGraph& g, TGraphTargets& layer) {
+            const PlotArea plot = g.Graph().Plot;
+            QVERIFY(plot.Width > 1000 && plot.Height > 700);
+            QCOMPARE(layer.geometry(), QRect(plot.Left, plot.Top, plot.Width + 1, plot.Height + 1));
+            // Near the plot's lower right corner, far outside the designed size.
+            moveMouse(&layer, QPoint(plot.Left + plot.Width - 10, plot.Top + plot.Height - 10) -
+                                  layer.pos());
+            QVERIFY(layer.HoverCost().has_value());
+            const GraphScale& x = g.Graph().Scale;
+            QVERIFY(*layer.HoverCost() > x.XStart + 0.9 * (x.XEnd - x.XStart));
+        });
+    }
+
+    void targetBeyondTheAxisStillShowsItsProbability() {
+        MainWindowFixture f;
+        analysed(f, 300, 13);
+        withGraphShown(f, QSize(), [](TGraph& g, TGraphTargets& layer) {
+            // The colour of the readout's box, looked for in the layer's picture.
+            auto readoutPixels = [&] {
+                const QImage shot = layer.grab().toImage();
+                int n = 0;
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        n += shot.pixelColor(x, y) == QColor(255, 255, 225);
+                return n;
+            };
+            QCOMPARE(readoutPixels(), 0);
+            const double beyond = g.Graph().Scale.XEnd * 3;
+            for (const double target : {beyond, -beyond}) {
+                layer.SetMarker(target);
+                QVERIFY2(readoutPixels() > 100, qPrintable(layer.ReadoutFor(target)));
+            }
+            QVERIFY(layer.ReadoutFor(beyond).endsWith(QStringLiteral(") = 100.0 %")));
+        });
     }
 
     void graphCopiedAndSavedAsPictures() {
