@@ -75,10 +75,17 @@ QString CostGrid::Cell(int column, int row) const {
     return item(row - 1, column - 1)->text();
 }
 
-void CostGrid::SetCell(int column, int row, const QString& text) {
+QString CostGrid::CellToolTip(int column, int row) const {
+    if (row < 1 || row >= kGridRows || column < 1 || column >= kGridColumns)
+        return {};
+    return item(row - 1, column - 1)->toolTip();
+}
+
+void CostGrid::SetCell(int column, int row, const QString& text, const QString& toolTip) {
     if (row < 1 || row >= kGridRows || column < 1 || column >= kGridColumns)
         return;
     item(row - 1, column - 1)->setText(text);
+    item(row - 1, column - 1)->setToolTip(toolTip);
     if (!IsCostColumn(column))
         return;
     needed_[column - 1][row - 1] = text.isEmpty() ? 0 : widthNeededFor(text);

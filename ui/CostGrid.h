@@ -34,7 +34,9 @@ public:
     explicit CostGrid(QWidget* parent = nullptr);
 
     QString Cell(int column, int row) const;
-    void SetCell(int column, int row, const QString& text);
+    QString CellToolTip(int column, int row) const;
+    // `toolTip` (empty for none) is shown when the pointer rests on the cell.
+    void SetCell(int column, int row, const QString& text, const QString& toolTip = {});
     // A column is as wide as the layout says; a cost column is as wide as
     // its widest text needs where that is more, so that no cost is shown
     // with digits missing, and goes back to the layout's width when the wide

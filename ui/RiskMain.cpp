@@ -103,6 +103,19 @@ QString costCell(double value) {
         GroupThousands(FormatNumber(value, 10, 0, 0, false), SystemSeparators()));
 }
 
+// A cost too wide for the cell's ten characters is shown in scientific
+// notation; its tooltip gives the whole number.
+QString costToolTip(double value, const QString& cell) {
+    if (!cell.contains(u'E'))
+        return {};
+    return QString::fromStdString(GroupThousands(FixedText(value, 0, 0), SystemSeparators()));
+}
+
+void setCostCell(CostGrid& grid, int column, int row, double value) {
+    const QString text = costCell(value);
+    grid.SetCell(column, row, text, costToolTip(value, text));
+}
+
 // The dialogs match these patterns in any case of the extension.
 const QString kOpenFilter =
     QStringLiteral("Orvalis Files (*.rsk);;Orvalis Extended Estimates (*.orv)");
@@ -391,13 +404,13 @@ void TMainForm::FormShow() {
 
 void TMainForm::ShowItemRow(int row, const CostItem& item) {
     sgRisk->SetCell(1, row, ToQt(item.Description));
-    sgRisk->SetCell(2, row, costCell(item.LikelyCost));
-    sgRisk->SetCell(3, row, costCell(item.LowCost));
-    sgRisk->SetCell(4, row, costCell(item.HighCost));
+    setCostCell(*sgRisk, 2, row, item.LikelyCost);
+    setCostCell(*sgRisk, 3, row, item.LowCost);
+    setCostCell(*sgRisk, 4, row, item.HighCost);
     sgRisk->SetCell(5, row,
                     QStringLiteral("  ") +
                         MessageText(DistributionName(item.Distribution).substr(0, 3)));
-    sgRisk->SetCell(6, row, costCell(item.ExpectedCost));
+    setCostCell(*sgRisk, 6, row, item.ExpectedCost);
 }
 
 void TMainForm::clearRow(int row) {

@@ -260,6 +260,35 @@ private slots:
         }
     }
 
+    // A cost of eleven digits or more is shown in scientific notation; the
+    // cell's tooltip gives the whole number, and a cell that shows its
+    // number whole has none.
+    void scientificCellsGiveTheWholeNumberInTheirTooltip() {
+        MainWindowFixture f;
+        LoadItems(*f.form, LargeCostItems());
+        const CostGrid& grid = *f.form->sgRisk;
+        const struct {
+            int Column, Row;
+            const char* Shown;
+            const char* Tip;
+        } cells[] = {
+            {2, 1, "4,500,000,000", ""},
+            {2, 2, " 1.2E+0011", "123,456,789,012"},
+            {3, 2, " 1.0E+0011", "100,000,000,000"},
+            {4, 2, " 1.5E+0011", "150,000,000,000"},
+            {6, 2, " 1.2E+0011", "123,456,789,012"},
+            {3, 3, "-999,999,999", ""},
+            {2, 4, "-1.7E+0038", "-170,141,183,460,314,489,000,000,000,000,000,000,000"},
+        };
+        for (const auto& c : cells) {
+            QCOMPARE(grid.Cell(c.Column, c.Row), QString::fromLatin1(c.Shown));
+            QCOMPARE(grid.CellToolTip(c.Column, c.Row), QString::fromLatin1(c.Tip));
+        }
+        // A row shown again with a cost that fits loses its tooltip.
+        LoadItems(*f.form, std::vector<CostItem>(2, MakeItem("Fence", 1250, 1000, 1800)));
+        QCOMPARE(grid.CellToolTip(2, 2), QString());
+    }
+
     // The widest costs the line-item editor takes in its 9-character
     // fields: thirteen characters in the grid once grouped, and 170141e33,
     // the largest such entry within a stored real's range (about 1.7014118e38).
