@@ -64,7 +64,8 @@ if [ -s "$deb" ]; then
     for f in ./usr/bin/orv ./usr/bin/orv-cli ./usr/bin/quillset ./usr/share/orvalis/ORVHELP.HLP \
              ./usr/share/applications/$id.desktop ./usr/share/mime/packages/$id.xml \
              ./usr/share/metainfo/$id.metainfo.xml ./usr/share/icons/hicolor/48x48/apps/$id.png \
-             ./usr/share/icons/hicolor/scalable/apps/$id.svg; do
+             ./usr/share/icons/hicolor/scalable/apps/$id.svg \
+             ./usr/share/doc/orvalis/examples/sample.rsk; do
         check "package holds $f" grep -qx "$f" "$tmp/files"
     done
     check "package holds nothing outside /usr" bash -c "! grep -v '^\./usr\(/\|$\)' '$tmp/files' | grep -qvx './'"
@@ -73,8 +74,9 @@ if [ -s "$deb" ]; then
     root=$tmp/unpacked
     dpkg-deb -x "$deb" "$root"
     check "unpacked orv-cli show of the sample" \
-        bash -c "QT_QPA_PLATFORM=offscreen '$root/usr/bin/orv-cli' show '$src/examples/sample.rsk' >'$tmp/show.txt'"
+        bash -c "QT_QPA_PLATFORM=offscreen '$root/usr/bin/orv-cli' show '$root/usr/share/doc/orvalis/examples/sample.rsk' >'$tmp/show.txt'"
     check "orv-cli show gives the sample's heading" grep -q 'Riverside Community Centre' "$tmp/show.txt"
+    check "unpacked orv-cli --version" bash -c "'$root/usr/bin/orv-cli' --version | grep -qx 'orv-cli $version'"
     check "unpacked orv --version" bash -c "'$root/usr/bin/orv' --version | grep -qx 'orv $version'"
     check "unpacked orv finds its help file" \
         bash -c "'$root/usr/bin/orv' --help | grep -qx 'Help file: $root/usr/share/orvalis/ORVHELP.HLP'"
