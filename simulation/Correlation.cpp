@@ -94,42 +94,112 @@ std::uint64_t orderKey(double x) {
 }
 
 // Row order of a column: position r holds the row of the r-th smallest
-// value, equal values by row.  A least-significant-digit radix sort on the
-// values' keys, 11 bits a pass (stable, so ties keep their rows' order); a
-// pass whose digit is the same for every row is skipped.
-std::vector<int> rowOrder(const double* values, int n) {
-    constexpr int kBits = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+// value, equal values by row.
+//
+// Each row becomes one 64-bit word: its value's key, less the smallest key
+// and without the low bits every key shares, above the row number.  A
+// least-significant-digit radix sort of the words on the key bits (a few
+// passes of at most kMaxDigitBits, fewer for a narrow range of values) then
+// leaves equal keys in row order.  When the keys need more bits than the
+// word has beside the row, their low bits are left out of the word and the
+// rare runs of equal words are put in order by the whole key afterwards.
+} // namespace
+
+std::vector<int> RowOrder(const double* values, int n) {
+    constexpr int kMaxDigitBits = 13;
     const auto size = static_cast<std::size_t>(n);
-    std::vector<std::uint64_t> keys(size), keysOut(size);
-    std::vector<int> order(size), orderOut(size);
+    std::vector<int> order(size);
+    if (n < 2) {
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
+    std::vector<std::uint64_t> keys(size);
+    std::uint64_t lowest = ~std::uint64_t{0}, highest = 0;
     for (std::size_t i = 0; i < size; ++i) {
         keys[i] = orderKey(values[i]);
-        order[i] = static_cast<int>(i);
+        lowest = std::min(lowest, keys[i]);
+        highest = std::max(highest, keys[i]);
     }
-    constexpr int kPasses = (64 + kBits - 1) / kBits;
-    std::vector<std::size_t> counts(kBuckets * kPasses);
+    std::uint64_t differing = 0;
     for (std::uint64_t k : keys)
-        for (int p = 0; p < kPasses; ++p)
-            ++counts[static_cast<std::size_t>(p) * kBuckets +
-                     ((k >> (p * kBits)) & (kBuckets - 1))];
-    for (int p = 0; p < kPasses; ++p) {
-        const int shift = p * kBits;
-        const auto count = counts.begin() + static_cast<long>(p) * static_cast<long>(kBuckets);
-        if (std::find(count, count + kBuckets, size) != count + kBuckets)
-            continue; // every row has this digit
-        std::size_t sum = 0;
-        for (auto c = count; c != count + kBuckets; ++c)
-            sum += std::exchange(*c, sum);
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::size_t to = count[(keys[i] >> shift) & (kBuckets - 1)]++;
-            keysOut[to] = keys[i];
-            orderOut[to] = order[i];
-        }
-        keys.swap(keysOut);
-        order.swap(orderOut);
+        differing |= k - lowest;
+    if (differing == 0) {
+        std::iota(order.begin(), order.end(), 0);
+        return order;
     }
+    const int shared = std::countr_zero(differing);
+    const int rowBits = std::bit_width(static_cast<std::uint64_t>(n - 1));
+    const int keyBits = std::bit_width(highest - lowest) - shared;
+    const int dropped = std::max(0, keyBits - (64 - rowBits));
+    const int sortBits = keyBits - dropped;
+    std::vector<std::uint64_t> words(size), wordsOut(size);
+    for (std::size_t i = 0; i < size; ++i)
+        words[i] = ((keys[i] - lowest) >> (shared + dropped) << rowBits) | i;
+
+    const int passes = (sortBits + kMaxDigitBits - 1) / kMaxDigitBits;
+    const int digitBits = (sortBits + passes - 1) / passes;
+    const std::size_t buckets = std::size_t{1} << digitBits;
+    const std::uint64_t digitMask = buckets - 1;
+    std::vector<std::uint32_t> counts(buckets * static_cast<std::size_t>(passes));
+    for (std::uint64_t w : words)
+        for (int p = 0; p < passes; ++p)
+            ++counts[static_cast<std::size_t>(p) * buckets +
+                     ((w >> (rowBits + p * digitBits)) & digitMask)];
+    for (int p = 0; p < passes; ++p) {
+        const int shift = rowBits + p * digitBits;
+        std::uint32_t* count = counts.data() + static_cast<std::size_t>(p) * buckets;
+        if (std::find(count, count + buckets, static_cast<std::uint32_t>(size)) != count + buckets)
+            continue; // every row has this digit
+        std::uint32_t sum = 0;
+        for (std::size_t b = 0; b < buckets; ++b)
+            sum += std::exchange(count[b], sum);
+        for (std::uint64_t w : words)
+            wordsOut[count[(w >> shift) & digitMask]++] = w;
+        words.swap(wordsOut);
+    }
+
+    const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
+    for (std::size_t r = 0; r < size; ++r)
+        order[r] = static_cast<int>(words[r] & rowMask);
+    if (dropped > 0)
+        for (std::size_t r = 0; r < size;) {
+            std::size_t end = r + 1;
+            while (end < size && (words[end] >> rowBits) == (words[r] >> rowBits))
+                ++end;
+            const auto begin = order.begin() + static_cast<long>(r);
+            const auto stop = order.begin() + static_cast<long>(end);
+            // Rows of one value are in row order already.
+            if (std::any_of(begin, stop, [&](int row) {
+                    return keys[static_cast<std::size_t>(row)] !=
+                           keys[static_cast<std::size_t>(*begin)];
+                }))
+                std::sort(begin, stop, [&](int a, int b) {
+                    const std::uint64_t ka = keys[static_cast<std::size_t>(a)],
+                                        kb = keys[static_cast<std::size_t>(b)];
+                    return ka != kb ? ka < kb : a < b;
+                });
+            r = end;
+        }
     return order;
+}
+
+namespace {
+
+// The average ranks of the rows `order` lists, whose values are `sorted`
+// (ascending): a run of equal values shares the average of its positions.
+std::vector<double> ranksInOrder(const std::vector<int>& order, const std::vector<double>& sorted) {
+    const auto n = sorted.size();
+    std::vector<double> ranks(n);
+    for (std::size_t r = 0; r < n;) {
+        std::size_t end = r + 1;
+        while (end < n && sorted[end] == sorted[r])
+            ++end;
+        const double rank = static_cast<double>(r + 1 + end) / 2.0; // the average of r + 1 .. end
+        for (std::size_t s = r; s < end; ++s)
+            ranks[static_cast<std::size_t>(order[s])] = rank;
+        r = end;
+    }
+    return ranks;
 }
 
 } // namespace
@@ -189,10 +259,16 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target) {
 }
 
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
-                           std::uint64_t streamSeed) {
+                           std::uint64_t streamSeed, std::vector<std::vector<double>>* ranks) {
     const int k = static_cast<int>(columns.size());
-    if (k < 2 || rows < 2)
+    if (k < 2 || rows < 2) {
+        if (ranks != nullptr) {
+            ranks->clear();
+            for (const double* column : columns)
+                ranks->push_back(AverageRanks(column, rows));
+        }
         return;
+    }
     VectorXd scores(rows);
     for (int i = 0; i < rows; ++i)
         scores(i) = normalQuantile((i + 1.0) / (rows + 1.0));
@@ -220,31 +296,28 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     const MatrixXd target = m * b;
 
     std::vector<double> sorted(static_cast<std::size_t>(rows));
+    if (ranks != nullptr)
+        ranks->clear();
     for (int j = 0; j < k; ++j) {
         double* column = columns[static_cast<std::size_t>(j)];
-        const std::vector<int> valueOrder = rowOrder(column, rows);
+        const std::vector<int> valueOrder = RowOrder(column, rows);
         for (int r = 0; r < rows; ++r)
             sorted[static_cast<std::size_t>(r)] = column[valueOrder[static_cast<std::size_t>(r)]];
-        const std::vector<int> order = rowOrder(target.col(j).data(), rows);
+        const std::vector<int> order = RowOrder(target.col(j).data(), rows);
         for (int r = 0; r < rows; ++r)
             column[order[static_cast<std::size_t>(r)]] = sorted[static_cast<std::size_t>(r)];
+        // The column now holds its r-th smallest value in row order[r].
+        if (ranks != nullptr)
+            ranks->push_back(ranksInOrder(order, sorted));
     }
 }
 
 std::vector<double> AverageRanks(const double* values, int n) {
-    const std::vector<int> order = rowOrder(values, n);
-    std::vector<double> ranks(static_cast<std::size_t>(n));
-    for (int r = 0; r < n;) {
-        int end = r + 1;
-        while (end < n && values[order[static_cast<std::size_t>(end)]] ==
-                              values[order[static_cast<std::size_t>(r)]])
-            ++end;
-        const double rank = (r + 1 + end) / 2.0; // the average of ranks r + 1 .. end
-        for (int s = r; s < end; ++s)
-            ranks[static_cast<std::size_t>(order[static_cast<std::size_t>(s)])] = rank;
-        r = end;
-    }
-    return ranks;
+    const std::vector<int> order = RowOrder(values, n);
+    std::vector<double> sorted(static_cast<std::size_t>(n));
+    for (std::size_t r = 0; r < sorted.size(); ++r)
+        sorted[r] = values[order[r]];
+    return ranksInOrder(order, sorted);
 }
 
 double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double>& b) {
