@@ -1,6 +1,8 @@
 #include "Correlation.h"
 
+#include "LaneMath.h"
 #include "Streams.h"
+#include "TargetClones.h"
 
 #include <Eigen/Cholesky>
 #include <Eigen/Dense>
@@ -202,6 +204,115 @@ std::vector<double> ranksInOrder(const std::vector<int>& order, const std::vecto
     return ranks;
 }
 
+// The sums of products of centred ranks, sum over r of (a[r] - c) (b[r] - c)
+// with c = (rows + 1) / 2, of every pair of columns (i >= j; k x k, row
+// after row).  Ranks are multiples of 1/2 up to 65535, so every product and
+// every partial sum is a multiple of 1/4 below 2^51: exact in doubles, and
+// the same in any order of addition.  The rows go a block at a time,
+// centred into a buffer of whole lane groups (zeros pad it), and each tile
+// of 4 x 2 columns keeps its sums in registers.
+ORV_TARGET_CLONES std::vector<double> rankProducts(const std::vector<const double*>& ranks,
+                                                   int rows) {
+    using V = lanes::VD<4>;
+    constexpr int kBlock = 512;
+    const int k = static_cast<int>(ranks.size());
+    const int columns = (k + 3) / 4 * 4;
+    const double centre = (rows + 1) / 2.0;
+    std::vector<double> sums(static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns));
+    std::vector<double> block(static_cast<std::size_t>(columns) * kBlock);
+    const auto column = [&](int j) { return block.data() + static_cast<std::size_t>(j) * kBlock; };
+    const auto load = [](const double* p) {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    for (int first = 0; first < rows; first += kBlock) {
+        const int count = std::min(kBlock, rows - first);
+        const int padded = (count + 3) / 4 * 4;
+        for (int j = 0; j < columns; ++j)
+            for (int r = 0; r < padded; ++r)
+                column(j)[r] = j < k && r < count
+                                   ? ranks[static_cast<std::size_t>(j)][first + r] - centre
+                                   : 0.0;
+        for (int i = 0; i < columns; i += 4)
+            for (int j = 0; j <= i + 2; j += 2) {
+                V s[4][2] = {};
+                const double *a0 = column(i), *a1 = column(i + 1), *a2 = column(i + 2),
+                             *a3 = column(i + 3), *b0 = column(j), *b1 = column(j + 1);
+                for (int r = 0; r < padded; r += 4) {
+                    const V x0 = load(a0 + r), x1 = load(a1 + r), x2 = load(a2 + r),
+                            x3 = load(a3 + r), y0 = load(b0 + r), y1 = load(b1 + r);
+                    s[0][0] += x0 * y0;
+                    s[0][1] += x0 * y1;
+                    s[1][0] += x1 * y0;
+                    s[1][1] += x1 * y1;
+                    s[2][0] += x2 * y0;
+                    s[2][1] += x2 * y1;
+                    s[3][0] += x3 * y0;
+                    s[3][1] += x3 * y1;
+                }
+                for (int x = 0; x < 4; ++x)
+                    for (int y = 0; y < 2; ++y)
+                        sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(columns) +
+                             static_cast<std::size_t>(j + y)] +=
+                            (s[x][y][0] + s[x][y][1]) + (s[x][y][2] + s[x][y][3]);
+            }
+    }
+    std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j <= i; ++j)
+            products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
+                     static_cast<std::size_t>(j)] =
+                products[static_cast<std::size_t>(j) * static_cast<std::size_t>(k) +
+                         static_cast<std::size_t>(i)] =
+                    sums[static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) +
+                         static_cast<std::size_t>(j)];
+    return products;
+}
+
+struct RankSums {
+    double AB = 0, AA = 0, BB = 0; // sums of products of the deviations from the means
+};
+
+// Four lanes of sums at a time.  For ranks (multiples of 1/2 up to 65535)
+// every sum here is exact, so its order of addition does not change it.
+ORV_TARGET_CLONES RankSums rankSums(const double* a, const double* b, std::size_t n) {
+    using V = lanes::VD<4>;
+    const auto load = [](const double* p) {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto total = [](V v) { return (v[0] + v[1]) + (v[2] + v[3]); };
+    const std::size_t whole = n / 4 * 4;
+    V va{}, vb{};
+    for (std::size_t i = 0; i < whole; i += 4) {
+        va += load(a + i);
+        vb += load(b + i);
+    }
+    double sa = total(va), sb = total(vb);
+    for (std::size_t i = whole; i < n; ++i) {
+        sa += a[i];
+        sb += b[i];
+    }
+    const double meanA = sa / static_cast<double>(n), meanB = sb / static_cast<double>(n);
+    V ab{}, aa{}, bb{};
+    for (std::size_t i = 0; i < whole; i += 4) {
+        const V da = load(a + i) - meanA, db = load(b + i) - meanB;
+        ab += da * db;
+        aa += da * da;
+        bb += db * db;
+    }
+    RankSums s{total(ab), total(aa), total(bb)};
+    for (std::size_t i = whole; i < n; ++i) {
+        const double da = a[i] - meanA, db = b[i] - meanB;
+        s.AB += da * db;
+        s.AA += da * da;
+        s.BB += db * db;
+    }
+    return s;
+}
+
 } // namespace
 
 CorrelationTarget BuildCorrelationTarget(const std::vector<CorrelationGroup>& groups) {
@@ -324,35 +435,24 @@ double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double
     const std::size_t n = std::min(a.size(), b.size());
     if (n < 2)
         return 0;
-    const double meanA = std::accumulate(a.begin(), a.begin() + static_cast<long>(n), 0.0) / n;
-    const double meanB = std::accumulate(b.begin(), b.begin() + static_cast<long>(n), 0.0) / n;
-    double sab = 0, saa = 0, sbb = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double da = a[i] - meanA, db = b[i] - meanB;
-        sab += da * db;
-        saa += da * da;
-        sbb += db * db;
-    }
-    if (saa <= 0 || sbb <= 0)
+    const RankSums sums = rankSums(a.data(), b.data(), n);
+    if (sums.AA <= 0 || sums.BB <= 0)
         return 0;
-    return std::clamp(sab / std::sqrt(saa * sbb), -1.0, 1.0);
+    return std::clamp(sums.AB / std::sqrt(sums.AA * sums.BB), -1.0, 1.0);
 }
 
 SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, int rows) {
     const int k = static_cast<int>(ranks.size());
-    MatrixXd centred(rows, k);
-    for (int j = 0; j < k; ++j)
-        centred.col(j) =
-            Eigen::Map<const VectorXd>(ranks[static_cast<std::size_t>(j)], rows).array() -
-            (rows + 1) / 2.0;
-    MatrixXd products = MatrixXd::Zero(k, k);
-    products.selfadjointView<Eigen::Lower>().rankUpdate(centred.transpose());
+    const std::vector<double> products = rankProducts(ranks, rows);
+    const auto at = [&](int i, int j) {
+        return products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
+                        static_cast<std::size_t>(j)];
+    };
     SquareMatrix m(k);
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < i; ++j) {
-            const double norms = std::sqrt(products(i, i) * products(j, j));
-            m.At(i, j) = m.At(j, i) =
-                norms > 0 ? std::clamp(products(i, j) / norms, -1.0, 1.0) : 0.0;
+            const double norms = std::sqrt(at(i, i) * at(j, j));
+            m.At(i, j) = m.At(j, i) = norms > 0 ? std::clamp(at(i, j) / norms, -1.0, 1.0) : 0.0;
         }
     return m;
 }

@@ -81,6 +81,8 @@ std::vector<int> RowOrder(const double* values, int n);
 std::vector<double> AverageRanks(const double* values, int n);
 
 // Pearson correlation of two rank vectors; 0 when either has no spread.
+// Exact sums for ranks; other values may differ in the last bits from a
+// plain loop.
 double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double>& b);
 
 // Pearson correlation matrix of columns of ranks 1 .. rows (as AverageRanks

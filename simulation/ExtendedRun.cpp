@@ -203,41 +203,32 @@ void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
                           StreamSeed(start, StreamPurpose::CorrelationScores, 0), &ranks);
 }
 
-// The average ranks of every item's samples, then every event's impacts;
-// those of the correlated items are taken from `known` (over `knownItems`).
-std::vector<std::vector<double>> sampleRanks(const RunSamples& samples,
-                                             const std::vector<int>& knownItems = {},
-                                             std::vector<std::vector<double>> known = {}) {
-    std::vector<std::vector<double>> ranks(
-        static_cast<std::size_t>(samples.ItemCount + samples.EventCount));
-    for (std::size_t i = 0; i < knownItems.size(); ++i)
-        ranks[static_cast<std::size_t>(knownItems[i] - 1)] = std::move(known[i]);
-    for (int j = 0; j < samples.ItemCount; ++j)
-        if (ranks[static_cast<std::size_t>(j)].empty())
-            ranks[static_cast<std::size_t>(j)] = AverageRanks(samples.Item(j), samples.Iterations);
-    for (int e = 0; e < samples.EventCount; ++e)
-        ranks[static_cast<std::size_t>(samples.ItemCount + e)] =
-            AverageRanks(samples.Event(e), samples.Iterations);
-    return ranks;
-}
-
+// Every item and event with the rank correlation of its samples with the
+// totals.  The ranks of the items in `knownItems` are `known`; the others'
+// are worked out one column at a time.
 std::vector<DriverEntry> rankDrivers(const Estimate& estimate, const EstimateExtensions& extensions,
                                      const RunSamples& samples,
-                                     const std::vector<std::vector<double>>& ranks) {
+                                     const std::vector<int>& knownItems = {},
+                                     const std::vector<std::vector<double>>& known = {}) {
     std::vector<DriverEntry> drivers;
     const int n = samples.Iterations;
     if (n < 2)
         return drivers;
     const std::vector<double> totalRanks = AverageRanks(samples.Totals.data(), n);
-    for (int j = 0; j < samples.ItemCount; ++j)
-        drivers.push_back({DriverKind::Item, j + 1, estimate.Item(j + 1).Description,
-                           CorrelationOfRanks(ranks[static_cast<std::size_t>(j)], totalRanks), 0});
+    std::vector<const std::vector<double>*> itemRanks(static_cast<std::size_t>(samples.ItemCount));
+    for (std::size_t i = 0; i < knownItems.size(); ++i)
+        itemRanks[static_cast<std::size_t>(knownItems[i] - 1)] = &known[i];
+    for (int j = 0; j < samples.ItemCount; ++j) {
+        const std::vector<double>* ranks = itemRanks[static_cast<std::size_t>(j)];
+        const double r = ranks != nullptr
+                             ? CorrelationOfRanks(*ranks, totalRanks)
+                             : CorrelationOfRanks(AverageRanks(samples.Item(j), n), totalRanks);
+        drivers.push_back({DriverKind::Item, j + 1, estimate.Item(j + 1).Description, r, 0});
+    }
     for (int e = 0; e < samples.EventCount; ++e)
-        drivers.push_back(
-            {DriverKind::Event, e + 1,
-             extensions.RiskEvents[static_cast<std::size_t>(e)].Impact.Description,
-             CorrelationOfRanks(ranks[static_cast<std::size_t>(samples.ItemCount + e)], totalRanks),
-             0});
+        drivers.push_back({DriverKind::Event, e + 1,
+                           extensions.RiskEvents[static_cast<std::size_t>(e)].Impact.Description,
+                           CorrelationOfRanks(AverageRanks(samples.Event(e), n), totalRanks), 0});
     double squares = 0;
     for (const DriverEntry& d : drivers)
         squares += d.RankCorrelation * d.RankCorrelation;
@@ -251,19 +242,28 @@ std::vector<DriverEntry> rankDrivers(const Estimate& estimate, const EstimateExt
     return drivers;
 }
 
+// totals[i] = the stored real of totals[i] + column[i], 8 rows at a time.
+ORV_TARGET_CLONES void addColumn(double* totals, const double* column, int n) {
+    int i = 0;
+    for (; i + kEventLanes <= n; i += kEventLanes) {
+        EventLanes t, c;
+        __builtin_memcpy(&t, totals + i, sizeof t);
+        __builtin_memcpy(&c, column + i, sizeof c);
+        t = lanes::RoundReal6<kEventLanes>(t + c);
+        __builtin_memcpy(totals + i, &t, sizeof t);
+    }
+    for (; i < n; ++i)
+        totals[i] = RoundReal6(totals[i] + column[i]);
+}
+
 // Totals in item order, then event order, rounded after each addition.
 void sumTotals(RunSamples& samples) {
     const int n = samples.Iterations;
     samples.Totals.assign(static_cast<std::size_t>(n), 0.0);
-    auto add = [&](const double* column) {
-        for (int i = 0; i < n; ++i)
-            samples.Totals[static_cast<std::size_t>(i)] =
-                RoundReal6(samples.Totals[static_cast<std::size_t>(i)] + column[i]);
-    };
     for (int j = 0; j < samples.ItemCount; ++j)
-        add(samples.Item(j));
+        addColumn(samples.Totals.data(), samples.Item(j), n);
     for (int e = 0; e < samples.EventCount; ++e)
-        add(samples.Event(e));
+        addColumn(samples.Totals.data(), samples.Event(e), n);
 }
 
 RunSamples emptySamples(const Estimate& estimate, const EstimateExtensions& extensions, int n) {
@@ -289,7 +289,7 @@ std::string CorrelationAdjustmentText(const CorrelationOutcome& o) {
 
 std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExtensions& extensions,
                                      const RunSamples& samples) {
-    return rankDrivers(estimate, extensions, samples, sampleRanks(samples));
+    return rankDrivers(estimate, extensions, samples);
 }
 
 void CompleteOutcome(ExtendedOutcome& outcome) {
@@ -354,15 +354,14 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
     const RunStatus status = FinishRun(estimate, settings, store, result, callback);
     if (status != RunStatus::Completed)
         return status;
-    const std::vector<std::vector<double>> ranks =
-        sampleRanks(fresh.Samples, fresh.Correlation.Items, std::move(correlatedRanks));
     if (fresh.HasCorrelation) {
         std::vector<const double*> correlated;
-        for (int item : fresh.Correlation.Items)
-            correlated.push_back(ranks[static_cast<std::size_t>(item - 1)].data());
+        for (const std::vector<double>& r : correlatedRanks)
+            correlated.push_back(r.data());
         fresh.Correlation.Achieved = CorrelationOfRankColumns(correlated, n);
     }
-    fresh.Drivers = rankDrivers(estimate, extensions, fresh.Samples, ranks);
+    fresh.Drivers =
+        rankDrivers(estimate, extensions, fresh.Samples, fresh.Correlation.Items, correlatedRanks);
     outcome = std::move(fresh);
     return status;
 }
