@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -95,27 +96,29 @@ std::uint64_t orderKey(double x) {
     return (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
 }
 
+} // namespace
+
 // Row order of a column: position r holds the row of the r-th smallest
 // value, equal values by row.
 //
 // Each row becomes one 64-bit word: its value's key, less the smallest key
 // and without the low bits every key shares, above the row number.  A
-// least-significant-digit radix sort of the words on the key bits (a few
-// passes of at most kMaxDigitBits, fewer for a narrow range of values) then
-// leaves equal keys in row order.  When the keys need more bits than the
-// word has beside the row, their low bits are left out of the word and the
-// rare runs of equal words are put in order by the whole key afterwards.
-} // namespace
-
+// least-significant-digit radix sort of the words on the key bits (at most
+// two passes of kMaxDigitBits, one for a narrow range of values) then leaves
+// equal keys in row order.  Only the kWordKeyBits highest bits of a key go
+// into its word; the runs of words that share them (rare: their values agree
+// to about 14 bits or more) are put in order by the whole key afterwards.
 std::vector<int> RowOrder(const double* values, int n) {
     constexpr int kMaxDigitBits = 13;
+    constexpr int kWordKeyBits = 2 * kMaxDigitBits;
     const auto size = static_cast<std::size_t>(n);
     std::vector<int> order(size);
     if (n < 2) {
         std::iota(order.begin(), order.end(), 0);
         return order;
     }
-    std::vector<std::uint64_t> keys(size);
+    // Scratch space that every element of is written before it is read.
+    const auto keys = std::make_unique_for_overwrite<std::uint64_t[]>(size);
     std::uint64_t lowest = ~std::uint64_t{0}, highest = 0;
     for (std::size_t i = 0; i < size; ++i) {
         keys[i] = orderKey(values[i]);
@@ -123,8 +126,8 @@ std::vector<int> RowOrder(const double* values, int n) {
         highest = std::max(highest, keys[i]);
     }
     std::uint64_t differing = 0;
-    for (std::uint64_t k : keys)
-        differing |= k - lowest;
+    for (std::size_t i = 0; i < size; ++i)
+        differing |= keys[i] - lowest;
     if (differing == 0) {
         std::iota(order.begin(), order.end(), 0);
         return order;
@@ -132,9 +135,10 @@ std::vector<int> RowOrder(const double* values, int n) {
     const int shared = std::countr_zero(differing);
     const int rowBits = std::bit_width(static_cast<std::uint64_t>(n - 1));
     const int keyBits = std::bit_width(highest - lowest) - shared;
-    const int dropped = std::max(0, keyBits - (64 - rowBits));
+    const int dropped = std::max(0, keyBits - std::min(kWordKeyBits, 64 - rowBits));
     const int sortBits = keyBits - dropped;
-    std::vector<std::uint64_t> words(size), wordsOut(size);
+    auto words = std::make_unique_for_overwrite<std::uint64_t[]>(size);
+    auto wordsOut = std::make_unique_for_overwrite<std::uint64_t[]>(size);
     for (std::size_t i = 0; i < size; ++i)
         words[i] = ((keys[i] - lowest) >> (shared + dropped) << rowBits) | i;
 
@@ -143,10 +147,10 @@ std::vector<int> RowOrder(const double* values, int n) {
     const std::size_t buckets = std::size_t{1} << digitBits;
     const std::uint64_t digitMask = buckets - 1;
     std::vector<std::uint32_t> counts(buckets * static_cast<std::size_t>(passes));
-    for (std::uint64_t w : words)
+    for (std::size_t i = 0; i < size; ++i)
         for (int p = 0; p < passes; ++p)
             ++counts[static_cast<std::size_t>(p) * buckets +
-                     ((w >> (rowBits + p * digitBits)) & digitMask)];
+                     ((words[i] >> (rowBits + p * digitBits)) & digitMask)];
     for (int p = 0; p < passes; ++p) {
         const int shift = rowBits + p * digitBits;
         std::uint32_t* count = counts.data() + static_cast<std::size_t>(p) * buckets;
@@ -155,8 +159,8 @@ std::vector<int> RowOrder(const double* values, int n) {
         std::uint32_t sum = 0;
         for (std::size_t b = 0; b < buckets; ++b)
             sum += std::exchange(count[b], sum);
-        for (std::uint64_t w : words)
-            wordsOut[count[(w >> shift) & digitMask]++] = w;
+        for (std::size_t i = 0; i < size; ++i)
+            wordsOut[count[(words[i] >> shift) & digitMask]++] = words[i];
         words.swap(wordsOut);
     }
 
