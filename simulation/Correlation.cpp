@@ -208,20 +208,20 @@ std::vector<double> ranksInOrder(const std::vector<int>& order, const std::vecto
     return ranks;
 }
 
-// The sums of products of centred ranks, sum over r of (a[r] - c) (b[r] - c)
-// with c = (rows + 1) / 2, of every pair of columns (i >= j; k x k, row
-// after row).  Ranks are multiples of 1/2 up to 65535, so every product and
-// every partial sum is a multiple of 1/4 below 2^51: exact in doubles, and
-// the same in any order of addition.  The rows go a block at a time,
-// centred into a buffer of whole lane groups (zeros pad it), and each tile
-// of 4 x 2 columns keeps its sums in registers.
-ORV_TARGET_CLONES std::vector<double> rankProducts(const std::vector<const double*>& ranks,
-                                                   int rows) {
+// The sums of products of the columns less `centre`, sum over r of
+// (a[r] - c) (b[r] - c), of every pair of columns (k x k, row after row).
+// The rows go a block at a time, centred into a buffer of whole lane groups
+// (zeros pad it), and each tile of 4 x 2 columns keeps its sums in
+// registers; the order of the additions is fixed, whatever the instruction
+// set.  For ranks with c = (rows + 1) / 2 (multiples of 1/2 up to 65535)
+// every product and every partial sum is a multiple of 1/4 below 2^51:
+// exact, so the same in any order of addition.
+ORV_TARGET_CLONES std::vector<double> centredProducts(const std::vector<const double*>& ranks,
+                                                      int rows, double centre) {
     using V = lanes::VD<4>;
     constexpr int kBlock = 512;
     const int k = static_cast<int>(ranks.size());
     const int columns = (k + 3) / 4 * 4;
-    const double centre = (rows + 1) / 2.0;
     std::vector<double> sums(static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns));
     std::vector<double> block(static_cast<std::size_t>(columns) * kBlock);
     const auto column = [&](int j) { return block.data() + static_cast<std::size_t>(j) * kBlock; };
@@ -317,6 +317,60 @@ ORV_TARGET_CLONES RankSums rankSums(const double* a, const double* b, std::size_
     return s;
 }
 
+// m = m b for an n x k matrix m and a k x k matrix b (both column after
+// column), 8 rows at a time into a panel and back.  Each element is the sum
+// over p = 0 .. k - 1 in that order, one lane per row, so the result does
+// not depend on the instruction set.
+ORV_TARGET_CLONES void multiplyRowsInPlace(double* m, int n, int k, const double* b) {
+    using V = lanes::VD<4>;
+    constexpr int kRows = 8;
+    const int padded = (k + 3) / 4 * 4;
+    const auto size = static_cast<std::size_t>(k);
+    std::vector<double> factor(static_cast<std::size_t>(padded) * size, 0.0);
+    std::copy(b, b + size * size, factor.begin());
+    std::vector<double> panel(size * kRows), out(static_cast<std::size_t>(padded) * kRows);
+    const auto load = [](const double* p) {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto store = [](double* p, V v) { __builtin_memcpy(p, &v, sizeof v); };
+    for (int first = 0; first < n; first += kRows) {
+        const int count = std::min(kRows, n - first);
+        for (std::size_t p = 0; p < size; ++p)
+            for (int l = 0; l < kRows; ++l)
+                panel[p * kRows + static_cast<std::size_t>(l)] =
+                    l < count
+                        ? m[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(first + l)]
+                        : 0.0;
+        for (int j = 0; j < padded; j += 4) {
+            V s[4][2] = {};
+            const double* c0 = factor.data() + static_cast<std::size_t>(j) * size;
+            const double *c1 = c0 + size, *c2 = c1 + size, *c3 = c2 + size;
+            for (std::size_t p = 0; p < size; ++p) {
+                const V x0 = load(panel.data() + p * kRows),
+                        x1 = load(panel.data() + p * kRows + 4);
+                s[0][0] += x0 * c0[p];
+                s[0][1] += x1 * c0[p];
+                s[1][0] += x0 * c1[p];
+                s[1][1] += x1 * c1[p];
+                s[2][0] += x0 * c2[p];
+                s[2][1] += x1 * c2[p];
+                s[3][0] += x0 * c3[p];
+                s[3][1] += x1 * c3[p];
+            }
+            for (int c = 0; c < 4; ++c) {
+                store(out.data() + static_cast<std::size_t>(j + c) * kRows, s[c][0]);
+                store(out.data() + static_cast<std::size_t>(j + c) * kRows + 4, s[c][1]);
+            }
+        }
+        for (std::size_t j = 0; j < size; ++j)
+            for (int l = 0; l < count; ++l)
+                m[j * static_cast<std::size_t>(n) + static_cast<std::size_t>(first + l)] =
+                    out[j * kRows + static_cast<std::size_t>(l)];
+    }
+}
+
 } // namespace
 
 CorrelationTarget BuildCorrelationTarget(const std::vector<CorrelationGroup>& groups) {
@@ -400,15 +454,19 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
 
     // Take out the chance correlation of the scores (T = Q Q^T), then put in
     // the target's (C = F F^T): M* = M Q^-T F^T.
-    MatrixXd t = MatrixXd::Zero(k, k);
-    t.selfadjointView<Eigen::Lower>().rankUpdate(m.transpose(), 1.0 / scores.squaredNorm());
-    t = t.selfadjointView<Eigen::Lower>();
+    std::vector<const double*> scoreColumns;
+    for (int j = 0; j < k; ++j)
+        scoreColumns.push_back(m.col(j).data());
+    const MatrixXd t =
+        Eigen::Map<const MatrixXd>(centredProducts(scoreColumns, rows, 0).data(), k, k) /
+        scores.squaredNorm();
     const Eigen::LLT<MatrixXd> q(t);
     const MatrixXd f = semiDefiniteFactor(toEigen(used));
     MatrixXd b = f.transpose();
     if (q.info() == Eigen::Success)
         b = q.matrixU().solve(b); // Q^-T F^T
-    const MatrixXd target = m * b;
+    multiplyRowsInPlace(m.data(), rows, k, b.data());
+    const MatrixXd& target = m;
 
     std::vector<double> sorted(static_cast<std::size_t>(rows));
     if (ranks != nullptr)
@@ -447,7 +505,7 @@ double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double
 
 SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, int rows) {
     const int k = static_cast<int>(ranks.size());
-    const std::vector<double> products = rankProducts(ranks, rows);
+    const std::vector<double> products = centredProducts(ranks, rows, (rows + 1) / 2.0);
     const auto at = [&](int i, int j) {
         return products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
                         static_cast<std::size_t>(j)];
