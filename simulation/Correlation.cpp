@@ -486,11 +486,44 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
 }
 
 std::vector<double> AverageRanks(const double* values, int n) {
-    const std::vector<int> order = RowOrder(values, n);
-    std::vector<double> sorted(static_cast<std::size_t>(n));
-    for (std::size_t r = 0; r < sorted.size(); ++r)
-        sorted[r] = values[order[r]];
-    return ranksInOrder(order, sorted);
+    const auto size = static_cast<std::size_t>(std::max(n, 0));
+    const auto zeros = static_cast<std::size_t>(std::count(values, values + size, 0.0));
+    if (zeros < size / 8) {
+        const std::vector<int> order = RowOrder(values, n);
+        std::vector<double> sorted(size);
+        for (std::size_t r = 0; r < size; ++r)
+            sorted[r] = values[order[r]];
+        return ranksInOrder(order, sorted);
+    }
+    // Many zeros (an event's iterations without it): only the other values
+    // are sorted, and the zeros share the positions between the negative
+    // and the positive ones.
+    std::vector<int> rows;
+    std::vector<double> others;
+    rows.reserve(size - zeros);
+    others.reserve(size - zeros);
+    for (std::size_t i = 0; i < size; ++i)
+        if (values[i] != 0) {
+            rows.push_back(static_cast<int>(i));
+            others.push_back(values[i]);
+        }
+    const std::vector<int> order = RowOrder(others.data(), static_cast<int>(others.size()));
+    const auto negatives = static_cast<std::size_t>(
+        std::count_if(others.begin(), others.end(), [](double v) { return v < 0; }));
+    std::vector<double> ranks(size, static_cast<double>(2 * negatives + 1 + zeros) / 2.0);
+    const std::size_t m = others.size();
+    for (std::size_t r = 0; r < m;) {
+        const double value = others[static_cast<std::size_t>(order[r])];
+        std::size_t end = r + 1;
+        while (end < m && others[static_cast<std::size_t>(order[end])] == value)
+            ++end;
+        const std::size_t shift = value > 0 ? zeros : 0;
+        const double rank = static_cast<double>(r + 1 + end + 2 * shift) / 2.0;
+        for (std::size_t s = r; s < end; ++s)
+            ranks[static_cast<std::size_t>(rows[static_cast<std::size_t>(order[s])])] = rank;
+        r = end;
+    }
+    return ranks;
 }
 
 double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double>& b) {

@@ -103,6 +103,33 @@ TEST(Correlation, RowOrderIsTheStableOrderOfTheValues) {
     }
 }
 
+// The rank of v is the count of smaller values plus the average position
+// among the equal ones; columns mostly of zeros (an event that seldom
+// occurs, -0 among them) go another way than the others.
+TEST(Correlation, AverageRanksAreTheCountsOfSmallerAndEqualValues) {
+    SplitMix64 stream(7);
+    std::vector<std::vector<double>> columns(4);
+    for (int i = 0; i < 1500; ++i) {
+        const double u = stream.Uniform();
+        const double other = std::round(40 * u) - 12; // ties, both signs, some zeros
+        columns[0].push_back(u < 0.8 ? (i % 5 == 0 ? -0.0 : 0.0) : other);
+        columns[1].push_back(u < 0.05 ? 0.0 : other);
+        columns[2].push_back(0.0);
+        columns[3].push_back(u < 0.5 ? 0.0 : 1 + u);
+    }
+    for (const std::vector<double>& column : columns) {
+        const int n = static_cast<int>(column.size());
+        std::vector<double> expected;
+        for (double v : column) {
+            const auto below =
+                std::count_if(column.begin(), column.end(), [&](double w) { return w < v; });
+            const auto equal = std::count(column.begin(), column.end(), v);
+            expected.push_back(static_cast<double>(below) + static_cast<double>(equal + 1) / 2);
+        }
+        EXPECT_EQ(AverageRanks(column.data(), n), expected);
+    }
+}
+
 TEST(Correlation, AverageRanksShareTies) {
     const double values[] = {3, 1, 3, 2, 3};
     EXPECT_EQ(AverageRanks(values, 5), (std::vector<double>{4, 1, 4, 2, 4}));
