@@ -498,20 +498,19 @@ std::vector<double> AverageRanks(const double* values, int n) {
     // Many zeros (an event's iterations without it): only the other values
     // are sorted, and the zeros share the positions between the negative
     // and the positive ones.
-    std::vector<int> rows;
-    std::vector<double> others;
-    rows.reserve(size - zeros);
-    others.reserve(size - zeros);
-    for (std::size_t i = 0; i < size; ++i)
-        if (values[i] != 0) {
-            rows.push_back(static_cast<int>(i));
-            others.push_back(values[i]);
-        }
+    std::vector<int> rows(size - zeros + 1);
+    std::vector<double> others(size - zeros + 1);
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        rows[m] = static_cast<int>(i);
+        others[m] = values[i];
+        m += values[i] != 0 ? 1 : 0;
+    }
+    others.resize(m);
     const std::vector<int> order = RowOrder(others.data(), static_cast<int>(others.size()));
     const auto negatives = static_cast<std::size_t>(
         std::count_if(others.begin(), others.end(), [](double v) { return v < 0; }));
     std::vector<double> ranks(size, static_cast<double>(2 * negatives + 1 + zeros) / 2.0);
-    const std::size_t m = others.size();
     for (std::size_t r = 0; r < m;) {
         const double value = others[static_cast<std::size_t>(order[r])];
         std::size_t end = r + 1;

@@ -95,9 +95,10 @@ ORV_LANE_INLINE EventLanes uniformOfStates(EventWords states) {
 // impact), so a change of probability changes which iterations see the
 // event but not the impacts drawn.  The draws are made for 8 iterations at
 // a time; the impacts only for the iterations the event occurs in, gathered
-// a block at a time, and 0 elsewhere.
+// a block at a time, and 0 elsewhere.  `sum` is left with the sum of the
+// impacts in iteration order.
 ORV_TARGET_CLONES std::int32_t sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, int n,
-                                           double* out) {
+                                           double* out, long double& sum) {
     constexpr int kBlock = 1024;
     const SamplingItem item = MakeSamplingItem(event.Impact);
     const int draws = UniformsPerSample(event.Impact);
@@ -111,6 +112,7 @@ ORV_TARGET_CLONES std::int32_t sampleEvent(const RiskEvent& event, std::uint64_t
     const std::uint64_t toNextGroup = kEventLanes * perIteration * SplitMix64::kIncrement;
 
     std::int32_t occurrences = 0;
+    sum = 0;
     int rows[kBlock];
     double first[kBlock], second[kBlock];
     for (int block = 0; block < n; block += kBlock) {
@@ -158,8 +160,10 @@ ORV_TARGET_CLONES std::int32_t sampleEvent(const RiskEvent& event, std::uint64_t
                 break;
             }
             x = lanes::RoundReal6<kEventLanes>(x);
-            for (int l = 0; l < valid; ++l)
+            for (int l = 0; l < valid; ++l) {
                 out[rows[base + l]] = x[l];
+                sum += x[l];
+            }
         }
     }
     return occurrences;
@@ -171,11 +175,9 @@ void sampleEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t sta
     for (std::size_t e = 0; e < events.size(); ++e) {
         double* out = samples.Events.data() + e * static_cast<std::size_t>(n);
         // An occurrence is told by the draw, not the impact (which may be 0).
-        const std::int32_t count =
-            sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n, out);
         long double sum = 0;
-        for (int i = 0; i < n; ++i)
-            sum += out[i];
+        const std::int32_t count =
+            sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n, out, sum);
         outcomes[e].Occurrences = count;
         outcomes[e].MeanImpact = count > 0 ? RoundReal6(sum / count) : 0;
     }
