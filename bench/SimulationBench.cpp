@@ -3,6 +3,7 @@
 #include "BenchEstimate.h"
 
 #include "simulation/Analysis.h"
+#include "simulation/Correlation.h"
 #include "simulation/ExtendedRun.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
@@ -176,6 +177,45 @@ void BM_ExtendedRun_EventsOnly(benchmark::State& state) {
     ExtendedRun(state, x);
 }
 
+// The row order of one column of 40000 values, the step behind every rank
+// of the extended run: an item's samples (on the stored real's grid), an
+// event's impacts (0 where it does not occur) and a column of scores (any
+// double, both signs).
+void RowOrderOf(benchmark::State& state, const std::vector<double>& column) {
+    for (auto _ : state) {
+        std::vector<int> order = RowOrder(column.data(), static_cast<int>(column.size()));
+        benchmark::DoNotOptimize(order);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(column.size()));
+}
+
+std::vector<double> LargestRunColumn(int which) {
+    const Estimate e = bench::MixedHundredItems();
+    SimulationSettings settings = LargestRunSettings();
+    EstimateExtensions x;
+    x.RiskEvents.push_back({0.5, e.Item(2)});
+    ResultStore store;
+    SimulationResult result;
+    ExtendedOutcome outcome;
+    RandomSeed seed{1000u};
+    RunExtendedSimulation(e, x, settings, seed, store, result, outcome, {}, RunOptions{1});
+    const double* c = which == 0 ? outcome.Samples.Item(1) : outcome.Samples.Event(0);
+    return {c, c + kIterations};
+}
+
+void BM_RowOrder_ItemSamples(benchmark::State& state) {
+    RowOrderOf(state, LargestRunColumn(0));
+}
+void BM_RowOrder_EventImpacts(benchmark::State& state) {
+    RowOrderOf(state, LargestRunColumn(1));
+}
+void BM_RowOrder_Scores(benchmark::State& state) {
+    std::vector<double> column = LargestRunColumn(0);
+    for (double& v : column)
+        v = (v - 3000) / 777.0; // any double, both signs
+    RowOrderOf(state, column);
+}
+
 BENCHMARK(BM_WholeRun_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_NoExtensions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -188,6 +228,9 @@ BENCHMARK(BM_Sampling_AllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sampling_ReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AnalyzeAndFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowOrder_ItemSamples)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RowOrder_EventImpacts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RowOrder_Scores)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 } // namespace orv

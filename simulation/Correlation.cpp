@@ -1,6 +1,8 @@
 #include "Correlation.h"
 
+#include "LaneMath.h"
 #include "Streams.h"
+#include "TargetClones.h"
 
 #include <Eigen/Cholesky>
 #include <Eigen/Dense>
@@ -10,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -93,43 +96,279 @@ std::uint64_t orderKey(double x) {
     return (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
 }
 
+} // namespace
+
 // Row order of a column: position r holds the row of the r-th smallest
-// value, equal values by row.  A least-significant-digit radix sort on the
-// values' keys, 11 bits a pass (stable, so ties keep their rows' order); a
-// pass whose digit is the same for every row is skipped.
-std::vector<int> rowOrder(const double* values, int n) {
-    constexpr int kBits = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+// value, equal values by row.
+//
+// Each row becomes one 64-bit word: its value's key, less the smallest key
+// and without the low bits every key shares, above the row number.  A
+// least-significant-digit radix sort of the words on the key bits (at most
+// two passes of kMaxDigitBits, one for a narrow range of values) then leaves
+// equal keys in row order.  Only the kWordKeyBits highest bits of a key go
+// into its word; the runs of words that share them (rare: their values agree
+// to about 14 bits or more) are put in order by the whole key afterwards.
+std::vector<int> RowOrder(const double* values, int n) {
+    constexpr int kMaxDigitBits = 13;
+    constexpr int kWordKeyBits = 2 * kMaxDigitBits;
     const auto size = static_cast<std::size_t>(n);
-    std::vector<std::uint64_t> keys(size), keysOut(size);
-    std::vector<int> order(size), orderOut(size);
+    std::vector<int> order(size);
+    if (n < 2) {
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
+    // Scratch space that every element of is written before it is read.
+    const auto keys = std::make_unique_for_overwrite<std::uint64_t[]>(size);
+    std::uint64_t lowest = ~std::uint64_t{0}, highest = 0;
     for (std::size_t i = 0; i < size; ++i) {
         keys[i] = orderKey(values[i]);
-        order[i] = static_cast<int>(i);
+        lowest = std::min(lowest, keys[i]);
+        highest = std::max(highest, keys[i]);
     }
-    constexpr int kPasses = (64 + kBits - 1) / kBits;
-    std::vector<std::size_t> counts(kBuckets * kPasses);
-    for (std::uint64_t k : keys)
-        for (int p = 0; p < kPasses; ++p)
-            ++counts[static_cast<std::size_t>(p) * kBuckets +
-                     ((k >> (p * kBits)) & (kBuckets - 1))];
-    for (int p = 0; p < kPasses; ++p) {
-        const int shift = p * kBits;
-        const auto count = counts.begin() + static_cast<long>(p) * static_cast<long>(kBuckets);
-        if (std::find(count, count + kBuckets, size) != count + kBuckets)
+    std::uint64_t differing = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        differing |= keys[i] - lowest;
+    if (differing == 0) {
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
+    const int shared = std::countr_zero(differing);
+    const int rowBits = std::bit_width(static_cast<std::uint64_t>(n - 1));
+    const int keyBits = std::bit_width(highest - lowest) - shared;
+    const int dropped = std::max(0, keyBits - std::min(kWordKeyBits, 64 - rowBits));
+    const int sortBits = keyBits - dropped;
+    auto words = std::make_unique_for_overwrite<std::uint64_t[]>(size);
+    auto wordsOut = std::make_unique_for_overwrite<std::uint64_t[]>(size);
+    for (std::size_t i = 0; i < size; ++i)
+        words[i] = ((keys[i] - lowest) >> (shared + dropped) << rowBits) | i;
+
+    const int passes = (sortBits + kMaxDigitBits - 1) / kMaxDigitBits;
+    const int digitBits = (sortBits + passes - 1) / passes;
+    const std::size_t buckets = std::size_t{1} << digitBits;
+    const std::uint64_t digitMask = buckets - 1;
+    std::vector<std::uint32_t> counts(buckets * static_cast<std::size_t>(passes));
+    for (std::size_t i = 0; i < size; ++i)
+        for (int p = 0; p < passes; ++p)
+            ++counts[static_cast<std::size_t>(p) * buckets +
+                     ((words[i] >> (rowBits + p * digitBits)) & digitMask)];
+    for (int p = 0; p < passes; ++p) {
+        const int shift = rowBits + p * digitBits;
+        std::uint32_t* count = counts.data() + static_cast<std::size_t>(p) * buckets;
+        if (std::find(count, count + buckets, static_cast<std::uint32_t>(size)) != count + buckets)
             continue; // every row has this digit
-        std::size_t sum = 0;
-        for (auto c = count; c != count + kBuckets; ++c)
-            sum += std::exchange(*c, sum);
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::size_t to = count[(keys[i] >> shift) & (kBuckets - 1)]++;
-            keysOut[to] = keys[i];
-            orderOut[to] = order[i];
-        }
-        keys.swap(keysOut);
-        order.swap(orderOut);
+        std::uint32_t sum = 0;
+        for (std::size_t b = 0; b < buckets; ++b)
+            sum += std::exchange(count[b], sum);
+        for (std::size_t i = 0; i < size; ++i)
+            wordsOut[count[(words[i] >> shift) & digitMask]++] = words[i];
+        words.swap(wordsOut);
     }
+
+    const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
+    for (std::size_t r = 0; r < size; ++r)
+        order[r] = static_cast<int>(words[r] & rowMask);
+    if (dropped > 0)
+        for (std::size_t r = 0; r < size;) {
+            std::size_t end = r + 1;
+            while (end < size && (words[end] >> rowBits) == (words[r] >> rowBits))
+                ++end;
+            const auto begin = order.begin() + static_cast<long>(r);
+            const auto stop = order.begin() + static_cast<long>(end);
+            // Rows of one value are in row order already.
+            if (std::any_of(begin, stop, [&](int row) {
+                    return keys[static_cast<std::size_t>(row)] !=
+                           keys[static_cast<std::size_t>(*begin)];
+                }))
+                std::sort(begin, stop, [&](int a, int b) {
+                    const std::uint64_t ka = keys[static_cast<std::size_t>(a)],
+                                        kb = keys[static_cast<std::size_t>(b)];
+                    return ka != kb ? ka < kb : a < b;
+                });
+            r = end;
+        }
     return order;
+}
+
+namespace {
+
+// The average ranks of the rows `order` lists, whose values are `sorted`
+// (ascending): a run of equal values shares the average of its positions.
+std::vector<double> ranksInOrder(const std::vector<int>& order, const std::vector<double>& sorted) {
+    const auto n = sorted.size();
+    std::vector<double> ranks(n);
+    for (std::size_t r = 0; r < n;) {
+        std::size_t end = r + 1;
+        while (end < n && sorted[end] == sorted[r])
+            ++end;
+        const double rank = static_cast<double>(r + 1 + end) / 2.0; // the average of r + 1 .. end
+        for (std::size_t s = r; s < end; ++s)
+            ranks[static_cast<std::size_t>(order[s])] = rank;
+        r = end;
+    }
+    return ranks;
+}
+
+// The sums of products of the columns less `centre`, sum over r of
+// (a[r] - c) (b[r] - c), of every pair of columns (k x k, row after row).
+// The rows go a block at a time, centred into a buffer of whole lane groups
+// (zeros pad it), and each tile of 4 x 2 columns keeps its sums in
+// registers; the order of the additions is fixed, whatever the instruction
+// set.  For ranks with c = (rows + 1) / 2 (multiples of 1/2 up to 65535)
+// every product and every partial sum is a multiple of 1/4 below 2^51:
+// exact, so the same in any order of addition.
+ORV_TARGET_CLONES std::vector<double> centredProducts(const std::vector<const double*>& ranks,
+                                                      int rows, double centre) {
+    using V = lanes::VD<4>;
+    constexpr int kBlock = 512;
+    const int k = static_cast<int>(ranks.size());
+    const int columns = (k + 3) / 4 * 4;
+    std::vector<double> sums(static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns));
+    std::vector<double> block(static_cast<std::size_t>(columns) * kBlock);
+    const auto column = [&](int j) { return block.data() + static_cast<std::size_t>(j) * kBlock; };
+    const auto load = [](const double* p) {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    for (int first = 0; first < rows; first += kBlock) {
+        const int count = std::min(kBlock, rows - first);
+        const int padded = (count + 3) / 4 * 4;
+        for (int j = 0; j < columns; ++j)
+            for (int r = 0; r < padded; ++r)
+                column(j)[r] = j < k && r < count
+                                   ? ranks[static_cast<std::size_t>(j)][first + r] - centre
+                                   : 0.0;
+        for (int i = 0; i < columns; i += 4)
+            for (int j = 0; j <= i + 2; j += 2) {
+                V s[4][2] = {};
+                const double *a0 = column(i), *a1 = column(i + 1), *a2 = column(i + 2),
+                             *a3 = column(i + 3), *b0 = column(j), *b1 = column(j + 1);
+                for (int r = 0; r < padded; r += 4) {
+                    const V x0 = load(a0 + r), x1 = load(a1 + r), x2 = load(a2 + r),
+                            x3 = load(a3 + r), y0 = load(b0 + r), y1 = load(b1 + r);
+                    s[0][0] += x0 * y0;
+                    s[0][1] += x0 * y1;
+                    s[1][0] += x1 * y0;
+                    s[1][1] += x1 * y1;
+                    s[2][0] += x2 * y0;
+                    s[2][1] += x2 * y1;
+                    s[3][0] += x3 * y0;
+                    s[3][1] += x3 * y1;
+                }
+                for (int x = 0; x < 4; ++x)
+                    for (int y = 0; y < 2; ++y)
+                        sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(columns) +
+                             static_cast<std::size_t>(j + y)] +=
+                            (s[x][y][0] + s[x][y][1]) + (s[x][y][2] + s[x][y][3]);
+            }
+    }
+    std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j <= i; ++j)
+            products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
+                     static_cast<std::size_t>(j)] =
+                products[static_cast<std::size_t>(j) * static_cast<std::size_t>(k) +
+                         static_cast<std::size_t>(i)] =
+                    sums[static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) +
+                         static_cast<std::size_t>(j)];
+    return products;
+}
+
+struct RankSums {
+    double AB = 0, AA = 0, BB = 0; // sums of products of the deviations from the means
+};
+
+// Four lanes of sums at a time.  For ranks (multiples of 1/2 up to 65535)
+// every sum here is exact, so its order of addition does not change it.
+ORV_TARGET_CLONES RankSums rankSums(const double* a, const double* b, std::size_t n) {
+    using V = lanes::VD<4>;
+    const auto load = [](const double* p) {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto total = [](V v) { return (v[0] + v[1]) + (v[2] + v[3]); };
+    const std::size_t whole = n / 4 * 4;
+    V va{}, vb{};
+    for (std::size_t i = 0; i < whole; i += 4) {
+        va += load(a + i);
+        vb += load(b + i);
+    }
+    double sa = total(va), sb = total(vb);
+    for (std::size_t i = whole; i < n; ++i) {
+        sa += a[i];
+        sb += b[i];
+    }
+    const double meanA = sa / static_cast<double>(n), meanB = sb / static_cast<double>(n);
+    V ab{}, aa{}, bb{};
+    for (std::size_t i = 0; i < whole; i += 4) {
+        const V da = load(a + i) - meanA, db = load(b + i) - meanB;
+        ab += da * db;
+        aa += da * da;
+        bb += db * db;
+    }
+    RankSums s{total(ab), total(aa), total(bb)};
+    for (std::size_t i = whole; i < n; ++i) {
+        const double da = a[i] - meanA, db = b[i] - meanB;
+        s.AB += da * db;
+        s.AA += da * da;
+        s.BB += db * db;
+    }
+    return s;
+}
+
+// m = m b for an n x k matrix m and a k x k matrix b (both column after
+// column), 8 rows at a time into a panel and back.  Each element is the sum
+// over p = 0 .. k - 1 in that order, one lane per row, so the result does
+// not depend on the instruction set.
+ORV_TARGET_CLONES void multiplyRowsInPlace(double* m, int n, int k, const double* b) {
+    using V = lanes::VD<4>;
+    constexpr int kRows = 8;
+    const int padded = (k + 3) / 4 * 4;
+    const auto size = static_cast<std::size_t>(k);
+    std::vector<double> factor(static_cast<std::size_t>(padded) * size, 0.0);
+    std::copy(b, b + size * size, factor.begin());
+    std::vector<double> panel(size * kRows), out(static_cast<std::size_t>(padded) * kRows);
+    const auto load = [](const double* p) {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto store = [](double* p, V v) { __builtin_memcpy(p, &v, sizeof v); };
+    for (int first = 0; first < n; first += kRows) {
+        const int count = std::min(kRows, n - first);
+        for (std::size_t p = 0; p < size; ++p)
+            for (int l = 0; l < kRows; ++l)
+                panel[p * kRows + static_cast<std::size_t>(l)] =
+                    l < count
+                        ? m[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(first + l)]
+                        : 0.0;
+        for (int j = 0; j < padded; j += 4) {
+            V s[4][2] = {};
+            const double* c0 = factor.data() + static_cast<std::size_t>(j) * size;
+            const double *c1 = c0 + size, *c2 = c1 + size, *c3 = c2 + size;
+            for (std::size_t p = 0; p < size; ++p) {
+                const V x0 = load(panel.data() + p * kRows),
+                        x1 = load(panel.data() + p * kRows + 4);
+                s[0][0] += x0 * c0[p];
+                s[0][1] += x1 * c0[p];
+                s[1][0] += x0 * c1[p];
+                s[1][1] += x1 * c1[p];
+                s[2][0] += x0 * c2[p];
+                s[2][1] += x1 * c2[p];
+                s[3][0] += x0 * c3[p];
+                s[3][1] += x1 * c3[p];
+            }
+            for (int c = 0; c < 4; ++c) {
+                store(out.data() + static_cast<std::size_t>(j + c) * kRows, s[c][0]);
+                store(out.data() + static_cast<std::size_t>(j + c) * kRows + 4, s[c][1]);
+            }
+        }
+        for (std::size_t j = 0; j < size; ++j)
+            for (int l = 0; l < count; ++l)
+                m[j * static_cast<std::size_t>(n) + static_cast<std::size_t>(first + l)] =
+                    out[j * kRows + static_cast<std::size_t>(l)];
+    }
 }
 
 } // namespace
@@ -189,10 +428,16 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target) {
 }
 
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
-                           std::uint64_t streamSeed) {
+                           std::uint64_t streamSeed, std::vector<std::vector<double>>* ranks) {
     const int k = static_cast<int>(columns.size());
-    if (k < 2 || rows < 2)
+    if (k < 2 || rows < 2) {
+        if (ranks != nullptr) {
+            ranks->clear();
+            for (const double* column : columns)
+                ranks->push_back(AverageRanks(column, rows));
+        }
         return;
+    }
     VectorXd scores(rows);
     for (int i = 0; i < rows; ++i)
         scores(i) = normalQuantile((i + 1.0) / (rows + 1.0));
@@ -209,39 +454,72 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
 
     // Take out the chance correlation of the scores (T = Q Q^T), then put in
     // the target's (C = F F^T): M* = M Q^-T F^T.
-    MatrixXd t = MatrixXd::Zero(k, k);
-    t.selfadjointView<Eigen::Lower>().rankUpdate(m.transpose(), 1.0 / scores.squaredNorm());
-    t = t.selfadjointView<Eigen::Lower>();
+    std::vector<const double*> scoreColumns;
+    for (int j = 0; j < k; ++j)
+        scoreColumns.push_back(m.col(j).data());
+    const MatrixXd t =
+        Eigen::Map<const MatrixXd>(centredProducts(scoreColumns, rows, 0).data(), k, k) /
+        scores.squaredNorm();
     const Eigen::LLT<MatrixXd> q(t);
     const MatrixXd f = semiDefiniteFactor(toEigen(used));
     MatrixXd b = f.transpose();
     if (q.info() == Eigen::Success)
         b = q.matrixU().solve(b); // Q^-T F^T
-    const MatrixXd target = m * b;
+    multiplyRowsInPlace(m.data(), rows, k, b.data());
+    const MatrixXd& target = m;
 
     std::vector<double> sorted(static_cast<std::size_t>(rows));
+    if (ranks != nullptr)
+        ranks->clear();
     for (int j = 0; j < k; ++j) {
         double* column = columns[static_cast<std::size_t>(j)];
-        const std::vector<int> valueOrder = rowOrder(column, rows);
+        const std::vector<int> valueOrder = RowOrder(column, rows);
         for (int r = 0; r < rows; ++r)
             sorted[static_cast<std::size_t>(r)] = column[valueOrder[static_cast<std::size_t>(r)]];
-        const std::vector<int> order = rowOrder(target.col(j).data(), rows);
+        const std::vector<int> order = RowOrder(target.col(j).data(), rows);
         for (int r = 0; r < rows; ++r)
             column[order[static_cast<std::size_t>(r)]] = sorted[static_cast<std::size_t>(r)];
+        // The column now holds its r-th smallest value in row order[r].
+        if (ranks != nullptr)
+            ranks->push_back(ranksInOrder(order, sorted));
     }
 }
 
 std::vector<double> AverageRanks(const double* values, int n) {
-    const std::vector<int> order = rowOrder(values, n);
-    std::vector<double> ranks(static_cast<std::size_t>(n));
-    for (int r = 0; r < n;) {
-        int end = r + 1;
-        while (end < n && values[order[static_cast<std::size_t>(end)]] ==
-                              values[order[static_cast<std::size_t>(r)]])
+    const auto size = static_cast<std::size_t>(std::max(n, 0));
+    const auto zeros = static_cast<std::size_t>(std::count(values, values + size, 0.0));
+    if (zeros < size / 8) {
+        const std::vector<int> order = RowOrder(values, n);
+        std::vector<double> sorted(size);
+        for (std::size_t r = 0; r < size; ++r)
+            sorted[r] = values[order[r]];
+        return ranksInOrder(order, sorted);
+    }
+    // Many zeros (an event's iterations without it): only the other values
+    // are sorted, and the zeros share the positions between the negative
+    // and the positive ones.
+    std::vector<int> rows(size - zeros + 1);
+    std::vector<double> others(size - zeros + 1);
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        rows[m] = static_cast<int>(i);
+        others[m] = values[i];
+        m += values[i] != 0 ? 1 : 0;
+    }
+    others.resize(m);
+    const std::vector<int> order = RowOrder(others.data(), static_cast<int>(others.size()));
+    const auto negatives = static_cast<std::size_t>(
+        std::count_if(others.begin(), others.end(), [](double v) { return v < 0; }));
+    std::vector<double> ranks(size, static_cast<double>(2 * negatives + 1 + zeros) / 2.0);
+    for (std::size_t r = 0; r < m;) {
+        const double value = others[static_cast<std::size_t>(order[r])];
+        std::size_t end = r + 1;
+        while (end < m && others[static_cast<std::size_t>(order[end])] == value)
             ++end;
-        const double rank = (r + 1 + end) / 2.0; // the average of ranks r + 1 .. end
-        for (int s = r; s < end; ++s)
-            ranks[static_cast<std::size_t>(order[static_cast<std::size_t>(s)])] = rank;
+        const std::size_t shift = value > 0 ? zeros : 0;
+        const double rank = static_cast<double>(r + 1 + end + 2 * shift) / 2.0;
+        for (std::size_t s = r; s < end; ++s)
+            ranks[static_cast<std::size_t>(rows[static_cast<std::size_t>(order[s])])] = rank;
         r = end;
     }
     return ranks;
@@ -251,35 +529,24 @@ double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double
     const std::size_t n = std::min(a.size(), b.size());
     if (n < 2)
         return 0;
-    const double meanA = std::accumulate(a.begin(), a.begin() + static_cast<long>(n), 0.0) / n;
-    const double meanB = std::accumulate(b.begin(), b.begin() + static_cast<long>(n), 0.0) / n;
-    double sab = 0, saa = 0, sbb = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double da = a[i] - meanA, db = b[i] - meanB;
-        sab += da * db;
-        saa += da * da;
-        sbb += db * db;
-    }
-    if (saa <= 0 || sbb <= 0)
+    const RankSums sums = rankSums(a.data(), b.data(), n);
+    if (sums.AA <= 0 || sums.BB <= 0)
         return 0;
-    return std::clamp(sab / std::sqrt(saa * sbb), -1.0, 1.0);
+    return std::clamp(sums.AB / std::sqrt(sums.AA * sums.BB), -1.0, 1.0);
 }
 
 SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, int rows) {
     const int k = static_cast<int>(ranks.size());
-    MatrixXd centred(rows, k);
-    for (int j = 0; j < k; ++j)
-        centred.col(j) =
-            Eigen::Map<const VectorXd>(ranks[static_cast<std::size_t>(j)], rows).array() -
-            (rows + 1) / 2.0;
-    MatrixXd products = MatrixXd::Zero(k, k);
-    products.selfadjointView<Eigen::Lower>().rankUpdate(centred.transpose());
+    const std::vector<double> products = centredProducts(ranks, rows, (rows + 1) / 2.0);
+    const auto at = [&](int i, int j) {
+        return products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
+                        static_cast<std::size_t>(j)];
+    };
     SquareMatrix m(k);
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < i; ++j) {
-            const double norms = std::sqrt(products(i, i) * products(j, j));
-            m.At(i, j) = m.At(j, i) =
-                norms > 0 ? std::clamp(products(i, j) / norms, -1.0, 1.0) : 0.0;
+            const double norms = std::sqrt(at(i, i) * at(j, j));
+            m.At(i, j) = m.At(j, i) = norms > 0 ? std::clamp(at(i, j) / norms, -1.0, 1.0) : 0.0;
         }
     return m;
 }

@@ -66,14 +66,23 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target);
 // stream derived from `streamSeed`; the scores' own sample correlation is
 // removed before the target's factor is applied.  `columns[j]` points to
 // `rows` values.  \pre used is a correlation matrix of columns.size() (as
-// NearestCorrelationMatrix leaves it), rows >= 2.
+// NearestCorrelationMatrix leaves it), rows >= 2.  With `ranks`, it is
+// left with the average ranks of each column's values after the reordering
+// (AverageRanks of each column, without sorting it again).
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
-                           std::uint64_t streamSeed);
+                           std::uint64_t streamSeed,
+                           std::vector<std::vector<double>>* ranks = nullptr);
+
+// The rows 0 .. n - 1 in the order of their values, smallest first, equal
+// values by row (-0 before +0; no NaN).
+std::vector<int> RowOrder(const double* values, int n);
 
 // The ranks 1 .. n of the values, ties given their average rank.
 std::vector<double> AverageRanks(const double* values, int n);
 
 // Pearson correlation of two rank vectors; 0 when either has no spread.
+// Exact sums for ranks; other values may differ in the last bits from a
+// plain loop.
 double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double>& b);
 
 // Pearson correlation matrix of columns of ranks 1 .. rows (as AverageRanks

@@ -1,9 +1,9 @@
 #include "ExtendedRun.h"
 
 #include "SampleMath.h"
-#include "TargetClones.h"
 #include "Sampling.h"
 #include "Streams.h"
+#include "TargetClones.h"
 
 #include "core/Numbers.h"
 #include "core/Real6.h"
@@ -18,6 +18,7 @@ using lanes::Splat;
 
 constexpr int kEventLanes = 8;
 using EventLanes = lanes::VD<kEventLanes>;
+using EventWords = lanes::VU<kEventLanes>;
 
 // Where the program's generator stands at the start of iteration i: the
 // iterations are sampled in segments, each a whole number of iterations of
@@ -80,45 +81,92 @@ GeneratorTrack sampleItems(const Estimate& estimate, int n, std::uint32_t start,
     return track;
 }
 
-// An event's impacts over n iterations, from its own stream.  Each iteration
-// draws the same uniforms whether the event occurs or not (the occurrence,
-// then those of the impact), so a change of probability changes which
-// iterations see the event but not the impacts drawn.
-ORV_TARGET_CLONES void
-sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, int n, double* out) {
+// The uniforms of SplitMix64 states, as SplitMix64::Uniform gives them: the
+// output's high 32 bits, made a double exactly through 2^52 + v.
+ORV_LANE_INLINE EventLanes uniformOfStates(EventWords states) {
+    const EventWords high = SplitMix64::Mix(states) >> 32;
+    const EventLanes v = lanes::FromBits<kEventLanes>(high | 0x4330'0000'0000'0000ull) - 0x1p52;
+    return (v + 0.5) * 0x1p-32;
+}
+
+// An event's impacts over n iterations, from its own stream; returns how
+// many iterations it occurs in.  Each iteration draws the same uniforms
+// whether the event occurs or not (the occurrence, then those of the
+// impact), so a change of probability changes which iterations see the
+// event but not the impacts drawn.  The draws are made for 8 iterations at
+// a time; the impacts only for the iterations the event occurs in, gathered
+// a block at a time, and 0 elsewhere.  `sum` is left with the sum of the
+// impacts in iteration order.
+ORV_TARGET_CLONES std::int32_t sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, int n,
+                                           double* out, long double& sum) {
+    constexpr int kBlock = 1024;
     const SamplingItem item = MakeSamplingItem(event.Impact);
     const int draws = UniformsPerSample(event.Impact);
-    SplitMix64 stream(streamSeed);
-    for (int base = 0; base < n; base += kEventLanes) {
-        EventLanes occurs{}, u1{}, u2{};
-        for (int l = 0; l < kEventLanes; ++l) {
-            occurs[l] = stream.Uniform() < event.Probability ? 1.0 : 0.0;
+    const auto perIteration = static_cast<std::uint64_t>(1 + draws);
+    // Lane l's occurrence draw in the first group is the stream's draw
+    // l * perIteration (0-based), the state after that many + 1 steps.
+    EventWords state;
+    for (int l = 0; l < kEventLanes; ++l)
+        state[l] = streamSeed +
+                   (static_cast<std::uint64_t>(l) * perIteration + 1) * SplitMix64::kIncrement;
+    const std::uint64_t toNextGroup = kEventLanes * perIteration * SplitMix64::kIncrement;
+
+    std::int32_t occurrences = 0;
+    sum = 0;
+    int rows[kBlock];
+    double first[kBlock], second[kBlock];
+    for (int block = 0; block < n; block += kBlock) {
+        const int count = std::min(kBlock, n - block);
+        std::fill(out + block, out + block + count, 0.0);
+        int occurring = 0;
+        for (int base = 0; base < count; base += kEventLanes) {
+            const EventLanes occurs = uniformOfStates(state);
+            EventLanes u1 = Splat<kEventLanes>(0.5), u2 = Splat<kEventLanes>(0.5);
             if (draws >= 1)
-                u1[l] = stream.Uniform();
+                u1 = uniformOfStates(state + SplitMix64::kIncrement);
             if (draws >= 2)
-                u2[l] = stream.Uniform();
+                u2 = uniformOfStates(state + 2 * SplitMix64::kIncrement);
+            state += toNextGroup;
+            const int valid = std::min(kEventLanes, count - base);
+            for (int l = 0; l < valid; ++l) {
+                rows[occurring] = block + base + l;
+                first[occurring] = u1[l];
+                second[occurring] = u2[l];
+                occurring += occurs[l] < event.Probability ? 1 : 0;
+            }
         }
-        EventLanes x = Splat<kEventLanes>(item.A);
-        switch (item.Type) {
-        case SamplingItem::Kind::Constant:
-            break;
-        case SamplingItem::Kind::Triangular:
-            x = lanes::TriangularSample<kEventLanes>(item, u1);
-            break;
-        case SamplingItem::Kind::Normal:
-            x = lanes::NormalSample<kEventLanes>(item,
-                                                 lanes::NormalFromUniforms<kEventLanes>(u1, u2));
-            break;
-        case SamplingItem::Kind::LogNormal:
-            x = lanes::LogNormalSample<kEventLanes>(item,
-                                                    lanes::NormalFromUniforms<kEventLanes>(u1, u2));
-            break;
+        occurrences += occurring;
+        for (int base = 0; base < occurring; base += kEventLanes) {
+            const int valid = std::min(kEventLanes, occurring - base);
+            EventLanes v1 = Splat<kEventLanes>(0.5), v2 = Splat<kEventLanes>(0.5);
+            for (int l = 0; l < valid; ++l) {
+                v1[l] = first[base + l];
+                v2[l] = second[base + l];
+            }
+            EventLanes x = Splat<kEventLanes>(item.A);
+            switch (item.Type) {
+            case SamplingItem::Kind::Constant:
+                break;
+            case SamplingItem::Kind::Triangular:
+                x = lanes::TriangularSample<kEventLanes>(item, v1);
+                break;
+            case SamplingItem::Kind::Normal:
+                x = lanes::NormalSample<kEventLanes>(
+                    item, lanes::NormalFromUniforms<kEventLanes>(v1, v2));
+                break;
+            case SamplingItem::Kind::LogNormal:
+                x = lanes::LogNormalSample<kEventLanes>(
+                    item, lanes::NormalFromUniforms<kEventLanes>(v1, v2));
+                break;
+            }
+            x = lanes::RoundReal6<kEventLanes>(x);
+            for (int l = 0; l < valid; ++l) {
+                out[rows[base + l]] = x[l];
+                sum += x[l];
+            }
         }
-        x = lanes::RoundReal6<kEventLanes>(x);
-        const int valid = std::min(kEventLanes, n - base);
-        for (int l = 0; l < valid; ++l)
-            out[base + l] = occurs[l] != 0 ? x[l] : 0.0;
     }
+    return occurrences;
 }
 
 void sampleEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t start,
@@ -126,21 +174,18 @@ void sampleEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t sta
     outcomes.assign(events.size(), {});
     for (std::size_t e = 0; e < events.size(); ++e) {
         double* out = samples.Events.data() + e * static_cast<std::size_t>(n);
-        sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n, out);
+        // An occurrence is told by the draw, not the impact (which may be 0).
         long double sum = 0;
-        std::int32_t count = 0;
-        for (int i = 0; i < n; ++i) {
-            // An occurrence is told by the draw, not the impact (which may be 0).
-            count += out[i] != 0 ? 1 : 0;
-            sum += out[i];
-        }
+        const std::int32_t count =
+            sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n, out, sum);
         outcomes[e].Occurrences = count;
         outcomes[e].MeanImpact = count > 0 ? RoundReal6(sum / count) : 0;
     }
 }
 
 void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
-               RunSamples& samples, CorrelationOutcome& outcome) {
+               RunSamples& samples, CorrelationOutcome& outcome,
+               std::vector<std::vector<double>>& ranks) {
     const CorrelationTarget target = BuildCorrelationTarget(extensions.Correlations);
     outcome.Items = target.Items;
     outcome.Requested = target.Requested;
@@ -157,36 +202,35 @@ void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
         columns.push_back(samples.Items.data() +
                           static_cast<std::size_t>(item - 1) * static_cast<std::size_t>(n));
     InduceRankCorrelation(columns, n, outcome.Used,
-                          StreamSeed(start, StreamPurpose::CorrelationScores, 0));
+                          StreamSeed(start, StreamPurpose::CorrelationScores, 0), &ranks);
 }
 
-// The average ranks of every item's samples, then every event's impacts.
-std::vector<std::vector<double>> sampleRanks(const RunSamples& samples) {
-    std::vector<std::vector<double>> ranks;
-    for (int j = 0; j < samples.ItemCount; ++j)
-        ranks.push_back(AverageRanks(samples.Item(j), samples.Iterations));
-    for (int e = 0; e < samples.EventCount; ++e)
-        ranks.push_back(AverageRanks(samples.Event(e), samples.Iterations));
-    return ranks;
-}
-
+// Every item and event with the rank correlation of its samples with the
+// totals.  The ranks of the items in `knownItems` are `known`; the others'
+// are worked out one column at a time.
 std::vector<DriverEntry> rankDrivers(const Estimate& estimate, const EstimateExtensions& extensions,
                                      const RunSamples& samples,
-                                     const std::vector<std::vector<double>>& ranks) {
+                                     const std::vector<int>& knownItems = {},
+                                     const std::vector<std::vector<double>>& known = {}) {
     std::vector<DriverEntry> drivers;
     const int n = samples.Iterations;
     if (n < 2)
         return drivers;
     const std::vector<double> totalRanks = AverageRanks(samples.Totals.data(), n);
-    for (int j = 0; j < samples.ItemCount; ++j)
-        drivers.push_back({DriverKind::Item, j + 1, estimate.Item(j + 1).Description,
-                           CorrelationOfRanks(ranks[static_cast<std::size_t>(j)], totalRanks), 0});
+    std::vector<const std::vector<double>*> itemRanks(static_cast<std::size_t>(samples.ItemCount));
+    for (std::size_t i = 0; i < knownItems.size(); ++i)
+        itemRanks[static_cast<std::size_t>(knownItems[i] - 1)] = &known[i];
+    for (int j = 0; j < samples.ItemCount; ++j) {
+        const std::vector<double>* ranks = itemRanks[static_cast<std::size_t>(j)];
+        const double r = ranks != nullptr
+                             ? CorrelationOfRanks(*ranks, totalRanks)
+                             : CorrelationOfRanks(AverageRanks(samples.Item(j), n), totalRanks);
+        drivers.push_back({DriverKind::Item, j + 1, estimate.Item(j + 1).Description, r, 0});
+    }
     for (int e = 0; e < samples.EventCount; ++e)
-        drivers.push_back(
-            {DriverKind::Event, e + 1,
-             extensions.RiskEvents[static_cast<std::size_t>(e)].Impact.Description,
-             CorrelationOfRanks(ranks[static_cast<std::size_t>(samples.ItemCount + e)], totalRanks),
-             0});
+        drivers.push_back({DriverKind::Event, e + 1,
+                           extensions.RiskEvents[static_cast<std::size_t>(e)].Impact.Description,
+                           CorrelationOfRanks(AverageRanks(samples.Event(e), n), totalRanks), 0});
     double squares = 0;
     for (const DriverEntry& d : drivers)
         squares += d.RankCorrelation * d.RankCorrelation;
@@ -200,19 +244,28 @@ std::vector<DriverEntry> rankDrivers(const Estimate& estimate, const EstimateExt
     return drivers;
 }
 
+// totals[i] = the stored real of totals[i] + column[i], 8 rows at a time.
+ORV_TARGET_CLONES void addColumn(double* totals, const double* column, int n) {
+    int i = 0;
+    for (; i + kEventLanes <= n; i += kEventLanes) {
+        EventLanes t, c;
+        __builtin_memcpy(&t, totals + i, sizeof t);
+        __builtin_memcpy(&c, column + i, sizeof c);
+        t = lanes::RoundReal6<kEventLanes>(t + c);
+        __builtin_memcpy(totals + i, &t, sizeof t);
+    }
+    for (; i < n; ++i)
+        totals[i] = RoundReal6(totals[i] + column[i]);
+}
+
 // Totals in item order, then event order, rounded after each addition.
 void sumTotals(RunSamples& samples) {
     const int n = samples.Iterations;
     samples.Totals.assign(static_cast<std::size_t>(n), 0.0);
-    auto add = [&](const double* column) {
-        for (int i = 0; i < n; ++i)
-            samples.Totals[static_cast<std::size_t>(i)] =
-                RoundReal6(samples.Totals[static_cast<std::size_t>(i)] + column[i]);
-    };
     for (int j = 0; j < samples.ItemCount; ++j)
-        add(samples.Item(j));
+        addColumn(samples.Totals.data(), samples.Item(j), n);
     for (int e = 0; e < samples.EventCount; ++e)
-        add(samples.Event(e));
+        addColumn(samples.Totals.data(), samples.Event(e), n);
 }
 
 RunSamples emptySamples(const Estimate& estimate, const EstimateExtensions& extensions, int n) {
@@ -238,7 +291,7 @@ std::string CorrelationAdjustmentText(const CorrelationOutcome& o) {
 
 std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExtensions& extensions,
                                      const RunSamples& samples) {
-    return rankDrivers(estimate, extensions, samples, sampleRanks(samples));
+    return rankDrivers(estimate, extensions, samples);
 }
 
 void CompleteOutcome(ExtendedOutcome& outcome) {
@@ -280,8 +333,9 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
     const GeneratorTrack track = sampleItems(estimate, n, start, fresh.Samples);
     sampleEvents(extensions.RiskEvents, n, start, fresh.Samples, fresh.RiskEvents);
     fresh.HasCorrelation = !extensions.Correlations.empty();
+    std::vector<std::vector<double>> correlatedRanks;
     if (fresh.HasCorrelation)
-        correlate(extensions, n, start, fresh.Samples, fresh.Correlation);
+        correlate(extensions, n, start, fresh.Samples, fresh.Correlation, correlatedRanks);
     sumTotals(fresh.Samples);
 
     for (int i = 1; i <= n; ++i) {
@@ -302,14 +356,14 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
     const RunStatus status = FinishRun(estimate, settings, store, result, callback);
     if (status != RunStatus::Completed)
         return status;
-    const std::vector<std::vector<double>> ranks = sampleRanks(fresh.Samples);
     if (fresh.HasCorrelation) {
         std::vector<const double*> correlated;
-        for (int item : fresh.Correlation.Items)
-            correlated.push_back(ranks[static_cast<std::size_t>(item - 1)].data());
+        for (const std::vector<double>& r : correlatedRanks)
+            correlated.push_back(r.data());
         fresh.Correlation.Achieved = CorrelationOfRankColumns(correlated, n);
     }
-    fresh.Drivers = rankDrivers(estimate, extensions, fresh.Samples, ranks);
+    fresh.Drivers =
+        rankDrivers(estimate, extensions, fresh.Samples, fresh.Correlation.Items, correlatedRanks);
     outcome = std::move(fresh);
     return status;
 }

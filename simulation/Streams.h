@@ -16,12 +16,17 @@ class SplitMix64 {
 public:
     explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
 
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    // What each step adds to the state.
+    static constexpr std::uint64_t kIncrement = 0x9E3779B97F4A7C15ull;
+
+    // The output of a state: for std::uint64_t and for vectors of them.
+    template <typename U> static U Mix(U z) {
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
+
+    std::uint64_t Next() { return Mix(state_ += kIncrement); }
     // A uniform strictly between 0 and 1, on the grid of 2^-32 (as the
     // program generator's, but never 0).
     double Uniform() { return (static_cast<double>(Next() >> 32) + 0.5) * 0x1p-32; }

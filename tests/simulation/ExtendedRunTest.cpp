@@ -1,5 +1,8 @@
 #include "simulation/ExtendedRun.h"
 
+#include "simulation/SampleMath.h"
+#include "simulation/Streams.h"
+
 #include "TestEstimates.h"
 
 #include "core/Real6.h"
@@ -169,6 +172,59 @@ TEST(ExtendedRun, EventOccurrencesLieWithinBinomialBounds) {
         EXPECT_NEAR(r.Outcome.RiskEvents[k].MeanImpact, 300, 4.5 * 108 / std::sqrt(n * p));
     }
     EXPECT_EQ(r.Outcome.RiskEvents[4].Occurrences, n);
+}
+
+// Event e's impacts drawn one iteration at a time from its stream: the
+// occurrence uniform, then the impact's, whether it occurs or not.
+std::vector<double> ImpactsDrawnOneByOne(const RiskEvent& event, std::uint32_t start,
+                                         std::uint64_t e, int n, std::int32_t& occurrences) {
+    const SamplingItem item = MakeSamplingItem(event.Impact);
+    SplitMix64 stream(StreamSeed(start, StreamPurpose::RiskEvent, e));
+    std::vector<double> impacts(static_cast<std::size_t>(n), 0.0);
+    occurrences = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool occurs = stream.Uniform() < event.Probability;
+        double x = item.A;
+        if (item.Type == SamplingItem::Kind::Triangular) {
+            x = lanes::TriangularSample<1>(item, lanes::Splat<1>(stream.Uniform()))[0];
+        } else if (item.Type != SamplingItem::Kind::Constant) {
+            const double u1 = stream.Uniform(), u2 = stream.Uniform();
+            const auto z = lanes::NormalFromUniforms<1>(lanes::Splat<1>(u1), lanes::Splat<1>(u2));
+            x = item.Type == SamplingItem::Kind::Normal ? lanes::NormalSample<1>(item, z)[0]
+                                                        : lanes::LogNormalSample<1>(item, z)[0];
+        }
+        if (occurs) {
+            impacts[static_cast<std::size_t>(i)] = RoundReal6(x);
+            ++occurrences;
+        }
+    }
+    return impacts;
+}
+
+// Every shape of impact, and a normal one clipped at 0 about half the time:
+// an occurrence whose impact is 0 still counts as one.
+TEST(ExtendedRun, EventImpactsAreTheStreamsDrawsOneIterationAtATime) {
+    const Estimate e = MixedEstimate(4);
+    EstimateExtensions x;
+    x.RiskEvents = {Event(0.3, 100, 200, 600),
+                    {0.7, test::Normal(1000, 2000)},
+                    {0.45, test::LogNormal(80, 100, 150, std::log(49.25), 0.2843, 54.58)},
+                    Event(0.2, 50, 50, 50),
+                    {1, test::Normal(-3000, 0)}};
+    const int n = 2503; // not a whole number of lane groups or blocks
+    const RunOf r = Extended(e, x, n, 4321);
+    ASSERT_EQ(r.Outcome.RiskEvents.size(), x.RiskEvents.size());
+    for (std::size_t k = 0; k < x.RiskEvents.size(); ++k) {
+        SCOPED_TRACE(k);
+        std::int32_t occurrences = 0;
+        const std::vector<double> expected =
+            ImpactsDrawnOneByOne(x.RiskEvents[k], 4321, k, n, occurrences);
+        EXPECT_EQ(Column(r.Outcome.Samples.Event(static_cast<int>(k)), n), expected);
+        EXPECT_EQ(r.Outcome.RiskEvents[k].Occurrences, occurrences);
+    }
+    EXPECT_EQ(r.Outcome.RiskEvents[4].Occurrences, n);
+    const double* clipped = r.Outcome.Samples.Event(4);
+    EXPECT_GT(std::count(clipped, clipped + n, 0.0), n / 4);
 }
 
 struct CorrelationCase {
