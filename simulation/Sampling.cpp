@@ -178,16 +178,16 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
 
 } // namespace
 
-ORV_TARGET_CLONES int
-SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
+ORV_TARGET_CLONES int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count,
+                                       double* out) {
     if (plan.SamplesNonNegative)
         return sampleIterations<true, false>(plan, state, count, out);
     return sampleIterations<false, false>(plan, state, count, out);
 }
 
-ORV_TARGET_CLONES int
-SampleIterationsKeepingSamples(const SamplingPlan& plan, std::uint32_t state, int count,
-                               double* out, double* samples, std::size_t stride) {
+ORV_TARGET_CLONES int SampleIterationsKeepingSamples(const SamplingPlan& plan, std::uint32_t state,
+                                                     int count, double* out, double* samples,
+                                                     std::size_t stride) {
     if (plan.SamplesNonNegative)
         return sampleIterations<true, true>(plan, state, count, out, samples, stride);
     return sampleIterations<false, true>(plan, state, count, out, samples, stride);
