@@ -4,7 +4,6 @@
 #include "distributions/EstimateJson.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -13,9 +12,7 @@
 namespace orv::cli {
 
 bool IsPrnFileName(const std::string& path) {
-    const std::string ext = std::filesystem::path(path).extension().string();
-    return ext.size() == 4 && ext[0] == '.' && std::tolower(ext[1]) == 'p' &&
-           std::tolower(ext[2]) == 'r' && std::tolower(ext[3]) == 'n';
+    return HasExtension(path, "prn");
 }
 
 std::string Utf8(const std::string& stored) {

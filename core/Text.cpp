@@ -99,4 +99,20 @@ std::string Utf8ToCp1252(std::string_view text, char replacement) {
     return out;
 }
 
+bool HasExtension(std::string_view path, std::string_view extension) {
+    if (path.size() < extension.size() + 2) // a name before the dot
+        return false;
+    const std::string_view tail = path.substr(path.size() - extension.size() - 1);
+    if (tail[0] != '.' || path[path.size() - extension.size() - 2] == '/')
+        return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        char c = tail[i + 1];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != extension[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace orv

@@ -23,4 +23,8 @@ int UnicodeToCp1252(char32_t codePoint);
 // The Unicode code point of a Windows-1252 byte.
 char32_t Cp1252ToUnicode(unsigned char byte);
 
+// True when the file name in `path` ends in "." and `extension` (given in lower case),
+// compared without regard to ASCII case: HasExtension("A.RSK", "rsk").
+bool HasExtension(std::string_view path, std::string_view extension);
+
 } // namespace orv

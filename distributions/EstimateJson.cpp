@@ -258,19 +258,6 @@ json itemJson(const CostItem& item) {
     return j;
 }
 
-bool endsWithNoCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size())
-        return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = text[text.size() - suffix.size() + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != suffix[i])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 EstimateJsonResult DecodeEstimateJson(std::string_view text) {
@@ -360,7 +347,7 @@ FileError WriteEstimateJsonFile(const std::string& path, const ExtendedEstimateC
 }
 
 bool IsExtendedEstimatePath(std::string_view path) {
-    return endsWithNoCase(path, ".orv");
+    return HasExtension(path, "orv");
 }
 
 EstimateJsonResult ReadAnyEstimateFile(const std::string& path) {

@@ -1,9 +1,7 @@
 #include "CommandLine.h"
 
+#include "core/Text.h"
 #include "core/Version.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace orv::ui {
 
@@ -15,17 +13,6 @@ bool IsHelp(const std::string& a) {
 
 bool IsVersion(const std::string& a) {
     return a == "-v" || a == "--version";
-}
-
-std::string LowerExtension(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
 }
 
 } // namespace
@@ -84,10 +71,11 @@ std::string OrvUsageText() {
 }
 
 FileKind FileKindOf(const std::string& path) {
-    const std::string ext = LowerExtension(path);
-    if (ext == "prn")
+    if (HasExtension(path, "prn"))
         return FileKind::AsciiImport;
-    if (ext == "rsk" || ext == "orv" || ext.empty())
+    const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
+    if (HasExtension(path, "rsk") || HasExtension(path, "orv") ||
+        name.find('.') == std::string_view::npos)
         return FileKind::Estimate;
     return FileKind::Unknown;
 }

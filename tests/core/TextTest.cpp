@@ -23,3 +23,22 @@ TEST(Text, KnownCharacters) {
     EXPECT_EQ(CutToCapacity("abcdef", 4), "abcd");
     EXPECT_EQ(CutToCapacity("ab", 4), "ab");
 }
+
+TEST(Text, HasExtensionInAnyCase) {
+    struct Case {
+        const char* path;
+        const char* extension;
+        bool has;
+    };
+    const Case cases[] = {
+        {"a.rsk", "rsk", true},      {"/x/B.RSK", "rsk", true},
+        {"Plan.Orv", "orv", true},   {"items.prn", "rsk", false},
+        {"rsk", "rsk", false},       {".rsk", "rsk", false},
+        {"/dir/.prn", "prn", false}, {"a.rsk.bak", "rsk", false},
+        {"arsk", "rsk", false},      {"/d.prn/estimate", "prn", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(HasExtension(c.path, c.extension), c.has);
+    }
+}
