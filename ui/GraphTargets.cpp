@@ -104,7 +104,7 @@ void TGraphTargets::place() {
     if (plot.Width <= 0 || plot.Height <= 0)
         return;
     // The window's designed size is its minimum size.
-    const QSize extra = (window_.size() - window_.minimumSize()).expandedTo(QSize(0, 0));
+    const QSize extra = window_.ExtraRoom();
     const QRect graphArea = kGraphArea.adjusted(0, 0, extra.width(), extra.height());
     const QRect area =
         QRect(plot.Left, plot.Top, plot.Width + 1, plot.Height + 1) & graphArea & window_.rect();

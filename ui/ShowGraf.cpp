@@ -160,11 +160,15 @@ void TGraph::FormPaint() {
         return;
     QPainter painter(this);
     GraphLayout layout = ScreenGraphLayout(graph_.ShowingHistogram, screenResolution_);
-    const QSize extra = size() - kDesignedSize;
-    layout.Plot.Width += std::max(0, extra.width());
-    layout.Plot.Height += std::max(0, extra.height());
+    const QSize extra = ExtraRoom();
+    layout.Plot.Width += extra.width();
+    layout.Plot.Height += extra.height();
     DisplayGraph(painter, graph_, state_.Result, layout);
     showSummary();
+}
+
+QSize TGraph::ExtraRoom() const {
+    return (size() - kDesignedSize).expandedTo(QSize(0, 0));
 }
 
 void TGraph::resizeEvent(QResizeEvent* event) {
@@ -174,7 +178,7 @@ void TGraph::resizeEvent(QResizeEvent* event) {
             designedGeometry_.push_back({w, w->geometry()});
     // The title spans the width; the summary panel keeps the bottom-left corner and the
     // buttons the bottom-right one, so they stay beside and under the larger plot.
-    const QSize extra = (size() - kDesignedSize).expandedTo(QSize(0, 0));
+    const QSize extra = ExtraRoom();
     for (const auto& [widget, designed] : designedGeometry_) {
         if (widget == lblGraphTitle)
             widget->setGeometry(designed.adjusted(0, 0, extra.width(), 0));

@@ -37,6 +37,8 @@ public:
     void SetPrintHandler(std::function<void()> handler) { print_ = std::move(handler); }
 
     bool ShowingHistogram() const { return graph_.ShowingHistogram; }
+    // How much larger than its designed size the window is; the plot takes that room.
+    QSize ExtraRoom() const;
     const GraphState& Graph() const { return graph_; }
     int ScreenResolution() const { return screenResolution_; }
 
