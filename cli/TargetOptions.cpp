@@ -52,12 +52,8 @@ std::optional<TargetRequest> ParseTargetOptions(const TargetOptions& o) {
 
 TargetResults ComputeTargets(const TargetRequest& request, const ResultStore& store,
                              std::uint16_t n, double sumOfLikelyCosts) {
-    TargetResults t;
-    for (double b : request.Budgets)
-        t.Budgets.push_back(ComputeBudgetTarget(store, n, b));
-    for (double p : request.Percents)
-        t.Percentiles.push_back(ComputePercentileTarget(store, n, p, sumOfLikelyCosts));
-    return t;
+    return {ComputeBudgetTargets(store, n, request.Budgets),
+            ComputePercentileTargets(store, n, request.Percents, sumOfLikelyCosts)};
 }
 
 void AddTargetsJson(nlohmann::json& doc, const TargetRequest& request,

@@ -90,4 +90,23 @@ std::optional<std::vector<double>> ParsePercentList(std::string_view text, char 
     return out;
 }
 
+std::vector<BudgetTarget> ComputeBudgetTargets(const ResultStore& store, std::uint16_t n,
+                                               const std::vector<double>& budgets) {
+    std::vector<BudgetTarget> rows;
+    rows.reserve(budgets.size());
+    for (double b : budgets)
+        rows.push_back(ComputeBudgetTarget(store, n, b));
+    return rows;
+}
+
+std::vector<PercentileTarget> ComputePercentileTargets(const ResultStore& store, std::uint16_t n,
+                                                       const std::vector<double>& percents,
+                                                       double sumOfLikelyCosts) {
+    std::vector<PercentileTarget> rows;
+    rows.reserve(percents.size());
+    for (double p : percents)
+        rows.push_back(ComputePercentileTarget(store, n, p, sumOfLikelyCosts));
+    return rows;
+}
+
 } // namespace orv

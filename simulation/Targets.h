@@ -46,6 +46,13 @@ int PercentilePosition(std::uint16_t n, double percent);
 PercentileTarget ComputePercentileTarget(const ResultStore& store, std::uint16_t n, double percent,
                                          double sumOfLikelyCosts);
 
+// One row per budget and per percent, in the order given.
+std::vector<BudgetTarget> ComputeBudgetTargets(const ResultStore& store, std::uint16_t n,
+                                               const std::vector<double>& budgets);
+std::vector<PercentileTarget> ComputePercentileTargets(const ResultStore& store, std::uint16_t n,
+                                                       const std::vector<double>& percents,
+                                                       double sumOfLikelyCosts);
+
 inline constexpr double kMinPercent = 0;
 inline constexpr double kMaxPercent = 100;
 

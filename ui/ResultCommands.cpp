@@ -33,18 +33,12 @@ QString fileErrorText(FileError e) {
 }
 
 std::vector<BudgetTarget> budgetsOf(const MainState& s) {
-    std::vector<BudgetTarget> rows;
-    for (double b : s.TargetBudgets)
-        rows.push_back(ComputeBudgetTarget(*s.Totals, s.Result.IterationsRun, b));
-    return rows;
+    return ComputeBudgetTargets(*s.Totals, s.Result.IterationsRun, s.TargetBudgets);
 }
 
 std::vector<PercentileTarget> percentilesOf(const MainState& s) {
-    std::vector<PercentileTarget> rows;
-    const double slc = SumOfLikelyCosts(s.Document);
-    for (double p : s.TargetPercents)
-        rows.push_back(ComputePercentileTarget(*s.Totals, s.Result.IterationsRun, p, slc));
-    return rows;
+    return ComputePercentileTargets(*s.Totals, s.Result.IterationsRun, s.TargetPercents,
+                                    SumOfLikelyCosts(s.Document));
 }
 
 QAction* insertAction(QMenu* menu, QAction* before, const QString& text, const char* name) {

@@ -175,22 +175,18 @@ void TTargetsPage::showEvent(QShowEvent* event) {
 }
 
 ResultTable TTargetsPage::BudgetRows() const {
-    std::vector<BudgetTarget> rows;
-    if (state_.HasResult && state_.Totals)
-        for (double b : state_.TargetBudgets)
-            rows.push_back(ComputeBudgetTarget(*state_.Totals, state_.Result.IterationsRun, b));
-    return BudgetsTable(rows);
+    if (!state_.HasResult || !state_.Totals)
+        return BudgetsTable({});
+    return BudgetsTable(
+        ComputeBudgetTargets(*state_.Totals, state_.Result.IterationsRun, state_.TargetBudgets));
 }
 
 ResultTable TTargetsPage::PercentileRows() const {
-    std::vector<PercentileTarget> rows;
-    if (state_.HasResult && state_.Totals) {
-        const double slc = SumOfLikelyCosts(state_.Document);
-        for (double p : state_.TargetPercents)
-            rows.push_back(
-                ComputePercentileTarget(*state_.Totals, state_.Result.IterationsRun, p, slc));
-    }
-    return PercentilesTable(rows);
+    if (!state_.HasResult || !state_.Totals)
+        return PercentilesTable({});
+    return PercentilesTable(ComputePercentileTargets(*state_.Totals, state_.Result.IterationsRun,
+                                                     state_.TargetPercents,
+                                                     SumOfLikelyCosts(state_.Document)));
 }
 
 void TTargetsPage::Refresh() {
