@@ -1,8 +1,9 @@
 #include "RecentFiles.h"
 
+#include "core/FileAccess.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace orv::ui {
@@ -38,11 +39,13 @@ void RecentFiles::load() {
     files_.clear();
     if (storePath_.isEmpty())
         return;
-    QFile f(storePath_);
     // A list that cannot be read is no list; it is rewritten at the next Add.
-    if (!QFileInfo(storePath_).isFile() || f.size() > 64 * 1024 || !f.open(QIODevice::ReadOnly))
+    std::string text;
+    if (ReadWholeFile(QFile::encodeName(storePath_).toStdString(), text, 64 * 1024) !=
+        FileError::None)
         return;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                                  .split(u'\n', Qt::SkipEmptyParts);
     for (const QString& line : lines)
         if (QDir::isAbsolutePath(line) && !files_.contains(line) && files_.size() < kMaxFiles)
             files_ << line;
@@ -52,13 +55,12 @@ void RecentFiles::save() const {
     if (storePath_.isEmpty())
         return;
     QDir().mkpath(QFileInfo(storePath_).absolutePath());
-    // Losing the list is no loss worth a message: a failed write leaves the old one.
-    QSaveFile f(storePath_);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
+    QByteArray text;
     for (const QString& file : files_)
-        f.write(file.toUtf8() + '\n');
-    f.commit();
+        text += file.toUtf8() + '\n';
+    // Losing the list is no loss worth a message: a failed write leaves the old one.
+    WriteWholeFile(QFile::encodeName(storePath_).toStdString(),
+                   std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 } // namespace orv::ui
