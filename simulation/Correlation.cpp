@@ -208,6 +208,33 @@ std::vector<double> ranksInOrder(const std::vector<int>& order, const std::vecto
     return ranks;
 }
 
+// s[x][y] += the sums of products a[x][r] * b[y][r] over the rows r = first,
+// first + W, ... below end, W lanes of V at a time (end - first a multiple
+// of W): the tile of four by two columns that the product kernels below
+// keep in registers.
+template <typename V, typename T>
+ORV_LANE_INLINE void addTileProducts(const T* const (&a)[4], const T* const (&b)[2], int first,
+                                     int end, V (&s)[4][2]) {
+    constexpr int W = static_cast<int>(sizeof(V) / sizeof(T));
+    const auto load = [](const T* p) {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    for (int r = first; r < end; r += W) {
+        const V x0 = load(a[0] + r), x1 = load(a[1] + r), x2 = load(a[2] + r), x3 = load(a[3] + r),
+                y0 = load(b[0] + r), y1 = load(b[1] + r);
+        s[0][0] += x0 * y0;
+        s[0][1] += x0 * y1;
+        s[1][0] += x1 * y0;
+        s[1][1] += x1 * y1;
+        s[2][0] += x2 * y0;
+        s[2][1] += x2 * y1;
+        s[3][0] += x3 * y0;
+        s[3][1] += x3 * y1;
+    }
+}
+
 // The sums of products of the columns less `centre`, sum over r of
 // (a[r] - c) (b[r] - c), of every pair of columns (k x k, row after row).
 // The rows go a block at a time, centred into a buffer of whole lane groups
@@ -224,37 +251,22 @@ ORV_TARGET_CLONES std::vector<double> centredProducts(const std::vector<const do
     const int columns = (k + 3) / 4 * 4;
     std::vector<double> sums(static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns));
     std::vector<double> block(static_cast<std::size_t>(columns) * kBlock);
-    const auto column = [&](int j) { return block.data() + static_cast<std::size_t>(j) * kBlock; };
-    const auto load = [](const double* p) {
-        V v;
-        __builtin_memcpy(&v, p, sizeof v);
-        return v;
+    const auto column = [&](int j) -> const double* {
+        return block.data() + static_cast<std::size_t>(j) * kBlock;
     };
     for (int first = 0; first < rows; first += kBlock) {
         const int count = std::min(kBlock, rows - first);
         const int padded = (count + 3) / 4 * 4;
         for (int j = 0; j < columns; ++j)
             for (int r = 0; r < padded; ++r)
-                column(j)[r] = j < k && r < count
-                                   ? ranks[static_cast<std::size_t>(j)][first + r] - centre
-                                   : 0.0;
+                block[static_cast<std::size_t>(j) * kBlock + static_cast<std::size_t>(r)] =
+                    j < k && r < count ? ranks[static_cast<std::size_t>(j)][first + r] - centre
+                                       : 0.0;
         for (int i = 0; i < columns; i += 4)
             for (int j = 0; j <= i + 2; j += 2) {
                 V s[4][2] = {};
-                const double *a0 = column(i), *a1 = column(i + 1), *a2 = column(i + 2),
-                             *a3 = column(i + 3), *b0 = column(j), *b1 = column(j + 1);
-                for (int r = 0; r < padded; r += 4) {
-                    const V x0 = load(a0 + r), x1 = load(a1 + r), x2 = load(a2 + r),
-                            x3 = load(a3 + r), y0 = load(b0 + r), y1 = load(b1 + r);
-                    s[0][0] += x0 * y0;
-                    s[0][1] += x0 * y1;
-                    s[1][0] += x1 * y0;
-                    s[1][1] += x1 * y1;
-                    s[2][0] += x2 * y0;
-                    s[2][1] += x2 * y1;
-                    s[3][0] += x3 * y0;
-                    s[3][1] += x3 * y1;
-                }
+                addTileProducts({column(i), column(i + 1), column(i + 2), column(i + 3)},
+                                {column(j), column(j + 1)}, 0, padded, s);
                 for (int x = 0; x < 4; ++x)
                     for (int y = 0; y < 2; ++y)
                         sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(columns) +
@@ -317,39 +329,106 @@ ORV_TARGET_CLONES RankSums rankSums(const double* a, const double* b, std::size_
     return s;
 }
 
-// m = m b for an n x k matrix m and a k x k matrix b (both column after
-// column), 8 rows at a time into a panel and back.  Each element is the sum
-// over p = 0 .. k - 1 in that order, one lane per row, so the result does
-// not depend on the instruction set.
-ORV_TARGET_CLONES void multiplyRowsInPlace(double* m, int n, int k, const double* b) {
-    using V = lanes::VD<4>;
-    constexpr int kRows = 8;
+// Eight floats, the lanes of the score kernels.
+typedef float Floats __attribute__((vector_size(32)));
+
+ORV_LANE_INLINE Floats loadFloats(const float* p) {
+    Floats v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The sums of products s_i . s_j of every pair of score columns (k x k, row
+// after row).  The rows go 8 at a time in float lanes, each block of 512
+// rows summed in floats and the blocks' sums added in doubles; the rows
+// after the last whole group of 8 are added one at a time at the end.  The
+// order of the additions is fixed, whatever the instruction set.  Columns
+// past k are read from `zero`.
+ORV_TARGET_CLONES std::vector<double> scoreProducts(const std::vector<const float*>& columns,
+                                                    int rows, const float* zero) {
+    constexpr int kBlock = 512;
+    const int k = static_cast<int>(columns.size());
     const int padded = (k + 3) / 4 * 4;
-    const auto size = static_cast<std::size_t>(k);
-    std::vector<double> factor(static_cast<std::size_t>(padded) * size, 0.0);
-    std::copy(b, b + size * size, factor.begin());
-    std::vector<double> panel(size * kRows), out(static_cast<std::size_t>(padded) * kRows);
-    const auto load = [](const double* p) {
-        V v;
-        __builtin_memcpy(&v, p, sizeof v);
-        return v;
+    std::vector<const float*> c(columns);
+    c.resize(static_cast<std::size_t>(padded), zero);
+    const auto at = [&](int i, int j) -> std::size_t {
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(padded) +
+               static_cast<std::size_t>(j);
     };
-    const auto store = [](double* p, V v) { __builtin_memcpy(p, &v, sizeof v); };
+    std::vector<double> sums(static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded));
+    const int whole = rows / 8 * 8;
+    for (int first = 0; first < whole; first += kBlock) {
+        const int end = std::min(whole, first + kBlock);
+        for (int i = 0; i < padded; i += 4)
+            for (int j = 0; j <= i + 2; j += 2) {
+                Floats s[4][2] = {};
+                addTileProducts({c[i], c[i + 1], c[i + 2], c[i + 3]}, {c[j], c[j + 1]}, first, end,
+                                s);
+                for (int x = 0; x < 4; ++x)
+                    for (int y = 0; y < 2; ++y) {
+                        const Floats v = s[x][y];
+                        sums[at(i + x, j + y)] += ((double(v[0]) + v[1]) + (double(v[2]) + v[3])) +
+                                                  ((double(v[4]) + v[5]) + (double(v[6]) + v[7]));
+                    }
+            }
+    }
+    std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j <= i; ++j) {
+            double sum = sums[at(i, j)];
+            for (int r = whole; r < rows; ++r)
+                sum += double(c[i][r]) * c[j][r];
+            products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
+                     static_cast<std::size_t>(j)] =
+                products[static_cast<std::size_t>(j) * static_cast<std::size_t>(k) +
+                         static_cast<std::size_t>(i)] = sum;
+        }
+    return products;
+}
+
+// m = m b for an n x k matrix m and a k x k matrix b (both column after
+// column, floats), 16 rows at a time into a panel and back.  Column c of b
+// is zero below row height[c] - 1, so its sums stop there: the columns go
+// four at a time in the order of their heights, each four summing to the
+// greatest of their heights (the zeros past a column's own height add
+// nothing).  Each element is the sum over p in increasing order, one lane
+// per row, so the result does not depend on the instruction set.
+ORV_TARGET_CLONES void multiplyScores(float* m, int n, int k, const float* b,
+                                      const std::vector<int>& height) {
+    constexpr int kRows = 16;
+    const auto size = static_cast<std::size_t>(k);
+    std::vector<int> byHeight(size);
+    std::iota(byHeight.begin(), byHeight.end(), 0);
+    std::stable_sort(byHeight.begin(), byHeight.end(), [&](int x, int y) {
+        return height[static_cast<std::size_t>(x)] < height[static_cast<std::size_t>(y)];
+    });
+    const int padded = (k + 3) / 4 * 4;
+    // The factor's columns in that order, padded with zero columns.
+    std::vector<float> factor(static_cast<std::size_t>(padded) * size, 0.0f);
+    std::vector<int> tileHeight(static_cast<std::size_t>(padded / 4), 0);
+    for (std::size_t c = 0; c < size; ++c) {
+        const auto source = static_cast<std::size_t>(byHeight[c]);
+        std::copy(b + source * size, b + (source + 1) * size, factor.begin() + c * size);
+        tileHeight[c / 4] = std::max(tileHeight[c / 4], height[source]);
+    }
+    std::vector<float> panel(size * kRows), out(static_cast<std::size_t>(padded) * kRows);
+    const auto store = [](float* p, Floats v) { __builtin_memcpy(p, &v, sizeof v); };
     for (int first = 0; first < n; first += kRows) {
         const int count = std::min(kRows, n - first);
-        for (std::size_t p = 0; p < size; ++p)
+        for (std::size_t p = 0; p < size; ++p) {
+            const float* from = m + p * static_cast<std::size_t>(n) + first;
+            float* to = panel.data() + p * kRows;
             for (int l = 0; l < kRows; ++l)
-                panel[p * kRows + static_cast<std::size_t>(l)] =
-                    l < count
-                        ? m[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(first + l)]
-                        : 0.0;
+                to[l] = l < count ? from[l] : 0.0f;
+        }
         for (int j = 0; j < padded; j += 4) {
-            V s[4][2] = {};
-            const double* c0 = factor.data() + static_cast<std::size_t>(j) * size;
-            const double *c1 = c0 + size, *c2 = c1 + size, *c3 = c2 + size;
-            for (std::size_t p = 0; p < size; ++p) {
-                const V x0 = load(panel.data() + p * kRows),
-                        x1 = load(panel.data() + p * kRows + 4);
+            Floats s[4][2] = {};
+            const float* c0 = factor.data() + static_cast<std::size_t>(j) * size;
+            const float *c1 = c0 + size, *c2 = c1 + size, *c3 = c2 + size;
+            const auto h = static_cast<std::size_t>(tileHeight[static_cast<std::size_t>(j / 4)]);
+            for (std::size_t p = 0; p < h; ++p) {
+                const Floats x0 = loadFloats(panel.data() + p * kRows),
+                             x1 = loadFloats(panel.data() + p * kRows + 8);
                 s[0][0] += x0 * c0[p];
                 s[0][1] += x1 * c0[p];
                 s[1][0] += x0 * c1[p];
@@ -361,14 +440,35 @@ ORV_TARGET_CLONES void multiplyRowsInPlace(double* m, int n, int k, const double
             }
             for (int c = 0; c < 4; ++c) {
                 store(out.data() + static_cast<std::size_t>(j + c) * kRows, s[c][0]);
-                store(out.data() + static_cast<std::size_t>(j + c) * kRows + 4, s[c][1]);
+                store(out.data() + static_cast<std::size_t>(j + c) * kRows + 8, s[c][1]);
             }
         }
-        for (std::size_t j = 0; j < size; ++j)
+        for (std::size_t c = 0; c < size; ++c) {
+            float* to =
+                m + static_cast<std::size_t>(byHeight[c]) * static_cast<std::size_t>(n) + first;
+            const float* from = out.data() + c * kRows;
             for (int l = 0; l < count; ++l)
-                m[j * static_cast<std::size_t>(n) + static_cast<std::size_t>(first + l)] =
-                    out[j * kRows + static_cast<std::size_t>(l)];
+                to[l] = from[l];
+        }
     }
+}
+
+// Van der Waerden's scores of n rows, the normal quantiles of 1/(n+1) ..
+// n/(n+1): the upper half the negated lower half, so that they sum to 0.
+std::vector<float> vanDerWaerdenScores(int n) {
+    std::vector<float> scores(static_cast<std::size_t>(n), 0.0f);
+    for (int i = 0; i < n / 2; ++i) {
+        const auto v = static_cast<float>(normalQuantile((i + 1.0) / (n + 1.0)));
+        scores[static_cast<std::size_t>(i)] = v;
+        scores[static_cast<std::size_t>(n - 1 - i)] = -v;
+    }
+    return scores;
+}
+
+// The row order of a column of scores.
+std::vector<int> scoreOrder(const float* column, int n) {
+    const std::vector<double> values(column, column + n);
+    return RowOrder(values.data(), n);
 }
 
 } // namespace
@@ -428,61 +528,90 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target) {
 }
 
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
-                           std::uint64_t streamSeed, std::vector<std::vector<double>>* ranks) {
+                           std::uint64_t streamSeed, std::vector<std::vector<int>>* orders) {
     const int k = static_cast<int>(columns.size());
+    if (orders != nullptr)
+        orders->clear();
     if (k < 2 || rows < 2) {
-        if (ranks != nullptr) {
-            ranks->clear();
+        if (orders != nullptr)
             for (const double* column : columns)
-                ranks->push_back(AverageRanks(column, rows));
-        }
+                orders->push_back(RowOrder(column, rows));
         return;
     }
-    VectorXd scores(rows);
-    for (int i = 0; i < rows; ++i)
-        scores(i) = normalQuantile((i + 1.0) / (rows + 1.0));
+    const auto n = static_cast<std::size_t>(rows);
+    const std::vector<float> scores = vanDerWaerdenScores(rows);
 
-    // Each column its own random order of the scores.
+    // Each column's scores give the r-th smallest value's row the r-th
+    // score: the samples are independent, so their ranks are independent
+    // random orders of the scores.  A column of one value has no such order;
+    // it takes one from the stream.
     SplitMix64 stream(streamSeed);
-    MatrixXd m(rows, k);
+    const auto m = std::make_unique_for_overwrite<float[]>(n * static_cast<std::size_t>(k));
+    std::vector<std::vector<int>> valueOrders(static_cast<std::size_t>(k));
     for (int j = 0; j < k; ++j) {
-        m.col(j) = scores;
-        for (int i = rows - 1; i > 0; --i)
-            std::swap(m(i, j),
-                      m(static_cast<int>(stream.Below(static_cast<std::uint32_t>(i + 1))), j));
+        const double* column = columns[static_cast<std::size_t>(j)];
+        float* score = m.get() + static_cast<std::size_t>(j) * n;
+        std::vector<int>& order = valueOrders[static_cast<std::size_t>(j)];
+        order = RowOrder(column, rows);
+        if (column[order.front()] != column[order.back()]) {
+            for (std::size_t r = 0; r < n; ++r)
+                score[order[r]] = scores[r];
+        } else {
+            std::copy(scores.begin(), scores.end(), score);
+            for (int i = rows - 1; i > 0; --i)
+                std::swap(score[i], score[stream.Below(static_cast<std::uint32_t>(i + 1))]);
+        }
     }
 
     // Take out the chance correlation of the scores (T = Q Q^T), then put in
     // the target's (C = F F^T): M* = M Q^-T F^T.
-    std::vector<const double*> scoreColumns;
+    std::vector<const float*> scoreColumns;
     for (int j = 0; j < k; ++j)
-        scoreColumns.push_back(m.col(j).data());
+        scoreColumns.push_back(m.get() + static_cast<std::size_t>(j) * n);
+    double norm = 0;
+    for (float v : scores)
+        norm += double(v) * v;
+    const std::vector<float> zero(n, 0.0f);
     const MatrixXd t =
-        Eigen::Map<const MatrixXd>(centredProducts(scoreColumns, rows, 0).data(), k, k) /
-        scores.squaredNorm();
+        Eigen::Map<const MatrixXd>(scoreProducts(scoreColumns, rows, zero.data()).data(), k, k) /
+        norm;
     const Eigen::LLT<MatrixXd> q(t);
     const MatrixXd f = semiDefiniteFactor(toEigen(used));
     MatrixXd b = f.transpose();
     if (q.info() == Eigen::Success)
         b = q.matrixU().solve(b); // Q^-T F^T
-    multiplyRowsInPlace(m.data(), rows, k, b.data());
-    const MatrixXd& target = m;
+    std::vector<float> factor(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+    std::vector<int> height(static_cast<std::size_t>(k), 0);
+    for (int c = 0; c < k; ++c)
+        for (int p = 0; p < k; ++p) {
+            const auto v = static_cast<float>(b(p, c));
+            factor[static_cast<std::size_t>(c) * static_cast<std::size_t>(k) +
+                   static_cast<std::size_t>(p)] = v;
+            if (v != 0)
+                height[static_cast<std::size_t>(c)] = p + 1;
+        }
+    multiplyScores(m.get(), rows, k, factor.data(), height);
 
-    std::vector<double> sorted(static_cast<std::size_t>(rows));
-    if (ranks != nullptr)
-        ranks->clear();
+    // The r-th smallest value goes to the row of the r-th smallest of M*'s
+    // column.
+    std::vector<double> values(n);
     for (int j = 0; j < k; ++j) {
         double* column = columns[static_cast<std::size_t>(j)];
-        const std::vector<int> valueOrder = RowOrder(column, rows);
-        for (int r = 0; r < rows; ++r)
-            sorted[static_cast<std::size_t>(r)] = column[valueOrder[static_cast<std::size_t>(r)]];
-        const std::vector<int> order = RowOrder(target.col(j).data(), rows);
-        for (int r = 0; r < rows; ++r)
-            column[order[static_cast<std::size_t>(r)]] = sorted[static_cast<std::size_t>(r)];
-        // The column now holds its r-th smallest value in row order[r].
-        if (ranks != nullptr)
-            ranks->push_back(ranksInOrder(order, sorted));
+        std::copy(column, column + rows, values.begin());
+        const std::vector<int>& valueOrder = valueOrders[static_cast<std::size_t>(j)];
+        std::vector<int> order = scoreOrder(m.get() + static_cast<std::size_t>(j) * n, rows);
+        for (std::size_t r = 0; r < n; ++r)
+            column[order[r]] = values[static_cast<std::size_t>(valueOrder[r])];
+        if (orders != nullptr)
+            orders->push_back(std::move(order));
     }
+}
+
+std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order) {
+    std::vector<double> sorted(order.size());
+    for (std::size_t r = 0; r < order.size(); ++r)
+        sorted[r] = values[order[r]];
+    return ranksInOrder(order, sorted);
 }
 
 std::vector<double> AverageRanks(const double* values, int n) {

@@ -185,7 +185,7 @@ void sampleEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t sta
 
 void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
                RunSamples& samples, CorrelationOutcome& outcome,
-               std::vector<std::vector<double>>& ranks) {
+               std::vector<std::vector<int>>& orders) {
     const CorrelationTarget target = BuildCorrelationTarget(extensions.Correlations);
     outcome.Items = target.Items;
     outcome.Requested = target.Requested;
@@ -202,7 +202,7 @@ void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
         columns.push_back(samples.Items.data() +
                           static_cast<std::size_t>(item - 1) * static_cast<std::size_t>(n));
     InduceRankCorrelation(columns, n, outcome.Used,
-                          StreamSeed(start, StreamPurpose::CorrelationScores, 0), &ranks);
+                          StreamSeed(start, StreamPurpose::CorrelationScores, 0), &orders);
 }
 
 // Every item and event with the rank correlation of its samples with the
@@ -298,12 +298,30 @@ void CompleteOutcome(ExtendedOutcome& outcome) {
     if (!outcome.PendingEstimate)
         return;
     const Estimate& estimate = *outcome.PendingEstimate;
-    const int n = outcome.PendingIterations;
-    outcome.Samples = emptySamples(estimate, {}, n);
-    sampleItems(estimate, n, outcome.PendingStart, outcome.Samples);
-    sumTotals(outcome.Samples);
-    outcome.Drivers = RankDrivers(estimate, {}, outcome.Samples);
+    const EstimateExtensions& extensions = outcome.PendingExtensions;
+    if (outcome.PendingSamples) {
+        const int n = outcome.PendingIterations;
+        outcome.Samples = emptySamples(estimate, {}, n);
+        sampleItems(estimate, n, outcome.PendingStart, outcome.Samples);
+        sumTotals(outcome.Samples);
+    }
+    const int n = outcome.Samples.Iterations;
+    std::vector<std::vector<double>> correlatedRanks;
+    for (std::size_t i = 0; i < outcome.PendingOrders.size(); ++i)
+        correlatedRanks.push_back(RanksInOrder(
+            outcome.Samples.Item(outcome.Correlation.Items[i] - 1), outcome.PendingOrders[i]));
+    if (outcome.HasCorrelation) {
+        std::vector<const double*> correlated;
+        for (const std::vector<double>& r : correlatedRanks)
+            correlated.push_back(r.data());
+        outcome.Correlation.Achieved = CorrelationOfRankColumns(correlated, n);
+    }
+    outcome.Drivers = rankDrivers(estimate, extensions, outcome.Samples, outcome.Correlation.Items,
+                                  correlatedRanks);
     outcome.PendingEstimate.reset();
+    outcome.PendingExtensions = {};
+    outcome.PendingSamples = false;
+    outcome.PendingOrders.clear();
 }
 
 RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensions& extensions,
@@ -323,6 +341,7 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
         if (status != RunStatus::Completed)
             return status;
         fresh.PendingEstimate = estimate;
+        fresh.PendingSamples = true;
         fresh.PendingIterations = settings.Iterations;
         fresh.PendingStart = start;
         outcome = std::move(fresh);
@@ -333,9 +352,8 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
     const GeneratorTrack track = sampleItems(estimate, n, start, fresh.Samples);
     sampleEvents(extensions.RiskEvents, n, start, fresh.Samples, fresh.RiskEvents);
     fresh.HasCorrelation = !extensions.Correlations.empty();
-    std::vector<std::vector<double>> correlatedRanks;
     if (fresh.HasCorrelation)
-        correlate(extensions, n, start, fresh.Samples, fresh.Correlation, correlatedRanks);
+        correlate(extensions, n, start, fresh.Samples, fresh.Correlation, fresh.PendingOrders);
     sumTotals(fresh.Samples);
 
     for (int i = 1; i <= n; ++i) {
@@ -356,14 +374,8 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
     const RunStatus status = FinishRun(estimate, settings, store, result, callback);
     if (status != RunStatus::Completed)
         return status;
-    if (fresh.HasCorrelation) {
-        std::vector<const double*> correlated;
-        for (const std::vector<double>& r : correlatedRanks)
-            correlated.push_back(r.data());
-        fresh.Correlation.Achieved = CorrelationOfRankColumns(correlated, n);
-    }
-    fresh.Drivers =
-        rankDrivers(estimate, extensions, fresh.Samples, fresh.Correlation.Items, correlatedRanks);
+    fresh.PendingEstimate = estimate;
+    fresh.PendingExtensions = extensions;
     outcome = std::move(fresh);
     return status;
 }

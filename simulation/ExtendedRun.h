@@ -71,17 +71,24 @@ struct ExtendedOutcome {
     std::vector<DriverEntry> Drivers;         // largest |RankCorrelation| first
     RunSamples Samples;
 
-    // A run without extensions leaves its samples and drivers to
-    // CompleteOutcome: the estimate as run, its iterations and the generator
-    // state it started from.
+    // What CompleteOutcome still has to work out: the achieved matrix and
+    // the drivers of any run, and the samples of a run without extensions,
+    // which the plain run does not keep.  PendingEstimate is the estimate
+    // as run; PendingStart the generator state it started from;
+    // PendingOrders each correlated item's row order after the reordering
+    // (InduceRankCorrelation).
     std::optional<Estimate> PendingEstimate;
+    EstimateExtensions PendingExtensions;
+    bool PendingSamples = false;
     std::uint16_t PendingIterations = 0;
     std::uint32_t PendingStart = 0;
+    std::vector<std::vector<int>> PendingOrders;
 };
 
-// Draws a run's samples again when it left them pending (the same draws as
-// the run, from its start state; no generator of the program's is touched)
-// and ranks its drivers.  Nothing to do for an outcome that has them.
+// Works out what a run left pending: a run without extensions has its
+// samples drawn again (the same draws as the run, from its start state; no
+// generator of the program's is touched); every run then gets its achieved
+// matrix and its drivers.  Nothing to do for an outcome that has them.
 void CompleteOutcome(ExtendedOutcome& outcome);
 
 // Ranks every item and event by the rank correlation of its samples with
@@ -91,7 +98,8 @@ std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExt
 
 // The whole run.  With empty extensions it is RunSimulation itself (the same
 // totals and generator state, `options` as there); the outcome then leaves
-// the samples and drivers pending (CompleteOutcome).  With extensions the
+// the samples pending.  Every run leaves the achieved matrix and the drivers
+// pending (CompleteOutcome), as analysis for the pages that show them.  With extensions the
 // sampling runs on one thread; the callback sees every multiple of 100 as
 // the totals are stored, and a stop at iteration i leaves the generator as i
 // iterations of the plain run leave it.  The outcome is replaced only when

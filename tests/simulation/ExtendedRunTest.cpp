@@ -263,6 +263,29 @@ TEST(ExtendedRun, AchievedRankCorrelationsLieNearTheTarget) {
     }
 }
 
+// A constant item has no order of its own to give its scores; in a group it
+// takes a random one and leaves the others' correlation as asked.
+TEST(ExtendedRun, AConstantItemInAGroupLeavesTheOthersCorrelated) {
+    const Estimate e = MixedEstimate(7); // item 4 is a constant
+    EstimateExtensions x;
+    x.Correlations = {{{3, 4, 5, 6}, 0.6}};
+    const RunOf r = Extended(e, x, 40000, 77);
+    ASSERT_EQ(r.Status, RunStatus::Completed);
+    const CorrelationOutcome& o = r.Outcome.Correlation;
+    ASSERT_EQ(o.Items, (std::vector<int>{3, 4, 5, 6}));
+    for (int i : {0, 2, 3})
+        for (int j : {0, 2, 3}) {
+            if (i != j) {
+                EXPECT_NEAR(o.Achieved.At(i, j), 0.6, 0.03) << i << "," << j;
+            }
+        }
+    for (int j : {0, 2, 3})
+        EXPECT_EQ(o.Achieved.At(1, j), 0); // no spread, no correlation
+    const RunOf plain = Extended(e, {}, 40000, 77);
+    EXPECT_EQ(Column(r.Outcome.Samples.Item(3), 40000),
+              Column(plain.Outcome.Samples.Item(3), 40000));
+}
+
 TEST(ExtendedRun, AnInconsistentTargetIsReplacedByTheNearestAndReached) {
     const Estimate e = MixedEstimate(3);
     EstimateExtensions x;

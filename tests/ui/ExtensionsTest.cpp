@@ -293,6 +293,9 @@ private slots:
         SetSeed(s.Generator, 5);
         f.form->btnAnalyzeClick();
         QVERIFY(s.HasResult);
+        // Ranked when first asked for, as after a plain run.
+        QVERIFY(s.Outcome.Drivers.empty());
+        CompleteOutcome(s.Outcome);
         QCOMPARE(s.Outcome.Drivers.size(), std::size_t{5});
         const std::vector<DriverEntry> drivers = s.Outcome.Drivers;
         QTabBar* tabs = f.form->StatsForm->TabSet1;
