@@ -210,11 +210,11 @@ std::vector<double> ranksInOrder(const std::vector<int>& order, const std::vecto
 
 // s[x][y] += the sums of products a[x][r] * b[y][r] over the rows r = first,
 // first + W, ... below end, W lanes of V at a time (end - first a multiple
-// of W): the tile of four by two columns that the product kernels below
-// keep in registers.
-template <typename V, typename T>
-ORV_LANE_INLINE void addTileProducts(const T* const (&a)[4], const T* const (&b)[2], int first,
-                                     int end, V (&s)[4][2]) {
+// of W): a tile of A by B columns that the product kernels below keep in
+// registers.
+template <int A, int B, typename V, typename T>
+ORV_LANE_INLINE void addTileProducts(const T* const (&a)[A], const T* const (&b)[B], int first,
+                                     int end, V (&s)[A][B]) {
     constexpr int W = static_cast<int>(sizeof(V) / sizeof(T));
     const auto load = [](const T* p) {
         V v;
@@ -222,16 +222,14 @@ ORV_LANE_INLINE void addTileProducts(const T* const (&a)[4], const T* const (&b)
         return v;
     };
     for (int r = first; r < end; r += W) {
-        const V x0 = load(a[0] + r), x1 = load(a[1] + r), x2 = load(a[2] + r), x3 = load(a[3] + r),
-                y0 = load(b[0] + r), y1 = load(b[1] + r);
-        s[0][0] += x0 * y0;
-        s[0][1] += x0 * y1;
-        s[1][0] += x1 * y0;
-        s[1][1] += x1 * y1;
-        s[2][0] += x2 * y0;
-        s[2][1] += x2 * y1;
-        s[3][0] += x3 * y0;
-        s[3][1] += x3 * y1;
+        V x[A], y[B];
+        for (int i = 0; i < A; ++i)
+            x[i] = load(a[i] + r);
+        for (int j = 0; j < B; ++j)
+            y[j] = load(b[j] + r);
+        for (int i = 0; i < A; ++i)
+            for (int j = 0; j < B; ++j)
+                s[i][j] += x[i] * y[j];
     }
 }
 
@@ -265,8 +263,8 @@ ORV_TARGET_CLONES std::vector<double> centredProducts(const std::vector<const do
         for (int i = 0; i < columns; i += 4)
             for (int j = 0; j <= i + 2; j += 2) {
                 V s[4][2] = {};
-                addTileProducts({column(i), column(i + 1), column(i + 2), column(i + 3)},
-                                {column(j), column(j + 1)}, 0, padded, s);
+                addTileProducts<4, 2>({column(i), column(i + 1), column(i + 2), column(i + 3)},
+                                      {column(j), column(j + 1)}, 0, padded, s);
                 for (int x = 0; x < 4; ++x)
                     for (int y = 0; y < 2; ++y)
                         sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(columns) +
@@ -329,22 +327,33 @@ ORV_TARGET_CLONES RankSums rankSums(const double* a, const double* b, std::size_
     return s;
 }
 
-// Eight floats, the lanes of the score kernels.
-typedef float Floats __attribute__((vector_size(32)));
+// The lanes of the score kernels: 8 floats, and 16 where the processor has
+// 512-bit vectors.
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef float Floats16 __attribute__((vector_size(64)));
 
-ORV_LANE_INLINE Floats loadFloats(const float* p) {
-    Floats v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
+#ifdef ORV_THREAD_SANITIZER
+#define ORV_AVX512
+bool haveAvx512() {
+    return false;
 }
+#else
+#define ORV_AVX512 __attribute__((target("avx512f")))
+bool haveAvx512() {
+    static const bool have = __builtin_cpu_supports("avx512f");
+    return have;
+}
+#endif
 
 // The sums of products s_i . s_j of every pair of score columns (k x k, row
-// after row).  The rows go 8 at a time in float lanes, each block of 512
-// rows summed in floats and the blocks' sums added in doubles; the rows
-// after the last whole group of 8 are added one at a time at the end.  The
-// order of the additions is fixed, whatever the instruction set.  Columns
-// past k are read from `zero`.
-ORV_TARGET_CLONES std::vector<double> scoreProducts(const std::vector<const float*>& columns,
+// after row).  The rows go 16 at a time in float lanes (row r in lane
+// r mod 16), each block of 512 rows summed in floats and the blocks' sums
+// added in doubles; the rows after the last whole group of 16 are added one
+// at a time at the end.  The tiles of A x B columns only choose which sums
+// are made together: the order of the additions of each sum is fixed,
+// whatever the instruction set.  Columns past k are read from `zero`.
+template <int A, int B>
+ORV_LANE_INLINE std::vector<double> scoreProductsIn(const std::vector<const float*>& columns,
                                                     int rows, const float* zero) {
     constexpr int kBlock = 512;
     const int k = static_cast<int>(columns.size());
@@ -356,19 +365,29 @@ ORV_TARGET_CLONES std::vector<double> scoreProducts(const std::vector<const floa
                static_cast<std::size_t>(j);
     };
     std::vector<double> sums(static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded));
-    const int whole = rows / 8 * 8;
+    const int whole = rows / 16 * 16;
     for (int first = 0; first < whole; first += kBlock) {
         const int end = std::min(whole, first + kBlock);
-        for (int i = 0; i < padded; i += 4)
-            for (int j = 0; j <= i + 2; j += 2) {
-                Floats s[4][2] = {};
-                addTileProducts({c[i], c[i + 1], c[i + 2], c[i + 3]}, {c[j], c[j + 1]}, first, end,
-                                s);
-                for (int x = 0; x < 4; ++x)
-                    for (int y = 0; y < 2; ++y) {
-                        const Floats v = s[x][y];
-                        sums[at(i + x, j + y)] += ((double(v[0]) + v[1]) + (double(v[2]) + v[3])) +
-                                                  ((double(v[4]) + v[5]) + (double(v[6]) + v[7]));
+        for (int i = 0; i < padded; i += A)
+            for (int j = 0; j < i + A; j += B) {
+                Floats16 s[A][B] = {};
+                const float* a[A];
+                const float* b[B];
+                for (int x = 0; x < A; ++x)
+                    a[x] = c[static_cast<std::size_t>(i + x)];
+                for (int y = 0; y < B; ++y)
+                    b[y] = c[static_cast<std::size_t>(j + y)];
+                addTileProducts<A, B>(a, b, first, end, s);
+                for (int x = 0; x < A; ++x)
+                    for (int y = 0; y < B; ++y) {
+                        const Floats16 v = s[x][y];
+                        double lanes[16];
+                        for (int l = 0; l < 16; ++l)
+                            lanes[l] = v[l];
+                        for (int width = 8; width > 0; width /= 2)
+                            for (int l = 0; l < width; ++l)
+                                lanes[l] += lanes[l + width];
+                        sums[at(i + x, j + y)] += lanes[0];
                     }
             }
     }
@@ -386,16 +405,35 @@ ORV_TARGET_CLONES std::vector<double> scoreProducts(const std::vector<const floa
     return products;
 }
 
+ORV_AVX512 std::vector<double> scoreProductsWide(const std::vector<const float*>& columns, int rows,
+                                                 const float* zero) {
+    return scoreProductsIn<4, 4>(columns, rows, zero);
+}
+
+ORV_TARGET_CLONES std::vector<double> scoreProductsNarrow(const std::vector<const float*>& columns,
+                                                          int rows, const float* zero) {
+    return scoreProductsIn<2, 2>(columns, rows, zero);
+}
+
+std::vector<double> scoreProducts(const std::vector<const float*>& columns, int rows,
+                                  const float* zero) {
+    return haveAvx512() ? scoreProductsWide(columns, rows, zero)
+                        : scoreProductsNarrow(columns, rows, zero);
+}
+
 // m = m b for an n x k matrix m and a k x k matrix b (both column after
-// column, floats), 16 rows at a time into a panel and back.  Column c of b
+// column, floats), 2 W rows at a time into a panel and back.  Column c of b
 // is zero below row height[c] - 1, so its sums stop there: the columns go
 // four at a time in the order of their heights, each four summing to the
 // greatest of their heights (the zeros past a column's own height add
 // nothing).  Each element is the sum over p in increasing order, one lane
-// per row, so the result does not depend on the instruction set.
-ORV_TARGET_CLONES void multiplyScores(float* m, int n, int k, const float* b,
+// per row, so the result does not depend on the lanes' width or the
+// instruction set.
+template <typename V>
+ORV_LANE_INLINE void multiplyScoresIn(float* m, int n, int k, const float* b,
                                       const std::vector<int>& height) {
-    constexpr int kRows = 16;
+    constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
+    constexpr int kRows = 2 * W;
     const auto size = static_cast<std::size_t>(k);
     std::vector<int> byHeight(size);
     std::iota(byHeight.begin(), byHeight.end(), 0);
@@ -412,7 +450,12 @@ ORV_TARGET_CLONES void multiplyScores(float* m, int n, int k, const float* b,
         tileHeight[c / 4] = std::max(tileHeight[c / 4], height[source]);
     }
     std::vector<float> panel(size * kRows), out(static_cast<std::size_t>(padded) * kRows);
-    const auto store = [](float* p, Floats v) { __builtin_memcpy(p, &v, sizeof v); };
+    const auto load = [](const float* p) {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto store = [](float* p, V v) { __builtin_memcpy(p, &v, sizeof v); };
     for (int first = 0; first < n; first += kRows) {
         const int count = std::min(kRows, n - first);
         for (std::size_t p = 0; p < size; ++p) {
@@ -422,13 +465,13 @@ ORV_TARGET_CLONES void multiplyScores(float* m, int n, int k, const float* b,
                 to[l] = l < count ? from[l] : 0.0f;
         }
         for (int j = 0; j < padded; j += 4) {
-            Floats s[4][2] = {};
+            V s[4][2] = {};
             const float* c0 = factor.data() + static_cast<std::size_t>(j) * size;
             const float *c1 = c0 + size, *c2 = c1 + size, *c3 = c2 + size;
             const auto h = static_cast<std::size_t>(tileHeight[static_cast<std::size_t>(j / 4)]);
             for (std::size_t p = 0; p < h; ++p) {
-                const Floats x0 = loadFloats(panel.data() + p * kRows),
-                             x1 = loadFloats(panel.data() + p * kRows + 8);
+                const V x0 = load(panel.data() + p * kRows),
+                        x1 = load(panel.data() + p * kRows + W);
                 s[0][0] += x0 * c0[p];
                 s[0][1] += x1 * c0[p];
                 s[1][0] += x0 * c1[p];
@@ -440,7 +483,7 @@ ORV_TARGET_CLONES void multiplyScores(float* m, int n, int k, const float* b,
             }
             for (int c = 0; c < 4; ++c) {
                 store(out.data() + static_cast<std::size_t>(j + c) * kRows, s[c][0]);
-                store(out.data() + static_cast<std::size_t>(j + c) * kRows + 8, s[c][1]);
+                store(out.data() + static_cast<std::size_t>(j + c) * kRows + W, s[c][1]);
             }
         }
         for (std::size_t c = 0; c < size; ++c) {
@@ -451,6 +494,23 @@ ORV_TARGET_CLONES void multiplyScores(float* m, int n, int k, const float* b,
                 to[l] = from[l];
         }
     }
+}
+
+ORV_AVX512 void multiplyScoresWide(float* m, int n, int k, const float* b,
+                                   const std::vector<int>& height) {
+    multiplyScoresIn<Floats16>(m, n, k, b, height);
+}
+
+ORV_TARGET_CLONES void multiplyScoresNarrow(float* m, int n, int k, const float* b,
+                                            const std::vector<int>& height) {
+    multiplyScoresIn<Floats8>(m, n, k, b, height);
+}
+
+void multiplyScores(float* m, int n, int k, const float* b, const std::vector<int>& height) {
+    if (haveAvx512())
+        multiplyScoresWide(m, n, k, b, height);
+    else
+        multiplyScoresNarrow(m, n, k, b, height);
 }
 
 // Van der Waerden's scores of n rows, the normal quantiles of 1/(n+1) ..
