@@ -273,8 +273,10 @@ RunSamples emptySamples(const Estimate& estimate, const EstimateExtensions& exte
     s.Iterations = n;
     s.ItemCount = estimate.ItemCount;
     s.EventCount = static_cast<int>(extensions.RiskEvents.size());
-    s.Items.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.ItemCount), 0.0);
-    s.Events.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.EventCount), 0.0);
+    // Every sample is written by the sampling: the items' by sampleItems,
+    // the events' (0 where an event does not occur) by sampleEvents.
+    s.Items.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.ItemCount));
+    s.Events.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.EventCount));
     return s;
 }
 

@@ -11,8 +11,10 @@
 
 #include "core/ExtendedEstimate.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -47,13 +49,27 @@ struct DriverEntry {
     double ContributionToVariance = 0; // percent: RankCorrelation^2 over the sum of all squares
 };
 
+// An allocator whose elements start uninitialised (resize and the size
+// constructor leave them for the code that fills them), for the columns of
+// samples that the run writes whole.
+template <typename T> struct FillLaterAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = FillLaterAllocator<U>; };
+    FillLaterAllocator() = default;
+    template <typename U> FillLaterAllocator(const FillLaterAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using SampleColumns = std::vector<double, FillLaterAllocator<double>>;
+
 // Every sample of a run, in iteration order.
 struct RunSamples {
     int Iterations = 0;
     int ItemCount = 0;
     int EventCount = 0;
-    std::vector<double> Items;  // item j (0-based) of iteration i at j * Iterations + i
-    std::vector<double> Events; // event e's impact (0 when it did not occur), likewise
+    SampleColumns Items;        // item j (0-based) of iteration i at j * Iterations + i
+    SampleColumns Events;       // event e's impact (0 when it did not occur), likewise
     std::vector<double> Totals; // the total of iteration i
 
     const double* Item(int j) const {
