@@ -268,8 +268,10 @@ void sumTotals(RunSamples& samples) {
         addColumn(samples.Totals.data(), samples.Event(e), n);
 }
 
-RunSamples emptySamples(const Estimate& estimate, const EstimateExtensions& extensions, int n) {
-    RunSamples s;
+// Columns for the samples of a run, in the memory of `reuse`.
+RunSamples emptySamples(const Estimate& estimate, const EstimateExtensions& extensions, int n,
+                        RunSamples reuse) {
+    RunSamples s = std::move(reuse);
     s.Iterations = n;
     s.ItemCount = estimate.ItemCount;
     s.EventCount = static_cast<int>(extensions.RiskEvents.size());
@@ -303,7 +305,7 @@ void CompleteOutcome(ExtendedOutcome& outcome) {
     const EstimateExtensions& extensions = outcome.PendingExtensions;
     if (outcome.PendingSamples) {
         const int n = outcome.PendingIterations;
-        outcome.Samples = emptySamples(estimate, {}, n);
+        outcome.Samples = emptySamples(estimate, {}, n, std::move(outcome.Spare.Samples));
         sampleItems(estimate, n, outcome.PendingStart, outcome.Samples);
         sumTotals(outcome.Samples);
     }
@@ -346,10 +348,11 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
         fresh.PendingSamples = true;
         fresh.PendingIterations = settings.Iterations;
         fresh.PendingStart = start;
+        fresh.Spare.Samples = std::move(outcome.Samples);
         outcome = std::move(fresh);
         return status;
     }
-    fresh.Samples = emptySamples(estimate, extensions, n);
+    fresh.Samples = emptySamples(estimate, extensions, n, std::move(outcome.Spare.Samples));
 
     const GeneratorTrack track = sampleItems(estimate, n, start, fresh.Samples);
     sampleEvents(extensions.RiskEvents, n, start, fresh.Samples, fresh.RiskEvents);
@@ -378,6 +381,7 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
         return status;
     fresh.PendingEstimate = estimate;
     fresh.PendingExtensions = extensions;
+    fresh.Spare.Samples = std::move(outcome.Samples);
     outcome = std::move(fresh);
     return status;
 }

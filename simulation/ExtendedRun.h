@@ -80,6 +80,22 @@ struct RunSamples {
     }
 };
 
+// Columns of samples that a run no longer shows, kept for the next run to
+// write into, so that a rerun finds its memory ready.  Not a result: a copy
+// of an outcome starts without them.
+struct SpareSamples {
+    RunSamples Samples;
+
+    SpareSamples() = default;
+    SpareSamples(const SpareSamples&) {}
+    SpareSamples& operator=(const SpareSamples&) {
+        Samples = {};
+        return *this;
+    }
+    SpareSamples(SpareSamples&&) noexcept = default;
+    SpareSamples& operator=(SpareSamples&&) noexcept = default;
+};
+
 struct ExtendedOutcome {
     bool HasCorrelation = false;
     CorrelationOutcome Correlation;
@@ -99,6 +115,9 @@ struct ExtendedOutcome {
     std::uint16_t PendingIterations = 0;
     std::uint32_t PendingStart = 0;
     std::vector<std::vector<int>> PendingOrders;
+
+    // The samples of the run before this one (their memory only).
+    SpareSamples Spare;
 };
 
 // Works out what a run left pending: a run without extensions has its
