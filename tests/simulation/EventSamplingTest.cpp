@@ -1,4 +1,6 @@
+#include "simulation/EventSampling.h"
 #include "simulation/ExtendedRun.h"
+#include "simulation/Streams.h"
 
 #include "TestEstimates.h"
 
@@ -6,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace orv {
@@ -93,14 +97,93 @@ TEST(EventSampling, ImpactsAreTheDrawsTheyWereWhenPinned) {
         SCOPED_TRACE(k);
         const RiskEventOutcome& o = outcome.RiskEvents[k];
         EXPECT_EQ(o.Occurrences, pinned[k].Occurrences);
-        EXPECT_EQ(Hex(std::bit_cast<std::uint64_t>(o.MeanImpact)),
-                  Hex(pinned[k].MeanImpactBits));
+        EXPECT_EQ(Hex(std::bit_cast<std::uint64_t>(o.MeanImpact)), Hex(pinned[k].MeanImpactBits));
         EXPECT_EQ(Hex(BitsHash(outcome.Samples.Event(static_cast<int>(k)), n)),
                   Hex(pinned[k].ImpactsHash));
     }
     // The totals add the items in order, then the events, rounded after each
     // addition.
     EXPECT_EQ(Hex(BitsHash(outcome.Samples.Totals.data(), n)), Hex(0x3b1f73430f152a3eull));
+}
+
+// The uniform of a draw whose output has the high 32 bits k.
+double UniformOf(std::uint64_t k) {
+    return (static_cast<double>(k) + 0.5) * 0x1p-32;
+}
+
+// The threshold t of p is right when the uniform of k = t - 1 is below p and
+// that of k = t is not: both tests rise with k, so this pins t.  Probabilities
+// on the uniforms' grid, one step of a double either side, halfway between
+// two uniforms, and those outside 0 < p <= 1.
+TEST(EventSampling, TheThresholdTellsTheUniformsBelowTheProbability) {
+    std::vector<double> probabilities = {1.0,
+                                         0.5,
+                                         0.001,
+                                         0.999,
+                                         1e-12,
+                                         0x1p-33,
+                                         0x1p-32,
+                                         std::numeric_limits<double>::denorm_min(),
+                                         std::numeric_limits<double>::min(),
+                                         0.0,
+                                         -0.0,
+                                         -1.0,
+                                         1.5,
+                                         std::numeric_limits<double>::infinity(),
+                                         std::numeric_limits<double>::quiet_NaN()};
+    for (std::uint64_t k : {0ull, 1ull, 2ull, 3ull, 1000ull, 0x7FFF'FFFFull, 0x8000'0000ull,
+                            0xFFFF'FFFEull, 0xFFFF'FFFFull}) {
+        for (double p : {UniformOf(k), static_cast<double>(k) * 0x1p-32}) {
+            probabilities.push_back(p);
+            probabilities.push_back(std::nextafter(p, 0.0));
+            probabilities.push_back(std::nextafter(p, 2.0));
+        }
+    }
+    for (double p : probabilities) {
+        SCOPED_TRACE(p);
+        const std::uint64_t t = OccurrenceThreshold(p);
+        ASSERT_LE(t, 1ull << 32);
+        if (t > 0) {
+            EXPECT_LT(UniformOf(t - 1), p);
+        }
+        if (t < (1ull << 32)) {
+            EXPECT_FALSE(UniformOf(t) < p);
+        }
+    }
+    EXPECT_EQ(OccurrenceThreshold(1.0), 1ull << 32);
+    EXPECT_EQ(OccurrenceThreshold(0.5), 1ull << 31);
+    EXPECT_EQ(OccurrenceThreshold(UniformOf(7)), 7u);
+    EXPECT_EQ(OccurrenceThreshold(std::nextafter(UniformOf(7), 1.0)), 8u);
+}
+
+// A probability equal to one iteration's occurrence uniform leaves that
+// iteration out, and the next double up takes it in; nothing else changes.
+// Every value of the column is written, zeros included.
+TEST(EventSampling, AProbabilityOnADrawnUniformLeavesThatIterationOut) {
+    const CostItem impact = Described(test::Normal(100, 300));
+    constexpr int n = 1030, at = 1027; // in the second block, in a group of its own
+    constexpr std::uint32_t start = 99;
+    SplitMix64 stream(StreamSeed(start, StreamPurpose::RiskEvent, 1));
+    double u = 0;
+    for (int i = 0; i <= at; ++i) {
+        u = stream.Uniform();
+        stream.Uniform();
+        stream.Uniform();
+    }
+    const std::vector<RiskEvent> atTheDraw = {{0.5, impact}, {u, impact}};
+    const std::vector<RiskEvent> above = {{0.5, impact}, {std::nextafter(u, 2.0), impact}};
+    std::vector<double> left(2 * n, std::numeric_limits<double>::quiet_NaN()), right = left;
+    std::vector<RiskEventOutcome> leftOutcomes, rightOutcomes;
+    SampleRiskEvents(atTheDraw, n, start, left.data(), leftOutcomes);
+    SampleRiskEvents(above, n, start, right.data(), rightOutcomes);
+    ASSERT_EQ(leftOutcomes.size(), 2u);
+    ASSERT_EQ(rightOutcomes.size(), 2u);
+    EXPECT_EQ(rightOutcomes[1].Occurrences, leftOutcomes[1].Occurrences + 1);
+    EXPECT_EQ(left[n + at], 0.0);
+    EXPECT_GT(right[n + at], 0.0);
+    right[n + at] = 0;
+    EXPECT_EQ(left, right);
+    EXPECT_EQ(std::count_if(left.begin(), left.end(), [](double v) { return !(v >= 0); }), 0);
 }
 
 } // namespace
