@@ -45,8 +45,8 @@ using Lanes = lanes::VD<kLanes>;
 using Words = lanes::VU<kLanes>;
 using RowLanes = lanes::VI32<kLanes>;
 
-// Iterations per pass: their rows and states, and that part of the column,
-// stay in the first-level cache between the occurrence draws and the impacts.
+// Iterations per pass: the rows that occur and their uniforms stay in the
+// first-level cache between the occurrence draws and the impacts.
 constexpr int kBlock = 1024;
 
 // The uniforms of SplitMix64 states, as SplitMix64::Uniform gives them: the
@@ -57,24 +57,19 @@ ORV_LANE_INLINE Lanes uniformOfStates(Words states) {
     return (v + 0.5) * 0x1p-32;
 }
 
-// The impacts of the iterations whose occurrence draws leave the stream in
-// `states`: their own draws are the next one or two.
+// An impact from its uniforms (Triangular: u1 only; Constant: none).
 template <SamplingItem::Kind Kind>
-ORV_LANE_INLINE Lanes impactsAt(const SamplingItem& item, Words states) {
+ORV_LANE_INLINE Lanes impactOf(const SamplingItem& item, Lanes u1, Lanes u2) {
     if constexpr (Kind == SamplingItem::Kind::Constant) {
         return Splat<kLanes>(item.A);
+    } else if constexpr (Kind == SamplingItem::Kind::Triangular) {
+        return lanes::TriangularSample<kLanes>(item, u1);
     } else {
-        const Lanes u1 = uniformOfStates(states + SplitMix64::kIncrement);
-        if constexpr (Kind == SamplingItem::Kind::Triangular) {
-            return lanes::TriangularSample<kLanes>(item, u1);
-        } else {
-            const Lanes u2 = uniformOfStates(states + 2 * SplitMix64::kIncrement);
-            const Lanes z = lanes::NormalFromUniforms<kLanes>(u1, u2);
-            if constexpr (Kind == SamplingItem::Kind::Normal)
-                return lanes::NormalSample<kLanes>(item, z);
-            else
-                return lanes::LogNormalSample<kLanes>(item, z);
-        }
+        const Lanes z = lanes::NormalFromUniforms<kLanes>(u1, u2);
+        if constexpr (Kind == SamplingItem::Kind::Normal)
+            return lanes::NormalSample<kLanes>(item, z);
+        else
+            return lanes::LogNormalSample<kLanes>(item, z);
     }
 }
 
@@ -97,39 +92,53 @@ ORV_TARGET_CLONES_WIDE int listOccurring(StreamPositions at, std::uint64_t thres
     const Words toNext = Words{} + kLanes * at.Step;
     int occurring = 0;
     for (int base = 0; base < count; base += kLanes) {
-        const Words k = SplitMix64::Mix(s) >> 32;
+        Words k = SplitMix64::Mix(s) >> 32;
         s += toNext;
-        const int valid = std::min(kLanes, count - base);
-        if (valid == kLanes) {
-            for (int l = 0; l < kLanes; ++l) {
-                rows[occurring] = block + base + l;
-                occurring += k[l] < threshold ? 1 : 0;
-            }
-        } else {
-            for (int l = 0; l < valid; ++l) {
-                rows[occurring] = block + base + l;
-                occurring += k[l] < threshold ? 1 : 0;
-            }
+        // Rows past the block are listed but never counted (rows has room).
+        for (int l = count - base; l < kLanes; ++l)
+            k[l] = std::uint64_t{1} << 32;
+        for (int l = 0; l < kLanes; ++l) {
+            rows[occurring] = block + base + l;
+            occurring += k[l] < threshold ? 1 : 0;
         }
     }
     return occurring;
 }
 
-// The impacts of the listed rows into out[row], 8 rows at a time, and each
-// added to sum in row order.  rows holds room for a whole last group.
-template <SamplingItem::Kind Kind>
-ORV_LANE_INLINE void impactsOfRows(const SamplingItem& item, StreamPositions at,
-                                   std::int32_t* rows, int count, double* out,
-                                   long double& sum) {
-    // The last group's spare lanes draw again for the first listed row.
-    for (int l = count; l % kLanes != 0; ++l)
-        rows[l] = rows[0];
-    long double running = sum;
+// The impact's uniforms of the listed rows (count a whole number of lane
+// groups): the draws after each row's occurrence draw, the first into
+// first[r], the second, when the impact takes two, into second[r].
+ORV_TARGET_CLONES_WIDE void impactUniforms(StreamPositions at, int draws, const std::int32_t* rows,
+                                           int count, double* first, double* second) {
+    if (draws == 0)
+        return;
     for (int base = 0; base < count; base += kLanes) {
         RowLanes r;
         __builtin_memcpy(&r, rows + base, sizeof r);
         const Words states = at.First + __builtin_convertvector(r, Words) * at.Step;
-        const Lanes x = lanes::RoundReal6<kLanes>(impactsAt<Kind>(item, states));
+        const Lanes u1 = uniformOfStates(states + SplitMix64::kIncrement);
+        __builtin_memcpy(first + base, &u1, sizeof u1);
+        if (draws == 2) {
+            const Lanes u2 = uniformOfStates(states + 2 * SplitMix64::kIncrement);
+            __builtin_memcpy(second + base, &u2, sizeof u2);
+        }
+    }
+}
+
+// The impacts of the listed rows from their uniforms into out[row], 8 rows
+// at a time, each added to sum in row order.
+template <SamplingItem::Kind Kind>
+ORV_LANE_INLINE void impactsOfRows(const SamplingItem& item, const std::int32_t* rows, int count,
+                                   const double* first, const double* second, double* out,
+                                   long double& sum) {
+    long double running = sum;
+    for (int base = 0; base < count; base += kLanes) {
+        Lanes u1 = Splat<kLanes>(0.5), u2 = Splat<kLanes>(0.5);
+        if constexpr (Kind != SamplingItem::Kind::Constant)
+            __builtin_memcpy(&u1, first + base, sizeof u1);
+        if constexpr (Kind == SamplingItem::Kind::Normal || Kind == SamplingItem::Kind::LogNormal)
+            __builtin_memcpy(&u2, second + base, sizeof u2);
+        const Lanes x = lanes::RoundReal6<kLanes>(impactOf<Kind>(item, u1, u2));
         const int valid = std::min(kLanes, count - base);
         for (int l = 0; l < valid; ++l) {
             out[rows[base + l]] = x[l];
@@ -139,35 +148,36 @@ ORV_LANE_INLINE void impactsOfRows(const SamplingItem& item, StreamPositions at,
     sum = running;
 }
 
-ORV_TARGET_CLONES void sampleImpacts(const SamplingItem& item, StreamPositions at,
-                                     std::int32_t* rows, int count, double* out,
+ORV_TARGET_CLONES void sampleImpacts(const SamplingItem& item, const std::int32_t* rows, int count,
+                                     const double* first, const double* second, double* out,
                                      long double& sum) {
     using Kind = SamplingItem::Kind;
     switch (item.Type) {
     case Kind::Constant:
-        return impactsOfRows<Kind::Constant>(item, at, rows, count, out, sum);
+        return impactsOfRows<Kind::Constant>(item, rows, count, first, second, out, sum);
     case Kind::Triangular:
-        return impactsOfRows<Kind::Triangular>(item, at, rows, count, out, sum);
+        return impactsOfRows<Kind::Triangular>(item, rows, count, first, second, out, sum);
     case Kind::Normal:
-        return impactsOfRows<Kind::Normal>(item, at, rows, count, out, sum);
+        return impactsOfRows<Kind::Normal>(item, rows, count, first, second, out, sum);
     case Kind::LogNormal:
-        return impactsOfRows<Kind::LogNormal>(item, at, rows, count, out, sum);
+        return impactsOfRows<Kind::LogNormal>(item, rows, count, first, second, out, sum);
     }
 }
 
 // One event over n iterations into out[0 .. n - 1], a block at a time: the
 // occurrence draws alone, listing the rows where the event occurs, then the
 // impacts of those rows only, put into a block of zeros.
-RiskEventOutcome sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, int n,
-                             double* out) {
+RiskEventOutcome sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, int n, double* out) {
     const SamplingItem item = MakeSamplingItem(event.Impact);
     const std::uint64_t threshold = OccurrenceThreshold(event.Probability);
-    const auto perIteration = static_cast<std::uint64_t>(1 + UniformsPerSample(event.Impact));
+    const int draws = UniformsPerSample(event.Impact);
+    const auto perIteration = static_cast<std::uint64_t>(1 + draws);
     const StreamPositions at{streamSeed + SplitMix64::kIncrement,
                              perIteration * SplitMix64::kIncrement};
     std::int32_t occurrences = 0;
     long double sum = 0;
     std::int32_t rows[kBlock + kLanes];
+    double first[kBlock + kLanes], second[kBlock + kLanes];
     for (int block = 0; block < n; block += kBlock) {
         const int count = std::min(kBlock, n - block);
         std::fill(out + block, out + block + count, 0.0);
@@ -182,7 +192,11 @@ RiskEventOutcome sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, i
         if (occurring == 0)
             continue;
         occurrences += occurring;
-        sampleImpacts(item, at, rows, occurring, out, sum);
+        // The last group's spare lanes draw again for the first listed row.
+        for (int l = occurring; l % kLanes != 0; ++l)
+            rows[l] = rows[0];
+        impactUniforms(at, draws, rows, occurring, first, second);
+        sampleImpacts(item, rows, occurring, first, second, out, sum);
     }
     return {occurrences, occurrences > 0 ? RoundReal6(sum / occurrences) : 0};
 }
@@ -193,8 +207,8 @@ void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t
                       double* impacts, std::vector<RiskEventOutcome>& outcomes) {
     outcomes.clear();
     for (std::size_t e = 0; e < events.size(); ++e)
-        outcomes.push_back(sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e),
-                                       n, impacts + e * static_cast<std::size_t>(n)));
+        outcomes.push_back(sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n,
+                                       impacts + e * static_cast<std::size_t>(n)));
 }
 
 } // namespace orv
