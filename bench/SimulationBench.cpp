@@ -4,6 +4,7 @@
 
 #include "simulation/Analysis.h"
 #include "simulation/Correlation.h"
+#include "simulation/EventSampling.h"
 #include "simulation/ExtendedRun.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <thread>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -184,6 +186,20 @@ void BM_ExtendedRun_EventsOnly(benchmark::State& state) {
     ExtendedRun(state, x);
 }
 
+// The 100 risk events of the largest run alone: every occurrence draw and
+// the impacts where the events occur, 40000 iterations each.
+void BM_RiskEvents_Hundred(benchmark::State& state) {
+    const EstimateExtensions x = LargestExtensions(bench::MixedHundredItems());
+    std::vector<double> impacts(x.RiskEvents.size() * kIterations);
+    std::vector<RiskEventOutcome> outcomes;
+    std::uint32_t start = 1000u;
+    for (auto _ : state) {
+        SampleRiskEvents(x.RiskEvents, kIterations, start++, impacts.data(), outcomes);
+        benchmark::DoNotOptimize(impacts.data());
+        benchmark::DoNotOptimize(outcomes.data());
+    }
+}
+
 // The row order of one column of 40000 values, the step behind every rank
 // of the extended run: an item's samples (on the stored real's grid), an
 // event's impacts (0 where it does not occur) and a column of scores (any
@@ -229,6 +245,7 @@ BENCHMARK(BM_ExtendedRun_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_LargestWithDrivers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_CorrelationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_EventsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RiskEvents_Hundred)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_AllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_ReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sampling_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 #include "ExtendedRun.h"
 
-#include "SampleMath.h"
+#include "EventSampling.h"
+#include "LaneMath.h"
 #include "Sampling.h"
 #include "Streams.h"
 #include "TargetClones.h"
@@ -14,11 +15,8 @@
 namespace orv {
 namespace {
 
-using lanes::Splat;
-
-constexpr int kEventLanes = 8;
-using EventLanes = lanes::VD<kEventLanes>;
-using EventWords = lanes::VU<kEventLanes>;
+constexpr int kTotalLanes = 8;
+using TotalLanes = lanes::VD<kTotalLanes>;
 
 // Where the program's generator stands at the start of iteration i: the
 // iterations are sampled in segments, each a whole number of iterations of
@@ -79,108 +77,6 @@ GeneratorTrack sampleItems(const Estimate& estimate, int n, std::uint32_t start,
     }
     track.Segments.push_back({n, state});
     return track;
-}
-
-// The uniforms of SplitMix64 states, as SplitMix64::Uniform gives them: the
-// output's high 32 bits, made a double exactly through 2^52 + v.
-ORV_LANE_INLINE EventLanes uniformOfStates(EventWords states) {
-    const EventWords high = SplitMix64::Mix(states) >> 32;
-    const EventLanes v = lanes::FromBits<kEventLanes>(high | 0x4330'0000'0000'0000ull) - 0x1p52;
-    return (v + 0.5) * 0x1p-32;
-}
-
-// An event's impacts over n iterations, from its own stream; returns how
-// many iterations it occurs in.  Each iteration draws the same uniforms
-// whether the event occurs or not (the occurrence, then those of the
-// impact), so a change of probability changes which iterations see the
-// event but not the impacts drawn.  The draws are made for 8 iterations at
-// a time; the impacts only for the iterations the event occurs in, gathered
-// a block at a time, and 0 elsewhere.  `sum` is left with the sum of the
-// impacts in iteration order.
-ORV_TARGET_CLONES std::int32_t sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, int n,
-                                           double* out, long double& sum) {
-    constexpr int kBlock = 1024;
-    const SamplingItem item = MakeSamplingItem(event.Impact);
-    const int draws = UniformsPerSample(event.Impact);
-    const auto perIteration = static_cast<std::uint64_t>(1 + draws);
-    // Lane l's occurrence draw in the first group is the stream's draw
-    // l * perIteration (0-based), the state after that many + 1 steps.
-    EventWords state;
-    for (int l = 0; l < kEventLanes; ++l)
-        state[l] = streamSeed +
-                   (static_cast<std::uint64_t>(l) * perIteration + 1) * SplitMix64::kIncrement;
-    const std::uint64_t toNextGroup = kEventLanes * perIteration * SplitMix64::kIncrement;
-
-    std::int32_t occurrences = 0;
-    sum = 0;
-    int rows[kBlock];
-    double first[kBlock], second[kBlock];
-    for (int block = 0; block < n; block += kBlock) {
-        const int count = std::min(kBlock, n - block);
-        std::fill(out + block, out + block + count, 0.0);
-        int occurring = 0;
-        for (int base = 0; base < count; base += kEventLanes) {
-            const EventLanes occurs = uniformOfStates(state);
-            EventLanes u1 = Splat<kEventLanes>(0.5), u2 = Splat<kEventLanes>(0.5);
-            if (draws >= 1)
-                u1 = uniformOfStates(state + SplitMix64::kIncrement);
-            if (draws >= 2)
-                u2 = uniformOfStates(state + 2 * SplitMix64::kIncrement);
-            state += toNextGroup;
-            const int valid = std::min(kEventLanes, count - base);
-            for (int l = 0; l < valid; ++l) {
-                rows[occurring] = block + base + l;
-                first[occurring] = u1[l];
-                second[occurring] = u2[l];
-                occurring += occurs[l] < event.Probability ? 1 : 0;
-            }
-        }
-        occurrences += occurring;
-        for (int base = 0; base < occurring; base += kEventLanes) {
-            const int valid = std::min(kEventLanes, occurring - base);
-            EventLanes v1 = Splat<kEventLanes>(0.5), v2 = Splat<kEventLanes>(0.5);
-            for (int l = 0; l < valid; ++l) {
-                v1[l] = first[base + l];
-                v2[l] = second[base + l];
-            }
-            EventLanes x = Splat<kEventLanes>(item.A);
-            switch (item.Type) {
-            case SamplingItem::Kind::Constant:
-                break;
-            case SamplingItem::Kind::Triangular:
-                x = lanes::TriangularSample<kEventLanes>(item, v1);
-                break;
-            case SamplingItem::Kind::Normal:
-                x = lanes::NormalSample<kEventLanes>(
-                    item, lanes::NormalFromUniforms<kEventLanes>(v1, v2));
-                break;
-            case SamplingItem::Kind::LogNormal:
-                x = lanes::LogNormalSample<kEventLanes>(
-                    item, lanes::NormalFromUniforms<kEventLanes>(v1, v2));
-                break;
-            }
-            x = lanes::RoundReal6<kEventLanes>(x);
-            for (int l = 0; l < valid; ++l) {
-                out[rows[base + l]] = x[l];
-                sum += x[l];
-            }
-        }
-    }
-    return occurrences;
-}
-
-void sampleEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t start,
-                  RunSamples& samples, std::vector<RiskEventOutcome>& outcomes) {
-    outcomes.assign(events.size(), {});
-    for (std::size_t e = 0; e < events.size(); ++e) {
-        double* out = samples.Events.data() + e * static_cast<std::size_t>(n);
-        // An occurrence is told by the draw, not the impact (which may be 0).
-        long double sum = 0;
-        const std::int32_t count =
-            sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n, out, sum);
-        outcomes[e].Occurrences = count;
-        outcomes[e].MeanImpact = count > 0 ? RoundReal6(sum / count) : 0;
-    }
 }
 
 void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
@@ -247,11 +143,11 @@ std::vector<DriverEntry> rankDrivers(const Estimate& estimate, const EstimateExt
 // totals[i] = the stored real of totals[i] + column[i], 8 rows at a time.
 ORV_TARGET_CLONES void addColumn(double* totals, const double* column, int n) {
     int i = 0;
-    for (; i + kEventLanes <= n; i += kEventLanes) {
-        EventLanes t, c;
+    for (; i + kTotalLanes <= n; i += kTotalLanes) {
+        TotalLanes t, c;
         __builtin_memcpy(&t, totals + i, sizeof t);
         __builtin_memcpy(&c, column + i, sizeof c);
-        t = lanes::RoundReal6<kEventLanes>(t + c);
+        t = lanes::RoundReal6<kTotalLanes>(t + c);
         __builtin_memcpy(totals + i, &t, sizeof t);
     }
     for (; i < n; ++i)
@@ -276,7 +172,7 @@ RunSamples emptySamples(const Estimate& estimate, const EstimateExtensions& exte
     s.ItemCount = estimate.ItemCount;
     s.EventCount = static_cast<int>(extensions.RiskEvents.size());
     // Every sample is written by the sampling: the items' by sampleItems,
-    // the events' (0 where an event does not occur) by sampleEvents.
+    // the events' (0 where an event does not occur) by SampleRiskEvents.
     s.Items.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.ItemCount));
     s.Events.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.EventCount));
     return s;
@@ -355,7 +251,8 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
     fresh.Samples = emptySamples(estimate, extensions, n, std::move(outcome.Spare.Samples));
 
     const GeneratorTrack track = sampleItems(estimate, n, start, fresh.Samples);
-    sampleEvents(extensions.RiskEvents, n, start, fresh.Samples, fresh.RiskEvents);
+    SampleRiskEvents(extensions.RiskEvents, n, start, fresh.Samples.Events.data(),
+                     fresh.RiskEvents);
     fresh.HasCorrelation = !extensions.Correlations.empty();
     if (fresh.HasCorrelation)
         correlate(extensions, n, start, fresh.Samples, fresh.Correlation, fresh.PendingOrders);

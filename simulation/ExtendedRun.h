@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Correlation.h"
+#include "EventSampling.h"
 #include "Run.h"
 
 #include "core/ExtendedEstimate.h"
@@ -33,11 +34,6 @@ struct CorrelationOutcome {
 // ones were used (the largest change: 0.1234 between items 2 and 5)." or ""
 // when nothing was adjusted.
 std::string CorrelationAdjustmentText(const CorrelationOutcome& outcome);
-
-struct RiskEventOutcome {
-    std::int32_t Occurrences = 0; // iterations in which the event occurred
-    double MeanImpact = 0;        // the mean impact over those iterations (0 when none)
-};
 
 enum class DriverKind : std::uint8_t { Item, Event };
 

@@ -12,8 +12,14 @@
 #endif
 #endif
 
+// ORV_TARGET_CLONES_WIDE adds a third build, for x86-64-v4 (AVX-512, which multiplies 64-bit
+// lanes in one instruction where AVX2 takes five): for integer work on 64-bit lanes such as
+// SplitMix64's mixing.  The lane arithmetic of doubles stays with ORV_TARGET_CLONES: its
+// AVX-512 build ran slower than the AVX2 one on the processor measured (simulation/README.md).
 #ifdef ORV_THREAD_SANITIZER
 #define ORV_TARGET_CLONES
+#define ORV_TARGET_CLONES_WIDE
 #else
 #define ORV_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
+#define ORV_TARGET_CLONES_WIDE __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
