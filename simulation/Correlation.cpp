@@ -332,19 +332,6 @@ ORV_TARGET_CLONES RankSums rankSums(const double* a, const double* b, std::size_
 typedef float Floats8 __attribute__((vector_size(32)));
 typedef float Floats16 __attribute__((vector_size(64)));
 
-#ifdef ORV_THREAD_SANITIZER
-#define ORV_AVX512
-bool haveAvx512() {
-    return false;
-}
-#else
-#define ORV_AVX512 __attribute__((target("avx512f")))
-bool haveAvx512() {
-    static const bool have = __builtin_cpu_supports("avx512f");
-    return have;
-}
-#endif
-
 // The sums of products s_i . s_j of every pair of score columns (k x k, row
 // after row).  The rows go 16 at a time in float lanes (row r in lane
 // r mod 16), each block of 512 rows summed in floats and the blocks' sums
@@ -405,8 +392,8 @@ ORV_LANE_INLINE std::vector<double> scoreProductsIn(const std::vector<const floa
     return products;
 }
 
-ORV_AVX512 std::vector<double> scoreProductsWide(const std::vector<const float*>& columns, int rows,
-                                                 const float* zero) {
+ORV_TARGET_AVX512 std::vector<double> scoreProductsWide(const std::vector<const float*>& columns,
+                                                        int rows, const float* zero) {
     return scoreProductsIn<4, 4>(columns, rows, zero);
 }
 
@@ -417,7 +404,7 @@ ORV_TARGET_CLONES std::vector<double> scoreProductsNarrow(const std::vector<cons
 
 std::vector<double> scoreProducts(const std::vector<const float*>& columns, int rows,
                                   const float* zero) {
-    return haveAvx512() ? scoreProductsWide(columns, rows, zero)
+    return HaveAvx512() ? scoreProductsWide(columns, rows, zero)
                         : scoreProductsNarrow(columns, rows, zero);
 }
 
@@ -496,8 +483,8 @@ ORV_LANE_INLINE void multiplyScoresIn(float* m, int n, int k, const float* b,
     }
 }
 
-ORV_AVX512 void multiplyScoresWide(float* m, int n, int k, const float* b,
-                                   const std::vector<int>& height) {
+ORV_TARGET_AVX512 void multiplyScoresWide(float* m, int n, int k, const float* b,
+                                          const std::vector<int>& height) {
     multiplyScoresIn<Floats16>(m, n, k, b, height);
 }
 
@@ -507,7 +494,7 @@ ORV_TARGET_CLONES void multiplyScoresNarrow(float* m, int n, int k, const float*
 }
 
 void multiplyScores(float* m, int n, int k, const float* b, const std::vector<int>& height) {
-    if (haveAvx512())
+    if (HaveAvx512())
         multiplyScoresWide(m, n, k, b, height);
     else
         multiplyScoresNarrow(m, n, k, b, height);

@@ -23,3 +23,23 @@
 #define ORV_TARGET_CLONES __attribute__((target_clones("avx2", "default")))
 #define ORV_TARGET_CLONES_WIDE __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
+
+// ORV_TARGET_AVX512 before a function builds it for AVX-512 alone, for kernels whose wider
+// lanes take a different shape of work (their callers choose with HaveAvx512) but give the same
+// bits as the narrower build.
+#ifdef ORV_THREAD_SANITIZER
+#define ORV_TARGET_AVX512
+namespace orv {
+inline bool HaveAvx512() {
+    return false;
+}
+} // namespace orv
+#else
+#define ORV_TARGET_AVX512 __attribute__((target("avx512f")))
+namespace orv {
+inline bool HaveAvx512() {
+    static const bool have = __builtin_cpu_supports("avx512f");
+    return have;
+}
+} // namespace orv
+#endif
