@@ -145,7 +145,7 @@ EstimateExtensions LargestExtensions(const Estimate& e) {
     return x;
 }
 
-void ExtendedRun(benchmark::State& state, const EstimateExtensions& x) {
+void ExtendedRun(benchmark::State& state, const EstimateExtensions& x, bool drivers = false) {
     const Estimate e = bench::MixedHundredItems();
     const SimulationSettings settings = LargestRunSettings();
     ResultStore store;
@@ -157,6 +157,8 @@ void ExtendedRun(benchmark::State& state, const EstimateExtensions& x) {
         RunExtendedSimulation(e, x, settings, seed, store, result, outcome, nothing, RunOptions{1});
         StatisticsFigures f = ComputeStatisticsFigures(result, store, e);
         benchmark::DoNotOptimize(f);
+        if (drivers)
+            CompleteOutcome(outcome);
     }
 }
 
@@ -166,6 +168,11 @@ void BM_ExtendedRun_NoExtensions(benchmark::State& state) {
 }
 void BM_ExtendedRun_Largest(benchmark::State& state) {
     ExtendedRun(state, LargestExtensions(bench::MixedHundredItems()));
+}
+// The same, then the achieved matrix and the drivers, which the run leaves
+// for the pages that show them.
+void BM_ExtendedRun_LargestWithDrivers(benchmark::State& state) {
+    ExtendedRun(state, LargestExtensions(bench::MixedHundredItems()), true);
 }
 // Only the group, or only the events.
 void BM_ExtendedRun_CorrelationOnly(benchmark::State& state) {
@@ -235,6 +242,7 @@ void BM_RowOrder_Scores(benchmark::State& state) {
 BENCHMARK(BM_WholeRun_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_NoExtensions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtendedRun_LargestWithDrivers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_CorrelationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_EventsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RiskEvents_Hundred)->Unit(benchmark::kMillisecond)->UseRealTime();

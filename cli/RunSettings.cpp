@@ -79,7 +79,7 @@ CompletedRun RunEstimate(const Estimate& estimate, const EstimateExtensions& ext
                               run.Result, run.Outcome, nothing, RunOptions{threads});
     if (run.Status != RunStatus::Completed)
         return run;
-    CompleteOutcome(run.Outcome); // the samples and drivers a plain run leaves for later
+    CompleteOutcome(run.Outcome); // what the run leaves for later: the drivers, the achieved matrix
     run.Figures = ComputeStatisticsFigures(run.Result, *run.Totals, estimate);
     return run;
 }

@@ -208,6 +208,31 @@ std::vector<double> ranksInOrder(const std::vector<int>& order, const std::vecto
     return ranks;
 }
 
+// s[x][y] += the sums of products a[x][r] * b[y][r] over the rows r = first,
+// first + W, ... below end, W lanes of V at a time (end - first a multiple
+// of W): a tile of A by B columns that the product kernels below keep in
+// registers.
+template <int A, int B, typename V, typename T>
+ORV_LANE_INLINE void addTileProducts(const T* const (&a)[A], const T* const (&b)[B], int first,
+                                     int end, V (&s)[A][B]) {
+    constexpr int W = static_cast<int>(sizeof(V) / sizeof(T));
+    const auto load = [](const T* p) {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    for (int r = first; r < end; r += W) {
+        V x[A], y[B];
+        for (int i = 0; i < A; ++i)
+            x[i] = load(a[i] + r);
+        for (int j = 0; j < B; ++j)
+            y[j] = load(b[j] + r);
+        for (int i = 0; i < A; ++i)
+            for (int j = 0; j < B; ++j)
+                s[i][j] += x[i] * y[j];
+    }
+}
+
 // The sums of products of the columns less `centre`, sum over r of
 // (a[r] - c) (b[r] - c), of every pair of columns (k x k, row after row).
 // The rows go a block at a time, centred into a buffer of whole lane groups
@@ -224,37 +249,22 @@ ORV_TARGET_CLONES std::vector<double> centredProducts(const std::vector<const do
     const int columns = (k + 3) / 4 * 4;
     std::vector<double> sums(static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns));
     std::vector<double> block(static_cast<std::size_t>(columns) * kBlock);
-    const auto column = [&](int j) { return block.data() + static_cast<std::size_t>(j) * kBlock; };
-    const auto load = [](const double* p) {
-        V v;
-        __builtin_memcpy(&v, p, sizeof v);
-        return v;
+    const auto column = [&](int j) -> const double* {
+        return block.data() + static_cast<std::size_t>(j) * kBlock;
     };
     for (int first = 0; first < rows; first += kBlock) {
         const int count = std::min(kBlock, rows - first);
         const int padded = (count + 3) / 4 * 4;
         for (int j = 0; j < columns; ++j)
             for (int r = 0; r < padded; ++r)
-                column(j)[r] = j < k && r < count
-                                   ? ranks[static_cast<std::size_t>(j)][first + r] - centre
-                                   : 0.0;
+                block[static_cast<std::size_t>(j) * kBlock + static_cast<std::size_t>(r)] =
+                    j < k && r < count ? ranks[static_cast<std::size_t>(j)][first + r] - centre
+                                       : 0.0;
         for (int i = 0; i < columns; i += 4)
             for (int j = 0; j <= i + 2; j += 2) {
                 V s[4][2] = {};
-                const double *a0 = column(i), *a1 = column(i + 1), *a2 = column(i + 2),
-                             *a3 = column(i + 3), *b0 = column(j), *b1 = column(j + 1);
-                for (int r = 0; r < padded; r += 4) {
-                    const V x0 = load(a0 + r), x1 = load(a1 + r), x2 = load(a2 + r),
-                            x3 = load(a3 + r), y0 = load(b0 + r), y1 = load(b1 + r);
-                    s[0][0] += x0 * y0;
-                    s[0][1] += x0 * y1;
-                    s[1][0] += x1 * y0;
-                    s[1][1] += x1 * y1;
-                    s[2][0] += x2 * y0;
-                    s[2][1] += x2 * y1;
-                    s[3][0] += x3 * y0;
-                    s[3][1] += x3 * y1;
-                }
+                addTileProducts<4, 2>({column(i), column(i + 1), column(i + 2), column(i + 3)},
+                                      {column(j), column(j + 1)}, 0, padded, s);
                 for (int x = 0; x < 4; ++x)
                     for (int y = 0; y < 2; ++y)
                         sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(columns) +
@@ -317,39 +327,151 @@ ORV_TARGET_CLONES RankSums rankSums(const double* a, const double* b, std::size_
     return s;
 }
 
-// m = m b for an n x k matrix m and a k x k matrix b (both column after
-// column), 8 rows at a time into a panel and back.  Each element is the sum
-// over p = 0 .. k - 1 in that order, one lane per row, so the result does
-// not depend on the instruction set.
-ORV_TARGET_CLONES void multiplyRowsInPlace(double* m, int n, int k, const double* b) {
-    using V = lanes::VD<4>;
-    constexpr int kRows = 8;
+// The lanes of the score kernels: 8 floats, and 16 where the processor has
+// 512-bit vectors.
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef float Floats16 __attribute__((vector_size(64)));
+
+#ifdef ORV_THREAD_SANITIZER
+#define ORV_AVX512
+bool haveAvx512() {
+    return false;
+}
+#else
+#define ORV_AVX512 __attribute__((target("avx512f")))
+bool haveAvx512() {
+    static const bool have = __builtin_cpu_supports("avx512f");
+    return have;
+}
+#endif
+
+// The sums of products s_i . s_j of every pair of score columns (k x k, row
+// after row).  The rows go 16 at a time in float lanes (row r in lane
+// r mod 16), each block of 512 rows summed in floats and the blocks' sums
+// added in doubles; the rows after the last whole group of 16 are added one
+// at a time at the end.  The tiles of A x B columns only choose which sums
+// are made together: the order of the additions of each sum is fixed,
+// whatever the instruction set.  Columns past k are read from `zero`.
+template <int A, int B>
+ORV_LANE_INLINE std::vector<double> scoreProductsIn(const std::vector<const float*>& columns,
+                                                    int rows, const float* zero) {
+    constexpr int kBlock = 512;
+    const int k = static_cast<int>(columns.size());
     const int padded = (k + 3) / 4 * 4;
+    std::vector<const float*> c(columns);
+    c.resize(static_cast<std::size_t>(padded), zero);
+    const auto at = [&](int i, int j) -> std::size_t {
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(padded) +
+               static_cast<std::size_t>(j);
+    };
+    std::vector<double> sums(static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded));
+    const int whole = rows / 16 * 16;
+    for (int first = 0; first < whole; first += kBlock) {
+        const int end = std::min(whole, first + kBlock);
+        for (int i = 0; i < padded; i += A)
+            for (int j = 0; j < i + A; j += B) {
+                Floats16 s[A][B] = {};
+                const float* a[A];
+                const float* b[B];
+                for (int x = 0; x < A; ++x)
+                    a[x] = c[static_cast<std::size_t>(i + x)];
+                for (int y = 0; y < B; ++y)
+                    b[y] = c[static_cast<std::size_t>(j + y)];
+                addTileProducts<A, B>(a, b, first, end, s);
+                for (int x = 0; x < A; ++x)
+                    for (int y = 0; y < B; ++y) {
+                        const Floats16 v = s[x][y];
+                        double lanes[16];
+                        for (int l = 0; l < 16; ++l)
+                            lanes[l] = v[l];
+                        for (int width = 8; width > 0; width /= 2)
+                            for (int l = 0; l < width; ++l)
+                                lanes[l] += lanes[l + width];
+                        sums[at(i + x, j + y)] += lanes[0];
+                    }
+            }
+    }
+    std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j <= i; ++j) {
+            double sum = sums[at(i, j)];
+            for (int r = whole; r < rows; ++r)
+                sum += double(c[i][r]) * c[j][r];
+            products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
+                     static_cast<std::size_t>(j)] =
+                products[static_cast<std::size_t>(j) * static_cast<std::size_t>(k) +
+                         static_cast<std::size_t>(i)] = sum;
+        }
+    return products;
+}
+
+ORV_AVX512 std::vector<double> scoreProductsWide(const std::vector<const float*>& columns, int rows,
+                                                 const float* zero) {
+    return scoreProductsIn<4, 4>(columns, rows, zero);
+}
+
+ORV_TARGET_CLONES std::vector<double> scoreProductsNarrow(const std::vector<const float*>& columns,
+                                                          int rows, const float* zero) {
+    return scoreProductsIn<2, 2>(columns, rows, zero);
+}
+
+std::vector<double> scoreProducts(const std::vector<const float*>& columns, int rows,
+                                  const float* zero) {
+    return haveAvx512() ? scoreProductsWide(columns, rows, zero)
+                        : scoreProductsNarrow(columns, rows, zero);
+}
+
+// m = m b for an n x k matrix m and a k x k matrix b (both column after
+// column, floats), 2 W rows at a time into a panel and back.  Column c of b
+// is zero below row height[c] - 1, so its sums stop there: the columns go
+// four at a time in the order of their heights, each four summing to the
+// greatest of their heights (the zeros past a column's own height add
+// nothing).  Each element is the sum over p in increasing order, one lane
+// per row, so the result does not depend on the lanes' width or the
+// instruction set.
+template <typename V>
+ORV_LANE_INLINE void multiplyScoresIn(float* m, int n, int k, const float* b,
+                                      const std::vector<int>& height) {
+    constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
+    constexpr int kRows = 2 * W;
     const auto size = static_cast<std::size_t>(k);
-    std::vector<double> factor(static_cast<std::size_t>(padded) * size, 0.0);
-    std::copy(b, b + size * size, factor.begin());
-    std::vector<double> panel(size * kRows), out(static_cast<std::size_t>(padded) * kRows);
-    const auto load = [](const double* p) {
+    std::vector<int> byHeight(size);
+    std::iota(byHeight.begin(), byHeight.end(), 0);
+    std::stable_sort(byHeight.begin(), byHeight.end(), [&](int x, int y) {
+        return height[static_cast<std::size_t>(x)] < height[static_cast<std::size_t>(y)];
+    });
+    const int padded = (k + 3) / 4 * 4;
+    // The factor's columns in that order, padded with zero columns.
+    std::vector<float> factor(static_cast<std::size_t>(padded) * size, 0.0f);
+    std::vector<int> tileHeight(static_cast<std::size_t>(padded / 4), 0);
+    for (std::size_t c = 0; c < size; ++c) {
+        const auto source = static_cast<std::size_t>(byHeight[c]);
+        std::copy(b + source * size, b + (source + 1) * size, factor.begin() + c * size);
+        tileHeight[c / 4] = std::max(tileHeight[c / 4], height[source]);
+    }
+    std::vector<float> panel(size * kRows), out(static_cast<std::size_t>(padded) * kRows);
+    const auto load = [](const float* p) {
         V v;
         __builtin_memcpy(&v, p, sizeof v);
         return v;
     };
-    const auto store = [](double* p, V v) { __builtin_memcpy(p, &v, sizeof v); };
+    const auto store = [](float* p, V v) { __builtin_memcpy(p, &v, sizeof v); };
     for (int first = 0; first < n; first += kRows) {
         const int count = std::min(kRows, n - first);
-        for (std::size_t p = 0; p < size; ++p)
+        for (std::size_t p = 0; p < size; ++p) {
+            const float* from = m + p * static_cast<std::size_t>(n) + first;
+            float* to = panel.data() + p * kRows;
             for (int l = 0; l < kRows; ++l)
-                panel[p * kRows + static_cast<std::size_t>(l)] =
-                    l < count
-                        ? m[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(first + l)]
-                        : 0.0;
+                to[l] = l < count ? from[l] : 0.0f;
+        }
         for (int j = 0; j < padded; j += 4) {
             V s[4][2] = {};
-            const double* c0 = factor.data() + static_cast<std::size_t>(j) * size;
-            const double *c1 = c0 + size, *c2 = c1 + size, *c3 = c2 + size;
-            for (std::size_t p = 0; p < size; ++p) {
+            const float* c0 = factor.data() + static_cast<std::size_t>(j) * size;
+            const float *c1 = c0 + size, *c2 = c1 + size, *c3 = c2 + size;
+            const auto h = static_cast<std::size_t>(tileHeight[static_cast<std::size_t>(j / 4)]);
+            for (std::size_t p = 0; p < h; ++p) {
                 const V x0 = load(panel.data() + p * kRows),
-                        x1 = load(panel.data() + p * kRows + 4);
+                        x1 = load(panel.data() + p * kRows + W);
                 s[0][0] += x0 * c0[p];
                 s[0][1] += x1 * c0[p];
                 s[1][0] += x0 * c1[p];
@@ -361,14 +483,52 @@ ORV_TARGET_CLONES void multiplyRowsInPlace(double* m, int n, int k, const double
             }
             for (int c = 0; c < 4; ++c) {
                 store(out.data() + static_cast<std::size_t>(j + c) * kRows, s[c][0]);
-                store(out.data() + static_cast<std::size_t>(j + c) * kRows + 4, s[c][1]);
+                store(out.data() + static_cast<std::size_t>(j + c) * kRows + W, s[c][1]);
             }
         }
-        for (std::size_t j = 0; j < size; ++j)
+        for (std::size_t c = 0; c < size; ++c) {
+            float* to =
+                m + static_cast<std::size_t>(byHeight[c]) * static_cast<std::size_t>(n) + first;
+            const float* from = out.data() + c * kRows;
             for (int l = 0; l < count; ++l)
-                m[j * static_cast<std::size_t>(n) + static_cast<std::size_t>(first + l)] =
-                    out[j * kRows + static_cast<std::size_t>(l)];
+                to[l] = from[l];
+        }
     }
+}
+
+ORV_AVX512 void multiplyScoresWide(float* m, int n, int k, const float* b,
+                                   const std::vector<int>& height) {
+    multiplyScoresIn<Floats16>(m, n, k, b, height);
+}
+
+ORV_TARGET_CLONES void multiplyScoresNarrow(float* m, int n, int k, const float* b,
+                                            const std::vector<int>& height) {
+    multiplyScoresIn<Floats8>(m, n, k, b, height);
+}
+
+void multiplyScores(float* m, int n, int k, const float* b, const std::vector<int>& height) {
+    if (haveAvx512())
+        multiplyScoresWide(m, n, k, b, height);
+    else
+        multiplyScoresNarrow(m, n, k, b, height);
+}
+
+// Van der Waerden's scores of n rows, the normal quantiles of 1/(n+1) ..
+// n/(n+1): the upper half the negated lower half, so that they sum to 0.
+std::vector<float> vanDerWaerdenScores(int n) {
+    std::vector<float> scores(static_cast<std::size_t>(n), 0.0f);
+    for (int i = 0; i < n / 2; ++i) {
+        const auto v = static_cast<float>(normalQuantile((i + 1.0) / (n + 1.0)));
+        scores[static_cast<std::size_t>(i)] = v;
+        scores[static_cast<std::size_t>(n - 1 - i)] = -v;
+    }
+    return scores;
+}
+
+// The row order of a column of scores.
+std::vector<int> scoreOrder(const float* column, int n) {
+    const std::vector<double> values(column, column + n);
+    return RowOrder(values.data(), n);
 }
 
 } // namespace
@@ -428,61 +588,90 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target) {
 }
 
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
-                           std::uint64_t streamSeed, std::vector<std::vector<double>>* ranks) {
+                           std::uint64_t streamSeed, std::vector<std::vector<int>>* orders) {
     const int k = static_cast<int>(columns.size());
+    if (orders != nullptr)
+        orders->clear();
     if (k < 2 || rows < 2) {
-        if (ranks != nullptr) {
-            ranks->clear();
+        if (orders != nullptr)
             for (const double* column : columns)
-                ranks->push_back(AverageRanks(column, rows));
-        }
+                orders->push_back(RowOrder(column, rows));
         return;
     }
-    VectorXd scores(rows);
-    for (int i = 0; i < rows; ++i)
-        scores(i) = normalQuantile((i + 1.0) / (rows + 1.0));
+    const auto n = static_cast<std::size_t>(rows);
+    const std::vector<float> scores = vanDerWaerdenScores(rows);
 
-    // Each column its own random order of the scores.
+    // Each column's scores give the r-th smallest value's row the r-th
+    // score: the samples are independent, so their ranks are independent
+    // random orders of the scores.  A column of one value has no such order;
+    // it takes one from the stream.
     SplitMix64 stream(streamSeed);
-    MatrixXd m(rows, k);
+    const auto m = std::make_unique_for_overwrite<float[]>(n * static_cast<std::size_t>(k));
+    std::vector<std::vector<int>> valueOrders(static_cast<std::size_t>(k));
     for (int j = 0; j < k; ++j) {
-        m.col(j) = scores;
-        for (int i = rows - 1; i > 0; --i)
-            std::swap(m(i, j),
-                      m(static_cast<int>(stream.Below(static_cast<std::uint32_t>(i + 1))), j));
+        const double* column = columns[static_cast<std::size_t>(j)];
+        float* score = m.get() + static_cast<std::size_t>(j) * n;
+        std::vector<int>& order = valueOrders[static_cast<std::size_t>(j)];
+        order = RowOrder(column, rows);
+        if (column[order.front()] != column[order.back()]) {
+            for (std::size_t r = 0; r < n; ++r)
+                score[order[r]] = scores[r];
+        } else {
+            std::copy(scores.begin(), scores.end(), score);
+            for (int i = rows - 1; i > 0; --i)
+                std::swap(score[i], score[stream.Below(static_cast<std::uint32_t>(i + 1))]);
+        }
     }
 
     // Take out the chance correlation of the scores (T = Q Q^T), then put in
     // the target's (C = F F^T): M* = M Q^-T F^T.
-    std::vector<const double*> scoreColumns;
+    std::vector<const float*> scoreColumns;
     for (int j = 0; j < k; ++j)
-        scoreColumns.push_back(m.col(j).data());
+        scoreColumns.push_back(m.get() + static_cast<std::size_t>(j) * n);
+    double norm = 0;
+    for (float v : scores)
+        norm += double(v) * v;
+    const std::vector<float> zero(n, 0.0f);
     const MatrixXd t =
-        Eigen::Map<const MatrixXd>(centredProducts(scoreColumns, rows, 0).data(), k, k) /
-        scores.squaredNorm();
+        Eigen::Map<const MatrixXd>(scoreProducts(scoreColumns, rows, zero.data()).data(), k, k) /
+        norm;
     const Eigen::LLT<MatrixXd> q(t);
     const MatrixXd f = semiDefiniteFactor(toEigen(used));
     MatrixXd b = f.transpose();
     if (q.info() == Eigen::Success)
         b = q.matrixU().solve(b); // Q^-T F^T
-    multiplyRowsInPlace(m.data(), rows, k, b.data());
-    const MatrixXd& target = m;
+    std::vector<float> factor(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+    std::vector<int> height(static_cast<std::size_t>(k), 0);
+    for (int c = 0; c < k; ++c)
+        for (int p = 0; p < k; ++p) {
+            const auto v = static_cast<float>(b(p, c));
+            factor[static_cast<std::size_t>(c) * static_cast<std::size_t>(k) +
+                   static_cast<std::size_t>(p)] = v;
+            if (v != 0)
+                height[static_cast<std::size_t>(c)] = p + 1;
+        }
+    multiplyScores(m.get(), rows, k, factor.data(), height);
 
-    std::vector<double> sorted(static_cast<std::size_t>(rows));
-    if (ranks != nullptr)
-        ranks->clear();
+    // The r-th smallest value goes to the row of the r-th smallest of M*'s
+    // column.
+    std::vector<double> values(n);
     for (int j = 0; j < k; ++j) {
         double* column = columns[static_cast<std::size_t>(j)];
-        const std::vector<int> valueOrder = RowOrder(column, rows);
-        for (int r = 0; r < rows; ++r)
-            sorted[static_cast<std::size_t>(r)] = column[valueOrder[static_cast<std::size_t>(r)]];
-        const std::vector<int> order = RowOrder(target.col(j).data(), rows);
-        for (int r = 0; r < rows; ++r)
-            column[order[static_cast<std::size_t>(r)]] = sorted[static_cast<std::size_t>(r)];
-        // The column now holds its r-th smallest value in row order[r].
-        if (ranks != nullptr)
-            ranks->push_back(ranksInOrder(order, sorted));
+        std::copy(column, column + rows, values.begin());
+        const std::vector<int>& valueOrder = valueOrders[static_cast<std::size_t>(j)];
+        std::vector<int> order = scoreOrder(m.get() + static_cast<std::size_t>(j) * n, rows);
+        for (std::size_t r = 0; r < n; ++r)
+            column[order[r]] = values[static_cast<std::size_t>(valueOrder[r])];
+        if (orders != nullptr)
+            orders->push_back(std::move(order));
     }
+}
+
+std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order) {
+    std::vector<double> sorted(order.size());
+    for (std::size_t r = 0; r < order.size(); ++r)
+        sorted[r] = values[order[r]];
+    return ranksInOrder(order, sorted);
 }
 
 std::vector<double> AverageRanks(const double* values, int n) {

@@ -62,16 +62,21 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target);
 // Reorders each column's values across the rows (Iman and Conover,
 // Commun. Statist. B11 (1982) 311-334) so that the rank correlation of the
 // columns approaches `used`; no value changes, each column keeps its own
-// values.  The scores are van der Waerden's, permuted per column from a
-// stream derived from `streamSeed`; the scores' own sample correlation is
-// removed before the target's factor is applied.  `columns[j]` points to
-// `rows` values.  \pre used is a correlation matrix of columns.size() (as
-// NearestCorrelationMatrix leaves it), rows >= 2.  With `ranks`, it is
-// left with the average ranks of each column's values after the reordering
-// (AverageRanks of each column, without sorting it again).
+// values.  The scores are van der Waerden's, given to each column's rows in
+// the order of its own values (a column of one value takes a random order
+// from a stream derived from `streamSeed`); the scores' own sample
+// correlation is removed before the target's factor is applied.
+// `columns[j]` points to `rows` values.  \pre used is a correlation matrix
+// of columns.size() (as NearestCorrelationMatrix leaves it), rows >= 2.
+// With `orders`, (*orders)[j][r] is left with the row that holds column j's
+// r-th smallest value after the reordering (RanksInOrder gives its ranks).
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
                            std::uint64_t streamSeed,
-                           std::vector<std::vector<double>>* ranks = nullptr);
+                           std::vector<std::vector<int>>* orders = nullptr);
+
+// The average ranks of `values`, given `order`, the rows from the smallest
+// value to the largest (as RowOrder gives it).
+std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order);
 
 // The rows 0 .. n - 1 in the order of their values, smallest first, equal
 // values by row (-0 before +0; no NaN).

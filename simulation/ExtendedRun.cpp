@@ -81,7 +81,7 @@ GeneratorTrack sampleItems(const Estimate& estimate, int n, std::uint32_t start,
 
 void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
                RunSamples& samples, CorrelationOutcome& outcome,
-               std::vector<std::vector<double>>& ranks) {
+               std::vector<std::vector<int>>& orders) {
     const CorrelationTarget target = BuildCorrelationTarget(extensions.Correlations);
     outcome.Items = target.Items;
     outcome.Requested = target.Requested;
@@ -98,7 +98,7 @@ void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
         columns.push_back(samples.Items.data() +
                           static_cast<std::size_t>(item - 1) * static_cast<std::size_t>(n));
     InduceRankCorrelation(columns, n, outcome.Used,
-                          StreamSeed(start, StreamPurpose::CorrelationScores, 0), &ranks);
+                          StreamSeed(start, StreamPurpose::CorrelationScores, 0), &orders);
 }
 
 // Every item and event with the rank correlation of its samples with the
@@ -164,13 +164,17 @@ void sumTotals(RunSamples& samples) {
         addColumn(samples.Totals.data(), samples.Event(e), n);
 }
 
-RunSamples emptySamples(const Estimate& estimate, const EstimateExtensions& extensions, int n) {
-    RunSamples s;
+// Columns for the samples of a run, in the memory of `reuse`.
+RunSamples emptySamples(const Estimate& estimate, const EstimateExtensions& extensions, int n,
+                        RunSamples reuse) {
+    RunSamples s = std::move(reuse);
     s.Iterations = n;
     s.ItemCount = estimate.ItemCount;
     s.EventCount = static_cast<int>(extensions.RiskEvents.size());
-    s.Items.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.ItemCount), 0.0);
-    s.Events.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.EventCount), 0.0);
+    // Every sample is written by the sampling: the items' by sampleItems,
+    // the events' (0 where an event does not occur) by SampleRiskEvents.
+    s.Items.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.ItemCount));
+    s.Events.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(s.EventCount));
     return s;
 }
 
@@ -194,12 +198,30 @@ void CompleteOutcome(ExtendedOutcome& outcome) {
     if (!outcome.PendingEstimate)
         return;
     const Estimate& estimate = *outcome.PendingEstimate;
-    const int n = outcome.PendingIterations;
-    outcome.Samples = emptySamples(estimate, {}, n);
-    sampleItems(estimate, n, outcome.PendingStart, outcome.Samples);
-    sumTotals(outcome.Samples);
-    outcome.Drivers = RankDrivers(estimate, {}, outcome.Samples);
+    const EstimateExtensions& extensions = outcome.PendingExtensions;
+    if (outcome.PendingSamples) {
+        const int n = outcome.PendingIterations;
+        outcome.Samples = emptySamples(estimate, {}, n, std::move(outcome.Spare.Samples));
+        sampleItems(estimate, n, outcome.PendingStart, outcome.Samples);
+        sumTotals(outcome.Samples);
+    }
+    const int n = outcome.Samples.Iterations;
+    std::vector<std::vector<double>> correlatedRanks;
+    for (std::size_t i = 0; i < outcome.PendingOrders.size(); ++i)
+        correlatedRanks.push_back(RanksInOrder(
+            outcome.Samples.Item(outcome.Correlation.Items[i] - 1), outcome.PendingOrders[i]));
+    if (outcome.HasCorrelation) {
+        std::vector<const double*> correlated;
+        for (const std::vector<double>& r : correlatedRanks)
+            correlated.push_back(r.data());
+        outcome.Correlation.Achieved = CorrelationOfRankColumns(correlated, n);
+    }
+    outcome.Drivers = rankDrivers(estimate, extensions, outcome.Samples, outcome.Correlation.Items,
+                                  correlatedRanks);
     outcome.PendingEstimate.reset();
+    outcome.PendingExtensions = {};
+    outcome.PendingSamples = false;
+    outcome.PendingOrders.clear();
 }
 
 RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensions& extensions,
@@ -219,20 +241,21 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
         if (status != RunStatus::Completed)
             return status;
         fresh.PendingEstimate = estimate;
+        fresh.PendingSamples = true;
         fresh.PendingIterations = settings.Iterations;
         fresh.PendingStart = start;
+        fresh.Spare.Samples = std::move(outcome.Samples);
         outcome = std::move(fresh);
         return status;
     }
-    fresh.Samples = emptySamples(estimate, extensions, n);
+    fresh.Samples = emptySamples(estimate, extensions, n, std::move(outcome.Spare.Samples));
 
     const GeneratorTrack track = sampleItems(estimate, n, start, fresh.Samples);
     SampleRiskEvents(extensions.RiskEvents, n, start, fresh.Samples.Events.data(),
                      fresh.RiskEvents);
     fresh.HasCorrelation = !extensions.Correlations.empty();
-    std::vector<std::vector<double>> correlatedRanks;
     if (fresh.HasCorrelation)
-        correlate(extensions, n, start, fresh.Samples, fresh.Correlation, correlatedRanks);
+        correlate(extensions, n, start, fresh.Samples, fresh.Correlation, fresh.PendingOrders);
     sumTotals(fresh.Samples);
 
     for (int i = 1; i <= n; ++i) {
@@ -253,14 +276,9 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
     const RunStatus status = FinishRun(estimate, settings, store, result, callback);
     if (status != RunStatus::Completed)
         return status;
-    if (fresh.HasCorrelation) {
-        std::vector<const double*> correlated;
-        for (const std::vector<double>& r : correlatedRanks)
-            correlated.push_back(r.data());
-        fresh.Correlation.Achieved = CorrelationOfRankColumns(correlated, n);
-    }
-    fresh.Drivers =
-        rankDrivers(estimate, extensions, fresh.Samples, fresh.Correlation.Items, correlatedRanks);
+    fresh.PendingEstimate = estimate;
+    fresh.PendingExtensions = extensions;
+    fresh.Spare.Samples = std::move(outcome.Samples);
     outcome = std::move(fresh);
     return status;
 }

@@ -12,8 +12,10 @@
 
 #include "core/ExtendedEstimate.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -43,13 +45,27 @@ struct DriverEntry {
     double ContributionToVariance = 0; // percent: RankCorrelation^2 over the sum of all squares
 };
 
+// An allocator whose elements start uninitialised (resize and the size
+// constructor leave them for the code that fills them), for the columns of
+// samples that the run writes whole.
+template <typename T> struct FillLaterAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = FillLaterAllocator<U>; };
+    FillLaterAllocator() = default;
+    template <typename U> FillLaterAllocator(const FillLaterAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using SampleColumns = std::vector<double, FillLaterAllocator<double>>;
+
 // Every sample of a run, in iteration order.
 struct RunSamples {
     int Iterations = 0;
     int ItemCount = 0;
     int EventCount = 0;
-    std::vector<double> Items;  // item j (0-based) of iteration i at j * Iterations + i
-    std::vector<double> Events; // event e's impact (0 when it did not occur), likewise
+    SampleColumns Items;        // item j (0-based) of iteration i at j * Iterations + i
+    SampleColumns Events;       // event e's impact (0 when it did not occur), likewise
     std::vector<double> Totals; // the total of iteration i
 
     const double* Item(int j) const {
@@ -60,6 +76,22 @@ struct RunSamples {
     }
 };
 
+// Columns of samples that a run no longer shows, kept for the next run to
+// write into, so that a rerun finds its memory ready.  Not a result: a copy
+// of an outcome starts without them.
+struct SpareSamples {
+    RunSamples Samples;
+
+    SpareSamples() = default;
+    SpareSamples(const SpareSamples&) {}
+    SpareSamples& operator=(const SpareSamples&) {
+        Samples = {};
+        return *this;
+    }
+    SpareSamples(SpareSamples&&) noexcept = default;
+    SpareSamples& operator=(SpareSamples&&) noexcept = default;
+};
+
 struct ExtendedOutcome {
     bool HasCorrelation = false;
     CorrelationOutcome Correlation;
@@ -67,17 +99,27 @@ struct ExtendedOutcome {
     std::vector<DriverEntry> Drivers;         // largest |RankCorrelation| first
     RunSamples Samples;
 
-    // A run without extensions leaves its samples and drivers to
-    // CompleteOutcome: the estimate as run, its iterations and the generator
-    // state it started from.
+    // What CompleteOutcome still has to work out: the achieved matrix and
+    // the drivers of any run, and the samples of a run without extensions,
+    // which the plain run does not keep.  PendingEstimate is the estimate
+    // as run; PendingStart the generator state it started from;
+    // PendingOrders each correlated item's row order after the reordering
+    // (InduceRankCorrelation).
     std::optional<Estimate> PendingEstimate;
+    EstimateExtensions PendingExtensions;
+    bool PendingSamples = false;
     std::uint16_t PendingIterations = 0;
     std::uint32_t PendingStart = 0;
+    std::vector<std::vector<int>> PendingOrders;
+
+    // The samples of the run before this one (their memory only).
+    SpareSamples Spare;
 };
 
-// Draws a run's samples again when it left them pending (the same draws as
-// the run, from its start state; no generator of the program's is touched)
-// and ranks its drivers.  Nothing to do for an outcome that has them.
+// Works out what a run left pending: a run without extensions has its
+// samples drawn again (the same draws as the run, from its start state; no
+// generator of the program's is touched); every run then gets its achieved
+// matrix and its drivers.  Nothing to do for an outcome that has them.
 void CompleteOutcome(ExtendedOutcome& outcome);
 
 // Ranks every item and event by the rank correlation of its samples with
@@ -87,7 +129,8 @@ std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExt
 
 // The whole run.  With empty extensions it is RunSimulation itself (the same
 // totals and generator state, `options` as there); the outcome then leaves
-// the samples and drivers pending (CompleteOutcome).  With extensions the
+// the samples pending.  Every run leaves the achieved matrix and the drivers
+// pending (CompleteOutcome), as analysis for the pages that show them.  With extensions the
 // sampling runs on one thread; the callback sees every multiple of 100 as
 // the totals are stored, and a stop at iteration i leaves the generator as i
 // iterations of the plain run leave it.  The outcome is replaced only when

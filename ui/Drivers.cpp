@@ -65,7 +65,7 @@ TDriversPage::TDriversPage(MainState& state, QWidget* parent) : QWidget(parent),
 }
 
 void TDriversPage::showEvent(QShowEvent* event) {
-    // A run without extensions ranks its drivers when they are first looked at.
+    // A run ranks its drivers when they are first looked at.
     if (state_.HasResult)
         CompleteOutcome(state_.Outcome);
     lblAdjusted->setText(state_.HasResult ? QString::fromStdString(CorrelationAdjustmentText(

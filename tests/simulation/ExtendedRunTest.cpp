@@ -263,6 +263,29 @@ TEST(ExtendedRun, AchievedRankCorrelationsLieNearTheTarget) {
     }
 }
 
+// A constant item has no order of its own to give its scores; in a group it
+// takes a random one and leaves the others' correlation as asked.
+TEST(ExtendedRun, AConstantItemInAGroupLeavesTheOthersCorrelated) {
+    const Estimate e = MixedEstimate(7); // item 4 is a constant
+    EstimateExtensions x;
+    x.Correlations = {{{3, 4, 5, 6}, 0.6}};
+    const RunOf r = Extended(e, x, 40000, 77);
+    ASSERT_EQ(r.Status, RunStatus::Completed);
+    const CorrelationOutcome& o = r.Outcome.Correlation;
+    ASSERT_EQ(o.Items, (std::vector<int>{3, 4, 5, 6}));
+    for (int i : {0, 2, 3})
+        for (int j : {0, 2, 3}) {
+            if (i != j) {
+                EXPECT_NEAR(o.Achieved.At(i, j), 0.6, 0.03) << i << "," << j;
+            }
+        }
+    for (int j : {0, 2, 3})
+        EXPECT_EQ(o.Achieved.At(1, j), 0); // no spread, no correlation
+    const RunOf plain = Extended(e, {}, 40000, 77);
+    EXPECT_EQ(Column(r.Outcome.Samples.Item(3), 40000),
+              Column(plain.Outcome.Samples.Item(3), 40000));
+}
+
 TEST(ExtendedRun, AnInconsistentTargetIsReplacedByTheNearestAndReached) {
     const Estimate e = MixedEstimate(3);
     EstimateExtensions x;
@@ -335,6 +358,50 @@ TEST(ExtendedRun, AStopLeavesTheGeneratorWhereThePlainRunWould) {
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(r.Seed, referenceSeed);
     EXPECT_TRUE(r.Outcome.Drivers.empty());
+}
+
+// A rerun writes into the memory of the run before the one it replaces:
+// whatever ran before, into the same outcome, it gives what it gives into a
+// new one, and a stopped run leaves the outcome as it was.
+TEST(ExtendedRun, ARerunIntoTheSameOutcomeIsARunIntoANewOne) {
+    const Estimate big = MixedEstimate(12), small = MixedEstimate(5);
+    EstimateExtensions events;
+    events.RiskEvents = {Event(0.5, 10, 20, 40), Event(0.2, 1, 2, 3), Event(1, 5, 6, 7)};
+    EstimateExtensions group;
+    group.Correlations = {{{1, 2, 4}, 0.6}};
+    group.RiskEvents = {Event(0.05, 100, 200, 400)};
+    struct Step {
+        const Estimate* estimate;
+        const EstimateExtensions* extensions;
+        std::uint16_t iterations;
+    };
+    const EstimateExtensions none;
+    const Step steps[] = {{&big, &events, 6000}, {&small, &group, 3000}, {&small, &none, 4000},
+                          {&big, &group, 5000},  {&big, &events, 2000},  {&small, &events, 6000}};
+    ExtendedOutcome reused;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.iterations);
+        ResultStore store;
+        SimulationResult result;
+        RandomSeed seed{4321};
+        ASSERT_EQ(RunExtendedSimulation(*step.estimate, *step.extensions, Settings(step.iterations),
+                                        seed, store, result, reused, {}),
+                  RunStatus::Completed);
+        CompleteOutcome(reused);
+        const RunOf fresh = Extended(*step.estimate, *step.extensions, step.iterations, 4321);
+        EXPECT_EQ(reused.Samples.Items, fresh.Outcome.Samples.Items);
+        EXPECT_EQ(reused.Samples.Events, fresh.Outcome.Samples.Events);
+        EXPECT_EQ(reused.Samples.Totals, fresh.Outcome.Samples.Totals);
+        EXPECT_EQ(reused.Drivers.size(), fresh.Outcome.Drivers.size());
+    }
+    const std::vector<double> totals = reused.Samples.Totals;
+    ResultStore store;
+    SimulationResult result;
+    RandomSeed seed{4321};
+    EXPECT_EQ(RunExtendedSimulation(big, group, Settings(5000), seed, store, result, reused,
+                                    [](const RunProgress&) { return true; }),
+              RunStatus::Stopped);
+    EXPECT_EQ(reused.Samples.Totals, totals);
 }
 
 } // namespace

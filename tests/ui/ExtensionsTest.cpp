@@ -293,9 +293,15 @@ private slots:
         SetSeed(s.Generator, 5);
         f.form->btnAnalyzeClick();
         QVERIFY(s.HasResult);
-        QCOMPARE(s.Outcome.Drivers.size(), std::size_t{5});
-        const std::vector<DriverEntry> drivers = s.Outcome.Drivers;
+        // Ranked when the page is first shown, as after a plain run.
+        QVERIFY(s.Outcome.Drivers.empty());
         QTabBar* tabs = f.form->StatsForm->TabSet1;
+        f.form->StatsForm->show();
+        tabs->setCurrentIndex(tabs->count() - 1);
+        QCOMPARE(s.Outcome.Drivers.size(), std::size_t{5});
+        f.form->StatsForm->hide();
+        tabs->setCurrentIndex(0);
+        const std::vector<DriverEntry> drivers = s.Outcome.Drivers;
         QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("D&rivers"));
         // A run whose correlations could not all hold says so on the page.
         s.Extensions.Correlations = {{{1, 2}, 0.9}, {{2, 3}, 0.9}, {{1, 3}, -0.9}};
