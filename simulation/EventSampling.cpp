@@ -171,7 +171,7 @@ RiskEventOutcome sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, i
     const SamplingItem item = MakeSamplingItem(event.Impact);
     const std::uint64_t threshold = OccurrenceThreshold(event.Probability);
     const int draws = UniformsPerSample(event.Impact);
-    const auto perIteration = static_cast<std::uint64_t>(1 + draws);
+    const std::uint64_t perIteration = 1 + static_cast<std::uint64_t>(draws);
     const StreamPositions at{streamSeed + SplitMix64::kIncrement,
                              perIteration * SplitMix64::kIncrement};
     std::int32_t occurrences = 0;
@@ -206,6 +206,7 @@ RiskEventOutcome sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, i
 void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t start,
                       double* impacts, std::vector<RiskEventOutcome>& outcomes) {
     outcomes.clear();
+    outcomes.reserve(events.size());
     for (std::size_t e = 0; e < events.size(); ++e)
         outcomes.push_back(sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n,
                                        impacts + e * static_cast<std::size_t>(n)));
