@@ -78,15 +78,24 @@ template <typename Float>
     const bool belowZero = lowest < -1 && highest >= -1, aboveZero = lowest <= 0 && highest > 0;
     if (!belowZero && !aboveZero)
         return range;
-    S largestNegative = kLeast, smallestFromZero = kMost; // below -0, from -0 up
-    S largestToZero = kLeast, smallestPositive = kMost;   // up to +0, above +0
+    // The values closest to zero on either side, and which zeros there are,
+    // found on the values themselves: their minimum and maximum are single
+    // instructions in vector lanes, a 64-bit key's are not.
+    constexpr Float kInfinity = std::numeric_limits<Float>::infinity();
+    Float closestNegative = -kInfinity, closestPositive = kInfinity;
+    U negativeZero = 0, positiveZero = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const S key = signedKey(values[i]);
-        largestNegative = std::max(largestNegative, key < -1 ? key : kLeast);
-        smallestFromZero = std::min(smallestFromZero, key >= -1 ? key : kMost);
-        largestToZero = std::max(largestToZero, key <= 0 ? key : kLeast);
-        smallestPositive = std::min(smallestPositive, key > 0 ? key : kMost);
+        const Float x = values[i];
+        const auto bits = std::bit_cast<S>(x);
+        closestNegative = std::max(closestNegative, x < 0 ? x : -kInfinity);
+        closestPositive = std::min(closestPositive, x > 0 ? x : kInfinity);
+        negativeZero |= static_cast<U>(bits == kLeast);
+        positiveZero |= static_cast<U>(bits == 0);
     }
+    const S largestNegative = signedKey(closestNegative),
+            smallestPositive = signedKey(closestPositive);
+    const S smallestFromZero = negativeZero != 0 ? -1 : positiveZero != 0 ? 0 : smallestPositive;
+    const S largestToZero = positiveZero != 0 ? 0 : negativeZero != 0 ? -1 : largestNegative;
     if (belowZero && smallestFromZero <= 0) // with zeros only
         range.BelowZero = distance(largestNegative, smallestFromZero) - 1;
     if (aboveZero)
