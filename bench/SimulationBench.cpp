@@ -6,6 +6,7 @@
 #include "simulation/Correlation.h"
 #include "simulation/EventSampling.h"
 #include "simulation/ExtendedRun.h"
+#include "simulation/RowOrder.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
 
@@ -203,11 +204,16 @@ void BM_RiskEvents_Hundred(benchmark::State& state) {
 // The row order of one column of 40000 values, the step behind every rank
 // of the extended run: an item's samples (on the stored real's grid), an
 // event's impacts (0 where it does not occur) and a column of scores (any
-// double, both signs).
-void RowOrderOf(benchmark::State& state, const std::vector<double>& column) {
+// double, both signs; as floats too), into caller-owned memory with working
+// space kept between calls, as the run sorts its columns.
+template <typename T> void RowOrderOf(benchmark::State& state, const std::vector<T>& column) {
+    const int n = static_cast<int>(column.size());
+    std::vector<int> order(column.size());
+    RowOrderScratch scratch;
     for (auto _ : state) {
-        std::vector<int> order = RowOrder(column.data(), static_cast<int>(column.size()));
-        benchmark::DoNotOptimize(order);
+        RowOrder(column.data(), n, order.data(), scratch);
+        benchmark::DoNotOptimize(order.data());
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(column.size()));
 }
@@ -226,6 +232,13 @@ std::vector<double> LargestRunColumn(int which) {
     return {c, c + kIterations};
 }
 
+std::vector<double> ScoresColumn() {
+    std::vector<double> column = LargestRunColumn(0);
+    for (double& v : column)
+        v = (v - 3000) / 777.0; // any double, both signs
+    return column;
+}
+
 void BM_RowOrder_ItemSamples(benchmark::State& state) {
     RowOrderOf(state, LargestRunColumn(0));
 }
@@ -233,10 +246,20 @@ void BM_RowOrder_EventImpacts(benchmark::State& state) {
     RowOrderOf(state, LargestRunColumn(1));
 }
 void BM_RowOrder_Scores(benchmark::State& state) {
-    std::vector<double> column = LargestRunColumn(0);
-    for (double& v : column)
-        v = (v - 3000) / 777.0; // any double, both signs
-    RowOrderOf(state, column);
+    RowOrderOf(state, ScoresColumn());
+}
+void BM_RowOrder_FloatScores(benchmark::State& state) {
+    const std::vector<double> scores = ScoresColumn();
+    RowOrderOf(state, std::vector<float>(scores.begin(), scores.end()));
+}
+// The form that returns a vector of its own (and allocates its working space).
+void BM_RowOrder_ScoresIntoNewVector(benchmark::State& state) {
+    const std::vector<double> column = ScoresColumn();
+    for (auto _ : state) {
+        std::vector<int> order = RowOrder(column.data(), static_cast<int>(column.size()));
+        benchmark::DoNotOptimize(order);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(column.size()));
 }
 
 BENCHMARK(BM_WholeRun_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -256,6 +279,8 @@ BENCHMARK(BM_AnalyzeAndFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_ItemSamples)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_EventImpacts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_Scores)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RowOrder_FloatScores)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RowOrder_ScoresIntoNewVector)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 } // namespace orv

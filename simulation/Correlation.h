@@ -5,6 +5,8 @@
 // The linear algebra runs in Eigen, which stays inside Correlation.cpp.
 #pragma once
 
+#include "RowOrder.h"
+
 #include "core/ExtendedEstimate.h"
 
 #include <cstdint>
@@ -77,10 +79,6 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
 // The average ranks of `values`, given `order`, the rows from the smallest
 // value to the largest (as RowOrder gives it).
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order);
-
-// The rows 0 .. n - 1 in the order of their values, smallest first, equal
-// values by row (-0 before +0; no NaN).
-std::vector<int> RowOrder(const double* values, int n);
 
 // The ranks 1 .. n of the values, ties given their average rank.
 std::vector<double> AverageRanks(const double* values, int n);

@@ -75,34 +75,6 @@ TEST(Correlation, ReorderingKeepsEveryColumnsValues) {
     EXPECT_EQ(after, before);
 }
 
-// RowOrder against a stable comparison sort, on columns that take each of
-// its paths: values on the stored real's grid, any doubles of both signs
-// over a wide range, values a few units in the last place apart beside far
-// larger ones, long runs of ties, a single value, infinities.
-TEST(Correlation, RowOrderIsTheStableOrderOfTheValues) {
-    SplitMix64 stream(99);
-    std::vector<std::vector<double>> columns(7);
-    for (int i = 0; i < 5000; ++i) {
-        const double u = stream.Uniform();
-        columns[0].push_back(RoundReal6(1000 + 500 * u));
-        columns[1].push_back((u - 0.5) * std::pow(10.0, 40 * stream.Uniform() - 20));
-        columns[2].push_back(i % 3 == 0 ? 1e300 * u : std::nextafter(1.0, 2.0) + 0x1p-52 * (i % 7));
-        columns[3].push_back(u < 0.7 ? 0.0 : RoundReal6(-50 + 300 * u));
-        columns[4].push_back(-7.5);
-    }
-    columns[5] = {2.5};
-    columns[6] = {INFINITY, -1, -INFINITY, 3, INFINITY, -INFINITY, 0, 1e308};
-    for (const std::vector<double>& column : columns) {
-        const int n = static_cast<int>(column.size());
-        std::vector<int> expected(static_cast<std::size_t>(n));
-        std::iota(expected.begin(), expected.end(), 0);
-        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-            return column[static_cast<std::size_t>(a)] < column[static_cast<std::size_t>(b)];
-        });
-        EXPECT_EQ(RowOrder(column.data(), n), expected);
-    }
-}
-
 // The rank of v is the count of smaller values plus the average position
 // among the equal ones; columns mostly of zeros (an event that seldom
 // occurs, -0 among them) go another way than the others.

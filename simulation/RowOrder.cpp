@@ -1,0 +1,368 @@
+#include "RowOrder.h"
+
+#include "TargetClones.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+#include <numeric>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace orv {
+namespace {
+
+// Up to this many rows a comparison sort is quicker than counting digits.
+constexpr int kComparisonSortRows = 64;
+// The radix sort orders the words by at most kSortBits of their key's
+// highest bits, in passes of at most kDigitBits.
+constexpr int kDigitBits = 13;
+constexpr int kSortBits = 2 * kDigitBits;
+constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+
+template <typename Float>
+using SignedKey = std::conditional_t<sizeof(Float) == 8, std::int64_t, std::int32_t>;
+template <typename Float> using UnsignedKey = std::make_unsigned_t<SignedKey<Float>>;
+
+// A signed integer whose order is the order of the values, -0 before +0 (no
+// NaN): the value's bits, all but the sign flipped when it is negative.
+// Signed, so that vector lanes can take its minimum and maximum.
+template <typename Float> [[gnu::always_inline]] inline SignedKey<Float> signedKey(Float x) {
+    using S = SignedKey<Float>;
+    using U = UnsignedKey<Float>;
+    const auto bits = std::bit_cast<S>(x);
+    return bits ^ static_cast<S>(static_cast<U>(bits >> (8 * sizeof(S) - 1)) >> 1);
+}
+
+// What one pass over the keys finds: the smallest key, the span of the keys
+// above it, the bits in which some key differs from the first (the low bits
+// all keys share are those below its lowest bit), and the gaps no key falls
+// into on either side of the zeros: below them (above the largest negative
+// value) and above them (below the smallest positive one).  Without zeros
+// the one gap between the negative and the positive values is AboveZero.
+// Taking the gaps out of the keys keeps their order and narrows the span
+// a radix sort has to cover: a column of both signs spans most of the
+// tiny exponents in between, an event's impacts all between 0 and the
+// least impact.
+struct KeyRange {
+    std::uint64_t Lowest = 0; // as UnsignedKey
+    std::uint64_t Span = 0;
+    std::uint64_t Differing = 0;
+    std::uint64_t BelowZero = 0, AboveZero = 0;
+};
+
+template <typename Float>
+[[gnu::always_inline]] inline KeyRange scanKeys(const Float* values, std::size_t n) {
+    using S = SignedKey<Float>;
+    using U = UnsignedKey<Float>;
+    constexpr S kLeast = std::numeric_limits<S>::min(), kMost = std::numeric_limits<S>::max();
+    const auto distance = [](S from, S to) {
+        return static_cast<U>(static_cast<U>(to) - static_cast<U>(from));
+    };
+    S lowest = kMost, highest = kLeast;
+    U differing = 0;
+    const S first = signedKey(values[0]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const S key = signedKey(values[i]);
+        lowest = std::min(lowest, key);
+        highest = std::max(highest, key);
+        differing |= static_cast<U>(key ^ first);
+    }
+    KeyRange range;
+    range.Lowest = static_cast<U>(lowest);
+    range.Span = distance(lowest, highest);
+    range.Differing = differing;
+    // The keys of -0 and +0 are -1 and 0.
+    const bool belowZero = lowest < -1 && highest >= -1, aboveZero = lowest <= 0 && highest > 0;
+    if (!belowZero && !aboveZero)
+        return range;
+    // The values closest to zero on either side, and which zeros there are,
+    // found on the values themselves: their minimum and maximum are single
+    // instructions in vector lanes, a 64-bit key's are not.
+    constexpr Float kInfinity = std::numeric_limits<Float>::infinity();
+    Float closestNegative = -kInfinity, closestPositive = kInfinity;
+    U negativeZero = 0, positiveZero = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Float x = values[i];
+        const auto bits = std::bit_cast<S>(x);
+        closestNegative = std::max(closestNegative, x < 0 ? x : -kInfinity);
+        closestPositive = std::min(closestPositive, x > 0 ? x : kInfinity);
+        negativeZero |= static_cast<U>(bits == kLeast);
+        positiveZero |= static_cast<U>(bits == 0);
+    }
+    const S largestNegative = signedKey(closestNegative),
+            smallestPositive = signedKey(closestPositive);
+    const S smallestFromZero = negativeZero != 0 ? -1 : positiveZero != 0 ? 0 : smallestPositive;
+    const S largestToZero = positiveZero != 0 ? 0 : negativeZero != 0 ? -1 : largestNegative;
+    if (belowZero && smallestFromZero <= 0) // with zeros only
+        range.BelowZero = distance(largestNegative, smallestFromZero) - 1;
+    if (aboveZero)
+        range.AboveZero = distance(largestToZero, smallestPositive) - 1;
+    return range;
+}
+
+ORV_TARGET_CLONES KeyRange keyRange(const double* values, std::size_t n) {
+    return scanKeys(values, n);
+}
+ORV_TARGET_CLONES KeyRange keyRange(const float* values, std::size_t n) {
+    return scanKeys(values, n);
+}
+
+// How a key becomes its row's word: less the smallest key, less the gaps
+// below it (in whole multiples of the low bits all keys share), the low
+// Shift bits dropped, above the row number of RowBits bits.  The radix sort
+// orders the words by their highest key bits: Passes digits of DigitBits,
+// above LowBits key bits it leaves as they are.
+struct WordLayout {
+    std::uint64_t Lowest = 0, BelowZero = 0, AboveZero = 0;
+    int Shift = 0, RowBits = 0, LowBits = 0;
+    int Passes = 0, DigitBits = 0;
+    bool WholeKey = true; // no key bit dropped (Shift only drops shared ones)
+    std::size_t Buckets() const { return std::size_t{1} << DigitBits; }
+    int DigitShift(int pass) const { return RowBits + LowBits + pass * DigitBits; }
+};
+
+// The words of the rows.
+template <typename Float>
+[[gnu::always_inline]] inline void makeWords(const Float* values, std::size_t n, WordLayout layout,
+                                             std::uint64_t* words) {
+    using S = SignedKey<Float>;
+    using U = UnsignedKey<Float>;
+    // Locals, which the stores cannot change.
+    const auto lowest = static_cast<U>(layout.Lowest);
+    const auto belowZero = static_cast<U>(layout.BelowZero),
+               aboveZero = static_cast<U>(layout.AboveZero);
+    const int shift = layout.Shift, rowBits = layout.RowBits;
+    for (std::size_t i = 0; i < n; ++i) {
+        const S key = signedKey(values[i]);
+        const auto offset =
+            static_cast<U>(static_cast<U>(key) - lowest - (key >= -1 ? belowZero : U{0}) -
+                           (key > 0 ? aboveZero : U{0}));
+        words[i] = (static_cast<std::uint64_t>(offset) >> shift << rowBits) | i;
+    }
+}
+
+ORV_TARGET_CLONES void buildWords(const double* values, std::size_t n, WordLayout layout,
+                                  std::uint64_t* words) {
+    makeWords(values, n, layout, words);
+}
+ORV_TARGET_CLONES void buildWords(const float* values, std::size_t n, WordLayout layout,
+                                  std::uint64_t* words) {
+    makeWords(values, n, layout, words);
+}
+
+// The count of each value of each digit, digit after digit.
+template <int Passes>
+void countDigits(const std::uint64_t* words, std::size_t n, WordLayout layout,
+                 std::uint32_t* counts) {
+    const std::size_t buckets = layout.Buckets();
+    const std::uint64_t mask = buckets - 1;
+    const int first = layout.DigitShift(0), digitBits = layout.DigitBits;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t w = words[i];
+        for (int p = 0; p < Passes; ++p)
+            ++counts[static_cast<std::size_t>(p) * buckets +
+                     ((w >> (first + p * digitBits)) & mask)];
+    }
+}
+
+void countDigits(const std::uint64_t* words, std::size_t n, WordLayout layout,
+                 std::uint32_t* counts) {
+    if (layout.Passes == 1)
+        countDigits<1>(words, n, layout, counts);
+    else
+        countDigits<2>(words, n, layout, counts);
+}
+
+// A least-significant-digit radix sort of the words by the layout's digits,
+// given their counts; it is stable, so equal keys stay in row order.  With
+// `order` the last pass writes the rows there; otherwise the sorted words
+// are returned (in `words` or `spare`).
+std::uint64_t* radixSort(std::uint64_t* words, std::uint64_t* spare, std::size_t n,
+                         WordLayout layout, std::uint32_t* counts, int* order) {
+    const std::size_t buckets = layout.Buckets();
+    const std::uint64_t digitMask = buckets - 1;
+    const std::uint64_t rowMask = (std::uint64_t{1} << layout.RowBits) - 1;
+    const int passes = layout.Passes;
+    for (int p = 0; p < passes; ++p) {
+        const int shift = layout.DigitShift(p);
+        std::uint32_t* count = counts + static_cast<std::size_t>(p) * buckets;
+        const bool last = p == passes - 1;
+        // The most significant digit always differs (the smallest key's top
+        // bit is 0, the largest one's 1); a lower one may be the same for all.
+        if (!last &&
+            std::find(count, count + buckets, static_cast<std::uint32_t>(n)) != count + buckets)
+            continue;
+        std::uint32_t sum = 0;
+        for (std::size_t b = 0; b < buckets; ++b)
+            sum += std::exchange(count[b], sum);
+        if (last && order != nullptr) {
+            for (std::size_t i = 0; i < n; ++i)
+                order[count[(words[i] >> shift) & digitMask]++] =
+                    static_cast<int>(words[i] & rowMask);
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            spare[count[(words[i] >> shift) & digitMask]++] = words[i];
+        std::swap(words, spare);
+    }
+    return words;
+}
+
+template <typename Float> void comparisonSort(const Float* values, std::size_t n, int* order) {
+    std::iota(order, order + n, 0);
+    std::sort(order, order + n, [&](int a, int b) {
+        const auto ka = signedKey(values[a]), kb = signedKey(values[b]);
+        return ka != kb ? ka < kb : a < b;
+    });
+}
+
+// The layout of the words of keys in `range` for n rows,
+// as keys of keyTypeBits bits.
+WordLayout wordLayout(const KeyRange& range, std::size_t n, int keyTypeBits) {
+    const int shared = std::countr_zero(range.Differing);
+    WordLayout layout;
+    layout.Lowest = range.Lowest;
+    layout.RowBits = std::bit_width(n - 1);
+    const auto keyBitsWithout = [&](std::uint64_t belowZero, std::uint64_t aboveZero) {
+        layout.BelowZero = belowZero >> shared << shared;
+        layout.AboveZero = aboveZero >> shared << shared;
+        return std::bit_width(range.Span - layout.BelowZero - layout.AboveZero) - shared;
+    };
+    int keyBits = keyBitsWithout(range.BelowZero, range.AboveZero);
+    if (keyBits > kSortBits) {
+        // The gaps narrowed by twice the unit of the sorted bits, so that
+        // the zeros (often many) keep sorted bits of their own and need no
+        // sort by their low bits; the span grows by so little that at most
+        // one more bit goes unsorted, and the unit at most doubles.
+        const std::uint64_t margin = std::uint64_t{2} << (shared + keyBits - kSortBits);
+        const auto narrowed = [&](std::uint64_t gap) { return gap > margin ? gap - margin : 0; };
+        keyBits = keyBitsWithout(narrowed(range.BelowZero), narrowed(range.AboveZero));
+    }
+    // A float's key always fits its word whole; a double's highest
+    // 64 - RowBits bits do.
+    const int storedBits = std::min({keyBits, 64 - layout.RowBits, keyTypeBits});
+    const int sortBits = std::min(storedBits, kSortBits);
+    layout.Shift = shared + keyBits - storedBits;
+    layout.WholeKey = storedBits == keyBits;
+    layout.LowBits = storedBits - sortBits;
+    layout.Passes = (sortBits + kDigitBits - 1) / kDigitBits;
+    layout.DigitBits = (sortBits + layout.Passes - 1) / layout.Passes;
+    return layout;
+}
+
+// The rows of the sorted words.  Words that share their sorted bits (the
+// bits from `sortedFrom` up) are put in order of their whole word (their
+// low key bits, then the row); with `values`, the words that share all their
+// key bits (their values agree to 64 - RowBits bits or more) are then put in
+// order of the whole key.
+template <typename Float>
+void rowsOf(std::uint64_t* words, std::size_t n, int rowBits, int sortedFrom, const Float* values,
+            int* order) {
+    const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
+    const auto rowAt = [&](std::size_t r) { return static_cast<int>(words[r] & rowMask); };
+    const auto sortByValue = [&](std::size_t begin, std::size_t end) {
+        // Rows of one value are in row order already.
+        if (std::any_of(order + begin + 1, order + end, [&](int row) {
+                return signedKey(values[row]) != signedKey(values[order[begin]]);
+            }))
+            std::sort(order + begin, order + end, [&](int a, int b) {
+                const auto ka = signedKey(values[a]), kb = signedKey(values[b]);
+                return ka != kb ? ka < kb : a < b;
+            });
+    };
+    const auto sortRun = [&](std::size_t begin, std::size_t end) {
+        // Most runs are rows of one value, in row order already.
+        if (!std::is_sorted(words + begin, words + end)) {
+            std::sort(words + begin, words + end);
+            for (std::size_t r = begin; r < end; ++r)
+                order[r] = rowAt(r);
+        }
+        if (values == nullptr)
+            return;
+        for (std::size_t r = begin, first = begin; r <= end; ++r)
+            if (r == end || (words[r] >> rowBits) != (words[first] >> rowBits)) {
+                if (r - first > 1)
+                    sortByValue(first, r);
+                first = r;
+            }
+    };
+    std::size_t start = 0;
+    order[0] = rowAt(0);
+    for (std::size_t r = 1; r < n; ++r) {
+        order[r] = rowAt(r);
+        if ((words[r] >> sortedFrom) != (words[r - 1] >> sortedFrom)) {
+            if (r - start > 1)
+                sortRun(start, r);
+            start = r;
+        }
+    }
+    if (n - start > 1)
+        sortRun(start, n);
+}
+
+template <typename Float>
+void rowOrder(const Float* values, int n, int* order, std::uint64_t* words, std::uint64_t* spare) {
+    const auto size = static_cast<std::size_t>(n);
+    const KeyRange range = keyRange(values, size);
+    if (range.Differing == 0) { // all equal
+        std::iota(order, order + size, 0);
+        return;
+    }
+    const WordLayout layout = wordLayout(range, size, 8 * sizeof(Float));
+    std::array<std::uint32_t, 2 * kBuckets> counts;
+    std::fill_n(counts.begin(), layout.Buckets() * static_cast<std::size_t>(layout.Passes), 0);
+    buildWords(values, size, layout, words);
+    countDigits(words, size, layout, counts.data());
+    const bool sortedWhole = layout.LowBits == 0 && layout.WholeKey;
+    std::uint64_t* sorted =
+        radixSort(words, spare, size, layout, counts.data(), sortedWhole ? order : nullptr);
+    if (sortedWhole)
+        return;
+    rowsOf(sorted, size, layout.RowBits, layout.DigitShift(0), layout.WholeKey ? nullptr : values,
+           order);
+}
+
+} // namespace
+
+// The public forms, for either type of value.
+struct RowOrderWork {
+    template <typename Float>
+    static void into(const Float* values, int n, int* order, RowOrderScratch& scratch) {
+        if (n <= kComparisonSortRows) {
+            comparisonSort(values, static_cast<std::size_t>(std::max(n, 0)), order);
+            return;
+        }
+        const auto size = static_cast<std::size_t>(n);
+        if (size > scratch.capacity_) {
+            scratch.words_ = std::make_unique_for_overwrite<std::uint64_t[]>(size);
+            scratch.spare_ = std::make_unique_for_overwrite<std::uint64_t[]>(size);
+            scratch.capacity_ = size;
+        }
+        rowOrder(values, n, order, scratch.words_.get(), scratch.spare_.get());
+    }
+
+    template <typename Float> static std::vector<int> vector(const Float* values, int n) {
+        std::vector<int> order(static_cast<std::size_t>(std::max(n, 0)));
+        RowOrderScratch scratch;
+        into(values, n, order.data(), scratch);
+        return order;
+    }
+};
+
+void RowOrder(const double* values, int n, int* order, RowOrderScratch& scratch) {
+    RowOrderWork::into(values, n, order, scratch);
+}
+void RowOrder(const float* values, int n, int* order, RowOrderScratch& scratch) {
+    RowOrderWork::into(values, n, order, scratch);
+}
+std::vector<int> RowOrder(const double* values, int n) {
+    return RowOrderWork::vector(values, n);
+}
+std::vector<int> RowOrder(const float* values, int n) {
+    return RowOrderWork::vector(values, n);
+}
+
+} // namespace orv

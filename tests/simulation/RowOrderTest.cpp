@@ -1,0 +1,127 @@
+#include "simulation/RowOrder.h"
+
+#include "simulation/Streams.h"
+
+#include "core/Real6.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <string>
+#include <utility>
+
+namespace orv {
+namespace {
+
+template <typename T> struct NamedColumn {
+    std::string Name;
+    std::vector<T> Values;
+};
+
+// Columns that take each path of RowOrder: values on the stored real's grid,
+// any values of both signs over a wide range, values a few units in the last
+// place apart beside far larger ones (runs of words that share their high key
+// bits), long runs of ties, a single value, infinities, signed zeros, the
+// smallest and largest counts of rows, a range of a few units in the last
+// place and one from the largest negative to the largest positive value.
+template <typename T> std::vector<NamedColumn<T>> Columns() {
+    using Limits = std::numeric_limits<T>;
+    SplitMix64 stream(99);
+    const auto u = [&] { return static_cast<T>(stream.Uniform()); };
+    const auto below = [&](std::uint32_t bound) { return static_cast<T>(stream.Below(bound)); };
+    const T one = 1, eps = Limits::epsilon(), huge = Limits::max(), inf = Limits::infinity();
+    std::vector<NamedColumn<T>> columns;
+    const auto add = [&](std::string name, int n, auto value) {
+        NamedColumn<T> c{std::move(name), {}};
+        for (int i = 0; i < n; ++i)
+            c.Values.push_back(value(i));
+        columns.push_back(std::move(c));
+    };
+    add("stored real grid", 5000,
+        [&](int) { return static_cast<T>(RoundReal6(1000 + 500 * u())); });
+    add("wide, both signs", 5000, [&](int) {
+        const T v = u() - T(0.5);
+        return v * static_cast<T>(std::pow(10.0, 40 * stream.Uniform() - 20));
+    });
+    add("ulps apart beside far larger", 5000, [&](int i) {
+        return i % 3 == 0 ? huge / 2 * u() : std::nextafter(one, T(2)) + eps * T(i % 7);
+    });
+    add("high bits shared, with ties", 5000,
+        [&](int i) { return i % 2 == 0 ? T(1e10) * u() : one + 4 * eps * below(64); });
+    add("mostly zeros", 5000,
+        [&](int) { return u() < T(0.7) ? T(0) : static_cast<T>(RoundReal6(-50 + 300 * u())); });
+    add("one value", 5000, [&](int) { return T(-7.5); });
+    add("signed zeros among others", 5000, [&](int i) {
+        const T v = u();
+        return std::array<T, 4>{-T(0), T(0), v, -v}[static_cast<std::size_t>(i % 4)];
+    });
+    add("signed zeros only", 300, [&](int) { return u() < T(0.5) ? -T(0) : T(0); });
+    add("a few ulps", 5000, [&](int) { return one + eps * below(4); });
+    add("largest to largest", 5000, [&](int) {
+        const T edges[] = {-inf,
+                           -huge,
+                           -one,
+                           -Limits::min(),
+                           -Limits::denorm_min(),
+                           -T(0),
+                           T(0),
+                           Limits::denorm_min(),
+                           Limits::min(),
+                           one,
+                           huge,
+                           inf};
+        return stream.Uniform() < 0.5 ? edges[stream.Below(12)] : (u() - T(0.5)) * huge;
+    });
+    add("descending", 5000, [&](int i) { return T(5000 - i) / 8; });
+    add("ascending with ties", 5000, [&](int i) { return T(i / 3); });
+    add("scores, most rows", 65535, [&](int i) {
+        const T v = (u() - T(0.5)) * 6;
+        return i % 10 == 0 ? std::round(v * 4) / 4 : v;
+    });
+    add("64 rows", 64, [&](int) { return std::round(u() * 20) - 10; });
+    add("65 rows", 65, [&](int) { return std::round(u() * 20) - 10; });
+    columns.push_back({"single", {T(2.5)}});
+    columns.push_back({"infinities", {inf, -1, -inf, 3, inf, -inf, 0, huge}});
+    columns.push_back({"empty", {}});
+    columns.push_back({"two", {1, -1}});
+    columns.push_back({"two zeros", {T(0), -T(0)}});
+    return columns;
+}
+
+// The stable order by value, -0 before +0.
+template <typename T> std::vector<int> StableOrder(const std::vector<T>& column) {
+    std::vector<int> order(column.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const T x = column[static_cast<std::size_t>(a)], y = column[static_cast<std::size_t>(b)];
+        return x < y || (x == y && std::signbit(x) && !std::signbit(y));
+    });
+    return order;
+}
+
+template <typename T> class RowOrderTest : public testing::Test {};
+using ValueTypes = testing::Types<double, float>;
+TYPED_TEST_SUITE(RowOrderTest, ValueTypes);
+
+// Both forms against a stable comparison sort; one working space serves
+// every column in turn, large and small.
+TYPED_TEST(RowOrderTest, IsTheStableOrderOfTheValues) {
+    RowOrderScratch scratch;
+    for (const NamedColumn<TypeParam>& column : Columns<TypeParam>()) {
+        SCOPED_TRACE(column.Name);
+        const int n = static_cast<int>(column.Values.size());
+        const std::vector<int> expected = StableOrder(column.Values);
+        EXPECT_EQ(RowOrder(column.Values.data(), n), expected);
+        std::vector<int> order(column.Values.size() + 1, -1);
+        RowOrder(column.Values.data(), n, order.data(), scratch);
+        EXPECT_EQ(order.back(), -1); // nothing written past n
+        order.pop_back();
+        EXPECT_EQ(order, expected);
+    }
+}
+
+} // namespace
+} // namespace orv
