@@ -411,12 +411,6 @@ std::vector<float> vanDerWaerdenScores(int n) {
     return scores;
 }
 
-// The row order of a column of scores.
-std::vector<int> scoreOrder(const float* column, int n) {
-    const std::vector<double> values(column, column + n);
-    return RowOrder(values.data(), n);
-}
-
 } // namespace
 
 CorrelationTarget BuildCorrelationTarget(const std::vector<CorrelationGroup>& groups) {
@@ -474,17 +468,26 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target) {
 }
 
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
-                           std::uint64_t streamSeed, std::vector<std::vector<int>>* orders) {
+                           std::uint64_t streamSeed, std::vector<std::vector<int>>* orders,
+                           CorrelationWork& work) {
     const int k = static_cast<int>(columns.size());
+    const auto n = static_cast<std::size_t>(std::max(rows, 0));
+    // Each column's row order, in memory of its own, reused.
+    const auto orderOf = [&](std::vector<std::vector<int>>& list, int j) -> int* {
+        list.resize(static_cast<std::size_t>(k));
+        std::vector<int>& order = list[static_cast<std::size_t>(j)];
+        order.resize(n);
+        return order.data();
+    };
     if (orders != nullptr)
-        orders->clear();
+        orders->resize(static_cast<std::size_t>(k));
     if (k < 2 || rows < 2) {
         if (orders != nullptr)
-            for (const double* column : columns)
-                orders->push_back(RowOrder(column, rows));
+            for (int j = 0; j < k; ++j)
+                RowOrder(columns[static_cast<std::size_t>(j)], rows, orderOf(*orders, j),
+                         work.Sort);
         return;
     }
-    const auto n = static_cast<std::size_t>(rows);
     const std::vector<float> scores = vanDerWaerdenScores(rows);
 
     // Each column's scores give the r-th smallest value's row the r-th
@@ -492,14 +495,14 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     // random orders of the scores.  A column of one value has no such order;
     // it takes one from the stream.
     SplitMix64 stream(streamSeed);
-    const auto m = std::make_unique_for_overwrite<float[]>(n * static_cast<std::size_t>(k));
-    std::vector<std::vector<int>> valueOrders(static_cast<std::size_t>(k));
+    work.Scores.resize(n * static_cast<std::size_t>(k));
+    float* const m = work.Scores.data();
     for (int j = 0; j < k; ++j) {
         const double* column = columns[static_cast<std::size_t>(j)];
-        float* score = m.get() + static_cast<std::size_t>(j) * n;
-        std::vector<int>& order = valueOrders[static_cast<std::size_t>(j)];
-        order = RowOrder(column, rows);
-        if (column[order.front()] != column[order.back()]) {
+        float* score = m + static_cast<std::size_t>(j) * n;
+        int* order = orderOf(work.ValueOrders, j);
+        RowOrder(column, rows, order, work.Sort);
+        if (column[order[0]] != column[order[n - 1]]) {
             for (std::size_t r = 0; r < n; ++r)
                 score[order[r]] = scores[r];
         } else {
@@ -513,7 +516,7 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     // the target's (C = F F^T): M* = M Q^-T F^T.
     std::vector<const float*> scoreColumns;
     for (int j = 0; j < k; ++j)
-        scoreColumns.push_back(m.get() + static_cast<std::size_t>(j) * n);
+        scoreColumns.push_back(m + static_cast<std::size_t>(j) * n);
     double norm = 0;
     for (float v : scores)
         norm += double(v) * v;
@@ -536,20 +539,26 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
             if (v != 0)
                 height[static_cast<std::size_t>(c)] = p + 1;
         }
-    multiplyScores(m.get(), rows, k, factor.data(), height);
+    multiplyScores(m, rows, k, factor.data(), height);
 
     // The r-th smallest value goes to the row of the r-th smallest of M*'s
     // column.
-    std::vector<double> values(n);
+    std::vector<int> scratchOrder;
+    work.Values.resize(n);
     for (int j = 0; j < k; ++j) {
         double* column = columns[static_cast<std::size_t>(j)];
-        std::copy(column, column + rows, values.begin());
-        const std::vector<int>& valueOrder = valueOrders[static_cast<std::size_t>(j)];
-        std::vector<int> order = scoreOrder(m.get() + static_cast<std::size_t>(j) * n, rows);
+        std::copy(column, column + rows, work.Values.begin());
+        const std::vector<int>& valueOrder = work.ValueOrders[static_cast<std::size_t>(j)];
+        int* order = nullptr;
+        if (orders != nullptr) {
+            order = orderOf(*orders, j);
+        } else {
+            scratchOrder.resize(n);
+            order = scratchOrder.data();
+        }
+        RowOrder(m + static_cast<std::size_t>(j) * n, rows, order, work.Sort);
         for (std::size_t r = 0; r < n; ++r)
-            column[order[r]] = values[static_cast<std::size_t>(valueOrder[r])];
-        if (orders != nullptr)
-            orders->push_back(std::move(order));
+            column[order[r]] = work.Values[static_cast<std::size_t>(valueOrder[r])];
     }
 }
 

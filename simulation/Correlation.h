@@ -5,6 +5,7 @@
 // The linear algebra runs in Eigen, which stays inside Correlation.cpp.
 #pragma once
 
+#include "FillLater.h"
 #include "RowOrder.h"
 
 #include "core/ExtendedEstimate.h"
@@ -72,9 +73,22 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target);
 // of columns.size() (as NearestCorrelationMatrix leaves it), rows >= 2.
 // With `orders`, (*orders)[j][r] is left with the row that holds column j's
 // r-th smallest value after the reordering (RanksInOrder gives its ranks).
+// `work` is working memory kept between calls (a rerun finds it ready); its
+// contents are the function's own.
+struct CorrelationWork {
+    FillLaterVector<float> Scores;             // the score matrix, column after column, then M*
+    std::vector<std::vector<int>> ValueOrders; // each column's row order before the reordering
+    std::vector<double> Values;                // one column's values before the reordering
+    RowOrderScratch Sort;
+};
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
-                           std::uint64_t streamSeed,
-                           std::vector<std::vector<int>>* orders = nullptr);
+                           std::uint64_t streamSeed, std::vector<std::vector<int>>* orders,
+                           CorrelationWork& work);
+inline void InduceRankCorrelation(const std::vector<double*>& columns, int rows,
+                                  const SquareMatrix& used, std::uint64_t streamSeed) {
+    CorrelationWork work;
+    InduceRankCorrelation(columns, rows, used, streamSeed, nullptr, work);
+}
 
 // The average ranks of `values`, given `order`, the rows from the smallest
 // value to the largest (as RowOrder gives it).

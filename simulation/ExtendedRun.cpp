@@ -81,7 +81,7 @@ GeneratorTrack sampleItems(const Estimate& estimate, int n, std::uint32_t start,
 
 void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
                RunSamples& samples, CorrelationOutcome& outcome,
-               std::vector<std::vector<int>>& orders) {
+               std::vector<std::vector<int>>& orders, CorrelationWork& work) {
     const CorrelationTarget target = BuildCorrelationTarget(extensions.Correlations);
     outcome.Items = target.Items;
     outcome.Requested = target.Requested;
@@ -98,7 +98,7 @@ void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
         columns.push_back(samples.Items.data() +
                           static_cast<std::size_t>(item - 1) * static_cast<std::size_t>(n));
     InduceRankCorrelation(columns, n, outcome.Used,
-                          StreamSeed(start, StreamPurpose::CorrelationScores, 0), &orders);
+                          StreamSeed(start, StreamPurpose::CorrelationScores, 0), &orders, work);
 }
 
 // Every item and event with the rank correlation of its samples with the
@@ -221,6 +221,7 @@ void CompleteOutcome(ExtendedOutcome& outcome) {
     outcome.PendingEstimate.reset();
     outcome.PendingExtensions = {};
     outcome.PendingSamples = false;
+    outcome.Spare.Orders = std::move(outcome.PendingOrders);
     outcome.PendingOrders.clear();
 }
 
@@ -234,6 +235,16 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
     const std::uint32_t start = seed.State;
     const int n = settings.Iterations;
     ExtendedOutcome fresh;
+    // The memory of the run before the one shown; the one shown keeps its
+    // own until this run completes and takes its place.
+    SpareMemory spare = std::move(outcome.Spare);
+    const auto replace = [&] {
+        fresh.Spare = std::move(spare);
+        fresh.Spare.Samples = std::move(outcome.Samples);
+        if (!outcome.PendingOrders.empty())
+            fresh.Spare.Orders = std::move(outcome.PendingOrders);
+        outcome = std::move(fresh);
+    };
 
     if (extensions.Empty()) {
         const RunStatus status =
@@ -244,18 +255,20 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
         fresh.PendingSamples = true;
         fresh.PendingIterations = settings.Iterations;
         fresh.PendingStart = start;
-        fresh.Spare.Samples = std::move(outcome.Samples);
-        outcome = std::move(fresh);
+        replace();
         return status;
     }
-    fresh.Samples = emptySamples(estimate, extensions, n, std::move(outcome.Spare.Samples));
+    fresh.Samples = emptySamples(estimate, extensions, n, std::move(spare.Samples));
 
     const GeneratorTrack track = sampleItems(estimate, n, start, fresh.Samples);
     SampleRiskEvents(extensions.RiskEvents, n, start, fresh.Samples.Events.data(),
                      fresh.RiskEvents);
     fresh.HasCorrelation = !extensions.Correlations.empty();
-    if (fresh.HasCorrelation)
-        correlate(extensions, n, start, fresh.Samples, fresh.Correlation, fresh.PendingOrders);
+    if (fresh.HasCorrelation) {
+        fresh.PendingOrders = std::move(spare.Orders);
+        correlate(extensions, n, start, fresh.Samples, fresh.Correlation, fresh.PendingOrders,
+                  spare.Correlation);
+    }
     sumTotals(fresh.Samples);
 
     for (int i = 1; i <= n; ++i) {
@@ -278,8 +291,7 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
         return status;
     fresh.PendingEstimate = estimate;
     fresh.PendingExtensions = extensions;
-    fresh.Spare.Samples = std::move(outcome.Samples);
-    outcome = std::move(fresh);
+    replace();
     return status;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Correlation.h"
 #include "EventSampling.h"
+#include "FillLater.h"
 #include "Run.h"
 
 #include "core/ExtendedEstimate.h"
@@ -45,19 +46,7 @@ struct DriverEntry {
     double ContributionToVariance = 0; // percent: RankCorrelation^2 over the sum of all squares
 };
 
-// An allocator whose elements start uninitialised (resize and the size
-// constructor leave them for the code that fills them), for the columns of
-// samples that the run writes whole.
-template <typename T> struct FillLaterAllocator : std::allocator<T> {
-    template <typename U> struct rebind { using other = FillLaterAllocator<U>; };
-    FillLaterAllocator() = default;
-    template <typename U> FillLaterAllocator(const FillLaterAllocator<U>&) noexcept {}
-    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-using SampleColumns = std::vector<double, FillLaterAllocator<double>>;
+using SampleColumns = FillLaterVector<double>;
 
 // Every sample of a run, in iteration order.
 struct RunSamples {
@@ -76,20 +65,23 @@ struct RunSamples {
     }
 };
 
-// Columns of samples that a run no longer shows, kept for the next run to
-// write into, so that a rerun finds its memory ready.  Not a result: a copy
-// of an outcome starts without them.
-struct SpareSamples {
+// Memory that a run no longer shows (the samples and row orders of the run
+// before, the reordering's working memory), kept for the next run to write
+// into, so that a rerun finds its memory ready.  Not a result: a copy of an
+// outcome starts without it.
+struct SpareMemory {
     RunSamples Samples;
+    std::vector<std::vector<int>> Orders;
+    CorrelationWork Correlation;
 
-    SpareSamples() = default;
-    SpareSamples(const SpareSamples&) {}
-    SpareSamples& operator=(const SpareSamples&) {
-        Samples = {};
+    SpareMemory() = default;
+    SpareMemory(const SpareMemory&) {}
+    SpareMemory& operator=(const SpareMemory&) {
+        *this = SpareMemory();
         return *this;
     }
-    SpareSamples(SpareSamples&&) noexcept = default;
-    SpareSamples& operator=(SpareSamples&&) noexcept = default;
+    SpareMemory(SpareMemory&&) noexcept = default;
+    SpareMemory& operator=(SpareMemory&&) noexcept = default;
 };
 
 struct ExtendedOutcome {
@@ -112,8 +104,7 @@ struct ExtendedOutcome {
     std::uint32_t PendingStart = 0;
     std::vector<std::vector<int>> PendingOrders;
 
-    // The samples of the run before this one (their memory only).
-    SpareSamples Spare;
+    SpareMemory Spare;
 };
 
 // Works out what a run left pending: a run without extensions has its
