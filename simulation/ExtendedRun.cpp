@@ -207,6 +207,7 @@ void CompleteOutcome(ExtendedOutcome& outcome) {
     }
     const int n = outcome.Samples.Iterations;
     std::vector<std::vector<double>> correlatedRanks;
+    correlatedRanks.reserve(outcome.PendingOrders.size());
     for (std::size_t i = 0; i < outcome.PendingOrders.size(); ++i)
         correlatedRanks.push_back(RanksInOrder(
             outcome.Samples.Item(outcome.Correlation.Items[i] - 1), outcome.PendingOrders[i]));
