@@ -16,10 +16,12 @@ namespace {
 
 // Up to this many rows a comparison sort is quicker than counting digits.
 constexpr int kComparisonSortRows = 64;
-// The radix sort orders the words by at most kSortBits of their key's
-// highest bits, in passes of at most kDigitBits.
+// The radix sort orders the words by at most two digits of their key's
+// highest bits, of at most kDigitBits each; fewer for fewer rows (about a
+// quarter as many buckets as rows, at least 2^kLeastDigitBits), so that
+// clearing and summing the counts does not outweigh the rows.
 constexpr int kDigitBits = 13;
-constexpr int kSortBits = 2 * kDigitBits;
+constexpr int kLeastDigitBits = 8;
 constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
 
 template <typename Float>
@@ -231,24 +233,27 @@ WordLayout wordLayout(const KeyRange& range, std::size_t n, int keyTypeBits) {
         layout.AboveZero = aboveZero >> shared << shared;
         return std::bit_width(range.Span - layout.BelowZero - layout.AboveZero) - shared;
     };
+    const int digitBits =
+        std::clamp(static_cast<int>(std::bit_width(n)) - 2, kLeastDigitBits, kDigitBits);
+    const int mostSortBits = 2 * digitBits;
     int keyBits = keyBitsWithout(range.BelowZero, range.AboveZero);
-    if (keyBits > kSortBits) {
+    if (keyBits > mostSortBits) {
         // The gaps narrowed by twice the unit of the sorted bits, so that
         // the zeros (often many) keep sorted bits of their own and need no
         // sort by their low bits; the span grows by so little that at most
         // one more bit goes unsorted, and the unit at most doubles.
-        const std::uint64_t margin = std::uint64_t{2} << (shared + keyBits - kSortBits);
+        const std::uint64_t margin = std::uint64_t{2} << (shared + keyBits - mostSortBits);
         const auto narrowed = [&](std::uint64_t gap) { return gap > margin ? gap - margin : 0; };
         keyBits = keyBitsWithout(narrowed(range.BelowZero), narrowed(range.AboveZero));
     }
     // A float's key always fits its word whole; a double's highest
     // 64 - RowBits bits do.
     const int storedBits = std::min({keyBits, 64 - layout.RowBits, keyTypeBits});
-    const int sortBits = std::min(storedBits, kSortBits);
+    const int sortBits = std::min(storedBits, mostSortBits);
     layout.Shift = shared + keyBits - storedBits;
     layout.WholeKey = storedBits == keyBits;
     layout.LowBits = storedBits - sortBits;
-    layout.Passes = (sortBits + kDigitBits - 1) / kDigitBits;
+    layout.Passes = (sortBits + digitBits - 1) / digitBits;
     layout.DigitBits = (sortBits + layout.Passes - 1) / layout.Passes;
     return layout;
 }
