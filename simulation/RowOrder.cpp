@@ -1,3 +1,16 @@
+// Row order of a column: position r holds the row of the r-th smallest
+// value, equal values by row.
+//
+// Each row becomes one 64-bit word: its value's key (an integer in the
+// values' order), less the smallest key and less the gaps around zero that
+// no key falls into, without the low bits every key shares, above the row
+// number.  A least-significant-digit radix sort of the words on the key's
+// highest bits (two passes at most) then leaves equal keys in row order.
+// Where the key has more bits than are sorted, the runs of words that share
+// the sorted bits (rare: their values agree to about 26 bits) are put in
+// order by the rest of the word; a double whose key does not fit its word
+// (more than 64 - row bits, values of both signs or of many exponents) has
+// the runs that share the whole word put in order by the whole key.
 #include "RowOrder.h"
 
 #include "TargetClones.h"
@@ -7,7 +20,6 @@
 #include <bit>
 #include <limits>
 #include <numeric>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
