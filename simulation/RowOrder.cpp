@@ -29,12 +29,13 @@ namespace {
 // Up to this many rows a comparison sort is quicker than counting digits.
 constexpr int kComparisonSortRows = 64;
 // The radix sort orders the words by at most two digits of their key's
-// highest bits, of at most kDigitBits each; fewer for fewer rows (about a
-// quarter as many buckets as rows, at least 2^kLeastDigitBits), so that
-// clearing and summing the counts does not outweigh the rows.
+// highest bits, of at most kDigitBits each (one more where that sorts the
+// whole key); fewer for fewer rows (about a quarter as many buckets as rows,
+// at least 2^kLeastDigitBits), so that clearing and summing the counts does
+// not outweigh the rows.
 constexpr int kDigitBits = 13;
 constexpr int kLeastDigitBits = 8;
-constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+constexpr std::size_t kMostBuckets = std::size_t{1} << (kDigitBits + 1);
 
 template <typename Float>
 using SignedKey = std::conditional_t<sizeof(Float) == 8, std::int64_t, std::int32_t>;
@@ -245,10 +246,14 @@ WordLayout wordLayout(const KeyRange& range, std::size_t n, int keyTypeBits) {
         layout.AboveZero = aboveZero >> shared << shared;
         return std::bit_width(range.Span - layout.BelowZero - layout.AboveZero) - shared;
     };
-    const int digitBits =
+    int digitBits =
         std::clamp(static_cast<int>(std::bit_width(n)) - 2, kLeastDigitBits, kDigitBits);
-    const int mostSortBits = 2 * digitBits;
     int keyBits = keyBitsWithout(range.BelowZero, range.AboveZero);
+    // One bit more per digit when that sorts the whole key in two passes:
+    // cheaper than a pass over the runs that share the sorted bits.
+    if (keyBits > 2 * digitBits && keyBits <= 2 * digitBits + 2)
+        ++digitBits;
+    const int mostSortBits = 2 * digitBits;
     if (keyBits > mostSortBits) {
         // The gaps narrowed by twice the unit of the sorted bits, so that
         // the zeros (often many) keep sorted bits of their own and need no
@@ -329,7 +334,7 @@ void rowOrder(const Float* values, int n, int* order, std::uint64_t* words, std:
         return;
     }
     const WordLayout layout = wordLayout(range, size, 8 * sizeof(Float));
-    std::array<std::uint32_t, 2 * kBuckets> counts;
+    std::array<std::uint32_t, 2 * kMostBuckets> counts;
     std::fill_n(counts.begin(), layout.Buckets() * static_cast<std::size_t>(layout.Passes), 0);
     buildWords(values, size, layout, words);
     countDigits(words, size, layout, counts.data());
