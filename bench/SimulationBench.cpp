@@ -9,9 +9,11 @@
 #include "simulation/RowOrder.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
+#include "simulation/Streams.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -248,6 +250,15 @@ void BM_RowOrder_EventImpacts(benchmark::State& state) {
 void BM_RowOrder_Scores(benchmark::State& state) {
     RowOrderOf(state, ScoresColumn());
 }
+// Standard normal values (both signs, many exponents near zero), as a
+// column of the scores after the reordering holds them.
+void BM_RowOrder_NormalScores(benchmark::State& state) {
+    SplitMix64 stream(5);
+    std::vector<double> column(kIterations);
+    for (double& v : column)
+        v = std::sqrt(-2 * std::log(stream.Uniform())) * std::cos(2 * M_PI * stream.Uniform());
+    RowOrderOf(state, column);
+}
 void BM_RowOrder_FloatScores(benchmark::State& state) {
     const std::vector<double> scores = ScoresColumn();
     RowOrderOf(state, std::vector<float>(scores.begin(), scores.end()));
@@ -279,6 +290,7 @@ BENCHMARK(BM_AnalyzeAndFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_ItemSamples)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_EventImpacts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_Scores)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RowOrder_NormalScores)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_FloatScores)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_ScoresIntoNewVector)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

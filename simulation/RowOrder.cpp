@@ -1,3 +1,16 @@
+// Row order of a column: position r holds the row of the r-th smallest
+// value, equal values by row.
+//
+// Each row becomes one 64-bit word: its value's key (an integer in the
+// values' order), less the smallest key and less the gaps around zero that
+// no key falls into, without the low bits every key shares, above the row
+// number.  A least-significant-digit radix sort of the words on the key's
+// highest bits (two passes at most) then leaves equal keys in row order.
+// Where the key has more bits than are sorted, the runs of words that share
+// the sorted bits (rare: their values agree to about 26 bits) are put in
+// order by the rest of the word; a double whose key does not fit its word
+// (more than 64 - row bits, values of both signs or of many exponents) has
+// the runs that share the whole word put in order by the whole key.
 #include "RowOrder.h"
 
 #include "TargetClones.h"
@@ -7,7 +20,6 @@
 #include <bit>
 #include <limits>
 #include <numeric>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -16,11 +28,14 @@ namespace {
 
 // Up to this many rows a comparison sort is quicker than counting digits.
 constexpr int kComparisonSortRows = 64;
-// The radix sort orders the words by at most kSortBits of their key's
-// highest bits, in passes of at most kDigitBits.
+// The radix sort orders the words by at most two digits of their key's
+// highest bits, of at most kDigitBits each (one more where that sorts the
+// whole key); fewer for fewer rows (about a quarter as many buckets as rows,
+// at least 2^kLeastDigitBits), so that clearing and summing the counts does
+// not outweigh the rows.
 constexpr int kDigitBits = 13;
-constexpr int kSortBits = 2 * kDigitBits;
-constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+constexpr int kLeastDigitBits = 8;
+constexpr std::size_t kMostBuckets = std::size_t{1} << (kDigitBits + 1);
 
 template <typename Float>
 using SignedKey = std::conditional_t<sizeof(Float) == 8, std::int64_t, std::int32_t>;
@@ -231,24 +246,31 @@ WordLayout wordLayout(const KeyRange& range, std::size_t n, int keyTypeBits) {
         layout.AboveZero = aboveZero >> shared << shared;
         return std::bit_width(range.Span - layout.BelowZero - layout.AboveZero) - shared;
     };
+    int digitBits =
+        std::clamp(static_cast<int>(std::bit_width(n)) - 2, kLeastDigitBits, kDigitBits);
     int keyBits = keyBitsWithout(range.BelowZero, range.AboveZero);
-    if (keyBits > kSortBits) {
+    // One bit more per digit when that sorts the whole key in two passes:
+    // cheaper than a pass over the runs that share the sorted bits.
+    if (keyBits > 2 * digitBits && keyBits <= 2 * digitBits + 2)
+        ++digitBits;
+    const int mostSortBits = 2 * digitBits;
+    if (keyBits > mostSortBits) {
         // The gaps narrowed by twice the unit of the sorted bits, so that
         // the zeros (often many) keep sorted bits of their own and need no
         // sort by their low bits; the span grows by so little that at most
         // one more bit goes unsorted, and the unit at most doubles.
-        const std::uint64_t margin = std::uint64_t{2} << (shared + keyBits - kSortBits);
+        const std::uint64_t margin = std::uint64_t{2} << (shared + keyBits - mostSortBits);
         const auto narrowed = [&](std::uint64_t gap) { return gap > margin ? gap - margin : 0; };
         keyBits = keyBitsWithout(narrowed(range.BelowZero), narrowed(range.AboveZero));
     }
     // A float's key always fits its word whole; a double's highest
     // 64 - RowBits bits do.
     const int storedBits = std::min({keyBits, 64 - layout.RowBits, keyTypeBits});
-    const int sortBits = std::min(storedBits, kSortBits);
+    const int sortBits = std::min(storedBits, mostSortBits);
     layout.Shift = shared + keyBits - storedBits;
     layout.WholeKey = storedBits == keyBits;
     layout.LowBits = storedBits - sortBits;
-    layout.Passes = (sortBits + kDigitBits - 1) / kDigitBits;
+    layout.Passes = (sortBits + digitBits - 1) / digitBits;
     layout.DigitBits = (sortBits + layout.Passes - 1) / layout.Passes;
     return layout;
 }
@@ -312,7 +334,7 @@ void rowOrder(const Float* values, int n, int* order, std::uint64_t* words, std:
         return;
     }
     const WordLayout layout = wordLayout(range, size, 8 * sizeof(Float));
-    std::array<std::uint32_t, 2 * kBuckets> counts;
+    std::array<std::uint32_t, 2 * kMostBuckets> counts;
     std::fill_n(counts.begin(), layout.Buckets() * static_cast<std::size_t>(layout.Passes), 0);
     buildWords(values, size, layout, words);
     countDigits(words, size, layout, counts.data());
