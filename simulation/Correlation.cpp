@@ -9,10 +9,8 @@
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <numeric>
 #include <set>
 #include <utility>
