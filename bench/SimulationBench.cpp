@@ -188,6 +188,11 @@ void BM_ExtendedRun_EventsOnly(benchmark::State& state) {
     x.Correlations.clear();
     ExtendedRun(state, x);
 }
+void BM_ExtendedRun_EventsOnlyWithDrivers(benchmark::State& state) {
+    EstimateExtensions x = LargestExtensions(bench::MixedHundredItems());
+    x.Correlations.clear();
+    ExtendedRun(state, x, true);
+}
 
 // The 100 risk events of the largest run alone: every occurrence draw and
 // the impacts where the events occur, 40000 iterations each.
@@ -279,6 +284,7 @@ BENCHMARK(BM_ExtendedRun_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_LargestWithDrivers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_CorrelationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_EventsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtendedRun_EventsOnlyWithDrivers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RiskEvents_Hundred)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_AllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_ReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
