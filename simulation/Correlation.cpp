@@ -465,6 +465,15 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target) {
     return out;
 }
 
+SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation) {
+    SquareMatrix aim = rankCorrelation;
+    for (int i = 0; i < aim.Size; ++i)
+        for (int j = 0; j < aim.Size; ++j)
+            if (i != j)
+                aim.At(i, j) = 2 * std::sin(M_PI * rankCorrelation.At(i, j) / 6);
+    return NearestCorrelationMatrix(aim).Matrix;
+}
+
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
                            std::uint64_t streamSeed, std::vector<std::vector<int>>* orders,
                            CorrelationWork& work) {
@@ -523,7 +532,7 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
         Eigen::Map<const MatrixXd>(scoreProducts(scoreColumns, rows, zero.data()).data(), k, k) /
         norm;
     const Eigen::LLT<MatrixXd> q(t);
-    const MatrixXd f = semiDefiniteFactor(toEigen(used));
+    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used)));
     MatrixXd b = f.transpose();
     if (q.info() == Eigen::Success)
         b = q.matrixU().solve(b); // Q^-T F^T

@@ -62,13 +62,22 @@ struct NearestCorrelation {
 // \test tests/simulation/CorrelationTest.cpp
 NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target);
 
+// The correlation matrix that normally distributed scores need for their
+// rank correlation to be `rankCorrelation` on average: each coefficient r
+// becomes 2 sin(pi r / 6) (Pearson's correlation p of two normal variables
+// gives them the rank correlation (6 / pi) asin(p / 2)), and the nearest
+// correlation matrix is taken should that leave the matrix invalid.  1, 0
+// and -1 stay as they are.
+SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation);
+
 // Reorders each column's values across the rows (Iman and Conover,
 // Commun. Statist. B11 (1982) 311-334) so that the rank correlation of the
 // columns approaches `used`; no value changes, each column keeps its own
 // values.  The scores are van der Waerden's, given to each column's rows in
 // the order of its own values (a column of one value takes a random order
 // from a stream derived from `streamSeed`); the scores' own sample
-// correlation is removed before the target's factor is applied.
+// correlation is removed before the factor of ScoreCorrelationFor(used) is
+// applied.
 // `columns[j]` points to `rows` values.  \pre used is a correlation matrix
 // of columns.size() (as NearestCorrelationMatrix leaves it), rows >= 2.
 // With `orders`, (*orders)[j][r] is left with the row that holds column j's

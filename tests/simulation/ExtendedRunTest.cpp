@@ -244,9 +244,20 @@ TEST(ExtendedRun, AchievedRankCorrelationsLieNearTheTarget) {
         const CorrelationOutcome& o = r.Outcome.Correlation;
         ASSERT_EQ(o.Items, (std::vector<int>{1, 2, 3, 5, 6}));
         EXPECT_FALSE(o.Adjusted);
+        double bias = 0;
+        int pairs = 0;
         for (int i = 0; i < 5; ++i)
-            for (int j = 0; j < 5; ++j)
+            for (int j = 0; j < 5; ++j) {
                 EXPECT_NEAR(o.Achieved.At(i, j), o.Requested.At(i, j), 0.03) << i << "," << j;
+                if (i != j && o.Requested.At(i, j) != 0) {
+                    bias += std::fabs(o.Achieved.At(i, j)) - std::fabs(o.Requested.At(i, j));
+                    ++pairs;
+                }
+            }
+        // Not short of the target on average, as normal scores aimed at the
+        // coefficients themselves would leave it (by 0.017 at 0.5).
+        ASSERT_GT(pairs, 0);
+        EXPECT_NEAR(bias / pairs, 0, 0.004);
         // Reordering keeps each item's samples and the generator's course.
         const RunOf plain = Extended(e, {}, 40000, 1234);
         for (int j = 0; j < 7; ++j) {
