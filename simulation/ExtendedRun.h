@@ -13,10 +13,8 @@
 
 #include "core/ExtendedEstimate.h"
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace orv {
@@ -121,11 +119,12 @@ std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExt
 // The whole run.  With empty extensions it is RunSimulation itself (the same
 // totals and generator state, `options` as there); the outcome then leaves
 // the samples pending.  Every run leaves the achieved matrix and the drivers
-// pending (CompleteOutcome), as analysis for the pages that show them.  With extensions the
-// sampling runs on one thread; the callback sees every multiple of 100 as
-// the totals are stored, and a stop at iteration i leaves the generator as i
-// iterations of the plain run leave it.  The outcome is replaced only when
-// the run completes.
+// pending (CompleteOutcome), as analysis for the pages that show them.  With
+// extensions the sampling runs on one thread; the callback sees every
+// multiple of 100 as the totals are stored, and a stop at iteration i leaves
+// the generator as i iterations of the plain run leave it.  The outcome is
+// replaced only when the run completes; a rerun into it writes into the
+// memory of the run before the one it replaces (SpareMemory).
 RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensions& extensions,
                                 const SimulationSettings& settings, RandomSeed& seed,
                                 ResultStore& store, SimulationResult& result,
