@@ -520,7 +520,8 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     }
 
     // Take out the chance correlation of the scores (T = Q Q^T), then put in
-    // the target's (C = F F^T): M* = M Q^-T F^T.
+    // the one they are aimed at (C = F F^T, C = ScoreCorrelationFor(used)):
+    // M* = M Q^-T F^T.
     std::vector<const float*> scoreColumns;
     for (int j = 0; j < k; ++j)
         scoreColumns.push_back(m + static_cast<std::size_t>(j) * n);
