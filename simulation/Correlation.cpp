@@ -580,13 +580,8 @@ std::vector<double> RanksInOrder(const double* values, const std::vector<int>& o
 std::vector<double> AverageRanks(const double* values, int n) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));
     const auto zeros = static_cast<std::size_t>(std::count(values, values + size, 0.0));
-    if (zeros < size / 8) {
-        const std::vector<int> order = RowOrder(values, n);
-        std::vector<double> sorted(size);
-        for (std::size_t r = 0; r < size; ++r)
-            sorted[r] = values[order[r]];
-        return ranksInOrder(order, sorted);
-    }
+    if (zeros < size / 8)
+        return RanksInOrder(values, RowOrder(values, n));
     // Many zeros (an event's iterations without it): only the other values
     // are sorted, and the zeros share the positions between the negative
     // and the positive ones.

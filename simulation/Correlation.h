@@ -70,6 +70,15 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target);
 // and -1 stay as they are.
 SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation);
 
+// The working memory of InduceRankCorrelation; its contents are the
+// function's own.
+struct CorrelationWork {
+    FillLaterVector<float> Scores;             // the score matrix, column after column, then M*
+    std::vector<std::vector<int>> ValueOrders; // each column's row order before the reordering
+    std::vector<double> Values;                // one column's values before the reordering
+    RowOrderScratch Sort;
+};
+
 // Reorders each column's values across the rows (Iman and Conover,
 // Commun. Statist. B11 (1982) 311-334) so that the rank correlation of the
 // columns approaches `used`; no value changes, each column keeps its own
@@ -77,19 +86,12 @@ SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation);
 // the order of its own values (a column of one value takes a random order
 // from a stream derived from `streamSeed`); the scores' own sample
 // correlation is removed before the factor of ScoreCorrelationFor(used) is
-// applied.
-// `columns[j]` points to `rows` values.  \pre used is a correlation matrix
-// of columns.size() (as NearestCorrelationMatrix leaves it), rows >= 2.
+// applied.  `columns[j]` points to `rows` values.  \pre used is a
+// correlation matrix of columns.size() (as NearestCorrelationMatrix leaves
+// it), rows >= 2.
 // With `orders`, (*orders)[j][r] is left with the row that holds column j's
 // r-th smallest value after the reordering (RanksInOrder gives its ranks).
-// `work` is working memory kept between calls (a rerun finds it ready); its
-// contents are the function's own.
-struct CorrelationWork {
-    FillLaterVector<float> Scores;             // the score matrix, column after column, then M*
-    std::vector<std::vector<int>> ValueOrders; // each column's row order before the reordering
-    std::vector<double> Values;                // one column's values before the reordering
-    RowOrderScratch Sort;
-};
+// `work` is working memory kept between calls (a rerun finds it ready).
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
                            std::uint64_t streamSeed, std::vector<std::vector<int>>* orders,
                            CorrelationWork& work);

@@ -102,12 +102,12 @@ void correlate(const EstimateExtensions& extensions, int n, std::uint32_t start,
 }
 
 // Every item and event with the rank correlation of its samples with the
-// totals.  The ranks of the items in `knownItems` are `known`; the others'
-// are worked out one column at a time.
+// totals, largest magnitude first (ties in item, then event order).  The
+// ranks of the items in `knownItems` are `known`; the others' are worked out
+// one column at a time.
 std::vector<DriverEntry> rankDrivers(const Estimate& estimate, const EstimateExtensions& extensions,
-                                     const RunSamples& samples,
-                                     const std::vector<int>& knownItems = {},
-                                     const std::vector<std::vector<double>>& known = {}) {
+                                     const RunSamples& samples, const std::vector<int>& knownItems,
+                                     const std::vector<std::vector<double>>& known) {
     std::vector<DriverEntry> drivers;
     const int n = samples.Iterations;
     if (n < 2)
@@ -189,17 +189,12 @@ std::string CorrelationAdjustmentText(const CorrelationOutcome& o) {
            std::to_string(o.ChangedItemA) + " and " + std::to_string(o.ChangedItemB) + ").";
 }
 
-std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExtensions& extensions,
-                                     const RunSamples& samples) {
-    return rankDrivers(estimate, extensions, samples);
-}
-
 void CompleteOutcome(ExtendedOutcome& outcome) {
     if (!outcome.PendingEstimate)
         return;
     const Estimate& estimate = *outcome.PendingEstimate;
     const EstimateExtensions& extensions = outcome.PendingExtensions;
-    if (outcome.PendingSamples) {
+    if (extensions.Empty()) { // a plain run: its samples are drawn again
         const int n = outcome.PendingIterations;
         outcome.Samples = emptySamples(estimate, {}, n, std::move(outcome.Spare.Samples));
         sampleItems(estimate, n, outcome.PendingStart, outcome.Samples);
@@ -221,7 +216,6 @@ void CompleteOutcome(ExtendedOutcome& outcome) {
                                   correlatedRanks);
     outcome.PendingEstimate.reset();
     outcome.PendingExtensions = {};
-    outcome.PendingSamples = false;
     outcome.Spare.Orders = std::move(outcome.PendingOrders);
     outcome.PendingOrders.clear();
 }
@@ -253,7 +247,6 @@ RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensio
         if (status != RunStatus::Completed)
             return status;
         fresh.PendingEstimate = estimate;
-        fresh.PendingSamples = true;
         fresh.PendingIterations = settings.Iterations;
         fresh.PendingStart = start;
         replace();

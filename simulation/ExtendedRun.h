@@ -92,12 +92,12 @@ struct ExtendedOutcome {
     // What CompleteOutcome still has to work out: the achieved matrix and
     // the drivers of any run, and the samples of a run without extensions,
     // which the plain run does not keep.  PendingEstimate is the estimate
-    // as run; PendingStart the generator state it started from;
+    // as run, PendingExtensions its extensions (none: the samples are
+    // pending too); PendingStart the generator state it started from;
     // PendingOrders each correlated item's row order after the reordering
     // (InduceRankCorrelation).
     std::optional<Estimate> PendingEstimate;
     EstimateExtensions PendingExtensions;
-    bool PendingSamples = false;
     std::uint16_t PendingIterations = 0;
     std::uint32_t PendingStart = 0;
     std::vector<std::vector<int>> PendingOrders;
@@ -110,11 +110,6 @@ struct ExtendedOutcome {
 // generator of the program's is touched); every run then gets its achieved
 // matrix and its drivers.  Nothing to do for an outcome that has them.
 void CompleteOutcome(ExtendedOutcome& outcome);
-
-// Ranks every item and event by the rank correlation of its samples with
-// the totals (largest magnitude first; ties in item, then event order).
-std::vector<DriverEntry> RankDrivers(const Estimate& estimate, const EstimateExtensions& extensions,
-                                     const RunSamples& samples);
 
 // The whole run.  With empty extensions it is RunSimulation itself (the same
 // totals and generator state, `options` as there); the outcome then leaves
