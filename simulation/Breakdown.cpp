@@ -99,7 +99,7 @@ int threadCount(const RunOptions& options, int jobs) {
 
 // Step 3's 80 % cost without each event in turn: the items' totals and every
 // other event's impacts added in their order, as the run adds them, the
-// cost picked by the percentile rule's position.  The sums of the items and
+// cost picked at the position of the one rule for a cost at a level (CostAtConfidence).  The sums of the items and
 // the first k events are kept, so the run without event e only adds the
 // events after it to the sum before it.  On all threads, one event at a
 // time each, the longest first.
@@ -107,8 +107,8 @@ std::vector<double> p80WithoutEach(const RunSamples& samples, const std::vector<
                                    const RunOptions& options) {
     const int events = samples.EventCount;
     const int n = samples.Iterations;
-    const int position = PercentilePosition(static_cast<std::uint16_t>(n),
-                                            kBreakdownLevels[kBreakdownP80]);
+    const int position =
+        ConfidencePosition(static_cast<std::uint16_t>(n), kBreakdownLevels[kBreakdownP80]);
     const auto column = static_cast<std::size_t>(n);
     // before[e]: the items and events 0 .. e - 1.
     FillLaterVector<double> before(column * static_cast<std::size_t>(events));
