@@ -125,7 +125,7 @@ bool InstallSession::ResolveTargetPath() {
     const std::string saved = dos.CurrentDir();
     if (!dos.ChangeDir(Target)) {
         app_.Message(" ERROR ", "I cannot find " + Target + "\n I will now abort the process.");
-        app_.EndProgram();
+        app_.EndProgram(ExitAborted);
         return false;
     }
     FullTarget = AddBackslash(dos.CurrentDir());

@@ -429,6 +429,54 @@ TEST_F(EndToEnd, NoToTheOverwriteQuestionStillCountsTheExistingFile) {
     EXPECT_TRUE(shown[0].Text.startsWith("Another copy of this file"));
 }
 
+TEST_F(EndToEnd, ExitStatusOfEachEnd) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Run;
+        int Status;
+    };
+    const std::vector<Case> cases = {
+        {"complete", [this] { dialog->StartButton()->click(); }, ExitCompleted},
+        {"incomplete",
+         [this] {
+             inputAnswers = {std::nullopt};
+             dialog->StartButton()->click();
+         },
+         ExitIncomplete},
+        {"cancelled", [this] { dialog->btnCancelClick(); }, ExitCompleted},
+        {"closed", [this] { dialog->close(); }, ExitCompleted},
+        {"quit, then cancelled",
+         [this] {
+             onMessage = [this](const MessageRequest& r) {
+                 if (r.Caption == "README.TXT" && dialog->PercentDialog())
+                     dialog->PercentDialog()->QuitButton()->click();
+                 return MessageAnswer::Yes;
+             };
+             dialog->StartButton()->click();
+             EXPECT_EQ(exits, 0);
+             dialog->btnCancelClick();
+         },
+         ExitCompleted},
+        {"target lost",
+         [this] {
+             InstallSession session(*installer);
+             session.Target = "C:\\NOWHERE";
+             session.ResolveTargetPath();
+         },
+         ExitAborted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart();
+        Script(ScriptText("$NO-PATH-DIALOG\r\n"));
+        WriteBytes(Host("c/ORVALIS/README.TXT"), "old");
+        Start();
+        c.Run();
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(installer->ExitCode(), c.Status);
+    }
+}
+
 TEST_F(EndToEnd, AFailedCopyCountsNothingAndShowsInThePercent) {
     Script(ScriptText("$NO-PATH-DIALOG\r\n"));
     // A read-only file of the same size at the destination is not replaced.
