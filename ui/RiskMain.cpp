@@ -807,9 +807,10 @@ bool TMainForm::writeEstimate(const QString& path) {
         return false;
     const ExtendedEstimateContent content{ContentOf(state_.Document, state_.Settings),
                                           state_.Settings.SeedValue, x};
-    const FileError e = WriteAnyEstimateFile(file, content);
+    std::string backup;
+    const FileError e = WriteAnyEstimateFile(file, content, WriteMode::Replace, &backup);
     if (e != FileError::None) {
-        fileError(QString::fromStdString(FileErrorText(e)));
+        fileError(QString::fromStdString(WriteFailureText(e, backup)));
         return false;
     }
     state_.Document.ModifiedFlag = false;
