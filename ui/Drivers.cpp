@@ -34,7 +34,7 @@ protected:
         TornadoStyle style;
         style.FontHeight = 16;
         style.DecimalSeparator = SystemSeparators().Decimal;
-        DrawTornado(painter, rect().adjusted(4, 4, -4, -4), TornadoBarsOf(state_.Outcome.Drivers),
+        DrawTornado(painter, rect().adjusted(4, 4, -4, -4), TornadoBarsOf(state_.Outcome.Drivers()),
                     style);
     }
 
@@ -66,10 +66,8 @@ TDriversPage::TDriversPage(MainState& state, QWidget* parent) : QWidget(parent),
 
 void TDriversPage::showEvent(QShowEvent* event) {
     // A run ranks its drivers when they are first looked at.
-    if (state_.HasResult)
-        CompleteOutcome(state_.Outcome);
     lblAdjusted->setText(state_.HasResult ? QString::fromStdString(CorrelationAdjustmentText(
-                                                state_.Outcome.Correlation))
+                                                state_.Outcome.Correlation()))
                                           : QString());
     QWidget::showEvent(event);
 }
@@ -82,10 +80,9 @@ void PrintDrivers(QWidget* parent, MainState& state, DialogChooser& chooser, QPr
                   MessageService& messages) {
     if (!state.HasResult)
         return;
-    CompleteOutcome(state.Outcome);
     RunPrintJob(
         parent, chooser, printer, messages, [&](QPainter& painter, const std::function<bool()>&) {
-            DrawDriversPage(painter, TornadoBarsOf(state.Outcome.Drivers),
+            DrawDriversPage(painter, TornadoBarsOf(state.Outcome.Drivers()),
                             CurrentPrintContext(state.Document.Heading, SystemSeparators()));
             return true;
         });

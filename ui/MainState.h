@@ -4,9 +4,9 @@
 
 #include "core/Estimate.h"
 #include "core/ExtendedEstimate.h"
-#include "simulation/ExtendedRun.h"
 #include "simulation/Random.h"
 #include "simulation/ResultStore.h"
+#include "simulation/RunOutcome.h"
 #include "simulation/SimulationResult.h"
 #include "simulation/Statistics.h"
 #include "simulation/Targets.h"
@@ -36,7 +36,7 @@ struct MainState {
     bool HasResult = false;
     // What the last completed run adds for the extensions: the correlation
     // matrices, the events' occurrences, the drivers and every sample.
-    ExtendedOutcome Outcome;
+    RunOutcome Outcome;
     // The figures the statistics window derived when last shown (its printout reads them).
     StatisticsFigures Figures;
     // The generator's state when the last completed run started (the report names it).

@@ -107,9 +107,14 @@ void TSimulForm::run() {
     const auto startState = static_cast<std::int32_t>(state_.Generator.State);
     TimeMark mark;
     MarkTime(mark);
-    lastStatus_ = RunExtendedSimulation(
+    // The samples stay with the result: the Drivers page ranks them when it
+    // is first shown.
+    RunOptions options;
+    options.KeepSamples = true;
+    lastStatus_ = RunSimulation(
         state_.Document, state_.Extensions, state_.Settings, state_.Generator, *state_.Totals,
-        state_.Result, state_.Outcome, [this, &mark](const RunProgress& p) {
+        state_.Result, state_.Outcome,
+        [this, &mark](const RunProgress& p) {
             if (p.Phase == RunPhase::SamplingDone) {
                 // The sampling phase stays on screen for at least a second.
                 breatheUntil(mark, 1000);
@@ -122,7 +127,8 @@ void TSimulForm::run() {
                 return false;
             }
             return progress(p);
-        });
+        },
+        options);
     running_ = false;
     // Until here the window stayed up and modal, so no other window could
     // start a command while the run held the estimate and the totals.
