@@ -366,9 +366,9 @@ bool SortSensitivity(std::vector<SensitivityEntry>& entries, int lo, int hi,
 
 namespace {
 
-// Stage 6: the SamplingDone report, SortTotals, the sensitivity ranking and
-// AnalyzeResults, with the settings' iterations' totals in the store.
-RunStatus finishRun(const Estimate& estimate, const SimulationSettings& settings,
+} // namespace
+
+RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings,
                     ResultStore& store, SimulationResult& result, const RunCallback& callback) {
     const std::uint16_t n = settings.Iterations;
     RunProgress done;
@@ -390,6 +390,8 @@ RunStatus finishRun(const Estimate& estimate, const SimulationSettings& settings
     result = std::move(fresh);
     return RunStatus::Completed;
 }
+
+namespace {
 
 // Stage 2: the target matrix of the groups, its nearest correlation matrix
 // when it is not one, and the correlated items' columns reordered.
@@ -539,7 +541,7 @@ struct RunPipeline {
         seed.State = sampler.Track().StateAt(n);
 
         // 6. Sorts and analysis.
-        const RunStatus status = finishRun(estimate, settings, store, result, callback);
+        const RunStatus status = FinishRun(estimate, settings, store, result, callback);
         if (status != RunStatus::Completed) {
             giveBack();
             return status;

@@ -142,6 +142,12 @@ RunStatus RunSimulation(const Estimate& estimate, const EstimateExtensions& exte
                         SimulationResult& result, RunOutcome& outcome, const RunCallback& callback,
                         const RunOptions& options = {});
 
+// Stage 6 of the run alone, for totals made otherwise: with the settings'
+// iterations' totals in the store, the SamplingDone report, SortTotals, the
+// sensitivity ranking and AnalyzeResults.
+RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings,
+                    ResultStore& store, SimulationResult& result, const RunCallback& callback);
+
 // The same run of the estimate alone, with nothing beyond the result.
 RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& settings,
                         RandomSeed& seed, ResultStore& store, SimulationResult& result,
