@@ -680,9 +680,11 @@ bool TMainForm::writeEstimate(const QString& path) {
                 .arg(x.Correlations.size())
                 .arg(x.RiskEvents.size())))
         return false;
-    const FileError e = WriteAnyEstimateFile(file, state_.Doc.Content());
+    std::string backup;
+    const FileError e =
+        WriteAnyEstimateFile(file, state_.Doc.Content(), WriteMode::Replace, &backup);
     if (e != FileError::None) {
-        fileError(QString::fromStdString(FileErrorText(e)));
+        fileError(QString::fromStdString(WriteFailureText(e, backup)));
         return false;
     }
     state_.Doc.SetModified(false);
