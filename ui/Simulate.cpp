@@ -93,7 +93,7 @@ void TSimulForm::run() {
     sortCallCount_ = 0;
     Timer1->stop();
     running_ = true;
-    const std::uint16_t n = state_.Settings.Iterations;
+    const std::uint16_t n = state_.Doc.Settings().Iterations;
     setHeadline(QStringLiteral("Running  %1  Iterations").arg(n), 40);
     lblItersSoFar->setText(QStringLiteral("Iterations Completed :"));
     lblShowProgress->clear();
@@ -112,8 +112,8 @@ void TSimulForm::run() {
     RunOptions options;
     options.KeepSamples = true;
     lastStatus_ = RunSimulation(
-        state_.Document, state_.Extensions, state_.Settings, state_.Generator, *state_.Totals,
-        state_.Result, state_.Outcome,
+        state_.Doc.Data(), state_.Doc.Extensions(), state_.Doc.Settings(), state_.Generator, *state_.Run.Totals,
+        state_.Run.Result, state_.Run.Outcome,
         [this, &mark](const RunProgress& p) {
             if (p.Phase == RunPhase::SamplingDone) {
                 // The sampling phase stays on screen for at least a second.
@@ -136,8 +136,8 @@ void TSimulForm::run() {
         done(QDialog::Rejected);
         return;
     }
-    state_.HasResult = true;
-    state_.RunSeed = startState;
+    state_.Run.HasResult = true;
+    state_.Run.RunSeed = startState;
     hide();
     if (showResults_)
         showResults_();
