@@ -67,12 +67,24 @@ void PrintReportCommand(QWidget* parent, MainState& state, DialogChooser& choose
                     const PrintContext context = CurrentPrintContext(doc.Heading, sep);
                     const StatisticsFigures figures =
                         ComputeStatisticsFigures(state.Result, *state.Totals, doc);
+                    // An extended estimate's report ends with its contingency breakdown.
+                    std::optional<ContingencyBreakdown> breakdown;
+                    if (!state.Extensions.Empty() && state.RunSeed) {
+                        SimulationSettings settings = state.Settings;
+                        settings.Iterations = state.Result.IterationsRun;
+                        breakdown = ComputeContingencyBreakdown(
+                            doc, state.Extensions, settings,
+                            static_cast<std::uint32_t>(*state.RunSeed));
+                        if (breakdown->Status != RunStatus::Completed)
+                            breakdown.reset();
+                    }
                     const ReportContent content{doc,
                                                 state.Result,
                                                 *state.Totals,
                                                 figures,
                                                 SensitivityLines(state.Result, doc, sep),
-                                                {state.RunSeed, state.Result.IterationsRun}};
+                                                {state.RunSeed, state.Result.IterationsRun},
+                                                breakdown ? &*breakdown : nullptr};
                     return PrintReport(painter, content, context, newPage);
                 });
 }
