@@ -8,6 +8,7 @@
 #include "printing/CostDataPrintout.h"
 #include "printing/Report.h"
 #include "simulation/ResultFiles.h"
+#include "simulation/RunOverflow.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -105,7 +106,8 @@ int runPrint(const PrintOptions& o) {
     if (!o.report.empty()) {
         const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup);
         if (run.Status == RunStatus::Overflow) {
-            std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
+            std::cerr << "orv-cli: " << o.file << ": "
+                      << RunOverflowText(*run.Totals, setup->Settings.Iterations) << "\n";
             return 1;
         }
         // An extended estimate's report ends with its contingency breakdown.
