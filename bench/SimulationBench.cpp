@@ -2,10 +2,10 @@
 // 100-item estimate of mixed distributions.
 #include "BenchEstimate.h"
 
+#include "simulation/Breakdown.h"
 #include "simulation/Analysis.h"
 #include "simulation/Correlation.h"
 #include "simulation/EventSampling.h"
-#include "simulation/ExtendedRun.h"
 #include "simulation/RowOrder.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
@@ -153,15 +153,16 @@ void ExtendedRun(benchmark::State& state, const EstimateExtensions& x, bool driv
     const SimulationSettings settings = LargestRunSettings();
     ResultStore store;
     SimulationResult result;
-    ExtendedOutcome outcome;
+    RunOutcome outcome;
     RandomSeed seed{1000u};
     const RunCallback nothing = [](const RunProgress&) { return false; };
+    RunOptions options;
+    options.Threads = 1;
+    options.Drivers = drivers;
     for (auto _ : state) {
-        RunExtendedSimulation(e, x, settings, seed, store, result, outcome, nothing, RunOptions{1});
+        RunSimulation(e, x, settings, seed, store, result, outcome, nothing, options);
         StatisticsFigures f = ComputeStatisticsFigures(result, store, e);
         benchmark::DoNotOptimize(f);
-        if (drivers)
-            CompleteOutcome(outcome);
     }
 }
 
@@ -192,6 +193,25 @@ void BM_ExtendedRun_EventsOnlyWithDrivers(benchmark::State& state) {
     EstimateExtensions x = LargestExtensions(bench::MixedHundredItems());
     x.Correlations.clear();
     ExtendedRun(state, x, true);
+}
+
+// The contingency breakdown of the largest extended estimate: the items
+// alone, with the group, with the group and the events, and the 80 % cost
+// without each event in turn; on all threads, and on one.
+void Breakdown(benchmark::State& state, int threads) {
+    const Estimate e = bench::MixedHundredItems();
+    const EstimateExtensions x = LargestExtensions(e);
+    for (auto _ : state) {
+        ContingencyBreakdown b =
+            ComputeContingencyBreakdown(e, x, LargestRunSettings(), 1000u, RunOptions{threads});
+        benchmark::DoNotOptimize(b);
+    }
+}
+void BM_Breakdown_Largest(benchmark::State& state) {
+    Breakdown(state, 0);
+}
+void BM_Breakdown_LargestOneThread(benchmark::State& state) {
+    Breakdown(state, 1);
 }
 
 // The 100 risk events of the largest run alone: every occurrence draw and
@@ -232,9 +252,12 @@ std::vector<double> LargestRunColumn(int which) {
     x.RiskEvents.push_back({0.5, e.Item(2)});
     ResultStore store;
     SimulationResult result;
-    ExtendedOutcome outcome;
+    RunOutcome outcome;
     RandomSeed seed{1000u};
-    RunExtendedSimulation(e, x, settings, seed, store, result, outcome, {}, RunOptions{1});
+    RunOptions keep;
+    keep.Threads = 1;
+    keep.KeepSamples = true;
+    RunSimulation(e, x, settings, seed, store, result, outcome, {}, keep);
     const double* c = which == 0 ? outcome.Samples.Item(1) : outcome.Samples.Event(0);
     return {c, c + kIterations};
 }
@@ -285,6 +308,8 @@ BENCHMARK(BM_ExtendedRun_LargestWithDrivers)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_ExtendedRun_CorrelationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_EventsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_EventsOnlyWithDrivers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Breakdown_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Breakdown_LargestOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RiskEvents_Hundred)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_AllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_ReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();

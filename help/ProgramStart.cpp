@@ -31,6 +31,7 @@ constexpr QtOption kQtOptions[] = {
 constexpr std::string_view kQtValueOptions[] = {"style=", "stylesheet=", "qmljsdebugger="};
 
 const char* gProgram = nullptr;
+int gStatus = 1;
 QtMessageHandler gPrevious = nullptr;
 
 void StartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -44,7 +45,7 @@ void StartMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     std::fprintf(stderr, "%s\n%s: cannot start without a display (is DISPLAY or WAYLAND_DISPLAY set?)\n",
                  qUtf8Printable(text), gProgram ? gProgram : "program");
     std::fflush(stderr);
-    std::_Exit(1);
+    std::_Exit(gStatus);
 }
 
 } // namespace
@@ -80,8 +81,9 @@ std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args) 
     return kept;
 }
 
-void ExpectApplicationStart(const char* program) {
+void ExpectApplicationStart(const char* program, int status) {
     gProgram = program;
+    gStatus = status;
     gPrevious = qInstallMessageHandler(StartMessages);
 }
 

@@ -16,8 +16,8 @@ std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args);
 
 // From here until ApplicationStarted(), a fatal message of Qt's (no display to connect to, no
 // platform plugin) is printed with a line saying that PROGRAM needs a display, and the process
-// ends with status 1 rather than abort()'s 134.
-void ExpectApplicationStart(const char* program);
+// ends with `status` rather than abort()'s 134.
+void ExpectApplicationStart(const char* program, int status = 1);
 void ApplicationStarted();
 
 } // namespace orv::help

@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QWidget>
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orv::install {
 
@@ -86,12 +89,22 @@ bool InstallSession::PrepareInstall(const DialogFields& fields,
         return false;
     }
     {
+        // The probe is a new file or nothing: a file or link of its name
+        // that is already there (anyone who may write the target folder can
+        // place one) is never opened, and the check fails with a message.
         const std::string probe = AddBackslash(target) + "$INST$$$.$$$";
-        QFile f(dos.HostPath(probe));
-        if (f.fileName().isEmpty() || !f.open(QIODevice::WriteOnly))
+        const QByteArray host = dos.HostPath(probe).toLocal8Bit();
+        const int fd =
+            host.isEmpty() ? -1
+                           : ::open(host.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                app_.Message("ERROR", "I cannot create " + probe);
             return false;
-        f.close();
-        f.remove();
+        }
+        ::close(fd);
+        ::unlink(host.constData());
     }
     Target = target;
     SourceWithBackslash = AddBackslash(SourceDir);
@@ -112,7 +125,7 @@ bool InstallSession::ResolveTargetPath() {
     const std::string saved = dos.CurrentDir();
     if (!dos.ChangeDir(Target)) {
         app_.Message(" ERROR ", "I cannot find " + Target + "\n I will now abort the process.");
-        app_.EndProgram();
+        app_.EndProgram(ExitAborted);
         return false;
     }
     FullTarget = AddBackslash(dos.CurrentDir());
@@ -126,12 +139,20 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
     dialog.activateWindow();
     dialog.SetLine2(HostText(UpperTarget));
 
-    IniLines = script.IniLines;
-    for (std::string& l : IniLines) {
-        ReplaceMacro("$DEST", UpperTarget, l);
-        ReplaceMacro("$WINDIR", v.WindowsDir, l);
-        ReplaceMacro("$SYSDIR", v.SystemDir, l);
-        ReplaceMacro("$TEMPDIR", v.TempDir, l);
+    // A profile line is split into its items before the macros go in, so
+    // that a ';' in a directory stays part of the value.
+    IniLines.clear();
+    for (const std::string& l : script.IniLines) {
+        std::vector<std::string> items = SplitItems(l);
+        for (std::string& item : items) {
+            ReplaceMacro("$DEST", UpperTarget, item);
+            ReplaceMacro("$WINDIR", v.WindowsDir, item);
+            ReplaceMacro("$SYSDIR", v.SystemDir, item);
+            ReplaceMacro("$TEMPDIR", v.TempDir, item);
+            if (item.size() > 85)
+                item.resize(85);
+        }
+        IniLines.push_back(std::move(items));
     }
     DestLines = script.DestLines;
     for (std::string& l : DestLines)
@@ -240,13 +261,13 @@ InstallSession::CopyOutcome InstallSession::CopyMatchingFiles(TPercentDialog& di
         }
         dialog.activateWindow();
         dialog.SetLine3(installedHost);
-        if (!skip && !destination.isEmpty())
-            LzCopy(hostSource, destination);
+        // A copy that fails counts nothing, so that it shows in the percent.
+        const bool copied = !skip && !destination.isEmpty() && LzCopy(hostSource, destination) >= 0;
         if (Stopped())
             return CopyOutcome::Quit;
         dialog.SetLine2(line2);
         if (const auto st = DosSystem::StatHost(destination);
-            st && !(st->Attributes & AttrDirectory))
+            (skip || copied) && st && !(st->Attributes & AttrDirectory))
             BytesInstalled += st->Size;
         Percent = static_cast<int>(std::min<std::int64_t>(
             100, (BytesInstalled * 2 + BytesPerPercent) / (2 * BytesPerPercent)));
@@ -291,8 +312,7 @@ std::string InstallSession::DestinationDirFor(const std::string& installedName) 
 
 void InstallSession::WriteProfileEntries() {
     DosSystem& dos = app_.Dos();
-    for (const std::string& line : IniLines) {
-        const std::vector<std::string> items = SplitItems(line);
+    for (const std::vector<std::string>& items : IniLines) {
         if (items.size() < 4)
             continue;
         const std::string entry = items[2] + " " + items[3];
@@ -325,17 +345,18 @@ void InstallSession::WriteProfileEntries() {
 }
 
 std::string InstallSession::CommandMacros(std::string command) const {
-    // A path with blanks goes in quoted: it stays one word of the command.
+    // A path with blanks or punctuation goes in quoted: it stays one word
+    // of the command.
     const StartupValues& v = app_.Values();
-    ReplaceMacro("$DEST", QuotedIfBlank(Target), command);
-    ReplaceMacro("$TEMPDIR", QuotedIfBlank(v.TempDir), command);
-    ReplaceMacro("$WINDIR", QuotedIfBlank(v.WindowsDir), command);
-    ReplaceMacro("$SYSDIR", QuotedIfBlank(v.SystemDir), command);
+    ReplaceMacro("$DEST", QuotedWord(Target), command);
+    ReplaceMacro("$TEMPDIR", QuotedWord(v.TempDir), command);
+    ReplaceMacro("$WINDIR", QuotedWord(v.WindowsDir), command);
+    ReplaceMacro("$SYSDIR", QuotedWord(v.SystemDir), command);
     return command;
 }
 
 void InstallSession::RunPreliminaryCommands(QWidget* mainDialog) {
-    const std::vector<std::string> commands = SplitItems(app_.Script().PreliminaryCommands);
+    const std::vector<std::string> commands = SplitCommandList(app_.Script().PreliminaryCommands);
     if (commands.empty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -7,7 +7,7 @@
 
 #include "core/Numbers.h"
 #include "simulation/Correlation.h"
-#include "simulation/ExtendedRun.h"
+#include "simulation/RunOutcome.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -76,10 +76,10 @@ TCorrelationsForm::TCorrelationsForm(MainState& state, MessageService& messages,
 }
 
 void TCorrelationsForm::FormActivate() {
-    groups_.Reset(state_.Extensions.Correlations);
+    groups_.Reset(state_.Doc.Extensions().Correlations);
     lbItems->clear();
-    const Estimate& doc = state_.Document;
-    for (int i = 1; i <= doc.ItemCount; ++i)
+    const EstimateDocument& doc = state_.Doc;
+    for (int i = 1; i <= doc.ItemCount(); ++i)
         lbItems->addItem(QString::number(i) + QStringLiteral("  ") + ToQt(doc.Item(i).Description));
     editCoefficient->setText(QStringLiteral("0.5"));
     showGroups();
@@ -106,13 +106,13 @@ void TCorrelationsForm::showGroups() {
     lblMatrix->setText(QString::fromStdString(CorrelationAdjustmentText(o)));
 }
 
-bool TCorrelationsForm::change(std::vector<CorrelationGroup> next) {
-    const std::string fault = CorrelationGroupsFault(next, state_.Document.ItemCount);
+bool TCorrelationsForm::change(std::vector<CorrelationGroup> next, const char* name) {
+    const std::string fault = CorrelationGroupsFault(next, state_.Doc.ItemCount());
     if (!fault.empty()) {
         messages_.Error(this, QString::fromStdString(fault));
         return false;
     }
-    groups_.Change(std::move(next));
+    groups_.Change(std::move(next), name);
     showGroups();
     return true;
 }
@@ -132,7 +132,7 @@ void TCorrelationsForm::btnAddGroupClick() {
     group.Coefficient = static_cast<double>(*c);
     std::vector<CorrelationGroup> next = Groups();
     next.push_back(group);
-    if (change(std::move(next)))
+    if (change(std::move(next), "Add Correlation Group"))
         lbItems->clearSelection();
 }
 
@@ -142,7 +142,7 @@ void TCorrelationsForm::btnDeleteGroupClick() {
         return;
     std::vector<CorrelationGroup> next = Groups();
     next.erase(next.begin() + row);
-    change(std::move(next));
+    change(std::move(next), "Delete Correlation Group");
 }
 
 void TCorrelationsForm::btnUndoClick() {

@@ -86,7 +86,7 @@ TGraphTargets::TGraphTargets(TGraph& window, MainState& state, MessageService& m
 }
 
 bool TGraphTargets::hasResult() const {
-    return state_.HasResult && state_.Totals;
+    return state_.Run.HasResult && state_.Run.Totals;
 }
 
 std::optional<double> TGraphTargets::costAt(QPoint local) const {
@@ -118,7 +118,7 @@ int TGraphTargets::xOf(double cost) const {
 }
 
 QString TGraphTargets::ReadoutFor(double cost) const {
-    const double p = ProbabilityNotExceeded(*state_.Totals, state_.Result.IterationsRun, cost);
+    const double p = ProbabilityNotExceeded(*state_.Run.Totals, state_.Run.Result.IterationsRun, cost);
     return QString::fromStdString(ReadoutText(cost, p, SystemSeparators()));
 }
 
@@ -217,7 +217,7 @@ void TGraphTargets::CopyGraphClick() {
     if (!hasResult())
         return;
     QGuiApplication::clipboard()->setImage(
-        RenderGraphImage(state_.Result, window_.ShowingHistogram()));
+        RenderGraphImage(state_.Run.Result, window_.ShowingHistogram()));
 }
 
 void TGraphTargets::SaveGraphClick() {
@@ -238,30 +238,15 @@ void TGraphTargets::SaveGraphClick() {
 }
 
 bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path) {
-    if (!state.HasResult)
+    if (!state.Run.HasResult)
         return false;
     const bool histogram = window.ShowingHistogram();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        const QSize size(kGraphImageWidth, kGraphImageHeight);
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QString::fromLatin1(histogram ? kHistogramTitle : kSCurveTitle));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        PaintGraphPicture(painter, state.Result, histogram, size);
-        painter.end();
-    } else if (!RenderGraphImage(state.Result, histogram).save(&buffer, "PNG")) {
-        return false;
-    }
-    buffer.close();
-    return WriteResultFile(QFile::encodeName(path).toStdString(), bytes.toStdString()) ==
-           FileError::None;
+    const QSize size(kGraphImageWidth, kGraphImageHeight);
+    const std::optional<QByteArray> bytes = PictureFileBytes(
+        IsSvgPath(path), size, QString::fromLatin1(histogram ? kHistogramTitle : kSCurveTitle),
+        [&](QPainter& painter) { PaintGraphPicture(painter, state.Run.Result, histogram, size); });
+    return bytes && WriteResultFile(QFile::encodeName(path).toStdString(),
+                                    bytes->toStdString()) == FileError::None;
 }
 
 } // namespace orv::ui

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# make-man-page.sh PROGRAM SECTIONS.h2m OUT.1.gz
-# Writes the manual page of PROGRAM from its own --help and --version (help2man), with the
+# make-man-page.sh PROGRAM VERSION SECTIONS.h2m OUT.1.gz
+# Writes the manual page of PROGRAM (of the release VERSION) from its own --help (help2man), with the
 # hand-written sections of SECTIONS.h2m. For a program with commands (orv-cli), each
 # command's --help becomes a subsection of COMMANDS, so the page lists every option the
 # program takes and cannot drift from it.
 set -euo pipefail
-program=$1 sections=$2 out=$3
+program=$1 version=$2 sections=$3 out=$4
 name=$(basename "$program")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -43,7 +43,8 @@ if [ -n "$commands" ]; then
     includes+=(--include="$tmp/commands.h2m")
 fi
 
-help2man --no-info --no-discard-stderr "${includes[@]}" --output="$tmp/page" "$program"
+help2man --no-info --no-discard-stderr --version-string="$version" "${includes[@]}" \
+    --output="$tmp/page" "$program"
 # orv's help ends with where it found its help file, which is a fact of the build tree,
 # not of the installed program (the FILES section says where it lives).
 grep -v '^Help file: ' "$tmp/page" >"$tmp/page.1"

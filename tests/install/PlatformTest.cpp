@@ -59,8 +59,29 @@ TEST(DosPath, CommandWordsHonourQuotes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandWords(c.Line), c.Out) << c.Line;
-    EXPECT_EQ(QuotedIfBlank("C:\\My Apps"), "\"C:\\My Apps\"");
-    EXPECT_EQ(QuotedIfBlank("C:\\ORVALIS"), "C:\\ORVALIS");
+    // Paths that would split a command, a list or a parameter go in quotes.
+    const struct {
+        const char* Path;
+        const char* Word;
+    } words[] = {
+        {"C:\\ORVALIS", "C:\\ORVALIS"},
+        {"C:\\My Apps", "\"C:\\My Apps\""},
+        {"C:\\A,B", "\"C:\\A,B\""},
+        {"C:\\A;B", "\"C:\\A;B\""},
+        {"C:\\6\" Ruler", "\"C:\\6\"\" Ruler\""},
+        {"C:\\A)]B", "\"C:\\A)]B\""},
+        {"C:\\A]B", "\"C:\\A]B\""},
+        {"C:\\A (B)", "\"C:\\A (B)\""},
+        {"C:\\A(B)", "C:\\A(B)"},
+        {"C:\\Gr\xf6\xdf" "e", "C:\\Gr\xf6\xdf" "e"},
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(QuotedWord(w.Path), w.Word) << w.Path;
+        // And back: one word of a command line, as it was.
+        EXPECT_EQ(CommandWords(std::string(QuotedWord(w.Path)) + "\\ORV x"),
+                  (std::vector<std::string>{std::string(w.Path) + "\\ORV", "x"}))
+            << w.Path;
+    }
 }
 
 TEST(DosPath, UpperCaseAndDatesAsDosShowsThem) {
@@ -308,8 +329,69 @@ TEST_F(LzTest, TruncatedCompressedFileIsAFailedCopyAndKeepsTheDestination) {
     EXPECT_EQ(ReadBytes(P("dest")), "old content");
     EXPECT_LT(LzCopy(P("short.BI_"), P("fresh")), 0);
     EXPECT_FALSE(QFileInfo::exists(P("fresh")));
-    EXPECT_EQ(QDir(tmp.path()).entryList({"*.quillset-part"}, QDir::Files).size(), 0);
+    // Nothing of the failed copies is left beside the destination.
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"dest", "short.BI_", "src"}));
     EXPECT_LT(LzCopy(P("nothing"), P("fresh")), 0);
+}
+
+TEST_F(LzTest, CopiesIntoASharedFolderNeverFollowALinkPlacedThere) {
+    // A file the installing user may write but did not mean to, and links to
+    // it under the names a copy into the folder could guess, kept in place
+    // by a second process.
+    WriteBytes(P("victim"), "secret");
+    QFile::setPermissions(P("victim"), QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray data = SampleBytes(20000, 8);
+    WriteBytes(P("src/orv"), data);
+    const QString packed = Mscompress(P("src/orv"));
+    QDir().mkpath(P("shared"));
+    QStringList links;
+    for (const char* name : {"orv.quillset-part", "orv.tmp", "orv~", ".orv.tmp"})
+        links << P("shared/") + name;
+    LinkPlanter planter(P("victim"), links);
+    for (int i = 0; i < 50; ++i) {
+        for (const QString& source : {P("src/orv"), packed}) {
+            QFile::remove(P("shared/orv"));
+            ASSERT_EQ(LzCopy(source, P("shared/orv")), data.size());
+            // Replacing a file that is there already.
+            ASSERT_EQ(LzCopy(source, P("shared/orv")), data.size());
+        }
+    }
+    EXPECT_EQ(ReadBytes(P("victim")), "secret");
+    EXPECT_EQ(ModeOf(P("victim")), 0600u);
+    EXPECT_FALSE(QFileInfo(P("shared/orv")).isSymLink());
+    EXPECT_EQ(ReadBytes(P("shared/orv")), data);
+}
+
+TEST_F(LzTest, InstalledFilesFollowTheUmaskAndKeepTheExecutableBits) {
+    struct Case {
+        unsigned Source, Umask, Installed;
+    } cases[] = {
+        {0777, 022, 0755}, {0700, 022, 0755}, {0744, 022, 0755}, {0644, 022, 0644},
+        {0600, 022, 0644}, {0444, 022, 0644}, {0755, 077, 0700}, {0666, 0, 0666},
+        {0711, 027, 0750}, {0755, 0, 0777}, {0400, 0277, 0600},
+    };
+    WriteBytes(P("src/tool"), SampleBytes(3000, 2));
+    const QString packed = Mscompress(P("src/tool"));
+    const mode_t saved = ::umask(022);
+    for (const Case& c : cases) {
+        for (const QString& source : {P("src/tool"), packed}) {
+            SCOPED_TRACE(QString("%1 from %2 under umask %3")
+                             .arg(source)
+                             .arg(c.Source, 4, 8, QChar('0'))
+                             .arg(c.Umask, 3, 8, QChar('0'))
+                             .toStdString());
+            ASSERT_EQ(::chmod(source.toLocal8Bit().constData(), c.Source), 0);
+            ::umask(c.Umask);
+            QFile::remove(P("out"));
+            const bool copied = LzCopy(source, P("out")) >= 0;
+            ::umask(022);
+            ASSERT_TRUE(copied);
+            EXPECT_EQ(ModeOf(P("out")), c.Installed);
+            EXPECT_EQ(InstalledMode(c.Source, c.Umask), c.Installed);
+        }
+    }
+    ::umask(saved);
 }
 
 TEST(Profile, WritesLikeWritePrivateProfileString) {
@@ -444,6 +526,20 @@ TEST(XdgProgman, ParsesCommandsAndQuotesExecLines) {
     EXPECT_EQ(cmds[1].Parameters, std::vector<std::string>({"C:\\APPS (X)\\ORV", "Caf\xe9 (new)"}));
     EXPECT_EQ(cmds[2].Parameters,
               std::vector<std::string>({"\"C:\\My Apps\"\\ORV \"C:\\A,B\"", "\"Risk, Tool\""}));
+    // A quote opens quoted text only where a parameter or a word begins; in
+    // it a doubled quote is text.
+    ASSERT_TRUE(ParseDdeCommands("[AddItem(C:\\X,6\" Ruler)][AddItem(C:\\X,\"6\"\", a)]\")]"
+                                 "[AddItem(\"C:\\6\"\" R\"\\X \"a,b\",\"A]B\")]",
+                                 cmds));
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].Parameters, std::vector<std::string>({"C:\\X", "6\" Ruler"}));
+    EXPECT_EQ(cmds[1].Parameters, std::vector<std::string>({"C:\\X", "\"6\"\", a)]\""}));
+    EXPECT_EQ(Unquoted(cmds[1].Parameters[1]), "6\", a)]");
+    EXPECT_EQ(cmds[2].Parameters, std::vector<std::string>({"\"C:\\6\"\" R\"\\X \"a,b\"", "\"A]B\""}));
+    EXPECT_EQ(CommandWords(cmds[2].Parameters[0]),
+              std::vector<std::string>({"C:\\6\" R\\X", "a,b"}));
+    EXPECT_EQ(Unquoted(cmds[2].Parameters[1]), "A]B");
+    EXPECT_EQ(Unquoted("\"a\"b\""), "\"a\"b\""); // not one quoted text
     EXPECT_FALSE(ParseDdeCommands("[AddItem(x) y]", cmds));
     EXPECT_FALSE(ParseDdeCommands("[AddItem(x]", cmds));
     EXPECT_FALSE(ParseDdeCommands("CreateGroup(x)", cmds));
@@ -526,6 +622,18 @@ TEST(XdgProgman, ServerWritesTheMenuGroupAndItems) {
     EXPECT_TRUE(quoted.contains("Exec=\"" + tmp.filePath("c/MY APPS/orv") + "\" \"" +
                                 tmp.filePath("c/MY APPS/A B.RSK") + "\"\n"))
         << quoted.toStdString();
+    // A plain name that ends like a hashed one keeps a file of its own.
+    EXPECT_TRUE(server.Execute("[CreateGroup(G)][AddItem(C:\\ORVALIS\\TOOL,Risk-Tool)]"));
+    ASSERT_EQ(server.WrittenFiles().size(), 3);
+    const QString hashed = QFileInfo(server.WrittenFiles()[1]).completeBaseName();
+    ASSERT_TRUE(hashed.startsWith("quillset-g-risk-tool-")) << hashed.toStdString();
+    const std::string lookalike = "Risk Tool " + hashed.mid(21).toStdString();
+    EXPECT_TRUE(server.Execute("[CreateGroup(G)][AddItem(C:\\ORVALIS\\TOOL," + lookalike + ")]"));
+    ASSERT_EQ(server.WrittenFiles().size(), 3);
+    EXPECT_NE(QFileInfo(server.WrittenFiles()[1]).completeBaseName(), hashed);
+    EXPECT_TRUE(ReadBytes(tmp.filePath("data/applications/" + hashed + ".desktop"))
+                    .contains("Name=Risk-Tool\n"));
+    EXPECT_TRUE(ReadBytes(server.WrittenFiles()[1]).contains(QByteArray::fromStdString("Name=" + lookalike + "\n")));
     // The same name gives the same file again.
     EXPECT_TRUE(server.Execute("[CreateGroup(Caf\xe9 (new))][AddItem(C:\\ORVALIS\\TOOL,Gr\xf6\xdf"
                                "e)]"));

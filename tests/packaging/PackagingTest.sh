@@ -138,9 +138,7 @@ done <<'CASES'
 0 orv --help
 0 orv -platform xcb --version
 0 quillset --help
-0 quillset --version
-2 quillset -x
-1 quillset
+2 quillset
 CASES
 nodisplay "$prefix/bin/orv" a.rsk b.rsk
 check "orv's usage error is on stderr" grep -q "only one file can be opened at a time" "$tmp/stderr"
