@@ -190,9 +190,14 @@ private slots:
         MainWindowFixture f;
         QTRY_VERIFY_WITH_TIMEOUT(Framed(f.form.get()), 5000);
         f.form->Help().SetHelpFile(QStringLiteral(ORV_HELP_FILE));
-        // Room on the right of a main window at the screen's left edge.
-        f.form->move(0, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(Frame(f.form.get()).topLeft() == QPoint(0, 0), 5000);
+        // Room on the right of a main window at the screen's left edge (asked again until the
+        // window manager, busy on a loaded machine, has moved it there).
+        const auto movedLeft = [&] {
+            if (Frame(f.form.get()).x() > 20)
+                f.form->move(0, 0);
+            return Frame(f.form.get()).x() <= 20;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(movedLeft(), 10000);
         f.form->Contents1Click();
         QWidget* help = f.form->Help().Window();
         QVERIFY(help);

@@ -54,7 +54,8 @@ for page in orv orv-cli quillset; do
 done
 check "orv's page keeps no build path" bash -c "! grep -q 'Help file:' '$tmp/orv.txt'"
 for command in $("$prefix/bin/orv-cli" --help | awk '/^Subcommands:/ { on = 1; next } on && NF == 0 { exit } on { print $1 }'); do
-    options=$("$prefix/bin/orv-cli" "$command" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+    options=$("$prefix/bin/orv-cli" "$command" --help | awk '/^Options:/ { on = 1; next } /^[^ ]/ { on = 0 } on' |
+              grep -o -- '--[a-z][a-z-]*' | sort -u)
     check "orv-cli's page has $command with its options ($(echo $options))" bash -c "
         grep -q '^   orv-cli $command ' '$tmp/orv-cli.txt' || exit 1
         section=\$(awk '/^   orv-cli $command /{on=1; next} /^   orv-cli /{on=0} on' '$tmp/orv-cli.txt')
