@@ -2,6 +2,7 @@
 
 #include "charts/DrawGraph.h"
 #include "charts/GraphLayout.h"
+#include "charts/GraphReadout.h"
 #include "core/Numbers.h"
 
 #include <QFont>
@@ -18,7 +19,7 @@ bool GraphPictureSizeOk(QSize size) {
 }
 
 void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
-                       QSize size) {
+                       QSize size, const GraphPictureMarks& marks) {
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), size), kFaceColour);
 
@@ -48,16 +49,26 @@ void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool sho
     QFont graphFont;
     graphFont.setBold(false);
     painter.setFont(graphFont);
-    DisplayGraph(painter, state, data, layout);
+    DisplayGraph(painter, state, data, layout, marks.DecimalSeparator);
+    if (marks.Marker) {
+        // The window's readout type, at the picture's scale.
+        QFont labelFont(QStringLiteral("Arial"));
+        labelFont.setPixelSize(std::max(1, scaled(12)));
+        painter.setFont(labelFont);
+        const QRect bounds(0, scaled(41), scaled(kGraphImageWidth), scaled(325));
+        DrawTargetMarker(painter, *marks.Marker, marks.MarkerLabel, state.Scale, state.Plot,
+                         bounds);
+    }
     painter.restore();
 }
 
-QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSize size) {
+QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSize size,
+                        const GraphPictureMarks& marks) {
     if (!GraphPictureSizeOk(size))
         return {};
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
-    PaintGraphPicture(painter, data, showingHistogram, size);
+    PaintGraphPicture(painter, data, showingHistogram, size, marks);
     painter.end();
     return image;
 }

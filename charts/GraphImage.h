@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 #include <optional>
 #include <string_view>
@@ -20,6 +21,14 @@ inline constexpr int kGraphImageHeight = 376;
 // Largest side accepted for a picture.
 inline constexpr int kGraphImageMaxSide = 10000;
 
+// What a picture shows beside the graph itself: the decimal separator of
+// its axis labels and the graph window's target marker with its label.
+struct GraphPictureMarks {
+    char DecimalSeparator = '.';
+    std::optional<double> Marker; // a cost
+    QString MarkerLabel;          // "P(total ≤ 2,050,000) = 83.2 %"
+};
+
 // The histogram (showingHistogram) or the S curve of `data` in a picture of
 // `size` pixels: the layout of the 96 PPI window scaled by the smaller of the
 // two size ratios and centred; the S curve uses the histogram's cost axis as
@@ -27,7 +36,8 @@ inline constexpr int kGraphImageMaxSide = 10000;
 // fonts are looked up as "Arial".  A size outside 1..kGraphImageMaxSide on
 // either side gives a null image.
 QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram,
-                        QSize size = {kGraphImageWidth, kGraphImageHeight});
+                        QSize size = {kGraphImageWidth, kGraphImageHeight},
+                        const GraphPictureMarks& marks = {});
 
 // Both sides in 1 .. kGraphImageMaxSide.
 bool GraphPictureSizeOk(QSize size);
@@ -36,7 +46,8 @@ bool GraphPictureSizeOk(QSize size);
 // image, an SVG generator) over the rectangle (0, 0) .. size; the painter's
 // state is restored afterwards.
 void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
-                       QSize size = {kGraphImageWidth, kGraphImageHeight});
+                       QSize size = {kGraphImageWidth, kGraphImageHeight},
+                       const GraphPictureMarks& marks = {});
 
 // "WxH" (for example "800x600", 'x' or 'X', blanks around the numbers
 // allowed) with both sides in 1..kGraphImageMaxSide; nothing otherwise.
