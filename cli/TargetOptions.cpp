@@ -95,12 +95,14 @@ void PrintTargetsText(std::ostream& out, const TargetResults& targets) {
 }
 
 int WriteCsvOption(const TargetOptions& o, const Estimate& estimate, const SimulationResult& result,
-                   const ResultStore& store, const TargetResults& targets) {
+                   const ResultStore& store, const TargetResults& targets,
+                   const std::vector<NamedText>& extraFiles) {
     if (o.csvFolder.empty())
         return 0;
-    const WriteFilesOutcome w = WriteFilesInto(
-        o.csvFolder, ResultCsvFiles(estimate, result, store, targets.Percentiles, targets.Budgets),
-        o.force);
+    std::vector<NamedText> files =
+        ResultCsvFiles(estimate, result, store, targets.Percentiles, targets.Budgets);
+    files.insert(files.end(), extraFiles.begin(), extraFiles.end());
+    const WriteFilesOutcome w = WriteFilesInto(o.csvFolder, files, o.force);
     switch (w.Result) {
     case WriteFilesOutcome::Status::Written:
         return 0;

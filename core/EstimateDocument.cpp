@@ -193,15 +193,19 @@ std::string EstimateDocument::BringSettingsIntoRange() {
     return corrected;
 }
 
-void EstimateDocument::Clear() {
+void EstimateDocument::dropItems() {
     const bool hadItems = estimate_.ItemCount > 0;
     const bool wasModified = estimate_.ModifiedFlag;
     estimate_.ClearItems();
+    estimate_.ModifiedFlag = wasModified;
     if (hadItems)
         tell(DocumentChange::ItemsReplaced);
     setExtensions({});
-    if (wasModified)
-        tell(DocumentChange::Modified);
+}
+
+void EstimateDocument::Clear() {
+    dropItems();
+    markModified(false);
 }
 
 void EstimateDocument::New() {
@@ -273,7 +277,7 @@ bool EstimateDocument::OpenRead(const EstimateReadResult& r, const std::string& 
 }
 
 void EstimateDocument::OpenFailed(const std::string& path) {
-    Clear();
+    dropItems();
     SetFileName(path);
 }
 

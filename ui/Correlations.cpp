@@ -77,10 +77,10 @@ TCorrelationsForm::TCorrelationsForm(MainState& state, MessageService& messages,
 }
 
 void TCorrelationsForm::FormActivate() {
-    groups_.Reset(state_.Extensions.Correlations);
+    groups_.Reset(state_.Doc.Extensions().Correlations);
     lbItems->clear();
-    const Estimate& doc = state_.Document;
-    for (int i = 1; i <= doc.ItemCount; ++i)
+    const EstimateDocument& doc = state_.Doc;
+    for (int i = 1; i <= doc.ItemCount(); ++i)
         lbItems->addItem(QString::number(i) + QStringLiteral("  ") + ToQt(doc.Item(i).Description));
     editCoefficient->setText(QString::fromStdString(WithDecimalSeparator("0.5", SystemSeparators().Decimal)));
     showGroups();
@@ -108,7 +108,7 @@ void TCorrelationsForm::showGroups() {
 }
 
 bool TCorrelationsForm::change(std::vector<CorrelationGroup> next) {
-    const std::string fault = CorrelationGroupsFault(next, state_.Document.ItemCount);
+    const std::string fault = CorrelationGroupsFault(next, state_.Doc.ItemCount());
     if (!fault.empty()) {
         messages_.Error(this, QString::fromStdString(fault));
         return false;

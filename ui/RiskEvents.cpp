@@ -175,7 +175,7 @@ TRiskEventsForm::TRiskEventsForm(MainState& state, MessageService& messages, QWi
 }
 
 void TRiskEventsForm::FormActivate() {
-    events_.Reset(state_.Extensions.RiskEvents);
+    events_.Reset(state_.Doc.Extensions().RiskEvents);
     showEvents();
 }
 

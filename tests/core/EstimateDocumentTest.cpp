@@ -271,7 +271,7 @@ TEST(EstimateDocument, OpeningTakesTheFileAndAFailedReadKeepsWhatWasReadBeforeIt
     EXPECT_FALSE(d.OpenRead(r, "/tmp/short.rsk"));
     EXPECT_TRUE(d.Empty());
     EXPECT_TRUE(d.Extensions().Empty());
-    EXPECT_FALSE(d.Modified());
+    EXPECT_TRUE(d.Modified()); // the typed heading is still unsaved
     EXPECT_EQ(d.FileName(), "/tmp/short.rsk");
     EXPECT_EQ(d.Heading().ProjectName, "Read");
     EXPECT_EQ(d.Heading().ClientName, "Client");
