@@ -2,6 +2,8 @@
 // matrices, the risk events and the drivers as JSON, and the samples file.
 #pragma once
 
+#include "core/Numbers.h"
+
 #include "simulation/ExtendedRun.h"
 
 #include <nlohmann/json.hpp>
@@ -24,11 +26,12 @@ nlohmann::json DriversJson(const ExtendedOutcome& outcome);
 // [{"Items", "Coefficient"}] and "RiskEvents" [item keys + "Probability"].
 void AddExtensionsJson(nlohmann::json& doc, const EstimateExtensions& extensions);
 // The same as text after the items (nothing without extensions).
-void PrintExtensionsList(std::ostream& out, const EstimateExtensions& extensions);
+void PrintExtensionsList(std::ostream& out, const EstimateExtensions& extensions,
+                         Separators separators = {});
 
 // The text report's sections for the extensions (nothing without them).
 void PrintExtendedText(std::ostream& out, const EstimateExtensions& extensions,
-                       const ExtendedOutcome& outcome);
+                       const ExtendedOutcome& outcome, Separators separators = {});
 
 // Writes SamplesCsv to `path`; false after the message when it fails.
 bool WriteSamplesFile(const std::string& path, const RunSamples& samples);

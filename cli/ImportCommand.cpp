@@ -1,5 +1,6 @@
 #include "ImportCommand.h"
 
+#include "charts/NumberLocale.h"
 #include "core/EstimateFile.h"
 #include "distributions/PrnImport.h"
 
@@ -14,6 +15,7 @@ struct ImportOptions {
     std::string input;
     std::string output;
     bool force = false;
+    std::string decimalSeparator; // "." or ","; empty: the system's
 };
 
 int existsAlready(const std::string& path) {
@@ -32,7 +34,11 @@ int runImport(const ImportOptions& o) {
         return 1;
     }
     EditBuffer buffer;
-    const PrnImportResult r = ImportPrn(bytes, buffer);
+    // The costs are read as the window's import reads them: with the
+    // system's decimal separator, unless one is given.
+    const char decimal =
+        o.decimalSeparator.empty() ? SystemSeparators().Decimal : o.decimalSeparator[0];
+    const PrnImportResult r = ImportPrn(bytes, buffer, decimal);
     for (const ImportMessage& m : r.Messages)
         std::cerr << m.Text << "\n";
     if (!r.Ok)
@@ -67,6 +73,10 @@ void AddImportCommand(CLI::App& app) {
     cmd->add_option("file", opts->input, "ASCII print file (.prn)")->required();
     cmd->add_option("--out", opts->output, "Estimate file to write (.rsk)")->required();
     cmd->add_flag("--force", opts->force, "Replace the output file when it exists");
+    cmd->add_option("--decimal-separator", opts->decimalSeparator,
+                    "The decimal separator of the file's costs, . or , (default: the "
+                    "system's, as the window's import reads them)")
+        ->check(CLI::IsMember({".", ","}));
     cmd->callback([opts] { throw CLI::RuntimeError(runImport(*opts)); });
 }
 

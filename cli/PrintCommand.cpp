@@ -3,6 +3,7 @@
 #include "CliOutput.h"
 #include "RunSettings.h"
 
+#include "charts/NumberLocale.h"
 #include "distributions/EstimateJson.h"
 #include "printing/CostDataPrintout.h"
 #include "printing/Report.h"
@@ -83,7 +84,8 @@ int runPrint(const PrintOptions& o) {
 
     // The fonts need a GUI application; no display is needed.
     const OffscreenGui gui;
-    const PrintContext context = CurrentPrintContext(estimate.Heading, Separators{});
+    // Printed as the windows print: the system's separators and date.
+    const PrintContext context = CurrentPrintContext(estimate.Heading, SystemSeparators());
 
     if (!o.costs.empty()) {
         if (!writePdf(o.costs, QStringLiteral("Project cost data"),
@@ -104,7 +106,7 @@ int runPrint(const PrintOptions& o) {
                                    run.Result,
                                    *run.Totals,
                                    run.Figures,
-                                   SensitivityLines(run.Result, estimate, Separators{}),
+                                   SensitivityLines(run.Result, estimate, context.NumberSeparators),
                                    {setup->SeedValue, run.Result.IterationsRun}};
         if (!writePdf(o.report, QStringLiteral("Project cost risk report"),
                       [&](QPainter& painter, const NewPageFunction& newPage) {
