@@ -5,8 +5,10 @@
 #include "charts/GraphReadout.h"
 #include "core/Numbers.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPainter>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +20,11 @@ bool GraphPictureSizeOk(QSize size) {
            size.height() <= kGraphImageMaxSide;
 }
 
-void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
-                       QSize size, const GraphPictureMarks& marks) {
-    painter.save();
+GraphLayout BeginGraphPicture(QPainter& painter, bool showingHistogram, QSize size) {
     painter.fillRect(QRect(QPoint(0, 0), size), kFaceColour);
 
     const double factor = std::min(static_cast<double>(size.width()) / kGraphImageWidth,
                                    static_cast<double>(size.height()) / kGraphImageHeight);
-    GraphState state;
-    state.Scale = ComputeHistogramScale(data);
-    state.ShowingHistogram = showingHistogram;
     const GraphLayout layout = ScaledGraphLayout(showingHistogram, factor);
 
     painter.translate(RoundToInt((size.width() - kGraphImageWidth * factor) / 2),
@@ -49,9 +46,24 @@ void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool sho
     QFont graphFont;
     graphFont.setBold(false);
     painter.setFont(graphFont);
+    return layout;
+}
+
+void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
+                       QSize size, const GraphPictureMarks& marks) {
+    painter.save();
+    GraphState state;
+    state.Scale = ComputeHistogramScale(data);
+    state.ShowingHistogram = showingHistogram;
+    const GraphLayout layout = BeginGraphPicture(painter, showingHistogram, size);
     DisplayGraph(painter, state, data, layout, marks.DecimalSeparator);
     if (marks.Marker) {
         // The window's readout type, at the picture's scale.
+        const double factor = std::min(static_cast<double>(size.width()) / kGraphImageWidth,
+                                       static_cast<double>(size.height()) / kGraphImageHeight);
+        auto scaled = [factor](int value) {
+            return RoundToInt(static_cast<long double>(value) * factor);
+        };
         QFont labelFont(QStringLiteral("Arial"));
         labelFont.setPixelSize(std::max(1, scaled(12)));
         painter.setFont(labelFont);
@@ -71,6 +83,41 @@ QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSi
     PaintGraphPicture(painter, data, showingHistogram, size, marks);
     painter.end();
     return image;
+}
+
+bool IsSvgPath(const QString& path) {
+    return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+}
+
+std::optional<QByteArray> PictureFileBytes(bool svg, QSize size, const QString& title,
+                                           const std::function<void(QPainter&)>& paint) {
+    if (!GraphPictureSizeOk(size))
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    if (svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(title);
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return std::nullopt;
+        paint(painter);
+        painter.end();
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        paint(painter);
+        painter.end();
+        if (!image.save(&buffer, "PNG"))
+            return std::nullopt;
+    }
+    buffer.close();
+    return bytes;
 }
 
 std::optional<QSize> ParseGraphImageSize(std::string_view text) {

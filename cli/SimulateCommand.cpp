@@ -234,16 +234,9 @@ int runSimulate(const SimulateOptions& o) {
     const auto threads = IntegerOption("--threads", o.threads, 0, 1024);
     if (!threads)
         return 2;
-    QSize pictureSize(kGraphImageWidth, kGraphImageHeight);
-    if (!o.size.empty()) {
-        const std::optional<QSize> s = ParseGraphImageSize(o.size);
-        if (!s) {
-            std::cerr << "orv-cli: --size must be WIDTHxHEIGHT with sides from 1 to "
-                      << kGraphImageMaxSide << ", not \"" << o.size << "\"\n";
-            return 2;
-        }
-        pictureSize = *s;
-    }
+    const std::optional<QSize> pictureSize = PictureSizeOption(o.size);
+    if (!pictureSize)
+        return 2;
 
     const std::optional<TargetRequest> request = ParseTargetOptions(o.targets);
     if (!request)
@@ -276,7 +269,7 @@ int runSimulate(const SimulateOptions& o) {
             return 1;
         }
     }
-    if (!writePictures(o, result, pictureSize))
+    if (!writePictures(o, result, *pictureSize))
         return 1;
     std::vector<NamedText> extraCsv;
     if (breakdown)

@@ -107,13 +107,13 @@ void TCorrelationsForm::showGroups() {
     lblMatrix->setText(QString::fromStdString(CorrelationAdjustmentText(o)));
 }
 
-bool TCorrelationsForm::change(std::vector<CorrelationGroup> next) {
+bool TCorrelationsForm::change(std::vector<CorrelationGroup> next, const char* name) {
     const std::string fault = CorrelationGroupsFault(next, state_.Doc.ItemCount());
     if (!fault.empty()) {
         messages_.Error(this, QString::fromStdString(fault));
         return false;
     }
-    groups_.Change(std::move(next));
+    groups_.Change(std::move(next), name);
     showGroups();
     return true;
 }
@@ -133,7 +133,7 @@ void TCorrelationsForm::btnAddGroupClick() {
     group.Coefficient = static_cast<double>(*c);
     std::vector<CorrelationGroup> next = Groups();
     next.push_back(group);
-    if (change(std::move(next)))
+    if (change(std::move(next), "Add Correlation Group"))
         lbItems->clearSelection();
 }
 
@@ -143,7 +143,7 @@ void TCorrelationsForm::btnDeleteGroupClick() {
         return;
     std::vector<CorrelationGroup> next = Groups();
     next.erase(next.begin() + row);
-    change(std::move(next));
+    change(std::move(next), "Delete Correlation Group");
 }
 
 void TCorrelationsForm::btnUndoClick() {

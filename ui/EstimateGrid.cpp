@@ -40,7 +40,8 @@ void ShowItemRow(CostGrid& grid, int row, const CostItem& item) {
     setCostCell(grid, 3, row, item.LowCost);
     setCostCell(grid, 4, row, item.HighCost);
     grid.SetCell(5, row,
-                 QStringLiteral("  ") + MessageText(DistributionName(item.Distribution).substr(0, 3)));
+                 QStringLiteral("  ") +
+                     MessageText(DistributionName(item.Distribution).substr(0, 3)));
     setCostCell(grid, 6, row, item.ExpectedCost);
 }
 

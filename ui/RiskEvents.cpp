@@ -192,8 +192,8 @@ void TRiskEventsForm::showEvents() {
     btnUndo->setEnabled(events_.CanUndo());
 }
 
-void TRiskEventsForm::change(std::vector<RiskEvent> next) {
-    events_.Change(std::move(next));
+void TRiskEventsForm::change(std::vector<RiskEvent> next, const char* name) {
+    events_.Change(std::move(next), name);
     showEvents();
 }
 
@@ -205,7 +205,7 @@ void TRiskEventsForm::btnAddClick() {
         return;
     std::vector<RiskEvent> next = Events();
     next.push_back(editor->Event());
-    change(std::move(next));
+    change(std::move(next), "Add Risk Event");
     lbEvents->setCurrentRow(static_cast<int>(Events().size()) - 1);
 }
 
@@ -218,7 +218,7 @@ void TRiskEventsForm::btnEditClick() {
         return;
     std::vector<RiskEvent> next = Events();
     next[static_cast<std::size_t>(row)] = editor->Event();
-    change(std::move(next));
+    change(std::move(next), "Edit Risk Event");
 }
 
 void TRiskEventsForm::btnDeleteClick() {
@@ -233,7 +233,7 @@ void TRiskEventsForm::btnDeleteClick() {
         return;
     std::vector<RiskEvent> next = Events();
     next.erase(next.begin() + row);
-    change(std::move(next));
+    change(std::move(next), "Delete Risk Event");
 }
 
 void TRiskEventsForm::btnUndoClick() {

@@ -56,6 +56,8 @@ public:
     TRiskEventsForm(MainState& state, MessageService& messages, QWidget* parent = nullptr);
 
     const std::vector<RiskEvent>& Events() const { return events_.Items(); }
+    // The changes that stand, in order, each named for the estimate's history.
+    const std::vector<UndoableList<RiskEvent>::Step>& Steps() const { return events_.Steps(); }
 
     QListWidget* lbEvents;
     QPushButton* btnAdd;
@@ -75,7 +77,7 @@ protected:
     void FormActivate() override;
 
 private:
-    void change(std::vector<RiskEvent> next);
+    void change(std::vector<RiskEvent> next, const char* name);
     void showEvents();
 
     MainState& state_;

@@ -4,8 +4,8 @@
 #include "CommandLine.h"
 #include "Correlations.h"
 #include "Drivers.h"
-#include "EstimateGrid.h"
 #include "EditForm.h"
+#include "EstimateGrid.h"
 #include "Heading.h"
 #include "HelpContext.h"
 #include "OrvSplsh.h"
@@ -254,6 +254,22 @@ void TMainForm::buildMenu() {
     recentSeparator_ = file->insertSeparator(Exit1);
     showRecentFiles();
 
+    // Alt+E is the Edit button's, so the menu takes Alt+T.
+    QMenu* edit = bar->addMenu(QStringLiteral("Edi&t"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    SetHelpContext(edit->menuAction(), HelpContexts::MainWindow);
+    Undo1 = history_.Stack().createUndoAction(edit, QStringLiteral("Undo"));
+    Undo1->setObjectName(QStringLiteral("Undo1"));
+    Undo1->setShortcuts(QKeySequence::Undo);
+    Redo1 = history_.Stack().createRedoAction(edit, QStringLiteral("Redo"));
+    Redo1->setObjectName(QStringLiteral("Redo1"));
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* a : {Undo1, Redo1}) {
+        SetHelpContext(a, HelpContexts::MainWindow);
+        edit->addAction(a);
+    }
+
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
     SetHelpContext(options->menuAction(), HelpContexts::Options);
@@ -276,7 +292,7 @@ void TMainForm::buildMenu() {
     helpMenu->addSeparator();
     AboutORV1 = addItem(helpMenu, "AboutORV1", "&About ORV", {}, 0);
 
-    for (QMenu* m : {file, options, helpMenu})
+    for (QMenu* m : {file, edit, options, helpMenu})
         InstallMenuHelpKey(m, help_, messages_);
 
     connect(New1, &QAction::triggered, this, [this] { New1Click(); });
@@ -408,8 +424,10 @@ void TMainForm::ClearEstimate(bool& confirmed) {
                 messages_.AskYesCancel(this, MessageKind::Warning,
                                        QStringLiteral("The current spreadsheet will be cleared !\n"
                                                       "             Is this what you want ?"));
-    if (confirmed)
-        state_.Doc.Clear();
+    if (!confirmed)
+        return;
+    state_.Doc.Clear();
+    history_.Restart();
 }
 
 bool TMainForm::refuseWhenFull() {
@@ -446,29 +464,29 @@ int TMainForm::chosenLine(const char* refusal) {
 void TMainForm::btnAddClick() {
     if (refuseWhenFull() || !runEditor(EditMode::Add))
         return;
-    state_.Doc.AddItem(editedItem());
+    history_.AddItem(editedItem());
     sgRisk->SetCurrentCell(1, state_.Doc.ItemCount());
 }
 
 void TMainForm::btnEditClick() {
     const int line = chosenLine("You cannot edit an empty line !!");
     if (line && runEditor(EditMode::Edit))
-        state_.Doc.ReplaceItem(line, editedItem());
+        history_.ReplaceItem(line, editedItem());
 }
 
 void TMainForm::btnInsertClick() {
     const int line = chosenLine("You cannot insert below the last line !!");
     if (line && !refuseWhenFull() && runEditor(EditMode::Insert))
-        state_.Doc.InsertItem(line, editedItem());
+        history_.InsertItem(line, editedItem());
 }
 
 void TMainForm::btnDeleteClick() {
     const int line = chosenLine("There is nothing in this line to delete !!");
-    if (line && messages_.AskYesCancel(this, MessageKind::Confirmation,
-                                       QStringLiteral("Do you really want to delete\n") +
-                                           ToQt(state_.Doc.Item(line).Description) +
-                                           QStringLiteral(" ?")))
-        state_.Doc.RemoveItem(line);
+    if (line &&
+        messages_.AskYesCancel(this, MessageKind::Confirmation,
+                               QStringLiteral("Do you really want to delete\n") +
+                                   ToQt(state_.Doc.Item(line).Description) + QStringLiteral(" ?")))
+        history_.RemoveItem(line);
 }
 
 // ---- Files ---------------------------------------------------------------
@@ -480,8 +498,10 @@ void TMainForm::fileError(const QString& text) {
 void TMainForm::New1Click() {
     bool confirmed = false;
     ClearEstimate(confirmed);
-    if (confirmed)
-        state_.Doc.New();
+    if (!confirmed)
+        return;
+    state_.Doc.New();
+    history_.Restart();
 }
 
 bool TMainForm::clearBeforeReading() {
@@ -515,16 +535,19 @@ bool TMainForm::readEstimate(const QString& path) {
         const EstimateJsonResult r = ReadEstimateJsonFile(file);
         if (!r.Ok()) {
             state_.Doc.OpenFailed(file);
+            history_.Restart();
             fileError(QString::fromStdString(r.Message));
             return false;
         }
         state_.Doc.Open(r.Content, file, true);
+        history_.Restart();
         SetSeed(state_.Generator, state_.Doc.Settings().SeedValue);
         rememberFile(path);
         return true;
     }
     const EstimateReadResult r = ReadEstimateFile(file);
     const bool ok = state_.Doc.OpenRead(r, file);
+    history_.Restart();
     if (!ok) {
         QString text = QString::fromStdString(FileErrorText(r.Error));
         if (!r.Detail.empty())
@@ -680,12 +703,15 @@ bool TMainForm::writeEstimate(const QString& path) {
                 .arg(x.Correlations.size())
                 .arg(x.RiskEvents.size())))
         return false;
-    const FileError e = WriteAnyEstimateFile(file, state_.Doc.Content());
+    std::string backup;
+    const FileError e =
+        WriteAnyEstimateFile(file, state_.Doc.Content(), WriteMode::Replace, &backup);
     if (e != FileError::None) {
-        fileError(QString::fromStdString(FileErrorText(e)));
+        fileError(QString::fromStdString(WriteFailureText(e, backup)));
         return false;
     }
     state_.Doc.SetModified(false);
+    history_.MarkSaved();
     return true;
 }
 
@@ -746,11 +772,12 @@ void TMainForm::importFile(const QString& path) {
     // The imported estimate is a new, nameless one; a failed import leaves an empty one.
     if (!r.Ok || !state_.Doc.Import(r.Items))
         state_.Doc.New();
+    history_.Restart();
 }
 
 void TMainForm::ProjectHeading1Click() {
     if (frmHead->exec() == QDialog::Accepted)
-        state_.Doc.SetHeading(frmHead->Texts());
+        history_.SetHeading(frmHead->Texts());
 }
 
 // ---- Other commands -------------------------------------------------------
@@ -800,22 +827,30 @@ void TMainForm::Classes1Click() {
     SetClasses->exec();
 }
 
+// The changes made in the Correlations and Risk Events dialogs join the
+// estimate's history as steps of their own when the dialog is confirmed.
 void TMainForm::Correlations1Click() {
-    if (CorrelationsForm->exec() == QDialog::Accepted &&
-        CorrelationsForm->Groups() != state_.Doc.Extensions().Correlations)
-        refuseFault(state_.Doc.SetCorrelations(CorrelationsForm->Groups()));
+    if (CorrelationsForm->exec() != QDialog::Accepted)
+        return;
+    for (const auto& step : CorrelationsForm->Steps())
+        if (!refuseFault(history_.SetCorrelations(step.Items, QString::fromStdString(step.Name))))
+            return;
 }
 
 void TMainForm::RiskEvents1Click() {
-    if (RiskEventsForm->exec() == QDialog::Accepted &&
-        RiskEventsForm->Events() != state_.Doc.Extensions().RiskEvents)
-        refuseFault(state_.Doc.SetRiskEvents(RiskEventsForm->Events()));
+    if (RiskEventsForm->exec() != QDialog::Accepted)
+        return;
+    for (const auto& step : RiskEventsForm->Steps())
+        if (!refuseFault(history_.SetRiskEvents(step.Items, QString::fromStdString(step.Name))))
+            return;
 }
 
-void TMainForm::refuseFault(const std::string& fault) {
+bool TMainForm::refuseFault(const std::string& fault) {
     // The dialogs check what the document checks, so this is a last line of defence.
-    if (!fault.empty())
-        messages_.Error(this, QString::fromStdString(fault));
+    if (fault.empty())
+        return true;
+    messages_.Error(this, QString::fromStdString(fault));
+    return false;
 }
 
 void TMainForm::btnAnalyzeClick() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CostGrid.h"
+#include "EstimateHistory.h"
 #include "MainState.h"
 #include "Messages.h"
 #include "RecentFiles.h"
@@ -51,6 +52,8 @@ public:
     void SetSplash(TfrmOrvSplash* splash);
 
     MainState& State() { return state_; }
+    // Every change to the estimate, for Edit > Undo and Redo.
+    EstimateHistory& History() { return history_; }
     MessageService& Messages() { return messages_; }
     help::HelpViewer& Help() { return help_; }
     void SetChooser(std::unique_ptr<DialogChooser> chooser);
@@ -115,6 +118,8 @@ public:
     QAction* Print1;
     QAction* PrinterSetup1;
     QAction* Exit1;
+    QAction* Undo1; // "Undo Delete Item 3"
+    QAction* Redo1;
     QAction* NoIterations1;
     QAction* SeedValue1;
     QAction* Classes1;
@@ -164,7 +169,8 @@ private:
     // The grid's current row, made the current line; 0 (after the refusal)
     // when it holds no item.
     int chosenLine(const char* refusal);
-    void refuseFault(const std::string& fault);
+    // True for no fault; else shows it.
+    bool refuseFault(const std::string& fault);
     // Writes the estimate; false (after the message) when it failed.
     bool writeEstimate(const QString& path);
     bool refuseWhenFull();
@@ -187,6 +193,7 @@ private:
     void updateExtensionsLabel();
 
     MainState state_;
+    EstimateHistory history_{state_.Doc};
     MessageService messages_;
     help::HelpViewer help_;
     std::unique_ptr<DialogChooser> chooser_;

@@ -45,12 +45,14 @@ private slots:
              "ABc--", true, QStringLiteral("Correlation groups: 1    Risk events: 0")},
             {"remove a grouped item", [](EstimateDocument& d) { d.RemoveItem(1); }, "BC---", true,
              QString()},
-            {"remove all", [](EstimateDocument& d) {
+            {"remove all",
+             [](EstimateDocument& d) {
                  for (int i = 0; i < 3; ++i)
                      d.RemoveItem(1);
              },
              "-----", false, QString()},
-            {"risk events", [](EstimateDocument& d) {
+            {"risk events",
+             [](EstimateDocument& d) {
                  d.SetRiskEvents({RiskEvent{0.5, MakeItem("Flood", 4, 3, 5)}});
              },
              "ABC--", true, QStringLiteral("Correlation groups: 1    Risk events: 1")},
@@ -79,8 +81,8 @@ private slots:
 
     void aRowShowsTheItemsCostsAsGridNumbers() {
         MainWindowFixture f;
-        f.form->State().Doc.AddItem(MakeItem("Site", 1234567, 1000000, 1500000,
-                                             DistributionType::LogNormal, 1250000.4));
+        f.form->State().Doc.AddItem(
+            MakeItem("Site", 1234567, 1000000, 1500000, DistributionType::LogNormal, 1250000.4));
         QCOMPARE(f.form->sgRisk->Cell(2, 1), QStringLiteral(" 1,234,567"));
         QCOMPARE(f.form->sgRisk->Cell(5, 1), QStringLiteral("  Log"));
         QCOMPARE(f.form->sgRisk->Cell(6, 1), QStringLiteral(" 1,250,000"));
