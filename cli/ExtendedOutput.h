@@ -2,9 +2,9 @@
 // matrices, the risk events and the drivers as JSON, and the samples file.
 #pragma once
 
+#include "core/ExtendedEstimate.h"
 #include "core/Numbers.h"
-
-#include "simulation/ExtendedRun.h"
+#include "simulation/RunOutcome.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,12 +15,12 @@ namespace orv::cli {
 
 // {"Requested", "Used", "Achieved"}: matrices over the correlated items in
 // item order, plus "Items" (their numbers); null without correlation.
-nlohmann::json CorrelationJson(const ExtendedOutcome& outcome);
+nlohmann::json CorrelationJson(const RunOutcome& outcome);
 // [{"Description", "Occurrences", "MeanImpact"}] in event order.
-nlohmann::json RiskEventsJson(const EstimateExtensions& extensions, const ExtendedOutcome& outcome);
+nlohmann::json RiskEventsJson(const EstimateExtensions& extensions, const RunOutcome& outcome);
 // [{"Kind": "Item" | "Event", "Index", "Description", "RankCorrelation",
 //   "ContributionToVariance"}], largest first.
-nlohmann::json DriversJson(const ExtendedOutcome& outcome);
+nlohmann::json DriversJson(const RunOutcome& outcome);
 
 // What an .orv file holds beyond an .rsk, for show: "Correlations"
 // [{"Items", "Coefficient"}] and "RiskEvents" [item keys + "Probability"].
@@ -31,7 +31,7 @@ void PrintExtensionsList(std::ostream& out, const EstimateExtensions& extensions
 
 // The text report's sections for the extensions (nothing without them).
 void PrintExtendedText(std::ostream& out, const EstimateExtensions& extensions,
-                       const ExtendedOutcome& outcome, Separators separators = {});
+                       const RunOutcome& outcome, Separators separators = {});
 
 // Writes SamplesCsv to `path`; false after the message when it fails.
 bool WriteSamplesFile(const std::string& path, const RunSamples& samples);

@@ -1,6 +1,5 @@
 #include "Breakdown.h"
 
-#include "ExtendedRun.h"
 #include "FillLater.h"
 #include "LaneMath.h"
 #include "Statistics.h"
@@ -30,9 +29,11 @@ StepRun runVariant(const Estimate& estimate, const EstimateExtensions& extension
                    const RunOptions& options, bool keepSamples) {
     StepRun run;
     RandomSeed seed{start};
-    ExtendedOutcome outcome;
-    run.Status = RunExtendedSimulation(estimate, extensions, settings, seed, *run.Totals,
-                                       run.Result, outcome, {}, options);
+    RunOutcome outcome;
+    RunOptions asked = options;
+    asked.KeepSamples = keepSamples;
+    run.Status = RunSimulation(estimate, extensions, settings, seed, *run.Totals, run.Result,
+                               outcome, {}, asked);
     if (keepSamples)
         run.Samples = std::move(outcome.Samples);
     return run;

@@ -273,13 +273,13 @@ private slots:
         s.Settings.Iterations = 1000;
         f.form->btnAnalyzeClick();
         QVERIFY(s.HasResult);
-        QVERIFY(s.Outcome.Drivers.empty());
+        QVERIFY(!s.Outcome.DriversWorkedOut());
         const RandomSeed after = s.Generator;
         QTabBar* tabs = f.form->StatsForm->TabSet1;
         f.form->StatsForm->show();
         tabs->setCurrentIndex(tabs->count() - 1);
-        QCOMPARE(s.Outcome.Drivers.size(), std::size_t{4});
-        QCOMPARE(s.Outcome.Drivers[0].Description, std::string("Site works"));
+        QCOMPARE(s.Outcome.Drivers().size(), std::size_t{4});
+        QCOMPARE(s.Outcome.Drivers()[0].Description, std::string("Site works"));
         QVERIFY(s.Generator == after);
         f.form->StatsForm->hide();
     }
@@ -294,14 +294,14 @@ private slots:
         f.form->btnAnalyzeClick();
         QVERIFY(s.HasResult);
         // Ranked when the page is first shown, as after a plain run.
-        QVERIFY(s.Outcome.Drivers.empty());
+        QVERIFY(!s.Outcome.DriversWorkedOut());
         QTabBar* tabs = f.form->StatsForm->TabSet1;
         f.form->StatsForm->show();
         tabs->setCurrentIndex(tabs->count() - 1);
-        QCOMPARE(s.Outcome.Drivers.size(), std::size_t{5});
+        QCOMPARE(s.Outcome.Drivers().size(), std::size_t{5});
         f.form->StatsForm->hide();
         tabs->setCurrentIndex(0);
-        const std::vector<DriverEntry> drivers = s.Outcome.Drivers;
+        const std::vector<DriverEntry> drivers = s.Outcome.Drivers();
         QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("D&rivers"));
         // A run whose correlations could not all hold says so on the page.
         s.Extensions.Correlations = {{{1, 2}, 0.9}, {{2, 3}, 0.9}, {{1, 3}, -0.9}};
