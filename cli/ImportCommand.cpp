@@ -1,5 +1,6 @@
 #include "ImportCommand.h"
 
+#include "core/EstimateDocument.h"
 #include "core/EstimateFile.h"
 #include "distributions/PrnImport.h"
 
@@ -41,12 +42,15 @@ int runImport(const ImportOptions& o) {
         std::cerr << "orv-cli: " << o.input << ": There is nothing to save !!\n";
         return 1;
     }
-    // A new, nameless estimate with the program's start-up settings.  Without
-    // --force the file is made only if no other has appeared meanwhile.
-    EstimateFileContent content;
-    content.Items = r.Items;
+    // A new, nameless estimate with the program's start-up settings, as the
+    // program's Import makes it.  Without --force the file is made only if no
+    // other has appeared meanwhile.
+    EstimateDocument imported;
     const FileError writeError =
-        WriteEstimateFile(o.output, content, o.force ? WriteMode::Replace : WriteMode::CreateNew);
+        !imported.Import(r.Items)
+            ? FileError::RangeCheck
+            : WriteEstimateFile(o.output, imported.Content().Base,
+                                o.force ? WriteMode::Replace : WriteMode::CreateNew);
     if (writeError == FileError::FileExists)
         return existsAlready(o.output);
     if (writeError != FileError::None) {
