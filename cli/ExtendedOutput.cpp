@@ -1,6 +1,7 @@
 #include "ExtendedOutput.h"
 
 #include "CliOutput.h"
+#include "OutputFiles.h"
 
 #include "core/Numbers.h"
 #include "distributions/EstimateJson.h"
@@ -135,13 +136,8 @@ void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const Run
     }
 }
 
-bool WriteSamplesFile(const std::string& path, const RunSamples& samples) {
-    const FileError e = WriteWholeFile(path, SamplesCsv(samples));
-    if (e != FileError::None) {
-        std::cerr << "orv-cli: " << path << ": " << FileErrorText(e) << "\n";
-        return false;
-    }
-    return true;
+bool WriteSamplesFile(const std::string& path, const RunSamples& samples, bool force) {
+    return OutputPlan(force).Write(path, SamplesCsv(samples));
 }
 
 } // namespace orv::cli

@@ -31,7 +31,8 @@ void PrintExtensionsList(std::ostream& out, const EstimateExtensions& extensions
 void PrintExtendedText(std::ostream& out, const EstimateExtensions& extensions,
                        const RunOutcome& outcome);
 
-// Writes SamplesCsv to `path`; false after the message when it fails.
-bool WriteSamplesFile(const std::string& path, const RunSamples& samples);
+// Writes SamplesCsv to `path` by the output rule (OutputFiles.h); false
+// after the message when it fails.
+bool WriteSamplesFile(const std::string& path, const RunSamples& samples, bool force);
 
 } // namespace orv::cli

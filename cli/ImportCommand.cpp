@@ -1,7 +1,11 @@
 #include "ImportCommand.h"
 
+#include "OutputFiles.h"
+
 #include "core/EstimateDocument.h"
 #include "core/EstimateFile.h"
+#include "core/Text.h"
+#include "distributions/EstimateJson.h"
 #include "distributions/PrnImport.h"
 
 #include <iostream>
@@ -17,25 +21,27 @@ struct ImportOptions {
     bool force = false;
 };
 
-int existsAlready(const std::string& path) {
-    std::cerr << "orv-cli: " << path << ": the file exists already; use --force to replace it\n";
-    return 1;
-}
-
 int runImport(const ImportOptions& o) {
-    struct stat st {};
-    if (!o.force && ::lstat(o.output.c_str(), &st) == 0)
-        return existsAlready(o.output);
+    if (!IsExtendedEstimatePath(o.output) && !HasExtension(o.output, "rsk")) {
+        std::cerr << "orv-cli: " << o.output << ": the output must end in .rsk or .orv\n";
+        return 2;
+    }
+    OutputPlan plan(o.force);
+    plan.Input(o.input);
+    plan.File("--out", o.output);
+    if (const int status = plan.Check())
+        return status;
     std::string bytes;
     const FileError readError = ReadWholeFile(o.input, bytes);
     if (readError != FileError::None) {
-        std::cerr << "orv-cli: " << o.input << ": " << FileErrorText(readError) << "\n";
+        std::cerr << "orv-cli: " << o.input << ": " << DescribeFileError(readError, o.input, false)
+                  << "\n";
         return 1;
     }
     EditBuffer buffer;
     const PrnImportResult r = ImportPrn(bytes, buffer);
     for (const ImportMessage& m : r.Messages)
-        std::cerr << m.Text << "\n";
+        std::cerr << "orv-cli: " << o.input << ": " << m.Text << "\n";
     if (!r.Ok)
         return 1;
     if (r.Items.empty()) {
@@ -43,18 +49,22 @@ int runImport(const ImportOptions& o) {
         return 1;
     }
     // A new, nameless estimate with the program's start-up settings, as the
-    // program's Import makes it.  Without --force the file is made only if no
-    // other has appeared meanwhile.
+    // program's Import makes it, of the type the output's extension names.
+    // Without --force the file is made only if no other has appeared meanwhile.
     EstimateDocument imported;
+    std::string backup;
     const FileError writeError =
         !imported.Import(r.Items)
             ? FileError::RangeCheck
-            : WriteEstimateFile(o.output, imported.Content().Base,
-                                o.force ? WriteMode::Replace : WriteMode::CreateNew);
-    if (writeError == FileError::FileExists)
-        return existsAlready(o.output);
+            : WriteAnyEstimateFile(o.output, imported.Content(),
+                                   o.force ? WriteMode::Replace : WriteMode::CreateNew, &backup);
+    if (writeError == FileError::FileExists) {
+        ReportExists(o.output);
+        return 1;
+    }
     if (writeError != FileError::None) {
-        std::cerr << "orv-cli: " << o.output << ": " << FileErrorText(writeError) << "\n";
+        std::cerr << "orv-cli: " << o.output << ": "
+                  << WriteFailureText(writeError, backup, o.output) << "\n";
         return 1;
     }
     std::cout << "Imported " << r.Items.size() << (r.Items.size() == 1 ? " item" : " items")
@@ -69,7 +79,7 @@ void AddImportCommand(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand(
         "import", "Import a fixed-column ASCII print file into an estimate file");
     cmd->add_option("file", opts->input, "ASCII print file (.prn)")->required();
-    cmd->add_option("--out", opts->output, "Estimate file to write (.rsk)")->required();
+    cmd->add_option("--out", opts->output, "Estimate file to write (.rsk or .orv, by its extension)")->required();
     cmd->add_flag("--force", opts->force, "Replace the output file when it exists");
     cmd->callback([opts] { throw CLI::RuntimeError(runImport(*opts)); });
 }

@@ -2,6 +2,7 @@
 
 #include "BreakdownOutput.h"
 #include "CliOutput.h"
+#include "OutputFiles.h"
 #include "ExtendedOutput.h"
 #include "RunSettings.h"
 #include "TargetOptions.h"
@@ -9,6 +10,7 @@
 #include "charts/GraphImage.h"
 #include "charts/GraphScale.h"
 #include "core/Numbers.h"
+#include "core/Version.h"
 #include "distributions/EstimateJson.h"
 #include "simulation/Random.h"
 #include "simulation/Run.h"
@@ -60,7 +62,7 @@ bool writePictures(const SimulateOptions& o, const SimulationResult& result, QSi
             std::cerr << "orv-cli: " << *path << ": the picture could not be made\n";
             return false;
         }
-        if (!WriteOutputOrReport(*path, png))
+        if (!WriteOutputOrReport(*path, png, o.targets.force))
             return false;
     }
     return true;
@@ -206,7 +208,28 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
             << "\n";
 }
 
+// The files of the --csv set this run writes.
+std::vector<std::string> csvFileNames(const SimulateOptions& o) {
+    std::vector<std::string> names = {"items.csv", "histogram.csv", "cumulative.csv",
+                                      "sensitivity.csv", "totals.csv", "run.csv"};
+    if (o.targets.percentiles)
+        names.push_back("percentiles.csv");
+    if (!o.targets.budgets.empty())
+        names.push_back("budgets.csv");
+    if (o.breakdown)
+        names.push_back("breakdown.csv");
+    return names;
+}
+
 int runSimulate(const SimulateOptions& o) {
+    OutputPlan plan(o.targets.force);
+    plan.Input(o.file);
+    plan.File("--histogram", o.histogram);
+    plan.File("--scurve", o.scurve);
+    plan.File("--samples", o.samples);
+    plan.Folder("--csv", o.targets.csvFolder, csvFileNames(o));
+    if (const int status = plan.Check())
+        return status;
     ExtendedEstimateContent extended;
     if (!ReadEstimateOrReport(o.file, extended))
         return 1;
@@ -274,12 +297,14 @@ int runSimulate(const SimulateOptions& o) {
     }
     if (!writePictures(o, result, *pictureSize))
         return 1;
-    std::vector<NamedText> extraCsv;
+    std::vector<NamedText> extraCsv = {RunCsvFile({o.file, seedValue, result.IterationsRun,
+                                                   result.ClassCount, UtcTimestampNow(),
+                                                   kVersion})};
     if (breakdown)
         extraCsv.push_back(BreakdownCsvFile(*breakdown));
     if (const int status = WriteCsvOption(o.targets, estimate, result, store, targets, extraCsv))
         return status;
-    if (!o.samples.empty() && !WriteSamplesFile(o.samples, run.Outcome.Samples))
+    if (!o.samples.empty() && !WriteSamplesFile(o.samples, run.Outcome.Samples, o.targets.force))
         return 1;
 
     if (o.json) {

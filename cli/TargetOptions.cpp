@@ -1,6 +1,7 @@
 #include "TargetOptions.h"
 
 #include "CliOutput.h"
+#include "OutputFiles.h"
 
 #include "core/Numbers.h"
 #include "simulation/ResultCaptions.h"
@@ -23,7 +24,9 @@ void AddTargetOptions(CLI::App& command, TargetOptions& o) {
     command.add_option("--csv", o.csvFolder,
                        "Write the result tables as CSV files into this folder (made when "
                        "missing)");
-    command.add_flag("--force", o.force, "With --csv: replace CSV files that exist already");
+    command.add_flag("--force", o.force,
+                     "Replace output files that exist already (every file this command writes); "
+                     "with --csv, the files of an earlier set that this run does not write go");
 }
 
 std::optional<TargetRequest> ParseTargetOptions(const TargetOptions& o) {
@@ -102,22 +105,7 @@ int WriteCsvOption(const TargetOptions& o, const Estimate& estimate, const Simul
     std::vector<NamedText> files =
         ResultCsvFiles(estimate, result, store, targets.Percentiles, targets.Budgets);
     files.insert(files.end(), extraFiles.begin(), extraFiles.end());
-    const WriteFilesOutcome w = WriteFilesInto(o.csvFolder, files, o.force);
-    switch (w.Result) {
-    case WriteFilesOutcome::Status::Written:
-        return 0;
-    case WriteFilesOutcome::Status::Exists:
-        std::cerr << "orv-cli: " << w.Path
-                  << ": the file exists already; use --force to replace it\n";
-        return 1;
-    case WriteFilesOutcome::Status::Failed:
-        std::cerr << "orv-cli: " << w.Path << ": "
-                  << (w.Error == FileError::None ? "the file could not be written"
-                                                 : FileErrorText(w.Error))
-                  << "\n";
-        return 1;
-    }
-    return 1;
+    return OutputPlan(o.force).WriteSet(o.csvFolder, files) ? 0 : 1;
 }
 
 } // namespace orv::cli

@@ -67,12 +67,24 @@ void PrintReportCommand(QWidget* parent, MainState& state, DialogChooser& choose
                     const PrintContext context = CurrentPrintContext(doc.Heading, sep);
                     const StatisticsFigures figures =
                         ComputeStatisticsFigures(state.Run.Result, *state.Run.Totals, doc);
+                    // An extended estimate's report ends with its contingency breakdown.
+                    std::optional<ContingencyBreakdown> breakdown;
+                    if (!state.Doc.Extensions().Empty() && state.Run.RunSeed) {
+                        SimulationSettings settings = state.Doc.Settings();
+                        settings.Iterations = state.Run.Result.IterationsRun;
+                        breakdown = ComputeContingencyBreakdown(
+                            doc, state.Doc.Extensions(), settings,
+                            static_cast<std::uint32_t>(*state.Run.RunSeed));
+                        if (breakdown->Status != RunStatus::Completed)
+                            breakdown.reset();
+                    }
                     const ReportContent content{doc,
                                                 state.Run.Result,
                                                 *state.Run.Totals,
                                                 figures,
                                                 SensitivityLines(state.Run.Result, doc, sep),
-                                                {state.Run.RunSeed, state.Run.Result.IterationsRun}};
+                                                {state.Run.RunSeed, state.Run.Result.IterationsRun},
+                                                breakdown ? &*breakdown : nullptr};
                     return PrintReport(painter, content, context, newPage);
                 });
 }

@@ -205,6 +205,8 @@ QString TStatsForm::CopyText() const {
     case 3:
         return Targets->CopyText();
     default:
+        if (const auto copy = pageCopy_.find(Notebook1->currentIndex()); copy != pageCopy_.end())
+            return copy->second();
         return CopiedRows(MainStatisticsTable(r, state_.Run.Figures), nullptr);
     }
 }
@@ -316,8 +318,11 @@ void StatisticsPageHeading(QWidget* page, const QString& text, QRect titleRect, 
     pageTitle(page, text, titleRect, barRect);
 }
 
-int TStatsForm::AddPage(const QString& tabCaption, QWidget* page) {
-    Notebook1->addWidget(page);
+int TStatsForm::AddPage(const QString& tabCaption, QWidget* page,
+                        std::function<QString()> copy) {
+    const int index = Notebook1->addWidget(page);
+    if (copy)
+        pageCopy_[index] = std::move(copy);
     return TabSet1->addTab(tabCaption);
 }
 

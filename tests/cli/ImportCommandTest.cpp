@@ -56,8 +56,10 @@ TEST(CliImport, FaultsGiveTheProgramsMessagesAndNoFile) {
     write(prn, line("Good", "100", "90", "120", "TRI") + line("Odd", "100", "100", "50", "TRI"));
     CliRun run = RunCli({"import", prn, "--out", rsk});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Low Cost is not less than Likely Cost in line 2.\n"
-                       "High Cost is not higher than Likely Cost in line 2.\n");
+    // Every message names the file, as every other error does.
+    EXPECT_EQ(run.err, "orv-cli: " + prn + ": Low Cost is not less than Likely Cost in line 2.\n" +
+                           "orv-cli: " + prn +
+                           ": High Cost is not higher than Likely Cost in line 2.\n");
     EXPECT_FALSE(std::filesystem::exists(rsk));
     run = RunCli({"import", dir.path + "/missing.prn", "--out", rsk});
     EXPECT_EQ(run.status, 1);

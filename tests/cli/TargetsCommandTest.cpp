@@ -348,7 +348,7 @@ TEST(CliTargets, CsvReplacesFilesOnlyWithForce) {
     // A folder path that is a file.
     run = RunCli({"simulate", kSample, "--seed", "1", "--csv", folder + "/items.csv"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("items.csv"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("items.csv: is not a folder"), std::string::npos) << run.err;
 }
 
 TEST(CliUsage, VersionHelpAndExitStatus) {
