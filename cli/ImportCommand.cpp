@@ -3,6 +3,7 @@
 #include "OutputFiles.h"
 
 #include "charts/NumberLocale.h"
+#include "core/EstimateDocument.h"
 #include "core/EstimateFile.h"
 #include "core/Text.h"
 #include "distributions/EstimateJson.h"
@@ -53,14 +54,16 @@ int runImport(const ImportOptions& o) {
         std::cerr << "orv-cli: " << o.input << ": There is nothing to save !!\n";
         return 1;
     }
-    // A new, nameless estimate with the program's start-up settings, of the
-    // type the output's extension names.  Without --force the file is made
-    // only if no other has appeared meanwhile.
-    ExtendedEstimateContent content;
-    content.Base.Items = r.Items;
+    // A new, nameless estimate with the program's start-up settings, as the
+    // program's Import makes it, of the type the output's extension names.
+    // Without --force the file is made only if no other has appeared meanwhile.
+    EstimateDocument imported;
     std::string backup;
-    const FileError writeError = WriteAnyEstimateFile(
-        o.output, content, o.force ? WriteMode::Replace : WriteMode::CreateNew, &backup);
+    const FileError writeError =
+        !imported.Import(r.Items)
+            ? FileError::RangeCheck
+            : WriteAnyEstimateFile(o.output, imported.Content(),
+                                   o.force ? WriteMode::Replace : WriteMode::CreateNew, &backup);
     if (writeError == FileError::FileExists) {
         ReportExists(o.output);
         return 1;
