@@ -1,5 +1,6 @@
 #include "RiskMain.h"
 
+#include "ButtonPictures.h"
 #include "Choosers.h"
 #include "CommandLine.h"
 #include "Correlations.h"
@@ -37,7 +38,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -52,52 +52,6 @@ namespace {
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 442;
 constexpr int kGridHeight = 325;
-
-QIcon analyzePicture(bool monochrome) {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    const QColor ink = monochrome ? QColor(Qt::black) : QColor(0, 0, 128);
-    const int bars[] = {4, 9, 16, 20, 14, 8, 3};
-    for (int i = 0; i < 7; ++i)
-        p.fillRect(1 + i * 3, 22 - bars[i], 2, bars[i], ink);
-    p.setPen(QPen(monochrome ? Qt::black : Qt::red, 1));
-    p.drawLine(0, 23, 23, 23);
-    return QIcon(pm);
-}
-
-QIcon closePicture() {
-    // Two states: the door shut (normal) and open (pressed or disabled).
-    QIcon icon;
-    for (int state = 0; state < 2; ++state) {
-        QPixmap pm(24, 24);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(QColor(128, 64, 0));
-        if (state == 0)
-            p.drawRect(6, 2, 12, 20);
-        else
-            p.drawPolygon(QPolygon({QPoint(6, 2), QPoint(13, 5), QPoint(13, 23), QPoint(6, 22)}));
-        p.setBrush(Qt::yellow);
-        p.drawEllipse(state == 0 ? 15 : 10, 11, 2, 2);
-        icon.addPixmap(pm, state == 0 ? QIcon::Normal : QIcon::Active);
-    }
-    return icon;
-}
-
-QIcon helpPicture() {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(0, 128, 0));
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("?"));
-    return QIcon(pm);
-}
 
 // The dialogs match these patterns in any case of the extension.
 const QString kOpenFilter =
@@ -150,7 +104,7 @@ void TMainForm::FormCreate() {
 
     // The estimate starts empty; the Analyze button shows from the first item.
     btnAnalyze->hide();
-    btnAnalyze->setIcon(analyzePicture(true));
+    btnAnalyze->setIcon(AnalyzePicture(true));
     SetHintDelay(100);
     LoadScreenFonts(screen()->devicePixelRatio());
     state_.Run.Totals = std::make_unique<ResultStore>();
@@ -166,92 +120,97 @@ void TMainForm::buildButtons() {
     struct Button {
         QPushButton** button;
         const char* caption;
-        const char* hint;
+        const char* hint; // none when null
         int context;
+        void (TMainForm::*command)();
+    };
+    auto make = [this, client](const Button& s, const QRect& where) {
+        auto* b = new QPushButton(QString::fromLatin1(s.caption), client);
+        b->setGeometry(where);
+        if (s.hint)
+            b->setToolTip(QString::fromLatin1(s.hint));
+        b->setAutoDefault(false);
+        SetHelpContext(b, s.context);
+        connect(b, &QPushButton::clicked, this, [this, c = s.command] { (this->*c)(); });
+        *s.button = b;
     };
     const Button items[] = {
-        {&btnAdd, "&Add", "Add an item at the end", HelpContexts::LineItems},
-        {&btnInsert, "&Insert", "Insert an item above the current row", HelpContexts::LineItems},
-        {&btnEdit, "&Edit", "Edit the current row", HelpContexts::LineItems},
-        {&btnDelete, "&Delete", "Delete the current row", HelpContexts::Delete},
+        {&btnAdd, "&Add", "Add an item at the end", HelpContexts::LineItems,
+         &TMainForm::btnAddClick},
+        {&btnInsert, "&Insert", "Insert an item above the current row", HelpContexts::LineItems,
+         &TMainForm::btnInsertClick},
+        {&btnEdit, "&Edit", "Edit the current row", HelpContexts::LineItems,
+         &TMainForm::btnEditClick},
+        {&btnDelete, "&Delete", "Delete the current row", HelpContexts::Delete,
+         &TMainForm::btnDeleteClick},
     };
     const int itemTop = kGridHeight + 14;
     const int itemGap = (kClientWidth - 4 * 89) / 5;
     int x = itemGap;
     for (const Button& s : items) {
-        auto* b = new QPushButton(QString::fromLatin1(s.caption), client);
-        b->setGeometry(x, itemTop, 89, 25);
-        b->setToolTip(QString::fromLatin1(s.hint));
-        b->setAutoDefault(false);
-        SetHelpContext(b, s.context);
-        *s.button = b;
+        make(s, QRect(x, itemTop, 89, 25));
         x += 89 + itemGap;
     }
     const Button large[] = {
-        {&btnAnalyze, "Analy&ze", "Calculate Overall Cost Distribution", HelpContexts::Analyze},
-        {&btnHelp, "Help", nullptr, HelpContexts::MainWindow},
-        {&btnClose, "&Close", "Exit from this Program", HelpContexts::MainWindow},
+        {&btnAnalyze, "Analy&ze", "Calculate Overall Cost Distribution", HelpContexts::Analyze,
+         &TMainForm::btnAnalyzeClick},
+        {&btnHelp, "Help", nullptr, HelpContexts::MainWindow, &TMainForm::btnHelpClick},
+        {&btnClose, "&Close", "Exit from this Program", HelpContexts::MainWindow,
+         &TMainForm::Exit1Click},
     };
     const int largeTop = itemTop + 25 + 22;
     const int largeGap = (kClientWidth - 3 * 121) / 4;
     x = largeGap;
     for (const Button& s : large) {
-        auto* b = new QPushButton(QString::fromLatin1(s.caption), client);
-        b->setGeometry(x, largeTop, 121, 33);
-        if (s.hint)
-            b->setToolTip(QString::fromLatin1(s.hint));
-        b->setAutoDefault(false);
-        b->setIconSize(QSize(24, 24));
-        SetHelpContext(b, s.context);
-        *s.button = b;
+        make(s, QRect(x, largeTop, 121, 33));
+        (*s.button)->setIconSize(QSize(24, 24));
         x += 121 + largeGap;
     }
-    btnHelp->setIcon(helpPicture());
-    btnClose->setIcon(closePicture());
+    btnHelp->setIcon(HelpPicture());
+    btnClose->setIcon(ClosePicture());
     // In the strip below the buttons, so the window keeps its layout.
     lblExtensions = new QLabel(client);
     lblExtensions->setObjectName(QStringLiteral("lblExtensions"));
     lblExtensions->setGeometry(largeGap, largeTop + 33 + 2, kClientWidth - 2 * largeGap, 18);
     lblExtensions->hide();
-
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnInsert, &QPushButton::clicked, this, [this] { btnInsertClick(); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
-    connect(btnAnalyze, &QPushButton::clicked, this, [this] { btnAnalyzeClick(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Exit1Click(); });
 }
 
 void TMainForm::buildMenu() {
     QMenuBar* bar = menuBar();
+    // Each item with its command.
     auto addItem = [this](QMenu* menu, const char* name, const char* caption,
-                          const QKeySequence& shortcut, int context) {
+                          const QKeySequence& shortcut, int context, void (TMainForm::*command)()) {
         QAction* a = menu->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         if (!shortcut.isEmpty())
             a->setShortcut(shortcut);
         if (context)
             SetHelpContext(a, context);
+        connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
         return a;
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    New1 = addItem(file, "New1", "&New", {}, HelpContexts::MainWindow);
-    Open1 = addItem(file, "Open1", "&Open", QKeySequence(Qt::Key_F3), HelpContexts::Files);
-    ImportASCII1 = addItem(file, "ImportASCII1", "&Import ASCII", {}, HelpContexts::Import);
+    New1 = addItem(file, "New1", "&New", {}, HelpContexts::MainWindow, &TMainForm::New1Click);
+    Open1 = addItem(file, "Open1", "&Open", QKeySequence(Qt::Key_F3), HelpContexts::Files,
+                    &TMainForm::Open1Click);
+    ImportASCII1 = addItem(file, "ImportASCII1", "&Import ASCII", {}, HelpContexts::Import,
+                           &TMainForm::ImportASCII1Click);
     file->addSeparator();
-    Save1 = addItem(file, "Save1", "&Save", QKeySequence(Qt::Key_F2), HelpContexts::Files);
-    SaveAs1 = addItem(file, "SaveAs1", "Save &As", {}, HelpContexts::Files);
+    Save1 = addItem(file, "Save1", "&Save", QKeySequence(Qt::Key_F2), HelpContexts::Files,
+                    &TMainForm::Save1Click);
+    SaveAs1 =
+        addItem(file, "SaveAs1", "Save &As", {}, HelpContexts::Files, &TMainForm::SaveAs1Click);
     file->addSeparator();
-    ProjectHeading1 =
-        addItem(file, "ProjectHeading1", "Project &Heading", {}, HelpContexts::ProjectHeading);
+    ProjectHeading1 = addItem(file, "ProjectHeading1", "Project &Heading", {},
+                              HelpContexts::ProjectHeading, &TMainForm::ProjectHeading1Click);
     Print1 = addItem(file, "Print1", "&Print Costs", QKeySequence(Qt::CTRL | Qt::Key_P),
-                     HelpContexts::MainWindow);
-    PrinterSetup1 = addItem(file, "PrinterSetup1", "P&rinter Setup", {}, HelpContexts::MainWindow);
+                     HelpContexts::MainWindow, &TMainForm::Print1Click);
+    PrinterSetup1 = addItem(file, "PrinterSetup1", "P&rinter Setup", {}, HelpContexts::MainWindow,
+                            &TMainForm::PrinterSetup1Click);
     file->addSeparator();
     Exit1 = addItem(file, "Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X),
-                    HelpContexts::MainWindow);
+                    HelpContexts::MainWindow, &TMainForm::Exit1Click);
     // The recent files go between the last separator and Exit, with one more separator.
     fileMenu_ = file;
     recentSeparator_ = file->insertSeparator(Exit1);
@@ -276,45 +235,31 @@ void TMainForm::buildMenu() {
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
     SetHelpContext(options->menuAction(), HelpContexts::Options);
-    NoIterations1 = addItem(options, "NoIterations1", "Iteratio&ns",
-                            QKeySequence(Qt::ALT | Qt::Key_N), HelpContexts::Options);
+    NoIterations1 =
+        addItem(options, "NoIterations1", "Iteratio&ns", QKeySequence(Qt::ALT | Qt::Key_N),
+                HelpContexts::Options, &TMainForm::NoIterations1Click);
     SeedValue1 = addItem(options, "SeedValue1", "&Seed Value", QKeySequence(Qt::ALT | Qt::Key_S),
-                         HelpContexts::Options);
+                         HelpContexts::Options, &TMainForm::SeedValue1Click);
     Classes1 = addItem(options, "Classes1", "C&lasses", QKeySequence(Qt::ALT | Qt::Key_L),
-                       HelpContexts::Options);
+                       HelpContexts::Options, &TMainForm::Classes1Click);
     options->addSeparator();
-    Correlations1 =
-        addItem(options, "Correlations1", "Co&rrelations...", {}, HelpContexts::Options);
-    RiskEvents1 = addItem(options, "RiskEvents1", "Risk &Events...", {}, HelpContexts::Options);
+    Correlations1 = addItem(options, "Correlations1", "Co&rrelations...", {}, HelpContexts::Options,
+                            &TMainForm::Correlations1Click);
+    RiskEvents1 = addItem(options, "RiskEvents1", "Risk &Events...", {}, HelpContexts::Options,
+                          &TMainForm::RiskEvents1Click);
 
     QMenu* helpMenu = bar->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
     SetHelpContext(helpMenu->menuAction(), HelpContexts::MainWindow);
-    Contents1 = addItem(helpMenu, "Contents1", "&Contents", {}, HelpContexts::MainWindow);
-    Search1 = addItem(helpMenu, "Search1", "&Search", {}, HelpContexts::MainWindow);
+    Contents1 = addItem(helpMenu, "Contents1", "&Contents", {}, HelpContexts::MainWindow,
+                        &TMainForm::Contents1Click);
+    Search1 = addItem(helpMenu, "Search1", "&Search", {}, HelpContexts::MainWindow,
+                      &TMainForm::Search1Click);
     helpMenu->addSeparator();
-    AboutORV1 = addItem(helpMenu, "AboutORV1", "&About ORV", {}, 0);
+    AboutORV1 = addItem(helpMenu, "AboutORV1", "&About ORV", {}, 0, &TMainForm::AboutORV1Click);
 
     for (QMenu* m : {file, edit, options, helpMenu})
         InstallMenuHelpKey(m, help_, messages_);
-
-    connect(New1, &QAction::triggered, this, [this] { New1Click(); });
-    connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
-    connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
-    connect(SaveAs1, &QAction::triggered, this, [this] { SaveAs1Click(); });
-    connect(ImportASCII1, &QAction::triggered, this, [this] { ImportASCII1Click(); });
-    connect(ProjectHeading1, &QAction::triggered, this, [this] { ProjectHeading1Click(); });
-    connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
-    connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
-    connect(Contents1, &QAction::triggered, this, [this] { Contents1Click(); });
-    connect(Search1, &QAction::triggered, this, [this] { Search1Click(); });
-    connect(AboutORV1, &QAction::triggered, this, [this] { AboutORV1Click(); });
-    connect(NoIterations1, &QAction::triggered, this, [this] { NoIterations1Click(); });
-    connect(SeedValue1, &QAction::triggered, this, [this] { SeedValue1Click(); });
-    connect(Classes1, &QAction::triggered, this, [this] { Classes1Click(); });
-    connect(Correlations1, &QAction::triggered, this, [this] { Correlations1Click(); });
-    connect(RiskEvents1, &QAction::triggered, this, [this] { RiskEvents1Click(); });
 }
 
 void TMainForm::CreateForms() {

@@ -1,7 +1,9 @@
 #include "Widgets.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolTip>
 
 namespace orv::ui {
 
@@ -11,6 +13,15 @@ QValidator::State MaxLengthValidator::validate(QString& input, int&) const {
 
 void SetMaxTypedLength(QLineEdit* edit, int maxLength) {
     edit->setValidator(new MaxLengthValidator(maxLength, edit));
+    ReportRefusedInput(edit, maxLength);
+}
+
+void ReportRefusedInput(QLineEdit* edit, int maxLength) {
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, maxLength] {
+        QApplication::beep();
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                           QString::fromLatin1(kFieldFull).arg(maxLength), edit);
+    });
 }
 
 void StyleLabel(QLabel* label, const QColor& colour, bool bold) {
