@@ -2,6 +2,8 @@
 
 #include "OutputFiles.h"
 
+#include "charts/NumberLocale.h"
+#include "core/EstimateDocument.h"
 #include "core/EstimateFile.h"
 #include "core/Text.h"
 #include "distributions/EstimateJson.h"
@@ -18,6 +20,7 @@ struct ImportOptions {
     std::string input;
     std::string output;
     bool force = false;
+    std::string decimalSeparator; // "." or ","; empty: the system's
 };
 
 int runImport(const ImportOptions& o) {
@@ -38,7 +41,11 @@ int runImport(const ImportOptions& o) {
         return 1;
     }
     EditBuffer buffer;
-    const PrnImportResult r = ImportPrn(bytes, buffer);
+    // The costs are read as the window's import reads them: with the
+    // system's decimal separator, unless one is given.
+    const char decimal =
+        o.decimalSeparator.empty() ? SystemSeparators().Decimal : o.decimalSeparator[0];
+    const PrnImportResult r = ImportPrn(bytes, buffer, decimal);
     for (const ImportMessage& m : r.Messages)
         std::cerr << "orv-cli: " << o.input << ": " << m.Text << "\n";
     if (!r.Ok)
@@ -47,14 +54,16 @@ int runImport(const ImportOptions& o) {
         std::cerr << "orv-cli: " << o.input << ": There is nothing to save !!\n";
         return 1;
     }
-    // A new, nameless estimate with the program's start-up settings, of the
-    // type the output's extension names.  Without --force the file is made
-    // only if no other has appeared meanwhile.
-    ExtendedEstimateContent content;
-    content.Base.Items = r.Items;
+    // A new, nameless estimate with the program's start-up settings, as the
+    // program's Import makes it, of the type the output's extension names.
+    // Without --force the file is made only if no other has appeared meanwhile.
+    EstimateDocument imported;
     std::string backup;
-    const FileError writeError = WriteAnyEstimateFile(
-        o.output, content, o.force ? WriteMode::Replace : WriteMode::CreateNew, &backup);
+    const FileError writeError =
+        !imported.Import(r.Items)
+            ? FileError::RangeCheck
+            : WriteAnyEstimateFile(o.output, imported.Content(),
+                                   o.force ? WriteMode::Replace : WriteMode::CreateNew, &backup);
     if (writeError == FileError::FileExists) {
         ReportExists(o.output);
         return 1;
@@ -78,6 +87,10 @@ void AddImportCommand(CLI::App& app) {
     cmd->add_option("file", opts->input, "ASCII print file (.prn)")->required();
     cmd->add_option("--out", opts->output, "Estimate file to write (.rsk or .orv, by its extension)")->required();
     cmd->add_flag("--force", opts->force, "Replace the output file when it exists");
+    cmd->add_option("--decimal-separator", opts->decimalSeparator,
+                    "The decimal separator of the file's costs, . or , (default: the "
+                    "system's, as the window's import reads them)")
+        ->check(CLI::IsMember({".", ","}));
     cmd->callback([opts] { throw CLI::RuntimeError(runImport(*opts)); });
 }
 
