@@ -29,12 +29,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (!state_.HasResult)
+        if (!state_.Run.HasResult)
             return;
         TornadoStyle style;
         style.FontHeight = 16;
         style.DecimalSeparator = SystemSeparators().Decimal;
-        DrawTornado(painter, rect().adjusted(4, 4, -4, -4), TornadoBarsOf(state_.Outcome.Drivers),
+        DrawTornado(painter, rect().adjusted(4, 4, -4, -4), TornadoBarsOf(state_.Run.Outcome.Drivers()),
                     style);
     }
 
@@ -66,10 +66,8 @@ TDriversPage::TDriversPage(MainState& state, QWidget* parent) : QWidget(parent),
 
 void TDriversPage::showEvent(QShowEvent* event) {
     // A run ranks its drivers when they are first looked at.
-    if (state_.HasResult)
-        CompleteOutcome(state_.Outcome);
-    lblAdjusted->setText(state_.HasResult ? QString::fromStdString(CorrelationAdjustmentText(
-                                                state_.Outcome.Correlation))
+    lblAdjusted->setText(state_.Run.HasResult ? QString::fromStdString(CorrelationAdjustmentText(
+                                                state_.Run.Outcome.Correlation()))
                                           : QString());
     QWidget::showEvent(event);
 }
@@ -80,13 +78,12 @@ int AddDriversPage(TStatsForm& window, MainState& state) {
 
 void PrintDrivers(QWidget* parent, MainState& state, DialogChooser& chooser, QPrinter& printer,
                   MessageService& messages) {
-    if (!state.HasResult)
+    if (!state.Run.HasResult)
         return;
-    CompleteOutcome(state.Outcome);
     RunPrintJob(
         parent, chooser, printer, messages, [&](QPainter& painter, const std::function<bool()>&) {
-            DrawDriversPage(painter, TornadoBarsOf(state.Outcome.Drivers),
-                            CurrentPrintContext(state.Document.Heading, SystemSeparators()));
+            DrawDriversPage(painter, TornadoBarsOf(state.Run.Outcome.Drivers()),
+                            CurrentPrintContext(state.Doc.Heading(), SystemSeparators()));
             return true;
         });
 }
