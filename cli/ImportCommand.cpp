@@ -2,6 +2,7 @@
 
 #include "OutputFiles.h"
 
+#include "charts/NumberLocale.h"
 #include "core/EstimateDocument.h"
 #include "core/EstimateFile.h"
 #include "core/Text.h"
@@ -19,6 +20,7 @@ struct ImportOptions {
     std::string input;
     std::string output;
     bool force = false;
+    std::string decimalSeparator; // "." or ","; empty: the system's
 };
 
 int runImport(const ImportOptions& o) {
@@ -39,7 +41,11 @@ int runImport(const ImportOptions& o) {
         return 1;
     }
     EditBuffer buffer;
-    const PrnImportResult r = ImportPrn(bytes, buffer);
+    // The costs are read as the window's import reads them: with the
+    // system's decimal separator, unless one is given.
+    const char decimal =
+        o.decimalSeparator.empty() ? SystemSeparators().Decimal : o.decimalSeparator[0];
+    const PrnImportResult r = ImportPrn(bytes, buffer, decimal);
     for (const ImportMessage& m : r.Messages)
         std::cerr << "orv-cli: " << o.input << ": " << m.Text << "\n";
     if (!r.Ok)
@@ -81,6 +87,10 @@ void AddImportCommand(CLI::App& app) {
     cmd->add_option("file", opts->input, "ASCII print file (.prn)")->required();
     cmd->add_option("--out", opts->output, "Estimate file to write (.rsk or .orv, by its extension)")->required();
     cmd->add_flag("--force", opts->force, "Replace the output file when it exists");
+    cmd->add_option("--decimal-separator", opts->decimalSeparator,
+                    "The decimal separator of the file's costs, . or , (default: the "
+                    "system's, as the window's import reads them)")
+        ->check(CLI::IsMember({".", ","}));
     cmd->callback([opts] { throw CLI::RuntimeError(runImport(*opts)); });
 }
 

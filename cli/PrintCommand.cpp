@@ -4,6 +4,7 @@
 #include "OutputFiles.h"
 #include "RunSettings.h"
 
+#include "charts/NumberLocale.h"
 #include "distributions/EstimateJson.h"
 #include "printing/CostDataPrintout.h"
 #include "printing/Report.h"
@@ -91,7 +92,8 @@ int runPrint(const PrintOptions& o) {
 
     // The fonts need a GUI application; no display is needed.
     const OffscreenGui gui;
-    const PrintContext context = CurrentPrintContext(estimate.Heading, Separators{});
+    // Printed as the windows print: the system's separators and date.
+    const PrintContext context = CurrentPrintContext(estimate.Heading, SystemSeparators());
 
     if (!o.costs.empty()) {
         if (!writePdf(o.costs, o.force, QStringLiteral("Project cost data"),
@@ -120,7 +122,7 @@ int runPrint(const PrintOptions& o) {
                                    run.Result,
                                    *run.Totals,
                                    run.Figures,
-                                   SensitivityLines(run.Result, estimate, Separators{}),
+                                   SensitivityLines(run.Result, estimate, context.NumberSeparators),
                                    {setup->SeedValue, run.Result.IterationsRun},
                                    breakdown ? &*breakdown : nullptr};
         if (!writePdf(o.report, o.force, QStringLiteral("Project cost risk report"),

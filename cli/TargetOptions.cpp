@@ -80,21 +80,21 @@ void AddTargetsJson(nlohmann::json& doc, const TargetRequest& request,
     }
 }
 
-void PrintTargetsText(std::ostream& out, const TargetResults& targets) {
+void PrintTargetsText(std::ostream& out, const TargetResults& targets, Separators sep) {
     if (targets.Budgets.empty() && targets.Percentiles.empty())
         return;
     namespace c = captions;
     out << "\nTARGETS\n";
     for (const BudgetTarget& b : targets.Budgets)
-        out << "  " << c::kBudget << " " << TrimmedBlanks(CostText(b.Budget)) << ": "
-            << c::kProbabilityNotExceeded << " " << PercentText(b.ProbabilityNotExceeded * 100)
-            << ", " << c::kProbabilityOverrun << " " << PercentText(b.ProbabilityOverrun * 100)
+        out << "  " << c::kBudget << " " << TrimmedBlanks(CostText(b.Budget, sep)) << ": "
+            << c::kProbabilityNotExceeded << " " << PercentText(b.ProbabilityNotExceeded * 100, sep.Decimal)
+            << ", " << c::kProbabilityOverrun << " " << PercentText(b.ProbabilityOverrun * 100, sep.Decimal)
             << "\n";
     for (const PercentileTarget& p : targets.Percentiles)
-        out << "  P" << PlainRealText(p.Percent) << " " << c::kCost << " "
-            << TrimmedBlanks(CostText(p.Cost)) << ", " << c::kContingency << " "
-            << TrimmedBlanks(CostText(p.Contingency)) << ", " << c::kAchieved << " "
-            << PercentText(p.Achieved * 100) << "\n";
+        out << "  P" << PlainRealText(p.Percent, sep.Decimal) << " " << c::kCost << " "
+            << TrimmedBlanks(CostText(p.Cost, sep)) << ", " << c::kContingency << " "
+            << TrimmedBlanks(CostText(p.Contingency, sep)) << ", " << c::kAchieved << " "
+            << PercentText(p.Achieved * 100, sep.Decimal) << "\n";
 }
 
 int WriteCsvOption(const TargetOptions& o, const Estimate& estimate, const SimulationResult& result,

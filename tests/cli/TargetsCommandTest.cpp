@@ -200,7 +200,8 @@ TEST(CliTargets, TheTextNamesOneContingencyPerLevel) {
 TEST(CliTargets, TextReportHasALinePerTarget) {
     const CliRun run =
         RunCli({"simulate", kSample, "--seed", "1000", "--iterations", "1000", "--budget",
-                "3100000", "--budget", "1000000", "--percentiles", "80,97.5"});
+                "3100000", "--budget", "1000000", "--percentiles", "80,97.5"},
+               InLocale("C.UTF-8"));
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* text :
          {"\nTARGETS\n",
