@@ -42,8 +42,15 @@ GraphScale OverlayScale(const std::vector<OverlayRun>& runs);
 // graph leaves room (lower right for the S curve, upper right for the
 // histogram).
 void DrawOverlay(QPainter& canvas, bool showingHistogram, const std::vector<OverlayRun>& runs,
-                 const GraphScale& scale, const GraphLayout& layout, const QColor& textBackground,
-                 const QColor& barFill);
+                 const GraphScale& scale, const GraphLayout& layout, const QString& fontName,
+                 const QColor& textBackground, const QColor& barFill);
+
+// One display of the overlay in the graph window's state, as DisplayGraph
+// is one of a single run: the histogram takes OverlayScale afresh, the S
+// curve turns the last one to the probability axis; the plot and the unit
+// caption are recorded, and the runs drawn with the screen's font and colours.
+void DisplayOverlay(QPainter& canvas, GraphState& state, const std::vector<OverlayRun>& runs,
+                    const GraphLayout& layout);
 
 // The picture orv-cli compare writes and the graph window copies: the title
 // and the overlay on the face colour, laid out as PaintGraphPicture lays out

@@ -1,5 +1,7 @@
 #include "GraphTargets.h"
 
+#include "charts/DrawOverlay.h"
+
 #include "Choosers.h"
 #include "MainState.h"
 #include "Messages.h"
@@ -216,8 +218,7 @@ void TGraphTargets::TargetClick() {
 void TGraphTargets::CopyGraphClick() {
     if (!hasResult())
         return;
-    QGuiApplication::clipboard()->setImage(
-        RenderGraphImage(state_.Run.Result, window_.ShowingHistogram()));
+    QGuiApplication::clipboard()->setImage(GraphPictureOf(window_, state_));
 }
 
 void TGraphTargets::SaveGraphClick() {
@@ -237,6 +238,25 @@ void TGraphTargets::SaveGraphClick() {
         messages_.Error(&window_, QString::fromLatin1(kGraphNotSaved).arg(*path));
 }
 
+// The window's graph as a picture: the runs chosen for comparing when there
+// are two or more, else the run shown.
+static void paintWindowGraph(QPainter& painter, const TGraph& window, const MainState& state,
+                             QSize size) {
+    if (const std::vector<OverlayRun> runs = state.Run.Session.ChosenOverlay(); runs.size() >= 2)
+        PaintOverlayPicture(painter, runs, window.ShowingHistogram(), size);
+    else
+        PaintGraphPicture(painter, state.Run.Result, window.ShowingHistogram(), size);
+}
+
+QImage GraphPictureOf(const TGraph& window, const MainState& state) {
+    const QSize size(kGraphImageWidth, kGraphImageHeight);
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    paintWindowGraph(painter, window, state, size);
+    painter.end();
+    return image;
+}
+
 bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path) {
     if (!state.Run.HasResult)
         return false;
@@ -244,7 +264,7 @@ bool SaveGraphPicture(const TGraph& window, const MainState& state, const QStrin
     const QSize size(kGraphImageWidth, kGraphImageHeight);
     const std::optional<QByteArray> bytes = PictureFileBytes(
         IsSvgPath(path), size, QString::fromLatin1(histogram ? kHistogramTitle : kSCurveTitle),
-        [&](QPainter& painter) { PaintGraphPicture(painter, state.Run.Result, histogram, size); });
+        [&](QPainter& painter) { paintWindowGraph(painter, window, state, size); });
     return bytes && WriteResultFile(QFile::encodeName(path).toStdString(),
                                     bytes->toStdString()) == FileError::None;
 }

@@ -6,6 +6,7 @@
 // key) and have shortcuts; the window's own layout is unchanged.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -71,6 +72,11 @@ private:
     QPoint hoverPoint_;
     std::optional<double> marker_;
 };
+
+// The window's graph as a picture (the graph window's upper part): the
+// overlay of the runs chosen for comparing when there are two or more, else
+// the run shown; what Copy Graph puts on the clipboard.
+QImage GraphPictureOf(const TGraph& window, const MainState& state);
 
 // Writes the current graph of `window` to `path`: SVG when the name ends in
 // ".svg" (any case), else PNG.  False when it could not be written.

@@ -5,6 +5,7 @@
 #include "Correlations.h"
 #include "Breakdown.h"
 #include "Drivers.h"
+#include "RunsCompared.h"
 #include "EditForm.h"
 #include "EstimateGrid.h"
 #include "Heading.h"
@@ -344,6 +345,7 @@ void TMainForm::CreateForms() {
     });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
     GraphTargets = InstallResultCommands(*this);
+    InstallRunsCompared(*Graph, state_, RunsForm);
 }
 
 void TMainForm::SetSplash(TfrmOrvSplash* splash) {
