@@ -118,13 +118,14 @@ GraphScale OverlayScale(const std::vector<OverlayRun>& runs) {
 
 void DrawOverlay(QPainter& canvas, bool showingHistogram, const std::vector<OverlayRun>& runs,
                  const GraphScale& scale, const GraphLayout& layout, const QString& fontName,
-                 const QColor& textBackground, const QColor& barFill) {
+                 const QColor& textBackground, const QColor& barFill, char decimalSeparator) {
     if (runs.empty())
         return;
     SimulationResult first = *runs.front().Result;
     for (const OverlayRun& r : runs) // the unit caption suits every run
         first.HighestTotal = std::max(first.HighestTotal, r.Result->HighestTotal);
-    DrawGraph(canvas, showingHistogram, first, scale, layout, fontName, textBackground, barFill);
+    DrawGraph(canvas, showingHistogram, first, scale, layout, fontName, textBackground, barFill,
+              decimalSeparator);
     if (runs.size() < 2)
         return;
     canvas.save();
@@ -143,7 +144,7 @@ void DrawOverlay(QPainter& canvas, bool showingHistogram, const std::vector<Over
 }
 
 void DisplayOverlay(QPainter& canvas, GraphState& state, const std::vector<OverlayRun>& runs,
-                    const GraphLayout& layout) {
+                    const GraphLayout& layout, char decimalSeparator) {
     if (runs.empty())
         return;
     if (state.ShowingHistogram)
@@ -156,18 +157,18 @@ void DisplayOverlay(QPainter& canvas, GraphState& state, const std::vector<Overl
         highest = std::max(highest, r.Result->HighestTotal);
     state.UnitCaption = UnitDivisor(highest).Caption;
     DrawOverlay(canvas, state.ShowingHistogram, runs, state.Scale, layout, QStringLiteral("Arial"),
-                kFaceColour, kBarFillColour);
+                kFaceColour, kBarFillColour, decimalSeparator);
 }
 
 void PaintOverlayPicture(QPainter& painter, const std::vector<OverlayRun>& runs,
-                         bool showingHistogram, QSize size) {
+                         bool showingHistogram, QSize size, const GraphPictureMarks& marks) {
     painter.save();
     const GraphLayout layout = BeginGraphPicture(painter, showingHistogram, size);
     GraphScale scale = OverlayScale(runs);
     if (!showingHistogram)
         SetProbabilityScale(scale);
     DrawOverlay(painter, showingHistogram, runs, scale, layout, QStringLiteral("Arial"),
-                kFaceColour, kBarFillColour);
+                kFaceColour, kBarFillColour, marks.DecimalSeparator);
     painter.restore();
 }
 

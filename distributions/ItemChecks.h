@@ -42,7 +42,7 @@ struct ItemTexts {
     std::string LowCost;
     std::string HighCost; // ignored for Normal
     DistributionType Distribution = DistributionType::Triangular;
-    char DecimalSeparator = '.'; // the system's; '.' is always accepted too
+    char DecimalSeparator = '.'; // the system's, and no other
 };
 
 struct CheckOutcome {

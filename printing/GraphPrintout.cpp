@@ -56,10 +56,10 @@ void DrawGraphPage(QPainter& painter, const GraphState& window, const Simulation
                 SetProbabilityScale(scale);
         }
         DrawOverlay(painter, histogram, overlay, scale, layout, context.FontFamily, Qt::white,
-                    kFaceColour);
+                    kFaceColour, context.NumberSeparators.Decimal);
     } else {
         DrawGraph(painter, histogram, result, PrintedGraphScale(window, result), layout,
-                  context.FontFamily, Qt::white, kFaceColour);
+                  context.FontFamily, Qt::white, kFaceColour, context.NumberSeparators.Decimal);
     }
 
     // The summary box.
@@ -91,7 +91,7 @@ void DrawGraphPage(QPainter& painter, const GraphState& window, const Simulation
         {"Median Cost :", TrimmedCostText(median, sep),
          "Sum of Likely Costs :", TrimmedCostText(slc, sep)},
         {"Iterations :", TrimmedCostText(n, sep),
-         "Prob. of being < SLC :", ProbabilityPercentText(below)},
+         "Prob. of being < SLC :", ProbabilityPercentText(below, sep.Decimal)},
     };
     int y = top + scale.Row(0.1L);
     for (int i = 0; i < 5; ++i) {

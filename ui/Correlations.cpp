@@ -21,7 +21,8 @@ QString CorrelationGroupText(const CorrelationGroup& group) {
     for (int i : group.Items)
         items << QString::number(i);
     return QStringLiteral("Items ") + items.join(QStringLiteral(", ")) + QStringLiteral("   ") +
-           QString::fromStdString(FormatNumber(group.Coefficient, 0, 2, 4, true));
+           QString::fromStdString(WithDecimalSeparator(FormatNumber(group.Coefficient, 0, 2, 4, true),
+                                                       SystemSeparators().Decimal));
 }
 
 TCorrelationsForm::TCorrelationsForm(MainState& state, MessageService& messages, QWidget* parent)
@@ -81,7 +82,7 @@ void TCorrelationsForm::FormActivate() {
     const EstimateDocument& doc = state_.Doc;
     for (int i = 1; i <= doc.ItemCount(); ++i)
         lbItems->addItem(QString::number(i) + QStringLiteral("  ") + ToQt(doc.Item(i).Description));
-    editCoefficient->setText(QStringLiteral("0.5"));
+    editCoefficient->setText(QString::fromStdString(WithDecimalSeparator("0.5", SystemSeparators().Decimal)));
     showGroups();
     lbItems->setFocus();
 }
@@ -123,7 +124,7 @@ void TCorrelationsForm::btnAddGroupClick() {
         if (lbItems->item(row)->isSelected())
             group.Items.push_back(row + 1);
     const std::optional<long double> c =
-        ParseReal(editCoefficient->text().toStdString(), SystemSeparators().Decimal);
+        ReadNumber(editCoefficient->text().toStdString(), SystemSeparators());
     if (!c || !(*c >= -1 && *c <= 1)) {
         messages_.Error(this, QStringLiteral("The coefficient must be a number from -1 to 1."));
         editCoefficient->setFocus();

@@ -6,6 +6,8 @@
 // key) and have shortcuts; the window's own layout is unchanged.
 #pragma once
 
+#include "charts/GraphImage.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -40,6 +42,9 @@ public:
     void SetMarker(std::optional<double> cost);
     // The text shown for a cost: "P(total ≤ 2,050,000) = 83.2 %".
     QString ReadoutFor(double cost) const;
+    // What a copied or saved picture adds to the graph: the marker and its
+    // label, and the system's decimal separator.
+    GraphPictureMarks PictureMarks() const;
 
     QAction* TargetAction;
     QAction* ClearTargetAction;
@@ -76,10 +81,13 @@ private:
 // The window's graph as a picture (the graph window's upper part): the
 // overlay of the runs chosen for comparing when there are two or more, else
 // the run shown; what Copy Graph puts on the clipboard.
-QImage GraphPictureOf(const TGraph& window, const MainState& state);
+QImage GraphPictureOf(const TGraph& window, const MainState& state,
+                      const GraphPictureMarks& marks = {});
 
 // Writes the current graph of `window` to `path`: SVG when the name ends in
-// ".svg" (any case), else PNG.  False when it could not be written.
-bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path);
+// ".svg" (any case), else PNG, with the target marker of `targets` when it
+// has one.  False when it could not be written.
+bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path,
+                      const TGraphTargets* targets = nullptr);
 
 } // namespace orv::ui

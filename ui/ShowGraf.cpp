@@ -167,9 +167,9 @@ void TGraph::FormPaint() {
     layout.Plot.Height += extra.height();
     // Runs chosen for comparing are drawn over each other.
     if (const std::vector<OverlayRun> runs = state_.Run.Session.ChosenOverlay(); runs.size() >= 2)
-        DisplayOverlay(painter, graph_, runs, layout);
+        DisplayOverlay(painter, graph_, runs, layout, SystemSeparators().Decimal);
     else
-        DisplayGraph(painter, graph_, state_.Run.Result, layout);
+        DisplayGraph(painter, graph_, state_.Run.Result, layout, SystemSeparators().Decimal);
     showSummary();
 }
 

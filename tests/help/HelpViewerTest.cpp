@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,7 +106,12 @@ private slots:
             QVERIFY(v.ShowContext(10));
             QWidget* w = v.Window();
             QVERIFY(screen.contains(w->frameGeometry()));
-            QVERIFY(w->frameGeometry().contains(opener.frameGeometry().center()));
+            // Small enough to go beside the opener, it leaves the opener in sight.
+            w->close();
+            w->resize(screen.width() - opener.frameGeometry().width() - 20, 300);
+            QVERIFY(v.ShowContext(10));
+            QVERIFY(screen.contains(w->frameGeometry()));
+            QVERIFY(!w->frameGeometry().intersects(opener.frameGeometry()));
             w->close();
         }
     }
@@ -219,6 +225,14 @@ private slots:
                  qPrintable(titles.join('|')));
         QVERIFY2(titles.contains(QStringLiteral("The Three Distributions Explained")),
                  qPrintable(titles.join('|')));
+        // A title longer than the list is wide is elided, whole in its tooltip.
+        topics->resize(120, topics->height());
+        QApplication::processEvents();
+        for (int i = 0; i < topics->count(); ++i) {
+            QCOMPARE(topics->item(i)->toolTip(), topics->item(i)->text());
+            QVERIFY(topics->visualItemRect(topics->item(i)).width() <= topics->viewport()->width());
+        }
+        QVERIFY(!topics->horizontalScrollBar()->isVisible());
         // Several words: only topics holding all of them; a word start finds whole words.
         filter->setText(QStringLiteral("percentile symmetry"));
         QCOMPARE(topics->count(), 1);

@@ -48,7 +48,18 @@ std::vector<CostItem> LargeCostItems() {
 // checks that each cell's text lies inside its cell; only leading blanks may
 // fall outside.
 void CheckCostsDrawnWhole(CostGrid& grid, int rows, const QByteArray& trace) {
-    grid.resize(1600, 20 * (rows + 2)); // every cell in view
+    // Every cell in view at the layout's widths for the drawing, then the grid as it was.
+    struct SizeKept {
+        CostGrid& Grid;
+        QSize Was;
+        int DesignedWas;
+        ~SizeKept() {
+            Grid.resize(Was);
+            Grid.SetDesignedWidth(DesignedWas);
+        }
+    } kept{grid, grid.size(), grid.DesignedWidth()};
+    grid.SetDesignedWidth(0);
+    grid.resize(1600, 20 * (rows + 2));
     QApplication::processEvents();
     orv::test::RecordingDevice drawn(grid.viewport()->width(), grid.viewport()->height(), 96);
     grid.viewport()->render(&drawn);
