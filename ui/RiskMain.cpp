@@ -1,10 +1,10 @@
 #include "RiskMain.h"
 
+#include "Breakdown.h"
 #include "ButtonPictures.h"
 #include "Choosers.h"
 #include "CommandLine.h"
 #include "Correlations.h"
-#include "Breakdown.h"
 #include "Drivers.h"
 #include "RunsCompared.h"
 #include "EditForm.h"
@@ -68,8 +68,7 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      chooser_(std::make_unique<QtDialogChooser>(messages_)),
-      printer_(std::make_unique<QPrinter>()) {
+      chooser_(std::make_unique<QtDialogChooser>(messages_)) {
     FormCreate();
 }
 
@@ -106,6 +105,7 @@ void TMainForm::FormCreate() {
     // The estimate starts empty; the Analyze button shows from the first item.
     btnAnalyze->hide();
     btnAnalyze->setIcon(AnalyzePicture(true));
+    btnAnalyze->installEventFilter(this);
     SetHintDelay(100);
     LoadScreenFonts(screen()->devicePixelRatio());
     state_.Run.Totals = std::make_unique<ResultStore>();
@@ -278,17 +278,17 @@ void TMainForm::CreateForms() {
     CorrelationsForm = new TCorrelationsForm(state_, messages_, this);
     RiskEventsForm = new TRiskEventsForm(state_, messages_, this);
     Graph->SetStatisticsWindow(StatsForm);
-    Graph->SetPrintHandler([this] { PrintGraph(*Graph, state_, *chooser_, *printer_, messages_); });
+    Graph->SetPrintHandler([this] { PrintGraph(*Graph, state_, *chooser_, Printer(), messages_); });
     const int driversTab = AddDriversPage(*StatsForm, state_);
     const AddedBreakdownPage breakdown = AddBreakdownPage(*StatsForm, state_);
     StatsForm->SetPrintHandler([this, driversTab, breakdown] {
         const int tab = StatsForm->TabSet1->currentIndex();
         if (tab == driversTab)
-            PrintDrivers(StatsForm, state_, *chooser_, *printer_, messages_);
+            PrintDrivers(StatsForm, state_, *chooser_, Printer(), messages_);
         else if (tab == breakdown.Tab)
-            PrintBreakdown(StatsForm, *breakdown.Page, state_, *chooser_, *printer_, messages_);
+            PrintBreakdown(StatsForm, *breakdown.Page, state_, *chooser_, Printer(), messages_);
         else
-            PrintStatistics(*StatsForm, state_, *chooser_, *printer_, messages_);
+            PrintStatistics(*StatsForm, state_, *chooser_, Printer(), messages_);
     });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
     GraphTargets = InstallResultCommands(*this);
@@ -635,9 +635,21 @@ void TMainForm::openRecentFile(const std::string& path) {
     readEstimate(path);
 }
 
+QPrinter& TMainForm::Printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         layoutClient(centralWidget()->size());
+    // Alt+Z starts the run at once, without the button's animated click (a tenth of a
+    // second of showing it pressed).
+    if (watched == btnAnalyze && event->type() == QEvent::Shortcut) {
+        btnAnalyze->click();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -754,11 +766,11 @@ void TMainForm::ProjectHeading1Click() {
 // ---- Other commands -------------------------------------------------------
 
 void TMainForm::Print1Click() {
-    PrintCosts(this, state_, *chooser_, *printer_, messages_);
+    PrintCosts(this, state_, *chooser_, Printer(), messages_);
 }
 
 void TMainForm::PrinterSetup1Click() {
-    chooser_->PrinterSetup(this, *printer_);
+    chooser_->PrinterSetup(this, Printer());
 }
 
 void TMainForm::Exit1Click() {

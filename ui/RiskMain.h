@@ -151,7 +151,8 @@ public:
     TCorrelationsForm* CorrelationsForm = nullptr;
     TRiskEventsForm* RiskEventsForm = nullptr;
 
-    QPrinter& Printer() { return *printer_; }
+    // Made when a printout or the printer set-up first needs it, not at start-up.
+    QPrinter& Printer();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     orv::ui::SetApplicationNames();
 
     orv::ui::TMainForm mainForm;
-    mainForm.Help().SetHelpFile(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));
+    mainForm.Help().UseHelpFile(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));
     mainForm.CreateForms();
     mainForm.SetSplash(splash);
     mainForm.SetRecentFilesStore(orv::ui::RecentFiles::DefaultStorePath(),

@@ -60,6 +60,23 @@ private slots:
         QCOMPARE(v.Window(), nullptr);
     }
 
+    // The program names its help file at start-up and reads it only when help is first
+    // asked for: a file put in place after the naming is the one shown.
+    void aFileChosenForLaterIsReadWhenHelpIsAsked() {
+        QTemporaryDir dir;
+        HelpViewer v;
+        const QString path = dir.filePath(QStringLiteral("ORVHELP.HLP"));
+        v.UseHelpFile(path);
+        QCOMPARE(v.HelpFile(), path);
+        QVERIFY(v.ErrorText().isEmpty());
+        QVERIFY(!v.HasContext(10)); // nothing read yet
+        QVERIFY(QFile::copy(BinFile("ORVHELP.HLP"), path));
+        QVERIFY2(v.ShowContext(10), qPrintable(v.ErrorText()));
+        QVERIFY(v.HasContext(10));
+        QVERIFY(v.Window() != nullptr);
+        v.Window()->close();
+    }
+
     void noFileChosenFails() {
         HelpViewer v;
         QVERIFY(!v.ShowContents());
