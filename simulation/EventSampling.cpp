@@ -208,7 +208,9 @@ void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t
     outcomes.clear();
     outcomes.reserve(events.size());
     for (std::size_t e = 0; e < events.size(); ++e)
-        outcomes.push_back(sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n,
+        outcomes.push_back(sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent,
+                                                          EventStreamPosition(events, e)),
+                                               n,
                                        impacts + e * static_cast<std::size_t>(n)));
 }
 

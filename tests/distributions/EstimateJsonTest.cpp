@@ -164,6 +164,24 @@ TEST(EstimateJson, RefusesMalformedAndOutOfRangeFilesWithTheirFault) {
              j[keys::kCorrelations][0][keys::kGroupItems] = {1, 4};
          },
          "Correlation group 1 names item 4, which the estimate lacks."},
+        // Numbers no estimate has an item for are named as written.
+        {"group naming item 101",
+         [](json& j) { j[keys::kCorrelations][0][keys::kGroupItems] = {1, 101}; },
+         "Correlation group 1 names item 101, which the estimate lacks."},
+        {"group naming item 1000",
+         [](json& j) { j[keys::kCorrelations][0][keys::kGroupItems] = {1000, 1}; },
+         "Correlation group 1 names item 1000, which the estimate lacks."},
+        {"group naming item -1",
+         [](json& j) { j[keys::kCorrelations][0][keys::kGroupItems] = {1, -1}; },
+         "Correlation group 1 names item -1, which the estimate lacks."},
+        {"group naming item 2^63",
+         [](json& j) {
+             j[keys::kCorrelations][0][keys::kGroupItems] = {1, std::uint64_t{1} << 63};
+         },
+         "Correlation group 1 names item 9223372036854775808, which the estimate lacks."},
+        {"group naming item 0",
+         [](json& j) { j[keys::kCorrelations][0][keys::kGroupItems] = {0, 1}; },
+         "Correlation group 1 names item 0, which the estimate lacks."},
         {"coefficient above 1",
          [](json& j) { j[keys::kCorrelations][0][keys::kCoefficient] = 1.5; },
          "Correlation group 1: the coefficient must lie between -1 and 1."},
@@ -179,6 +197,29 @@ TEST(EstimateJson, RefusesMalformedAndOutOfRangeFilesWithTheirFault) {
          "Risk event 1 (Flood): the probability must be above 0 and at most 1."},
         {"event with a negative cost", [](json& j) { j[keys::kRiskEvents][0][keys::kLow] = -5; },
          "Risk event 1 (Flood): Costs cannot be negative."},
+        {"stream number 0", [](json& j) { j[keys::kRiskEvents][0][keys::kStream] = 0; },
+         "Risk event 1 (Flood): \"stream\" must be a whole number from 1 to 16777216."},
+        {"stream number not whole", [](json& j) { j[keys::kRiskEvents][0][keys::kStream] = 1.5; },
+         "Risk event 1 (Flood): \"stream\" must be a whole number from 1 to 16777216."},
+        {"stream number used twice",
+         [](json& j) {
+             j[keys::kRiskEvents][0][keys::kStream] = 4;
+             j[keys::kRiskEvents].push_back(j[keys::kRiskEvents][0]);
+             j[keys::kRiskEvents][1][keys::kDescription] = "Strike";
+         },
+         "Risk event 2 (Strike): \"stream\" 4 is risk event 1's already."},
+        {"stream numbers on some events only",
+         [](json& j) {
+             j[keys::kRiskEvents].push_back(j[keys::kRiskEvents][0]);
+             j[keys::kRiskEvents][1][keys::kStream] = 2;
+         },
+         "Risk event 1 (Flood) lacks \"stream\", which the other risk events have."},
+        {"next stream not above the events'",
+         [](json& j) {
+             j[keys::kRiskEvents][0][keys::kStream] = 7;
+             j[keys::kSettings][keys::kNextStream] = 7;
+         },
+         "The settings: \"nextStream\" must be a whole number from 8 to 16777217."},
         {"101 events",
          [](json& j) {
              for (int i = 0; i < 100; ++i)
@@ -195,6 +236,69 @@ TEST(EstimateJson, RefusesMalformedAndOutOfRangeFilesWithTheirFault) {
         EXPECT_EQ(r.Message, c.message);
         EXPECT_TRUE(r.Content.Base.Items.empty());
     }
+}
+
+TEST(EstimateJson, RefusesAKeyGivenTwiceNamingItAndItsObject) {
+    struct Twice {
+        const char* name;
+        const char* find;    // a key in the document's text
+        const char* add;     // put before it
+        std::string message;
+    };
+    const Twice cases[] = {
+        {"iterations", "\"iterations\"", "\"iterations\":200,",
+         "The settings: \"iterations\" is given twice."},
+        {"items", "\"items\":[{", "\"items\":[],", "The file: \"items\" is given twice."},
+        {"an item's low cost", "\"low\":800", "\"low\":700,", "Item 1: \"low\" is given twice."},
+        {"a heading text", "\"estimator\"", "\"estimator\":\"B\",",
+         "The heading: \"estimator\" is given twice."},
+        {"a group's coefficient", "\"coefficient\"", "\"coefficient\":0.1,",
+         "Correlation group 1: \"coefficient\" is given twice."},
+        {"an event's probability", "\"probability\"", "\"probability\":0.5,",
+         "Risk event 1: \"probability\" is given twice."},
+    };
+    const std::string text = Document().dump();
+    for (const Twice& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string twice = text;
+        const std::size_t at = twice.find(c.find);
+        ASSERT_NE(at, std::string::npos);
+        twice.insert(at, c.add);
+        const EstimateJsonResult r = DecodeEstimateJson(twice);
+        EXPECT_EQ(r.Error, FileError::BadRecord);
+        EXPECT_EQ(r.Message, c.message);
+    }
+    // The same key in different objects is no fault.
+    EXPECT_TRUE(DecodeEstimateJson(text).Ok());
+}
+
+TEST(EstimateJson, EventsKeepTheirStreamNumbersAndTheNextOne) {
+    json j = Document();
+    j[keys::kRiskEvents].push_back(Item("Strike", "Normal", 300, 200, 400));
+    j[keys::kRiskEvents][1][keys::kProbability] = 0.5;
+    // Without numbers the events are numbered by position, and the next
+    // number follows the largest.
+    EstimateJsonResult r = Decode(j);
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(r.Content.Extensions.RiskEvents[0].Stream, 1);
+    EXPECT_EQ(r.Content.Extensions.RiskEvents[1].Stream, 2);
+    EXPECT_EQ(r.Content.Extensions.NextStream, 3);
+
+    j[keys::kRiskEvents][0][keys::kStream] = 9;
+    j[keys::kRiskEvents][1][keys::kStream] = 4;
+    j[keys::kSettings][keys::kNextStream] = 12;
+    r = Decode(j);
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(r.Content.Extensions.RiskEvents[0].Stream, 9);
+    EXPECT_EQ(r.Content.Extensions.RiskEvents[1].Stream, 4);
+    EXPECT_EQ(r.Content.Extensions.NextStream, 12);
+    std::string text;
+    ASSERT_EQ(EncodeEstimateJson(r.Content, text), FileError::None);
+    const json written = json::parse(text);
+    EXPECT_EQ(written[keys::kRiskEvents][0][keys::kStream], 9);
+    EXPECT_EQ(written[keys::kRiskEvents][1][keys::kStream], 4);
+    EXPECT_EQ(written[keys::kSettings][keys::kNextStream], 12);
+    EXPECT_EQ(DecodeEstimateJson(text).Content.Extensions, r.Content.Extensions);
 }
 
 TEST(EstimateJson, RefusesTextThatIsNotJson) {
