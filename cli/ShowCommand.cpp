@@ -65,7 +65,7 @@ int runShow(const ShowOptions& o) {
         ++n;
         std::cout << RepeatChar(' ', 4 - static_cast<int>(std::to_string(n).size())) << n << "  "
                   << desc << " " << cost(item.LikelyCost) << " " << cost(item.LowCost) << " "
-                  << cost(item.HighCost) << "  " << DistributionName(item.Distribution).substr(0, 3)
+                  << cost(item.HighCost) << "  " << DistributionShortName(item.Distribution)
                   << "  " << cost(item.ExpectedCost) << " " << param(item.Sigma) << " "
                   << param(item.Mu) << " " << param(item.Shift) << "\n";
     }

@@ -17,6 +17,10 @@ std::string_view DistributionName(DistributionType type) {
     return "Triangular";
 }
 
+std::string_view DistributionShortName(DistributionType type) {
+    return DistributionName(type).substr(0, 3);
+}
+
 bool SimulationSettings::RunnableRanges() const {
     return Iterations >= kMinIterations && Iterations <= kMaxIterations && Classes >= kMinClasses &&
            Classes <= kMaxClasses;

@@ -12,6 +12,8 @@ enum class DistributionType : std::uint8_t { Triangular = 0, Normal = 1, LogNorm
 
 // "Triangular", "Normal" or "LogNormal".
 std::string_view DistributionName(DistributionType type);
+// The grid's "Dist" column: "Tri", "Nor", "Log".
+std::string_view DistributionShortName(DistributionType type);
 
 inline constexpr std::size_t kDescriptionCapacity = 30;
 inline constexpr int kMaxItems = 100;

@@ -16,12 +16,16 @@
 
 namespace orv::ui {
 
-QString CorrelationGroupText(const CorrelationGroup& group) {
+QString CorrelationGroupText(const CorrelationGroup& group, const Estimate& estimate) {
     QStringList items;
-    for (int i : group.Items)
-        items << QString::number(i);
-    return QStringLiteral("Items ") + items.join(QStringLiteral(", ")) + QStringLiteral("   ") +
-           QString::fromStdString(FormatNumber(group.Coefficient, 0, 2, 4, true));
+    for (int i : group.Items) {
+        QString item = QString::number(i);
+        if (i >= 1 && i <= estimate.ItemCount)
+            item += QStringLiteral(" ") + ToQt(estimate.Item(i).Description);
+        items << item;
+    }
+    return QString::fromStdString(FormatNumber(group.Coefficient, 0, 2, 4, true)) +
+           QStringLiteral("   ") + items.join(QStringLiteral(", "));
 }
 
 TCorrelationsForm::TCorrelationsForm(MainState& state, MessageService& messages, QWidget* parent)
@@ -88,8 +92,13 @@ void TCorrelationsForm::FormActivate() {
 
 void TCorrelationsForm::showGroups() {
     lbGroups->clear();
-    for (const CorrelationGroup& g : Groups())
-        lbGroups->addItem(CorrelationGroupText(g));
+    for (const CorrelationGroup& g : Groups()) {
+        const QString text = CorrelationGroupText(g, state_.Document);
+        lbGroups->addItem(text);
+        QString tip = text;
+        lbGroups->item(lbGroups->count() - 1)->setToolTip(tip.replace(QStringLiteral(", "),
+                                                                      QStringLiteral("\n")));
+    }
     btnUndo->setEnabled(groups_.CanUndo());
     btnDeleteGroup->setEnabled(!Groups().empty());
     // The whole matrix: a set of groups may pass every pair's check and still

@@ -99,8 +99,7 @@ QIcon helpPicture() {
 }
 
 QString costCell(double value) {
-    return QString::fromStdString(
-        GroupThousands(FormatNumber(value, 10, 0, 0, false), SystemSeparators()));
+    return GridCostCell(value);
 }
 
 // A cost too wide for the cell's ten characters is shown in scientific
@@ -409,7 +408,7 @@ void TMainForm::ShowItemRow(int row, const CostItem& item) {
     setCostCell(*sgRisk, 4, row, item.HighCost);
     sgRisk->SetCell(5, row,
                     QStringLiteral("  ") +
-                        MessageText(DistributionName(item.Distribution).substr(0, 3)));
+                        MessageText(DistributionShortName(item.Distribution)));
     setCostCell(*sgRisk, 6, row, item.ExpectedCost);
 }
 
@@ -972,6 +971,8 @@ void TMainForm::Correlations1Click() {
 void TMainForm::RiskEvents1Click() {
     editList(*RiskEventsForm, &TRiskEventsForm::Events, state_.Extensions.RiskEvents,
              state_.Document);
+    state_.Extensions.NextStream =
+        NewEventStream(RiskEventsForm->NextStream(), state_.Extensions.RiskEvents);
     updateExtensionsLabel();
 }
 
