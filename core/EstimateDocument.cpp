@@ -162,10 +162,15 @@ std::string EstimateDocument::SetRiskEvents(std::vector<RiskEvent> events) {
         return fault;
     EstimateExtensions x = extensions_;
     // A new event (no stream number yet) takes the next one.
+    std::vector<RiskEvent> numbered;
+    for (const RiskEvent& e : events)
+        if (e.Stream != 0)
+            numbered.push_back(e);
     for (RiskEvent& e : events)
         if (e.Stream == 0) {
-            e.Stream = NewEventStream(x.NextStream, events);
+            e.Stream = NewEventStream(x.NextStream, numbered);
             x.NextStream = e.Stream + 1;
+            numbered.push_back(e);
         }
     x.NextStream = NewEventStream(x.NextStream, events);
     x.RiskEvents = std::move(events);

@@ -23,6 +23,29 @@ std::int32_t NewEventStream(std::int32_t nextStream, const std::vector<RiskEvent
     return free;
 }
 
+std::vector<int> OrvOnlyItems(const std::vector<CostItem>& items) {
+    std::vector<int> lines;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!IsRskDistribution(items[i].Distribution))
+            lines.push_back(static_cast<int>(i + 1));
+    return lines;
+}
+
+std::string OrvOnlyItemsText(const std::vector<CostItem>& items) {
+    const std::vector<int> lines = OrvOnlyItems(items);
+    if (lines.empty())
+        return {};
+    std::string text = lines.size() == 1 ? "Item " : "Items ";
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k > 0)
+            text += k + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[k]) + " (" +
+                items[static_cast<std::size_t>(lines[k] - 1)].Description + ")";
+    }
+    return text + (lines.size() == 1 ? " is" : " are") +
+           " of a kind an .rsk file cannot hold (PERT, Uniform, Fixed).";
+}
+
 std::string GroupLacksItemText(std::size_t group, std::string_view itemNumber) {
     return "Correlation group " + std::to_string(group + 1) + " names item " +
            std::string(itemNumber) + ", which the estimate lacks.";

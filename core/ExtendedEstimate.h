@@ -77,6 +77,12 @@ inline std::uint64_t EventStreamPosition(const std::vector<RiskEvent>& events,
 // number as it was written.
 std::string GroupLacksItemText(std::size_t group, std::string_view itemNumber);
 
+// The 1-based lines of the items an .rsk file cannot hold (PERT, Uniform,
+// Fixed), and the text that names them: "Items 2 (Piers) and 5 (Roof) are
+// of kinds an .rsk file cannot hold (PERT, Uniform, Fixed)." ("" for none).
+std::vector<int> OrvOnlyItems(const std::vector<CostItem>& items);
+std::string OrvOnlyItemsText(const std::vector<CostItem>& items);
+
 // Why a set of correlation groups cannot be used with `itemCount` items, or
 // "" when it can: a group of fewer than two items, an item number outside
 // 1 .. itemCount or repeated in its group, a coefficient outside -1 .. 1

@@ -102,30 +102,38 @@ std::string costText(double value) {
 DistributionType distributionMember(const json& object, const std::string& where) {
     const json& v = member(object, keys::kDistribution, where);
     for (DistributionType t :
-         {DistributionType::Triangular, DistributionType::Normal, DistributionType::LogNormal})
+         {DistributionType::Triangular, DistributionType::Normal, DistributionType::LogNormal,
+          DistributionType::PERT, DistributionType::Uniform, DistributionType::Fixed})
         if (v.is_string() && v.get_ref<const std::string&>() == DistributionName(t))
             return t;
     fail(where + ": \"" + keys::kDistribution +
-         "\" must be \"Triangular\", \"Normal\" or \"LogNormal\".");
+         "\" must be \"Triangular\", \"Normal\", \"LogNormal\", \"PERT\", \"Uniform\" or "
+         "\"Fixed\".");
 }
 
-// An item or an event's impact, through the editor's checks.  A Normal
-// item's high cost is derived from the other two, as the editor does; the
-// file's is not needed.
+// An item or an event's impact, through the editor's checks under the .orv
+// file's rules.  The costs a kind derives are not needed in the file: a
+// Normal item's high cost (2 x likely - low), a Uniform item's likely cost
+// (the midpoint), a Fixed item's low and high costs (its likely cost).
 CostItem checkedItem(const json& object, const std::string& where) {
     if (!object.is_object())
         fail(where + " must be an object.");
     ItemTexts texts;
+    texts.OrvKinds = true;
     const json& d = member(object, keys::kDescription, where);
     if (!d.is_string())
         fail(where + ": \"" + keys::kDescription + "\" must be a text.");
     texts.Description = storedText(object, keys::kDescription, kDescriptionCapacity, where);
     const std::string named = where + " (" + Cp1252ToUtf8(texts.Description) + ")";
-    texts.Distribution = distributionMember(object, named);
-    texts.LikelyCost = costText(realMember(object, keys::kLikely, named));
-    texts.LowCost = costText(realMember(object, keys::kLow, named));
-    if (texts.Distribution != DistributionType::Normal || object.contains(keys::kHigh))
-        texts.HighCost = costText(realMember(object, keys::kHigh, named));
+    const DistributionType kind = distributionMember(object, named);
+    texts.Distribution = kind;
+    if (kind != DistributionType::Uniform)
+        texts.LikelyCost = costText(realMember(object, keys::kLikely, named));
+    if (kind != DistributionType::Fixed) {
+        texts.LowCost = costText(realMember(object, keys::kLow, named));
+        if (kind != DistributionType::Normal || object.contains(keys::kHigh))
+            texts.HighCost = costText(realMember(object, keys::kHigh, named));
+    }
     EditBuffer buffer;
     const CheckOutcome outcome = CheckItem(texts, buffer);
     if (!outcome.Passed())
@@ -290,10 +298,14 @@ ExtendedEstimateContent readContent(const json& root) {
 json itemJson(const CostItem& item) {
     json j = {{keys::kDescription, Cp1252ToUtf8(item.Description)},
               {keys::kDistribution, std::string(DistributionName(item.Distribution))},
-              {keys::kLikely, item.LikelyCost},
-              {keys::kLow, item.LowCost},
-              {keys::kHigh, item.HighCost}};
-    if (item.Distribution != DistributionType::Triangular)
+              {keys::kLikely, item.LikelyCost}};
+    // A Fixed item is its likely cost alone.
+    if (item.Distribution != DistributionType::Fixed) {
+        j[keys::kLow] = item.LowCost;
+        j[keys::kHigh] = item.HighCost;
+    }
+    if (item.Distribution == DistributionType::Normal ||
+        item.Distribution == DistributionType::LogNormal)
         j[keys::kSigma] = item.Sigma;
     if (item.Distribution == DistributionType::LogNormal) {
         j[keys::kMu] = item.Mu;

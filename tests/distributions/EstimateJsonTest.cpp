@@ -1,6 +1,7 @@
 #include "distributions/EstimateJson.h"
 
 #include "core/EstimateFile.h"
+#include "core/Real6.h"
 #include "distributions/EstimateJsonKeys.h"
 
 #include <nlohmann/json.hpp>
@@ -136,16 +137,54 @@ TEST(EstimateJson, RefusesMalformedAndOutOfRangeFilesWithTheirFault) {
          "The settings: \"seed\" must be a whole number from -2147483648 to 2147483647."},
         {"low above likely",
          [](json& j) { j[keys::kItems][1] = Item("Roof", "Triangular", 100, 120, 150); },
-         "Item 2 (Roof): Low Cost must be less than Likely Cost."},
+         "Item 2 (Roof): Low Cost must not be greater than Likely Cost."},
         {"lognormal that does not fit",
          [](json& j) { j[keys::kItems][0] = Item("Pipes", "LogNormal", 100, 20, 110); },
          "Item 1 (Pipes): The LogNormal Distribution does not fit this data. The distribution "
          "must be skewed towards the high costs - increase either the Low Cost or the High Cost."
          "\n\nIf your data must be negatively skewed use a Triangular Distribution."},
         {"unknown distribution",
-         [](json& j) { j[keys::kItems][0][keys::kDistribution] = "Uniform"; },
-         "Item 1 (Site works): \"distribution\" must be \"Triangular\", \"Normal\" or "
-         "\"LogNormal\"."},
+         [](json& j) { j[keys::kItems][0][keys::kDistribution] = "Beta"; },
+         "Item 1 (Site works): \"distribution\" must be \"Triangular\", \"Normal\", "
+         "\"LogNormal\", \"PERT\", \"Uniform\" or \"Fixed\"."},
+        // The kinds only the .orv file holds, and one-sided triangles.
+        {"PERT with low at likely",
+         [](json& j) { j[keys::kItems][0] = Item("Piles", "PERT", 100, 100, 150); },
+         "Item 1 (Piles): Low Cost must be less than Likely Cost."},
+        {"PERT with high at likely",
+         [](json& j) { j[keys::kItems][0] = Item("Piles", "PERT", 100, 80, 100); },
+         "Item 1 (Piles): High Cost must be greater than Likely Cost."},
+        {"PERT with a zero cost",
+         [](json& j) { j[keys::kItems][0] = Item("Piles", "PERT", 100, 0, 150); },
+         "Item 1 (Piles): You have not filled in all the required info."},
+        {"uniform upside down",
+         [](json& j) { j[keys::kItems][0] = Item("Fees", "Uniform", 0, 90, 60); },
+         "Item 1 (Fees): High Cost must be greater than Low Cost."},
+        {"uniform without a high cost",
+         [](json& j) {
+             j[keys::kItems][0] = Item("Fees", "Uniform", 0, 60, 90);
+             j[keys::kItems][0].erase(keys::kHigh);
+         },
+         "Item 1 (Fees) lacks \"high\"."},
+        {"uniform negative",
+         [](json& j) { j[keys::kItems][0] = Item("Fees", "Uniform", 0, -60, 90); },
+         "Item 1 (Fees): Costs cannot be negative."},
+        {"fixed without its cost",
+         [](json& j) {
+             j[keys::kItems][0] = Item("Permit", "Fixed", 0, 0, 0);
+             j[keys::kItems][0].erase(keys::kLikely);
+         },
+         "Item 1 (Permit) lacks \"likely\"."},
+        {"fixed at zero", [](json& j) { j[keys::kItems][0] = Item("Permit", "Fixed", 0, 0, 0); },
+         "Item 1 (Permit): You have not filled in all the required info."},
+        {"fixed negative", [](json& j) { j[keys::kItems][0] = Item("Permit", "Fixed", -5, 0, 0); },
+         "Item 1 (Permit): Costs cannot be negative."},
+        {"triangle with high below likely",
+         [](json& j) { j[keys::kItems][0] = Item("Roof", "Triangular", 100, 80, 90); },
+         "Item 1 (Roof): High Cost must not be less than Likely Cost."},
+        {"triangle of one point",
+         [](json& j) { j[keys::kItems][0] = Item("Roof", "Triangular", 100, 100, 100); },
+         "Item 1 (Roof): High Cost must be greater than Low Cost."},
         {"cost as text", [](json& j) { j[keys::kItems][0][keys::kLow] = "800"; },
          "Item 1 (Site works): \"low\" must be a number."},
         {"long description",
@@ -299,6 +338,45 @@ TEST(EstimateJson, EventsKeepTheirStreamNumbersAndTheNextOne) {
     EXPECT_EQ(written[keys::kRiskEvents][1][keys::kStream], 4);
     EXPECT_EQ(written[keys::kSettings][keys::kNextStream], 12);
     EXPECT_EQ(DecodeEstimateJson(text).Content.Extensions, r.Content.Extensions);
+}
+
+// The kinds only the .orv file holds: each reads the costs it needs, derives
+// the rest and its expected cost, and writes what it reads back.
+TEST(EstimateJson, ReadsPertUniformFixedAndOneSidedTriangularItems) {
+    json j = Document();
+    json fixed = {{keys::kDescription, "Permit"}, {keys::kDistribution, "Fixed"},
+                  {keys::kLikely, 2500}};
+    json uniform = Item("Fees", "Uniform", 0, 60, 90); // the likely cost is not read
+    uniform.erase(keys::kLikely);
+    j[keys::kItems] = {Item("Piles", "PERT", 100, 80, 150), uniform, fixed,
+                       Item("Left", "Triangular", 80, 80, 150),
+                       Item("Right", "Triangular", 150, 80, 150)};
+    j[keys::kCorrelations] = json::array();
+    const EstimateJsonResult r = Decode(j);
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    const std::vector<CostItem>& items = r.Content.Base.Items;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].Distribution, DistributionType::PERT);
+    EXPECT_EQ(items[0].ExpectedCost, RoundReal6((80 + 4 * 100 + 150) / 6.0L));
+    EXPECT_EQ(items[1].Distribution, DistributionType::Uniform);
+    EXPECT_EQ(items[1].LikelyCost, 75);
+    EXPECT_EQ(items[1].ExpectedCost, 75);
+    EXPECT_EQ(items[2].Distribution, DistributionType::Fixed);
+    EXPECT_EQ(items[2].LowCost, 2500);
+    EXPECT_EQ(items[2].HighCost, 2500);
+    EXPECT_EQ(items[2].ExpectedCost, 2500);
+    EXPECT_EQ(items[3].ExpectedCost, RoundReal6((80 + 80 + 150) / 3.0L));
+    EXPECT_EQ(items[4].ExpectedCost, RoundReal6((150 + 80 + 150) / 3.0L));
+    std::string text;
+    ASSERT_EQ(EncodeEstimateJson(r.Content, text), FileError::None);
+    const json written = json::parse(text);
+    EXPECT_EQ(written[keys::kItems][0][keys::kDistribution], "PERT");
+    EXPECT_EQ(written[keys::kItems][1][keys::kLikely], 75.0); // stored for readers
+    EXPECT_FALSE(written[keys::kItems][2].contains(keys::kLow));
+    EXPECT_FALSE(written[keys::kItems][2].contains(keys::kHigh));
+    const EstimateJsonResult again = DecodeEstimateJson(text);
+    ASSERT_TRUE(again.Ok()) << again.Message;
+    EXPECT_EQ(again.Content.Base.Items, items);
 }
 
 TEST(EstimateJson, RefusesTextThatIsNotJson) {
