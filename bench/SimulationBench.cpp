@@ -2,6 +2,7 @@
 // 100-item estimate of mixed distributions.
 #include "BenchEstimate.h"
 
+#include "simulation/Breakdown.h"
 #include "simulation/Analysis.h"
 #include "simulation/Correlation.h"
 #include "simulation/EventSampling.h"
@@ -194,6 +195,25 @@ void BM_ExtendedRun_EventsOnlyWithDrivers(benchmark::State& state) {
     ExtendedRun(state, x, true);
 }
 
+// The contingency breakdown of the largest extended estimate: the items
+// alone, with the group, with the group and the events, and the 80 % cost
+// without each event in turn; on all threads, and on one.
+void Breakdown(benchmark::State& state, int threads) {
+    const Estimate e = bench::MixedHundredItems();
+    const EstimateExtensions x = LargestExtensions(e);
+    for (auto _ : state) {
+        ContingencyBreakdown b =
+            ComputeContingencyBreakdown(e, x, LargestRunSettings(), 1000u, RunOptions{threads});
+        benchmark::DoNotOptimize(b);
+    }
+}
+void BM_Breakdown_Largest(benchmark::State& state) {
+    Breakdown(state, 0);
+}
+void BM_Breakdown_LargestOneThread(benchmark::State& state) {
+    Breakdown(state, 1);
+}
+
 // The 100 risk events of the largest run alone: every occurrence draw and
 // the impacts where the events occur, 40000 iterations each.
 void BM_RiskEvents_Hundred(benchmark::State& state) {
@@ -285,6 +305,8 @@ BENCHMARK(BM_ExtendedRun_LargestWithDrivers)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_ExtendedRun_CorrelationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_EventsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_EventsOnlyWithDrivers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Breakdown_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Breakdown_LargestOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RiskEvents_Hundred)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_AllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_ReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,8 +4,10 @@
 #include "charts/GraphLayout.h"
 #include "core/Numbers.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPainter>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -17,16 +19,11 @@ bool GraphPictureSizeOk(QSize size) {
            size.height() <= kGraphImageMaxSide;
 }
 
-void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
-                       QSize size) {
-    painter.save();
+GraphLayout BeginGraphPicture(QPainter& painter, bool showingHistogram, QSize size) {
     painter.fillRect(QRect(QPoint(0, 0), size), kFaceColour);
 
     const double factor = std::min(static_cast<double>(size.width()) / kGraphImageWidth,
                                    static_cast<double>(size.height()) / kGraphImageHeight);
-    GraphState state;
-    state.Scale = ComputeHistogramScale(data);
-    state.ShowingHistogram = showingHistogram;
     const GraphLayout layout = ScaledGraphLayout(showingHistogram, factor);
 
     painter.translate(RoundToInt((size.width() - kGraphImageWidth * factor) / 2),
@@ -48,6 +45,16 @@ void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool sho
     QFont graphFont;
     graphFont.setBold(false);
     painter.setFont(graphFont);
+    return layout;
+}
+
+void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
+                       QSize size) {
+    painter.save();
+    GraphState state;
+    state.Scale = ComputeHistogramScale(data);
+    state.ShowingHistogram = showingHistogram;
+    const GraphLayout layout = BeginGraphPicture(painter, showingHistogram, size);
     DisplayGraph(painter, state, data, layout);
     painter.restore();
 }
@@ -60,6 +67,41 @@ QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSi
     PaintGraphPicture(painter, data, showingHistogram, size);
     painter.end();
     return image;
+}
+
+bool IsSvgPath(const QString& path) {
+    return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+}
+
+std::optional<QByteArray> PictureFileBytes(bool svg, QSize size, const QString& title,
+                                           const std::function<void(QPainter&)>& paint) {
+    if (!GraphPictureSizeOk(size))
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    if (svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(title);
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return std::nullopt;
+        paint(painter);
+        painter.end();
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        paint(painter);
+        painter.end();
+        if (!image.save(&buffer, "PNG"))
+            return std::nullopt;
+    }
+    buffer.close();
+    return bytes;
 }
 
 std::optional<QSize> ParseGraphImageSize(std::string_view text) {

@@ -2,11 +2,16 @@
 // part (title and graph on the face colour) drawn into an image.
 #pragma once
 
+#include "charts/GraphLayout.h"
 #include "charts/GraphScale.h"
 
 #include <QImage>
 #include <QSize>
 
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -37,6 +42,22 @@ bool GraphPictureSizeOk(QSize size);
 // state is restored afterwards.
 void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
                        QSize size = {kGraphImageWidth, kGraphImageHeight});
+
+// The picture's frame on a painter begun on any device: the face colour over
+// (0, 0) .. size, the painter moved to where the scaled 96 PPI layout is
+// centred, the title of the graph kind drawn and a regular font set; returns
+// the scaled layout to draw the graph with.  The caller saves and restores
+// the painter's state around it.
+GraphLayout BeginGraphPicture(QPainter& painter, bool showingHistogram, QSize size);
+
+// Whether a picture path asks for SVG (".svg" in any case); any other name is a PNG.
+bool IsSvgPath(const QString& path);
+
+// The bytes of a picture file of `size`: `paint` draws on a painter begun on
+// an SVG generator (svg, with `title`) or on an image saved as PNG.  Nothing
+// when the size is outside the accepted range or the picture cannot be made.
+std::optional<QByteArray> PictureFileBytes(bool svg, QSize size, const QString& title,
+                                           const std::function<void(QPainter&)>& paint);
 
 // "WxH" (for example "800x600", 'x' or 'X', blanks around the numbers
 // allowed) with both sides in 1..kGraphImageMaxSide; nothing otherwise.

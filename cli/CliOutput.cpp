@@ -1,5 +1,6 @@
 #include "CliOutput.h"
 
+#include "charts/GraphImage.h"
 #include "core/Text.h"
 #include "distributions/EstimateJson.h"
 
@@ -10,6 +11,16 @@
 #include <iostream>
 
 namespace orv::cli {
+
+std::optional<QSize> PictureSizeOption(const std::string& text) {
+    if (text.empty())
+        return QSize(kGraphImageWidth, kGraphImageHeight);
+    const std::optional<QSize> size = ParseGraphImageSize(text);
+    if (!size)
+        std::cerr << "orv-cli: --size must be WIDTHxHEIGHT with sides from 1 to "
+                  << kGraphImageMaxSide << ", not \"" << text << "\"\n";
+    return size;
+}
 
 bool IsPrnFileName(const std::string& path) {
     return HasExtension(path, "prn");

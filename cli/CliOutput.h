@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include <QGuiApplication>
+#include <QSize>
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orv::cli {
@@ -51,6 +53,10 @@ private:
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QGuiApplication> app_;
 };
+
+// The --size of pictures: the default window-sized picture for an empty
+// text, else WIDTHxHEIGHT; nothing (after the message on stderr) otherwise.
+std::optional<QSize> PictureSizeOption(const std::string& text);
 
 // Writes a whole output file (a picture, a PDF) through WriteWholeFile; on
 // failure prints "orv-cli: FILE: error" to stderr and returns false.

@@ -1,5 +1,6 @@
 #include "SimulateCommand.h"
 
+#include "BreakdownOutput.h"
 #include "CliOutput.h"
 #include "ExtendedOutput.h"
 #include "RunSettings.h"
@@ -37,6 +38,7 @@ struct SimulateOptions {
     std::string samples;
     bool json = false;
     bool totals = false;
+    bool breakdown = false;
     TargetOptions targets;
 };
 
@@ -231,16 +233,9 @@ int runSimulate(const SimulateOptions& o) {
     const auto threads = IntegerOption("--threads", o.threads, 0, 1024);
     if (!threads)
         return 2;
-    QSize pictureSize(kGraphImageWidth, kGraphImageHeight);
-    if (!o.size.empty()) {
-        const std::optional<QSize> s = ParseGraphImageSize(o.size);
-        if (!s) {
-            std::cerr << "orv-cli: --size must be WIDTHxHEIGHT with sides from 1 to "
-                      << kGraphImageMaxSide << ", not \"" << o.size << "\"\n";
-            return 2;
-        }
-        pictureSize = *s;
-    }
+    const std::optional<QSize> pictureSize = PictureSizeOption(o.size);
+    if (!pictureSize)
+        return 2;
 
     const std::optional<TargetRequest> request = ParseTargetOptions(o.targets);
     if (!request)
@@ -262,9 +257,23 @@ int runSimulate(const SimulateOptions& o) {
     const ResultStore& store = *run.Totals;
     const TargetResults targets =
         ComputeTargets(*request, store, result.IterationsRun, figures.SumOfLikelyCosts);
-    if (!writePictures(o, result, pictureSize))
+    // The steps start where the run started.
+    std::optional<ContingencyBreakdown> breakdown;
+    if (o.breakdown) {
+        breakdown = ComputeContingencyBreakdown(estimate, extended.Extensions, setup->Settings,
+                                                setup->Seed.State,
+                                                RunOptions{static_cast<int>(*threads)});
+        if (breakdown->Status != RunStatus::Completed) {
+            std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
+            return 1;
+        }
+    }
+    if (!writePictures(o, result, *pictureSize))
         return 1;
-    if (const int status = WriteCsvOption(o.targets, estimate, result, store, targets))
+    std::vector<NamedText> extraCsv;
+    if (breakdown)
+        extraCsv.push_back(BreakdownCsvFile(*breakdown));
+    if (const int status = WriteCsvOption(o.targets, estimate, result, store, targets, extraCsv))
         return status;
     if (!o.samples.empty() && !WriteSamplesFile(o.samples, run.Outcome.Samples))
         return 1;
@@ -275,11 +284,15 @@ int runSimulate(const SimulateOptions& o) {
         doc["Correlation"] = CorrelationJson(run.Outcome);
         doc["RiskEvents"] = RiskEventsJson(extended.Extensions, run.Outcome);
         doc["Drivers"] = DriversJson(run.Outcome);
+        if (breakdown)
+            doc["Breakdown"] = BreakdownJson(*breakdown);
         WriteJson(std::cout, doc);
     } else {
         printText(std::cout, o.file, seedValue, seeded, content, estimate, result, figures,
                   static_cast<int>(*interval), targets);
         PrintExtendedText(std::cout, extended.Extensions, run.Outcome);
+        if (breakdown)
+            PrintBreakdownText(std::cout, *breakdown);
     }
     return 0;
 }
@@ -294,6 +307,9 @@ void AddSimulateCommand(CLI::App& app) {
     AddRunSettingOptions(*cmd, opts->run);
     cmd->add_flag("--json", opts->json, "Print JSON (reals with 17 significant digits)");
     cmd->add_flag("--totals", opts->totals, "With --json: include the sorted totals");
+    cmd->add_flag("--breakdown", opts->breakdown,
+                  "Also run the contingency breakdown: the items alone, with the correlations, "
+                  "with the correlations and risk events, and each event's share of the P80");
     cmd->add_option("--interval", opts->interval,
                     "Steps of the cumulative probability table in the text report: 1 or 5 (%)");
     cmd->add_option(

@@ -71,7 +71,8 @@ void AddTargetsJson(nlohmann::json& doc, const TargetRequest& request,
         for (const PercentileTarget& p : targets.Percentiles)
             percentiles.push_back({{"Percent", JsonReal(p.Percent)},
                                    {"Cost", JsonReal(p.Cost)},
-                                   {"Contingency", JsonReal(p.Contingency)}});
+                                   {"Contingency", JsonReal(p.Contingency)},
+                                   {"Achieved", JsonReal(p.Achieved)}});
         doc["Percentiles"] = percentiles;
     }
 }
@@ -89,16 +90,19 @@ void PrintTargetsText(std::ostream& out, const TargetResults& targets) {
     for (const PercentileTarget& p : targets.Percentiles)
         out << "  P" << PlainRealText(p.Percent) << " " << c::kCost << " "
             << TrimmedBlanks(CostText(p.Cost)) << ", " << c::kContingency << " "
-            << TrimmedBlanks(CostText(p.Contingency)) << "\n";
+            << TrimmedBlanks(CostText(p.Contingency)) << ", " << c::kAchieved << " "
+            << PercentText(p.Achieved * 100) << "\n";
 }
 
 int WriteCsvOption(const TargetOptions& o, const Estimate& estimate, const SimulationResult& result,
-                   const ResultStore& store, const TargetResults& targets) {
+                   const ResultStore& store, const TargetResults& targets,
+                   const std::vector<NamedText>& extraFiles) {
     if (o.csvFolder.empty())
         return 0;
-    const WriteFilesOutcome w = WriteFilesInto(
-        o.csvFolder, ResultCsvFiles(estimate, result, store, targets.Percentiles, targets.Budgets),
-        o.force);
+    std::vector<NamedText> files =
+        ResultCsvFiles(estimate, result, store, targets.Percentiles, targets.Budgets);
+    files.insert(files.end(), extraFiles.begin(), extraFiles.end());
+    const WriteFilesOutcome w = WriteFilesInto(o.csvFolder, files, o.force);
     switch (w.Result) {
     case WriteFilesOutcome::Status::Written:
         return 0;

@@ -2,6 +2,7 @@
 // --percentiles LIST, --csv DIR and --force.
 #pragma once
 
+#include "simulation/ResultFiles.h"
 #include "simulation/ResultStore.h"
 #include "simulation/SimulationResult.h"
 #include "simulation/Targets.h"
@@ -53,9 +54,10 @@ void AddTargetsJson(nlohmann::json& doc, const TargetRequest& request,
 // The TARGETS section of the text report; nothing when none was asked for.
 void PrintTargetsText(std::ostream& out, const TargetResults& targets);
 
-// Writes the CSV files into --csv's folder; 0, or 1 after the message.
+// Writes the CSV files into --csv's folder, `extraFiles` (breakdown.csv)
+// joining the set; 0, or 1 after the message.
 int WriteCsvOption(const TargetOptions& options, const Estimate& estimate,
                    const SimulationResult& result, const ResultStore& store,
-                   const TargetResults& targets);
+                   const TargetResults& targets, const std::vector<NamedText>& extraFiles = {});
 
 } // namespace orv::cli

@@ -1,5 +1,6 @@
 // orv-cli: Orvalis without windows, for batch work.
 #include "Commands.h"
+#include "CompareCommand.h"
 #include "ConvertCommand.h"
 #include "ImportCommand.h"
 #include "PrintCommand.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) try {
     orv::cli::AddImportCommand(app);
     orv::cli::AddPrintCommand(app);
     orv::cli::AddConvertCommand(app);
+    orv::cli::AddCompareCommand(app);
     if (const std::optional<std::string> word = unknownSubcommand(app, argc, argv)) {
         std::cerr << "orv-cli: unknown subcommand \"" << *word << "\"; the subcommands are "
                   << subcommandList(app) << "\nRun with --help for more information.\n";

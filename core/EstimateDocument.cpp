@@ -214,15 +214,19 @@ std::string EstimateDocument::BringSettingsIntoRange() {
     return corrected;
 }
 
-void EstimateDocument::Clear() {
+void EstimateDocument::dropItems() {
     const bool hadItems = estimate_.ItemCount > 0;
     const bool wasModified = estimate_.ModifiedFlag;
     estimate_.ClearItems();
+    estimate_.ModifiedFlag = wasModified;
     if (hadItems)
         tell(DocumentChange::ItemsReplaced);
     setExtensions({});
-    if (wasModified)
-        tell(DocumentChange::Modified);
+}
+
+void EstimateDocument::Clear() {
+    dropItems();
+    markModified(false);
 }
 
 void EstimateDocument::New() {
@@ -294,7 +298,7 @@ bool EstimateDocument::OpenRead(const EstimateReadResult& r, const std::string& 
 }
 
 void EstimateDocument::OpenFailed(const std::string& path) {
-    Clear();
+    dropItems();
     SetFileName(path);
 }
 

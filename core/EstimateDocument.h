@@ -118,12 +118,15 @@ public:
     // estimate is cleared and named `path`, for content of more than 100 items
     // (no reader gives such content).
     bool Open(const ExtendedEstimateContent& content, const std::string& path, bool withSeed);
-    // An .rsk file read: as Open when the read succeeded; when it failed the
-    // estimate is named `path` and holds no items, and the heading texts and
+    // An .rsk file read: as Open when the read succeeded; when it failed, as
+    // OpenFailed, and the heading texts and
     // settings read before the failing value keep their new values.  True when
     // the read succeeded.
     bool OpenRead(const EstimateReadResult& read, const std::string& path);
-    // An open that failed before anything could be taken: no items, named `path`.
+    // An open that failed before anything could be taken: no items and no
+    // extensions, named `path`; the modified flag stays (Open clears a
+    // modified estimate only after asking, and an empty one may hold a typed
+    // heading).
     void OpenFailed(const std::string& path);
     // An imported estimate: new and nameless, its heading empty, no
     // extensions, the items given, and modified.  False for more than 100.
@@ -143,6 +146,8 @@ public:
 
 private:
     void tell(DocumentChange change, int line = 0);
+    // The items, the current line and the extensions go; the flag stays.
+    void dropItems();
     void putItems(const std::vector<CostItem>& items);
     void markModified(bool modified);
     void setExtensions(EstimateExtensions extensions);

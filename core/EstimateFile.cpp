@@ -3,6 +3,7 @@
 #include "Real6.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <unistd.h>
@@ -52,6 +53,22 @@ bool PlausibleStoredCosts(const CostItem& item) {
     return item.LowCost >= 0 && item.LowCost < item.LikelyCost && item.LikelyCost < item.HighCost;
 }
 
+std::string ImplausibleDerivedValues(const CostItem& item) {
+    const bool usesSigma = item.Distribution != DistributionType::Triangular;
+    const bool lognormal = item.Distribution == DistributionType::LogNormal;
+    if (usesSigma && !(std::isfinite(item.Sigma) && item.Sigma >= 0))
+        return "its sigma is negative or not a finite number";
+    if (lognormal && !std::isfinite(item.Mu))
+        return "its mu is not a finite number";
+    if (lognormal && !std::isfinite(item.Shift))
+        return "its shift is not a finite number";
+    if (!std::isfinite(item.ExpectedCost))
+        return "its expected cost is not a finite number";
+    if (item.ExpectedCost < item.LowCost || item.ExpectedCost > item.HighCost)
+        return "its expected cost lies outside its low to high costs";
+    return std::string();
+}
+
 EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
     EstimateReadResult result;
     EstimateFileContent& c = result.Content;
@@ -95,6 +112,14 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
         result.Error = FileError::RangeCheck;
         return result;
     }
+    // Every writer writes whole records: bytes over them mean a file cut
+    // short, or one whose save was interrupted (FileAccess.h, step 4b).
+    if (const std::size_t over = bytes.size() % kRecordSize; over != 0) {
+        result.Error = FileError::Incomplete;
+        result.Detail = std::to_string(bytes.size()) + " bytes, not a whole number of " +
+                        std::to_string(kRecordSize) + "-byte records";
+        return result;
+    }
     for (std::size_t i = 2; i < records; ++i) {
         const std::uint8_t* r = record(i);
         CostItem item;
@@ -107,10 +132,15 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
         item.Shift = DecodeReal6(r + 61);
         item.ExpectedCost = DecodeReal6(r + 67);
         item.Distribution = static_cast<DistributionType>(r[73]);
-        if (r[0] > kDescriptionCapacity || r[73] > 2 || !PlausibleStoredCosts(item)) {
+        const bool damaged =
+            r[0] > kDescriptionCapacity || r[73] > 2 || !PlausibleStoredCosts(item);
+        const std::string derived = damaged ? std::string() : ImplausibleDerivedValues(item);
+        if (damaged || !derived.empty()) {
             c.Items.clear();
             result.Error = FileError::BadRecord;
             result.Detail = "item " + std::to_string(i - 1);
+            if (!derived.empty())
+                result.Detail += ": " + derived;
             return result;
         }
         c.Items.push_back(std::move(item));
@@ -142,7 +172,14 @@ EstimateReadResult ReadEstimateFile(const std::string& path) {
     }
     ::close(fd);
     bytes.resize(filled);
-    return DecodeEstimate(bytes);
+    EstimateReadResult decoded = DecodeEstimate(bytes);
+    if (decoded.Error == FileError::Incomplete) {
+        const std::vector<std::string> backups = LeftBackupsOf(path);
+        if (!backups.empty())
+            decoded.Detail += "; a save may have been interrupted: the previous content may be in " +
+                              backups.back();
+    }
+    return decoded;
 }
 
 FileError EncodeEstimate(const EstimateFileContent& c, std::vector<std::uint8_t>& out) {
@@ -182,12 +219,14 @@ FileError EncodeEstimate(const EstimateFileContent& c, std::vector<std::uint8_t>
 }
 
 FileError WriteEstimateFile(const std::string& path, const EstimateFileContent& content,
-                            WriteMode mode) {
+                            WriteMode mode, std::string* keptBackup) {
+    if (keptBackup != nullptr)
+        keptBackup->clear();
     std::vector<std::uint8_t> bytes;
     const FileError e = EncodeEstimate(content, bytes);
     if (e != FileError::None)
         return e;
-    return WriteWholeFile(path, bytes, mode);
+    return WriteWholeFile(path, bytes, mode, keptBackup);
 }
 
 Estimate EstimateOf(const EstimateFileContent& content) {

@@ -37,12 +37,14 @@ struct EstimateReadResult {
     bool Ok() const { return Error == FileError::None; }
 };
 
-// Decodes the bytes of a whole file.  Trailing bytes that do not make a
-// whole record are ignored.  Failures: fewer than two heading records (read
-// beyond end of file), a count outside its type's range or more than 100
-// items (range check error), an item record whose description length exceeds
-// 30 or whose distribution byte is not 0, 1 or 2, or whose costs no checked
-// item can have (damaged record; see PlausibleStoredCosts).
+// Decodes the bytes of a whole file.  Failures: fewer than two heading
+// records (read beyond end of file), a count outside its type's range or more
+// than 100 items (range check error), bytes beyond the last whole record
+// (incomplete: a file cut short or an interrupted save), an item record whose
+// description length exceeds 30 or whose distribution byte is not 0, 1 or 2,
+// or whose costs or derived values no checked item can have (damaged record,
+// Detail "item N" and what is wrong; see PlausibleStoredCosts and
+// ImplausibleDerivedValues).
 EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes);
 
 // Whether an item's costs are ones the program can have stored: every path
@@ -50,7 +52,15 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes);
 // low cost not below the likely cost and a high cost not above it.
 bool PlausibleStoredCosts(const CostItem& item);
 
-// Reads (OpenInputFile) and decodes a file.
+// What is wrong with the stored values an item's distribution uses, for an
+// item whose costs are plausible; empty when nothing is: a sigma (Normal,
+// LogNormal) negative or not finite, a mu or shift (LogNormal) not finite,
+// an expected cost not finite or outside low ... high.  Every item the editor
+// or the import stores passes.
+std::string ImplausibleDerivedValues(const CostItem& item);
+
+// Reads (OpenInputFile) and decodes a file; an incomplete one's Detail names
+// a backup that an interrupted save left, when there is one.
 EstimateReadResult ReadEstimateFile(const std::string& path);
 
 // The bytes of a file: undefined bytes are zeros; record 2 repeats record
@@ -62,7 +72,8 @@ FileError EncodeEstimate(const EstimateFileContent& content, std::vector<std::ui
 // EncodeEstimate then WriteWholeFile (FileAccess.h): on any failure the file
 // on disk is as it was.
 FileError WriteEstimateFile(const std::string& path, const EstimateFileContent& content,
-                            WriteMode mode = WriteMode::Replace);
+                            WriteMode mode = WriteMode::Replace,
+                            std::string* keptBackup = nullptr);
 
 // An estimate holding a file's heading and items (at most 100), nameless and
 // unchanged.

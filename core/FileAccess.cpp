@@ -1,9 +1,15 @@
 #include "FileAccess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,19 +139,6 @@ FileError ensureRoomFor(int fd, std::size_t size) {
     return FileError::None;
 }
 
-// Rewrites an open regular file from its start.
-FileError writeInPlace(Fd& fd, std::span<const std::uint8_t> bytes) {
-    FileError e = ensureRoomFor(fd.Get(), bytes.size());
-    if (e == FileError::None)
-        e = writeAll(fd.Get(), bytes, 0);
-    if (e == FileError::None && ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0)
-        e = FileErrorFromErrno(errno, true);
-    if (e == FileError::None && ::fsync(fd.Get()) != 0)
-        e = FileErrorFromErrno(errno, true);
-    const FileError closed = fd.Close();
-    return e != FileError::None ? e : closed;
-}
-
 void syncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -154,25 +147,357 @@ void syncDirectory(const std::string& dir) {
     }
 }
 
+// The suffix of a temporary file's name: ".NAME.XXXXXX.tmp".
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kTempRandomChars = 6;
+
+std::string tempPrefix(const std::string& name) {
+    std::string n = name;
+    if (n.size() > 200)
+        n.resize(200); // room for the rest within a file name's limit
+    return "." + n + ".";
+}
+
+std::string randomChars() {
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char raw[kTempRandomChars] = {};
+    if (::getrandom(raw, sizeof raw, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof raw)) {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        std::uint64_t x = static_cast<std::uint64_t>(t.tv_nsec) ^
+                          (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                          reinterpret_cast<std::uintptr_t>(&t);
+        for (unsigned char& c : raw) {
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            c = static_cast<unsigned char>(x >> 56);
+        }
+    }
+    std::string s;
+    for (unsigned char c : raw)
+        s += kChars[c % (sizeof kChars - 1)];
+    return s;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files (or folders) named PREFIX + 6 characters +
+// SUFFIX in `dir` that no living writer holds locked: what a writer that was
+// killed left behind.
+void sweepStale(const std::string& dir, const std::string& prefix, std::string_view suffix) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(d)) {
+        const std::string_view n(entry->d_name);
+        if (n.size() != prefix.size() + kTempRandomChars + suffix.size() ||
+            n.substr(0, prefix.size()) != prefix || n.substr(n.size() - suffix.size()) != suffix)
+            continue;
+        const std::string path = dir + "/" + std::string(n);
+        Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {}, now {};
+        if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 ||
+            !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) ||
+            ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::lstat(path.c_str(), &now) != 0 || !sameFile(st, now))
+            continue;
+        if (S_ISDIR(st.st_mode))
+            RemoveFolderTree(path);
+        else
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
+// A new temporary file in `dir` for writing, locked for as long as it is
+// open.  Where the file system allows, it has no name (`named` stays empty);
+// otherwise it is made as PREFIX + random + ".tmp" and `named` is its path.
+FileError createTemp(const std::string& dir, const std::string& prefix, Fd& fd,
+                     std::string& named) {
+    named.clear();
+    fd.Reset(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (fd.Valid()) {
+        ::flock(fd.Get(), LOCK_EX);
+        return FileError::None;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOSYS)
+        return FileErrorFromErrno(errno, true);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = dir + "/" + prefix + randomChars() + std::string(kTempSuffix);
+        fd.Reset(::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.Valid()) {
+            if (errno == EEXIST)
+                continue;
+            return FileErrorFromErrno(errno, true);
+        }
+        ::flock(fd.Get(), LOCK_EX);
+        // A sweeper may have taken the name before the lock was held.
+        struct stat mine {}, there {};
+        if (::fstat(fd.Get(), &mine) == 0 && ::lstat(path.c_str(), &there) == 0 &&
+            sameFile(mine, there)) {
+            named = path;
+            return FileError::None;
+        }
+    }
+    return FileError::DiskWrite;
+}
+
+// Gives a nameless temporary file the name `path`; EEXIST when it is taken.
+int linkNameless(int fd, const std::string& path) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
 // Puts the finished temporary file at `target`; for a new file, never over
 // one that appeared meanwhile.
-FileError moveIntoPlace(const std::string& temp, const std::string& target, WriteMode mode) {
-    if (mode == WriteMode::Replace)
-        return ::rename(temp.c_str(), target.c_str()) == 0 ? FileError::None
-                                                           : FileErrorFromErrno(errno, true);
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return FileError::None;
-    if (errno != EINVAL && errno != ENOSYS)
+FileError moveIntoPlace(int fd, const std::string& named, const std::string& dir,
+                        const std::string& prefix, const std::string& target, WriteMode mode) {
+    std::string temp = named;
+    if (temp.empty()) {
+        if (mode == WriteMode::CreateNew) {
+            const int e = linkNameless(fd, target);
+            return e == 0 ? FileError::None : FileErrorFromErrno(e, true);
+        }
+        for (int attempt = 0;; ++attempt) {
+            temp = dir + "/" + prefix + randomChars() + std::string(kTempSuffix);
+            const int e = linkNameless(fd, temp);
+            if (e == 0)
+                break;
+            if (e != EEXIST || attempt == 100)
+                return FileErrorFromErrno(e, true);
+        }
+    }
+    FileError result = FileError::None;
+    if (mode == WriteMode::Replace) {
+        if (::rename(temp.c_str(), target.c_str()) != 0)
+            result = FileErrorFromErrno(errno, true);
+    } else if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) !=
+               0) {
+        if (errno != EINVAL && errno != ENOSYS) {
+            result = FileErrorFromErrno(errno, true);
+        } else if (::link(temp.c_str(), target.c_str()) != 0) {
+            // A file system without the no-replace rename: a hard link
+            // fails just as surely when the name is taken.
+            result = FileErrorFromErrno(errno, true);
+        } else {
+            ::unlink(temp.c_str());
+        }
+    }
+    if (result != FileError::None)
+        ::unlink(temp.c_str());
+    return result;
+}
+
+// The folder for backups that cannot be made beside their file.
+std::string stateBackupFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string base;
+    if (state != nullptr && state[0] == '/')
+        base = state;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        base = std::string(home) + "/.local/state";
+    else
+        return std::string();
+    return base + "/orvalis/backups";
+}
+
+// The last place for a backup: $TMPDIR, else /tmp.
+std::string temporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
+}
+
+bool makeFolders(const std::string& path) {
+    std::size_t pos = 1;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        const std::string part = path.substr(0, pos);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+// NAME.backup.EXT, NAME.backup-2.EXT, ...: a backup keeps its file's
+// extension, so that it opens as what it is.
+std::string backupName(const std::string& name, int number) {
+    const std::size_t dot = name.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    return stem + (number == 0 ? ".backup" : ".backup-" + std::to_string(number + 1)) + extension;
+}
+
+constexpr int kMaxBackupNumber = 99;
+
+// Copies `bytes` into a new backup file of `target` (step 4a).
+FileError makeBackup(const std::string& target, std::span<const std::uint8_t> bytes, mode_t mode,
+                     std::string& backup) {
+    const std::string name = nameOf(target);
+    const std::string folders[3] = {directoryOf(target), stateBackupFolder(), temporaryFolder()};
+    FileError last = FileError::AccessDenied;
+    for (int f = 0; f < 3; ++f) {
+        if (folders[f].empty() || (f == 1 && !makeFolders(folders[f])))
+            continue;
+        for (int number = 0; number <= kMaxBackupNumber; ++number) {
+            const std::string path = folders[f] + "/" + backupName(name, number);
+            const FileError e = WriteWholeFile(path, bytes, WriteMode::CreateNew);
+            if (e == FileError::None) {
+                // Beside the file, for the file's own readers; elsewhere
+                // for the writer alone.
+                ::chmod(path.c_str(), f == 0 ? mode & 0666 : mode & 0600);
+                backup = path;
+                return FileError::None;
+            }
+            last = e;
+            if (e != FileError::FileExists)
+                break;
+        }
+    }
+    return last;
+}
+
+FileError readAllAt(int fd, std::vector<std::uint8_t>& out) {
+    out.clear();
+    std::uint8_t buf[65536];
+    for (;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(out.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return FileErrorFromErrno(errno, false);
+        }
+        if (n == 0)
+            return FileError::None;
+        out.insert(out.end(), buf, buf + n);
+    }
+}
+
+// Steps 4b to 4d on an open file.  The file first grows by a NUL byte past
+// both its old and its new end, so that from the first change on it is
+// visibly incomplete; only the last cut makes it whole again.
+FileError rewriteInPlace(int fd, std::span<const std::uint8_t> bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
         return FileErrorFromErrno(errno, true);
-    // A file system without the no-replace rename: a hard link fails just as
-    // surely when the name is taken.
-    if (::link(temp.c_str(), target.c_str()) != 0)
-        return FileErrorFromErrno(errno, true);
-    ::unlink(temp.c_str());
-    return FileError::None;
+    const auto size = static_cast<off_t>(bytes.size());
+    const off_t marked = std::max(st.st_size, size) + 1;
+    FileError e = ensureRoomFor(fd, static_cast<std::size_t>(marked));
+    if (e == FileError::None && ::ftruncate(fd, marked) != 0)
+        e = FileErrorFromErrno(errno, true);
+    if (e == FileError::None && ::fdatasync(fd) != 0)
+        e = FileErrorFromErrno(errno, true);
+    if (e == FileError::None)
+        e = writeAll(fd, bytes, 0);
+    if (e == FileError::None && ::fdatasync(fd) != 0)
+        e = FileErrorFromErrno(errno, true);
+    if (e == FileError::None && ::ftruncate(fd, size) != 0)
+        e = FileErrorFromErrno(errno, true);
+    if (e == FileError::None && ::fsync(fd) != 0)
+        e = FileErrorFromErrno(errno, true);
+    return e;
+}
+
+// Step 4: the target rewritten in place, its old content kept in a backup
+// until the new one is complete.
+FileError writeInPlace(Fd& fd, const std::string& target, mode_t mode,
+                       std::span<const std::uint8_t> bytes, std::string* keptBackup) {
+    Fd reader(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!reader.Valid())
+        return FileErrorFromErrno(errno, false);
+    std::vector<std::uint8_t> old;
+    FileError e = readAllAt(reader.Get(), old);
+    reader.Reset();
+    if (e != FileError::None)
+        return e;
+    // Without room for the new bytes nothing is touched, not even a backup made.
+    e = ensureRoomFor(fd.Get(), std::max(old.size(), bytes.size()) + 1);
+    if (e != FileError::None)
+        return e;
+    std::string backup;
+    e = makeBackup(target, old, mode, backup);
+    if (e != FileError::None)
+        return e;
+    e = rewriteInPlace(fd.Get(), bytes);
+    if (e != FileError::None) {
+        if (rewriteInPlace(fd.Get(), old) != FileError::None) {
+            if (keptBackup != nullptr)
+                *keptBackup = backup;
+            fd.Reset();
+            return e;
+        }
+    }
+    const FileError closed = fd.Close();
+    ::unlink(backup.c_str());
+    return e != FileError::None ? e : closed;
 }
 
 } // namespace
+
+void RemoveFolderTree(const std::string& path) {
+    DIR* d = ::opendir(path.c_str());
+    if (d != nullptr) {
+        while (const dirent* entry = ::readdir(d)) {
+            const std::string_view n(entry->d_name);
+            if (n == "." || n == "..")
+                continue;
+            const std::string child = path + "/" + std::string(n);
+            struct stat st {};
+            if (::lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                RemoveFolderTree(child);
+            else
+                ::unlink(child.c_str());
+        }
+        ::closedir(d);
+    }
+    ::rmdir(path.c_str());
+}
+
+TemporaryFolder::TemporaryFolder(const std::string& besidePath) {
+    const std::string dir = directoryOf(besidePath);
+    const std::string prefix = tempPrefix(nameOf(besidePath));
+    sweepStale(dir, prefix, kTempSuffix);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = dir + "/" + prefix + randomChars() + std::string(kTempSuffix);
+        if (::mkdir(path.c_str(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            error_ = FileErrorFromErrno(errno, true);
+            return;
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            error_ = FileErrorFromErrno(errno, true);
+            ::rmdir(path.c_str());
+            return;
+        }
+        ::flock(fd, LOCK_EX);
+        struct stat mine {}, there {};
+        if (::fstat(fd, &mine) == 0 && ::lstat(path.c_str(), &there) == 0 &&
+            sameFile(mine, there)) {
+            fd_ = fd;
+            path_ = path;
+            error_ = FileError::None;
+            return;
+        }
+        ::close(fd);
+    }
+    error_ = FileError::DiskWrite;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    if (!path_.empty())
+        RemoveFolderTree(path_);
+    if (fd_ >= 0)
+        ::close(fd_);
+}
 
 FileError OpenInputFile(const std::string& path, int& fd) {
     fd = -1;
@@ -221,7 +546,9 @@ FileError ReadWholeFile(const std::string& path, std::string& out, std::size_t m
 }
 
 FileError WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                         WriteMode mode) {
+                         WriteMode mode, std::string* keptBackup) {
+    if (keptBackup != nullptr)
+        keptBackup->clear();
     if (path.empty())
         return FileError::PathNotFound;
     std::string target = path;
@@ -256,19 +583,19 @@ FileError WriteWholeFile(const std::string& path, std::span<const std::uint8_t> 
         if (!S_ISREG(old.st_mode))
             return FileError::NotRegularFile;
         if (old.st_nlink > 1)
-            return writeInPlace(existing, bytes);
+            return writeInPlace(existing, target, old.st_mode, bytes, keptBackup);
     }
 
-    std::string name = nameOf(target);
-    if (name.size() > 200)
-        name.resize(200); // room for the suffix within a file name's limit
-    std::string temp = directoryOf(target) + "/." + name + ".XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.Valid()) {
-        const int e = errno;
+    const std::string dir = directoryOf(target);
+    const std::string prefix = tempPrefix(nameOf(target));
+    sweepStale(dir, prefix, kTempSuffix);
+    Fd fd;
+    std::string named;
+    const FileError created = createTemp(dir, prefix, fd, named);
+    if (created != FileError::None) {
         if (exists)
-            return writeInPlace(existing, bytes);
-        return FileErrorFromErrno(e, true);
+            return writeInPlace(existing, target, old.st_mode, bytes, keptBackup);
+        return created;
     }
     if (exists) {
         // A new file would belong to the writer: where the old owner and
@@ -276,8 +603,9 @@ FileError WriteWholeFile(const std::string& path, std::span<const std::uint8_t> 
         if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
             ::fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
             fd.Reset();
-            ::unlink(temp.c_str());
-            return writeInPlace(existing, bytes);
+            if (!named.empty())
+                ::unlink(named.c_str());
+            return writeInPlace(existing, target, old.st_mode, bytes, keptBackup);
         }
         existing.Reset();
         ::fchmod(fd.Get(), old.st_mode & 0777);
@@ -287,22 +615,66 @@ FileError WriteWholeFile(const std::string& path, std::span<const std::uint8_t> 
     FileError e = writeAll(fd.Get(), bytes, 0);
     if (e == FileError::None && ::fsync(fd.Get()) != 0)
         e = FileErrorFromErrno(errno, true);
+    if (e == FileError::None)
+        e = moveIntoPlace(fd.Get(), named, dir, prefix, target, mode);
+    else if (!named.empty())
+        ::unlink(named.c_str());
     const FileError closed = fd.Close();
-    if (e == FileError::None)
-        e = closed;
-    if (e == FileError::None)
-        e = moveIntoPlace(temp, target, mode);
-    if (e != FileError::None) {
-        ::unlink(temp.c_str());
+    if (e != FileError::None)
         return e;
-    }
-    syncDirectory(directoryOf(target));
-    return FileError::None;
+    syncDirectory(dir);
+    return closed;
 }
 
-FileError WriteWholeFile(const std::string& path, std::string_view bytes, WriteMode mode) {
+FileError WriteWholeFile(const std::string& path, std::string_view bytes, WriteMode mode,
+                         std::string* keptBackup) {
     return WriteWholeFile(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), mode);
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), mode,
+        keptBackup);
+}
+
+std::string WriteFailureText(FileError error, const std::string& keptBackup) {
+    std::string text = FileErrorText(error);
+    if (!keptBackup.empty())
+        text += "; the previous content is kept in " + keptBackup;
+    return text;
+}
+
+std::vector<std::string> LeftBackupsOf(const std::string& path) {
+    std::vector<std::string> found;
+    const std::string name = nameOf(path);
+    for (const std::string& folder : {directoryOf(path), stateBackupFolder(), temporaryFolder()}) {
+        if (folder.empty())
+            continue;
+        for (int number = 0; number <= kMaxBackupNumber; ++number) {
+            const std::string p = folder + "/" + backupName(name, number);
+            struct stat st {};
+            if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                found.push_back(p);
+        }
+    }
+    return found;
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+    FileIdentity id;
+    std::string resolved;
+    if (path.empty() || resolveLinks(path, resolved) != FileError::None)
+        return id;
+    struct stat st {};
+    if (::stat(resolved.c_str(), &st) == 0) {
+        id.Device = st.st_dev;
+        id.Inode = st.st_ino;
+        id.Valid = id.Exists = true;
+        return id;
+    }
+    if (errno != ENOENT || ::stat(directoryOf(resolved).c_str(), &st) != 0)
+        return id;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Name = nameOf(resolved);
+    id.Valid = !id.Name.empty();
+    return id;
 }
 
 } // namespace orv

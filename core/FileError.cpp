@@ -32,6 +32,8 @@ std::string FileErrorText(FileError error) {
         return "Too many levels of symbolic links (the link leads back to itself)";
     case FileError::FileExists:
         return "File exists already";
+    case FileError::Incomplete:
+        return "Invalid estimate file: the file is incomplete";
     }
     return "Disk read error";
 }

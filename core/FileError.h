@@ -19,6 +19,7 @@ enum class FileError {
     NotRegularFile, // a device, FIFO or socket where a file was expected
     LinkLoop,       // a symbolic link that leads back to itself
     FileExists,     // a file that must be new exists already
+    Incomplete,     // an estimate file cut short or caught in the middle of a save
 };
 
 // "File not found", "File access denied", "Disk full", "Read beyond end of

@@ -400,6 +400,14 @@ private:
 
 EstimateJsonResult DecodeEstimateJson(std::string_view text) {
     EstimateJsonResult r;
+    // No writer puts a NUL into the text; an interrupted in-place save leaves
+    // one at the end (FileAccess.h, step 4b).
+    if (text.find('\0') != std::string_view::npos) {
+        r.Error = FileError::Incomplete;
+        r.Message = "The file is incomplete (it holds a NUL byte): it was cut short, or a save "
+                    "was interrupted.";
+        return r;
+    }
     try {
         // The format nests four levels deep; a deeper text is no estimate,
         // and refusing it early keeps a crafted file from building a huge tree.
@@ -478,17 +486,31 @@ EstimateJsonResult ReadEstimateJsonFile(const std::string& path) {
     std::string text;
     EstimateJsonResult r;
     r.Error = ReadWholeFile(path, text, kMaxEstimateJsonBytes);
+    if (r.Error == FileError::RangeCheck) {
+        r.Message = "The file is larger than " + std::to_string(kMaxEstimateJsonBytes >> 20) +
+                    " MiB, too large to be an Orvalis estimate.";
+        return r;
+    }
     if (!r.Ok()) {
         r.Message = FileErrorText(r.Error);
         return r;
     }
-    return DecodeEstimateJson(text);
+    r = DecodeEstimateJson(text);
+    if (r.Error == FileError::Incomplete) {
+        const std::vector<std::string> backups = LeftBackupsOf(path);
+        if (!backups.empty())
+            r.Message += " The previous content may be in " + backups.back() + ".";
+    }
+    return r;
 }
 
-FileError WriteEstimateJsonFile(const std::string& path, const ExtendedEstimateContent& content) {
+FileError WriteEstimateJsonFile(const std::string& path, const ExtendedEstimateContent& content,
+                                WriteMode mode, std::string* keptBackup) {
+    if (keptBackup != nullptr)
+        keptBackup->clear();
     std::string text;
     const FileError e = EncodeEstimateJson(content, text);
-    return e == FileError::None ? WriteWholeFile(path, text) : e;
+    return e == FileError::None ? WriteWholeFile(path, text, mode, keptBackup) : e;
 }
 
 bool IsExtendedEstimatePath(std::string_view path) {
@@ -511,10 +533,11 @@ EstimateJsonResult ReadAnyEstimateFile(const std::string& path) {
     return r;
 }
 
-FileError WriteAnyEstimateFile(const std::string& path, const ExtendedEstimateContent& content) {
+FileError WriteAnyEstimateFile(const std::string& path, const ExtendedEstimateContent& content,
+                               WriteMode mode, std::string* keptBackup) {
     if (IsExtendedEstimatePath(path))
-        return WriteEstimateJsonFile(path, content);
-    return WriteEstimateFile(path, content.Base);
+        return WriteEstimateJsonFile(path, content, mode, keptBackup);
+    return WriteEstimateFile(path, content.Base, mode, keptBackup);
 }
 
 } // namespace orv

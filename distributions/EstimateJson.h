@@ -38,7 +38,9 @@ EstimateJsonResult ReadEstimateJsonFile(const std::string& path);
 
 // EncodeEstimateJson, then the bytes go to disk through a new file that
 // replaces the old one only once complete.
-FileError WriteEstimateJsonFile(const std::string& path, const ExtendedEstimateContent& content);
+FileError WriteEstimateJsonFile(const std::string& path, const ExtendedEstimateContent& content,
+                                WriteMode mode = WriteMode::Replace,
+                                std::string* keptBackup = nullptr);
 
 // True when the path names an extended estimate (ends in ".orv", any case).
 bool IsExtendedEstimatePath(std::string_view path);
@@ -50,6 +52,9 @@ EstimateJsonResult ReadAnyEstimateFile(const std::string& path);
 
 // Writes either kind by the path's extension; an .rsk keeps no extension
 // (the caller asks the user first) and no seed.
-FileError WriteAnyEstimateFile(const std::string& path, const ExtendedEstimateContent& content);
+// `mode` and `keptBackup` as for WriteWholeFile.
+FileError WriteAnyEstimateFile(const std::string& path, const ExtendedEstimateContent& content,
+                               WriteMode mode = WriteMode::Replace,
+                               std::string* keptBackup = nullptr);
 
 } // namespace orv

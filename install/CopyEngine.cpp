@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QWidget>
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orv::install {
 
@@ -86,12 +89,22 @@ bool InstallSession::PrepareInstall(const DialogFields& fields,
         return false;
     }
     {
+        // The probe is a new file or nothing: a file or link of its name
+        // that is already there (anyone who may write the target folder can
+        // place one) is never opened, and the check fails with a message.
         const std::string probe = AddBackslash(target) + "$INST$$$.$$$";
-        QFile f(dos.HostPath(probe));
-        if (f.fileName().isEmpty() || !f.open(QIODevice::WriteOnly))
+        const QByteArray host = dos.HostPath(probe).toLocal8Bit();
+        const int fd =
+            host.isEmpty() ? -1
+                           : ::open(host.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                app_.Message("ERROR", "I cannot create " + probe);
             return false;
-        f.close();
-        f.remove();
+        }
+        ::close(fd);
+        ::unlink(host.constData());
     }
     Target = target;
     SourceWithBackslash = AddBackslash(SourceDir);
@@ -112,7 +125,7 @@ bool InstallSession::ResolveTargetPath() {
     const std::string saved = dos.CurrentDir();
     if (!dos.ChangeDir(Target)) {
         app_.Message(" ERROR ", "I cannot find " + Target + "\n I will now abort the process.");
-        app_.EndProgram();
+        app_.EndProgram(ExitAborted);
         return false;
     }
     FullTarget = AddBackslash(dos.CurrentDir());
@@ -240,13 +253,13 @@ InstallSession::CopyOutcome InstallSession::CopyMatchingFiles(TPercentDialog& di
         }
         dialog.activateWindow();
         dialog.SetLine3(installedHost);
-        if (!skip && !destination.isEmpty())
-            LzCopy(hostSource, destination);
+        // A copy that fails counts nothing, so that it shows in the percent.
+        const bool copied = !skip && !destination.isEmpty() && LzCopy(hostSource, destination) >= 0;
         if (Stopped())
             return CopyOutcome::Quit;
         dialog.SetLine2(line2);
         if (const auto st = DosSystem::StatHost(destination);
-            st && !(st->Attributes & AttrDirectory))
+            (skip || copied) && st && !(st->Attributes & AttrDirectory))
             BytesInstalled += st->Size;
         Percent = static_cast<int>(std::min<std::int64_t>(
             100, (BytesInstalled * 2 + BytesPerPercent) / (2 * BytesPerPercent)));

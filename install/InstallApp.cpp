@@ -1,6 +1,7 @@
 #include "InstallApp.h"
 
 #include "InstallIcon.h"
+#include "Installer.h"
 #include "Messages.h"
 
 #include <cstdlib>
@@ -25,7 +26,7 @@ void TInstallApplication::OutOfMemory() {
         reserve_.reset();
         ShowOutOfMemory(*messages_);
     }
-    std::_Exit(0);
+    std::_Exit(ExitAborted);
 }
 
 bool TInstallApplication::notify(QObject* receiver, QEvent* event) {

@@ -21,7 +21,7 @@ public:
     void SetMessages(MessageService* messages) { messages_ = messages; }
     // Called when an allocation fails.  By default it frees the memory kept
     // in reserve for this moment, shows the message (ShowOutOfMemory) and
-    // ends the process with exit code 0; tests replace it.
+    // ends the process with the exit code of an abort; tests replace it.
     void SetOutOfMemoryHandler(std::function<void()> handler) { outOfMemory_ = std::move(handler); }
     void OutOfMemory();
 

@@ -268,7 +268,7 @@ void TInstallDialog::FinishInstall(bool complete) {
         }
         runFinals();
     }
-    app_.EndProgram();
+    app_.EndProgram(complete ? ExitCompleted : ExitIncomplete);
 }
 
 } // namespace orv::install

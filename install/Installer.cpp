@@ -21,14 +21,15 @@ Installer::Installer(DosSystem& dos, InstallScript& script, MessageService& mess
                      StartupValues values)
     : dos_(dos), script_(script), messages_(messages), bus_(bus), values_(std::move(values)) {}
 
-void Installer::EndProgram() {
+void Installer::EndProgram(int exitCode) {
     if (ended_)
         return;
     ended_ = true;
+    exitCode_ = exitCode;
     if (exitHandler_)
         exitHandler_();
     else
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(exitCode);
 }
 
 void Installer::Message(const std::string& caption, const std::string& text) {

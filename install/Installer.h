@@ -19,6 +19,14 @@ class QWidget;
 
 namespace orv::install {
 
+// How the installer ends, as its exit status.
+enum InstallerExit : int {
+    ExitCompleted = 0,  // the installation is complete, or the user quit it
+    ExitScriptError = 1, // the script was not found, not readable or named no disk
+    ExitAborted = 2,     // "I will now abort the process." (target lost, out of memory)
+    ExitIncomplete = 3,  // every step ran, but the files are not completely installed
+};
+
 struct StartupValues {
     std::string TempDir;
     std::string WindowsDir;
@@ -43,11 +51,12 @@ public:
     dde::Bus& Bus() { return bus_; }
     const StartupValues& Values() const { return values_; }
 
-    // Ends the program: every loop of the installer stops at its next check
-    // and the exit handler (by default: leave the event loop with code 0)
-    // runs once.
-    void EndProgram();
+    // Ends the program with an InstallerExit code: every loop of the
+    // installer stops at its next check and the exit handler (by default:
+    // leave the event loop with the code) runs once.
+    void EndProgram(int exitCode = ExitCompleted);
     bool Ended() const { return ended_; }
+    int ExitCode() const { return exitCode_; }
     void SetExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
 
     // The message box rule: exclamation icon, OK, owned by the window that
@@ -62,6 +71,7 @@ private:
     StartupValues values_;
     std::function<void()> exitHandler_;
     bool ended_ = false;
+    int exitCode_ = ExitCompleted;
 };
 
 // Dialog units of a font as pixels (a quarter of the average character

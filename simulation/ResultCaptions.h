@@ -29,6 +29,8 @@ inline constexpr const char* kProbability = "Probability";
 inline constexpr const char* kProjectCost = "Project Cost";
 inline constexpr const char* kCost = "Cost";
 inline constexpr const char* kContingency = "Contingency";
+// The share of the iterations at or below a level's cost.
+inline constexpr const char* kAchieved = "Achieved";
 
 // Sensitivity
 inline constexpr const char* kRank = "Rank";

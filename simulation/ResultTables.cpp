@@ -143,9 +143,9 @@ ResultTable SensitivityTable(const SimulationResult& result, const Estimate& est
 }
 
 ResultTable PercentilesTable(const std::vector<PercentileTarget>& targets) {
-    ResultTable t{{c::kPercent, c::kCost, c::kContingency}, {}};
+    ResultTable t{{c::kPercent, c::kCost, c::kContingency, c::kAchieved}, {}};
     for (const PercentileTarget& p : targets)
-        t.Rows.push_back({real(p.Percent), real(p.Cost), real(p.Contingency)});
+        t.Rows.push_back({real(p.Percent), real(p.Cost), real(p.Contingency), real(p.Achieved)});
     return t;
 }
 

@@ -44,7 +44,7 @@ ResultTable CumulativeTable(const SimulationResult& result, int interval = 1);
 // Rank, Item, Description, Expected Over-run, largest first.
 ResultTable SensitivityTable(const SimulationResult& result, const Estimate& estimate);
 
-// Percent, Cost, Contingency.
+// Percent, Cost, Contingency, Achieved (a fraction 0 .. 1).
 ResultTable PercentilesTable(const std::vector<PercentileTarget>& targets);
 
 // Budget, Probability Not Exceeded, Probability of Overrun (as fractions 0 .. 1).

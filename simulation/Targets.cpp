@@ -6,7 +6,9 @@
 #include "core/Real6.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace orv {
 
@@ -41,20 +43,50 @@ BudgetTarget ComputeBudgetTarget(const ResultStore& store, std::uint16_t n, doub
     return t;
 }
 
-int PercentilePosition(std::uint16_t n, double percent) {
+int ConfidencePosition(std::uint16_t n, double percent) {
+    if (n == 0 || !(percent > kMinPercent))
+        return 0;
+    if (percent >= kMaxPercent)
+        return n - 1;
+    // The shortest decimal of the percent, "d.ddde-x": its digits M and the
+    // power of ten they are scaled by, percent = M * 10^(exponent - fraction).
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::size_t e = text.find('e');
+    unsigned __int128 digits = 0;
+    int fraction = 0;
+    bool afterPoint = false;
+    for (char ch : text.substr(0, e)) {
+        if (ch == '.') {
+            afterPoint = true;
+            continue;
+        }
+        digits = digits * 10 + static_cast<unsigned>(ch - '0');
+        if (afterPoint)
+            ++fraction;
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
+                    exponent);
+    // n * percent / 100 = n * M / 10^k with k >= 1, since percent < 100.
+    const int k = 2 + fraction - exponent;
+    const unsigned __int128 product = digits * n; // below 10^17 * 2^16
+    std::int64_t needed = 1;                      // ceil(product / 10^k), at least 1
+    if (k <= 30) {
+        unsigned __int128 power = 1;
+        for (int i = 0; i < k; ++i)
+            power *= 10;
+        needed = static_cast<std::int64_t>((product + power - 1) / power);
+    }
+    return static_cast<int>(std::min<std::int64_t>(needed, n) - 1);
+}
+
+double CostAtConfidence(const ResultStore& store, std::uint16_t n, double percent) {
     if (n == 0)
         return 0;
-    constexpr std::int64_t kUnitsPerPercent = 1000000;
-    const double clamped = std::clamp(percent, kMinPercent, kMaxPercent);
-    const auto units = static_cast<std::int64_t>(std::llround(clamped * kUnitsPerPercent));
-    // n * units / (100 * kUnitsPerPercent), nearest, halves to even.
-    const std::int64_t product = static_cast<std::int64_t>(n) * units;
-    constexpr std::int64_t kDivisor = 100 * kUnitsPerPercent;
-    std::int64_t r = product / kDivisor;
-    const std::int64_t twice = 2 * (product % kDivisor);
-    if (twice > kDivisor || (twice == kDivisor && (r & 1) != 0))
-        ++r;
-    return static_cast<int>(std::min<std::int64_t>(r, static_cast<std::int64_t>(n) - 1));
+    return store.GetTotal(ConfidencePosition(n, percent));
 }
 
 PercentileTarget ComputePercentileTarget(const ResultStore& store, std::uint16_t n, double percent,
@@ -63,7 +95,8 @@ PercentileTarget ComputePercentileTarget(const ResultStore& store, std::uint16_t
     t.Percent = percent;
     if (n == 0)
         return t;
-    t.Cost = store.GetTotal(PercentilePosition(n, percent));
+    t.Cost = CostAtConfidence(store, n, percent);
+    t.Achieved = ProbabilityNotExceeded(store, n, t.Cost);
     t.Contingency =
         RoundReal6(static_cast<long double>(t.Cost) - static_cast<long double>(sumOfLikelyCosts));
     return t;

@@ -1,7 +1,13 @@
-// Targets of a completed run: the probability that a budget is not exceeded
-// and the cost at a chosen percentile, both read from the sorted totals.
-// The statistics window's Targets page, the graph readout and orv-cli take
-// them from here.
+// Targets of a completed run, read from the sorted totals: the cost at a
+// confidence level and the share of iterations that stay within a cost.
+// These are the program's one rule for both: the Targets page, the graph
+// readout, the report, orv-cli's text, JSON and CSV all take them from here.
+//
+//   CostAtConfidence(store, n, p)  the smallest total that at least p % of
+//                                  the iterations do not exceed:
+//                                  SortedTotals[ceil(n * p / 100) - 1]
+//                                  (0 % gives the lowest total)
+//   ProbabilityNotExceeded(...)    the achieved share P(total <= cost)
 #pragma once
 
 #include "ResultStore.h"
@@ -23,8 +29,9 @@ struct BudgetTarget {
 
 struct PercentileTarget {
     double Percent = 0;     // 0 .. 100
-    double Cost = 0;        // the total at PercentilePosition
+    double Cost = 0;        // CostAtConfidence(Percent)
     double Contingency = 0; // Cost - sum of likely costs, as a stored real
+    double Achieved = 0;    // ProbabilityNotExceeded(Cost): at least Percent / 100
 };
 
 // Count of the n ascending totals that are <= cost (bisection).
@@ -35,13 +42,17 @@ double ProbabilityNotExceeded(const ResultStore& store, std::uint16_t n, double 
 
 BudgetTarget ComputeBudgetTarget(const ResultStore& store, std::uint16_t n, double budget);
 
-// The position among n sorted totals of `percent` (0 .. 100, decimals
-// allowed): n * percent / 100 to the nearest integer, exact halves to the
-// even one, kept within 0 .. n - 1.  This is the cumulative table's rule, so
-// a whole percent k gives CumulativePosition(n, k) (and 0 and n - 1 for 0 and
-// 100).  The percent is taken to the nearest millionth, so that a decimal
-// such as 0.05 is an exact half where its written value is one.
-int PercentilePosition(std::uint16_t n, double percent);
+// The position among n sorted totals of the cost at `percent` % confidence
+// (0 .. 100, decimals allowed): ceil(n * percent / 100) - 1, and 0 for 0 %.
+// n * percent / 100 is taken exactly for the percent as typed, that is for
+// the shortest decimal that reads back as `percent` ("97.5", "0.05"), so a
+// level whose share of n is a whole number of iterations lands on it.  At
+// 80, 90, 95, 99 and 100 % this is the statistics page's contingency position
+// n - 1 - n div 5 (10, 20, 100, none) for every n.
+int ConfidencePosition(std::uint16_t n, double percent);
+
+// The total at ConfidencePosition; 0 when n is 0.
+double CostAtConfidence(const ResultStore& store, std::uint16_t n, double percent);
 
 PercentileTarget ComputePercentileTarget(const ResultStore& store, std::uint16_t n, double percent,
                                          double sumOfLikelyCosts);

@@ -6,7 +6,16 @@
 namespace orv {
 
 std::string ShareText(double probability, Separators separators) {
-    return GroupThousands(FormatNumber(probability * 100, 10, 1, 0, true), separators) + " %";
+    const auto shown = [&](double p) {
+        return GroupThousands(FormatNumber(p * 100, 10, 1, 0, true), separators);
+    };
+    const std::string text = shown(probability);
+    // A share that is neither none nor all never reads as either.
+    if (probability > 0 && text == shown(0))
+        return "< " + shown(0.001) + " %";
+    if (probability < 1 && text == shown(1))
+        return "> " + shown(0.999) + " %";
+    return text + " %";
 }
 
 std::string ReadoutText(double cost, double probability, Separators separators) {

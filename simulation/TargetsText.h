@@ -8,7 +8,9 @@
 
 namespace orv {
 
-// A probability (0 .. 1) as a percentage with one decimal: "83.2 %".
+// A probability (0 .. 1) as a percentage with one decimal: "83.2 %"; a share
+// above 0 that would read "0.0 %" reads "< 0.1 %", one below 1 that would
+// read "100.0 %" reads "> 99.9 %".
 std::string ShareText(double probability, Separators separators = {});
 
 // "P(total ≤ 2,050,000) = 83.2 %" (UTF-8): the cost in the program's cost

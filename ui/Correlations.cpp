@@ -80,10 +80,10 @@ TCorrelationsForm::TCorrelationsForm(MainState& state, MessageService& messages,
 }
 
 void TCorrelationsForm::FormActivate() {
-    groups_.Reset(state_.Extensions.Correlations);
+    groups_.Reset(state_.Doc.Extensions().Correlations);
     lbItems->clear();
-    const Estimate& doc = state_.Document;
-    for (int i = 1; i <= doc.ItemCount; ++i)
+    const EstimateDocument& doc = state_.Doc;
+    for (int i = 1; i <= doc.ItemCount(); ++i)
         lbItems->addItem(QString::number(i) + QStringLiteral("  ") + ToQt(doc.Item(i).Description));
     editCoefficient->setText(QStringLiteral("0.5"));
     showGroups();
@@ -93,7 +93,7 @@ void TCorrelationsForm::FormActivate() {
 void TCorrelationsForm::showGroups() {
     lbGroups->clear();
     for (const CorrelationGroup& g : Groups()) {
-        const QString text = CorrelationGroupText(g, state_.Document);
+        const QString text = CorrelationGroupText(g, state_.Doc.Data());
         lbGroups->addItem(text);
         QString tip = text;
         lbGroups->item(lbGroups->count() - 1)->setToolTip(tip.replace(QStringLiteral(", "),
@@ -115,13 +115,13 @@ void TCorrelationsForm::showGroups() {
     lblMatrix->setText(QString::fromStdString(CorrelationAdjustmentText(o)));
 }
 
-bool TCorrelationsForm::change(std::vector<CorrelationGroup> next) {
-    const std::string fault = CorrelationGroupsFault(next, state_.Document.ItemCount);
+bool TCorrelationsForm::change(std::vector<CorrelationGroup> next, const char* name) {
+    const std::string fault = CorrelationGroupsFault(next, state_.Doc.ItemCount());
     if (!fault.empty()) {
         messages_.Error(this, QString::fromStdString(fault));
         return false;
     }
-    groups_.Change(std::move(next));
+    groups_.Change(std::move(next), name);
     showGroups();
     return true;
 }
@@ -141,7 +141,7 @@ void TCorrelationsForm::btnAddGroupClick() {
     group.Coefficient = static_cast<double>(*c);
     std::vector<CorrelationGroup> next = Groups();
     next.push_back(group);
-    if (change(std::move(next)))
+    if (change(std::move(next), "Add Correlation Group"))
         lbItems->clearSelection();
 }
 
@@ -151,7 +151,7 @@ void TCorrelationsForm::btnDeleteGroupClick() {
         return;
     std::vector<CorrelationGroup> next = Groups();
     next.erase(next.begin() + row);
-    change(std::move(next));
+    change(std::move(next), "Delete Correlation Group");
 }
 
 void TCorrelationsForm::btnUndoClick() {

@@ -31,6 +31,10 @@ public:
 
     // The groups as edited (what OK hands over).
     const std::vector<CorrelationGroup>& Groups() const { return groups_.Items(); }
+    // The changes that stand, in order, each named for the estimate's history.
+    const std::vector<UndoableList<CorrelationGroup>::Step>& Steps() const {
+        return groups_.Steps();
+    }
 
     QListWidget* lbItems; // the estimate's items, several may be chosen
     QLineEdit* editCoefficient;
@@ -52,7 +56,7 @@ protected:
 
 private:
     // Takes `next` as the groups when they pass, keeping the old ones for Undo.
-    bool change(std::vector<CorrelationGroup> next);
+    bool change(std::vector<CorrelationGroup> next, const char* name);
     void showGroups();
 
     MainState& state_;

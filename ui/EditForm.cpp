@@ -204,7 +204,7 @@ char TeditLine::decimalSeparator() const {
 void TeditLine::FormActivate() {
     okCancelled_ = false;
     editDescription->setFocus(Qt::OtherFocusReason);
-    const Estimate& doc = state_.Document;
+    const Estimate& doc = state_.Doc.Data();
     EditBuffer& buffer = state_.Buffer;
     for (QLineEdit* e :
          {editLikelyCost, editLowCost, editLowCostPercentage, editHighCost, editHighCostPercentage})

@@ -241,27 +241,12 @@ bool SaveGraphPicture(const TGraph& window, const MainState& state, const QStrin
     if (!state.HasResult)
         return false;
     const bool histogram = window.ShowingHistogram();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        const QSize size(kGraphImageWidth, kGraphImageHeight);
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QString::fromLatin1(histogram ? kHistogramTitle : kSCurveTitle));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        PaintGraphPicture(painter, state.Result, histogram, size);
-        painter.end();
-    } else if (!RenderGraphImage(state.Result, histogram).save(&buffer, "PNG")) {
-        return false;
-    }
-    buffer.close();
-    return WriteResultFile(QFile::encodeName(path).toStdString(), bytes.toStdString()) ==
-           FileError::None;
+    const QSize size(kGraphImageWidth, kGraphImageHeight);
+    const std::optional<QByteArray> bytes = PictureFileBytes(
+        IsSvgPath(path), size, QString::fromLatin1(histogram ? kHistogramTitle : kSCurveTitle),
+        [&](QPainter& painter) { PaintGraphPicture(painter, state.Result, histogram, size); });
+    return bytes && WriteResultFile(QFile::encodeName(path).toStdString(),
+                                    bytes->toStdString()) == FileError::None;
 }
 
 } // namespace orv::ui

@@ -103,7 +103,7 @@ ProjectHeading TfrmHead::Texts() const {
 
 void TfrmHead::FormActivate() {
     edtProjectName->setFocus(Qt::OtherFocusReason);
-    const ProjectHeading& h = state_.Document.Heading;
+    const ProjectHeading& h = state_.Doc.Heading();
     edtProjectName->setText(ToQt(h.ProjectName));
     edtClientname->setText(ToQt(h.ClientName));
     edtProjNum->setText(ToQt(h.ProjectNumber));

@@ -1,50 +1,41 @@
-// Everything the main window owns for the whole run of the program; the
-// other windows read and write it through the main window.
+// What the windows share, held by the main window for the whole run of the
+// program: the estimate document (changed only through its operations), the
+// results of the runs (apart from it), and the session's own state: the
+// line-item editor's exchange and the random number generator.
 #pragma once
 
-#include "core/Estimate.h"
-#include "core/ExtendedEstimate.h"
-#include "simulation/ExtendedRun.h"
-#include "simulation/Random.h"
-#include "simulation/ResultStore.h"
-#include "simulation/SimulationResult.h"
-#include "simulation/Statistics.h"
-#include "simulation/Targets.h"
+#include "RunResults.h"
 
-#include <cstdint>
-#include <iterator>
-#include <memory>
-#include <optional>
-#include <vector>
+#include "core/Estimate.h"
+#include "core/EstimateDocument.h"
+#include "simulation/Random.h"
 
 namespace orv::ui {
 
 struct MainState {
-    Estimate Document;
-    // The estimate's correlation groups and risk events (kept in .orv files).
-    EstimateExtensions Extensions;
-    SimulationSettings Settings;
+    EstimateDocument Doc;
+    RunResults Run;
+    // What the line-item editor is opened for and the values it hands back.
     EditMode Mode = EditMode::Add;
     EditBuffer Buffer;
     double ProgramVersion = 0;
     RandomSeed Generator;
-    // The totals of the runs: allocated when the main window is created,
-    // released by Exit.
-    std::unique_ptr<ResultStore> Totals;
-    // The last completed run; HasResult once there is one.
-    SimulationResult Result;
-    bool HasResult = false;
-    // What the last completed run adds for the extensions: the correlation
-    // matrices, the events' occurrences, the drivers and every sample.
-    ExtendedOutcome Outcome;
-    // The figures the statistics window derived when last shown (its printout reads them).
-    StatisticsFigures Figures;
-    // The generator's state when the last completed run started (the report names it).
-    std::optional<std::int32_t> RunSeed;
-    // What the Targets page was last given, kept for the session.
-    std::vector<double> TargetBudgets;
-    std::vector<double> TargetPercents{std::begin(kDefaultPercentiles),
-                                       std::end(kDefaultPercentiles)};
+
+    // Short names for the document's stored data and the results' members.
+    // The windows read the document through Doc and change it only through
+    // its operations, so that every view hears of the change; a test that
+    // sets up a state without the operations writes through these.
+    Estimate& Document = Doc.EstimateStorage();
+    EstimateExtensions& Extensions = Doc.ExtensionsStorage();
+    SimulationSettings& Settings = Doc.SettingsStorage();
+    std::unique_ptr<ResultStore>& Totals = Run.Totals;
+    SimulationResult& Result = Run.Result;
+    bool& HasResult = Run.HasResult;
+    ExtendedOutcome& Outcome = Run.Outcome;
+    StatisticsFigures& Figures = Run.Figures;
+    std::optional<std::int32_t>& RunSeed = Run.RunSeed;
+    std::vector<double>& TargetBudgets = Run.TargetBudgets;
+    std::vector<double>& TargetPercents = Run.TargetPercents;
 };
 
 } // namespace orv::ui

@@ -181,8 +181,8 @@ TRiskEventsForm::TRiskEventsForm(MainState& state, MessageService& messages, QWi
 }
 
 void TRiskEventsForm::FormActivate() {
-    events_.Reset(state_.Extensions.RiskEvents);
-    nextStream_ = NewEventStream(state_.Extensions.NextStream, Events());
+    events_.Reset(state_.Doc.Extensions().RiskEvents);
+    nextStream_ = NewEventStream(state_.Doc.Extensions().NextStream, Events());
     showEvents();
 }
 
@@ -201,8 +201,8 @@ void TRiskEventsForm::showEvents() {
     btnUndo->setEnabled(events_.CanUndo());
 }
 
-void TRiskEventsForm::change(std::vector<RiskEvent> next) {
-    events_.Change(std::move(next));
+void TRiskEventsForm::change(std::vector<RiskEvent> next, const char* name) {
+    events_.Change(std::move(next), name);
     showEvents();
 }
 
@@ -217,7 +217,7 @@ void TRiskEventsForm::btnAddClick() {
     added.Stream = NewEventStream(nextStream_, next);
     nextStream_ = added.Stream + 1;
     next.push_back(std::move(added));
-    change(std::move(next));
+    change(std::move(next), "Add Risk Event");
     lbEvents->setCurrentRow(static_cast<int>(Events().size()) - 1);
 }
 
@@ -230,7 +230,7 @@ void TRiskEventsForm::btnEditClick() {
         return;
     std::vector<RiskEvent> next = Events();
     next[static_cast<std::size_t>(row)] = editor->Event();
-    change(std::move(next));
+    change(std::move(next), "Edit Risk Event");
 }
 
 void TRiskEventsForm::btnDeleteClick() {
@@ -245,7 +245,7 @@ void TRiskEventsForm::btnDeleteClick() {
         return;
     std::vector<RiskEvent> next = Events();
     next.erase(next.begin() + row);
-    change(std::move(next));
+    change(std::move(next), "Delete Risk Event");
 }
 
 void TRiskEventsForm::btnUndoClick() {

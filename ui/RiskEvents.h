@@ -60,6 +60,8 @@ public:
     const std::vector<RiskEvent>& Events() const { return events_.Items(); }
     // The stream number the next new event would take (RiskEvent::Stream).
     std::int32_t NextStream() const { return nextStream_; }
+    // The changes that stand, in order, each named for the estimate's history.
+    const std::vector<UndoableList<RiskEvent>::Step>& Steps() const { return events_.Steps(); }
 
     QListWidget* lbEvents;
     QPushButton* btnAdd;
@@ -79,7 +81,7 @@ protected:
     void FormActivate() override;
 
 private:
-    void change(std::vector<RiskEvent> next);
+    void change(std::vector<RiskEvent> next, const char* name);
     void showEvents();
 
     MainState& state_;

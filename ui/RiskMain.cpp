@@ -5,6 +5,7 @@
 #include "Correlations.h"
 #include "Drivers.h"
 #include "EditForm.h"
+#include "EstimateGrid.h"
 #include "Heading.h"
 #include "HelpContext.h"
 #include "OrvSplsh.h"
@@ -21,8 +22,6 @@
 #include "Widgets.h"
 
 #include "core/EstimateFile.h"
-#include "core/Numbers.h"
-#include "core/Text.h"
 #include "distributions/Distributions.h"
 #include "distributions/EstimateJson.h"
 #include "distributions/PrnImport.h"
@@ -98,23 +97,6 @@ QIcon helpPicture() {
     return QIcon(pm);
 }
 
-QString costCell(double value) {
-    return GridCostCell(value);
-}
-
-// A cost too wide for the cell's ten characters is shown in scientific
-// notation; its tooltip gives the whole number.
-QString costToolTip(double value, const QString& cell) {
-    if (!cell.contains(u'E'))
-        return {};
-    return QString::fromStdString(GroupThousands(FixedText(value, 0, 0), SystemSeparators()));
-}
-
-void setCostCell(CostGrid& grid, int column, int row, double value) {
-    const QString text = costCell(value);
-    grid.SetCell(column, row, text, costToolTip(value, text));
-}
-
 // The dialogs match these patterns in any case of the extension.
 const QString kOpenFilter =
     QStringLiteral("Orvalis Files (*.rsk);;Orvalis Extended Estimates (*.orv)");
@@ -168,10 +150,10 @@ void TMainForm::FormCreate() {
     btnAnalyze->setIcon(analyzePicture(true));
     SetHintDelay(100);
     LoadScreenFonts(screen()->devicePixelRatio());
-    state_.Totals = std::make_unique<ResultStore>();
-    state_.Settings = SimulationSettings{};
+    state_.Run.Totals = std::make_unique<ResultStore>();
     SeedFromClock(state_.Generator);
-    state_.Document.Heading = ProjectHeading{};
+    // The views follow the document from here on.
+    state_.Doc.Listen([this](const DocumentNotice& n) { documentChanged(n); });
 
     InstallHelpKey(this, help_, messages_);
 }
@@ -272,6 +254,22 @@ void TMainForm::buildMenu() {
     recentSeparator_ = file->insertSeparator(Exit1);
     showRecentFiles();
 
+    // Alt+E is the Edit button's, so the menu takes Alt+T.
+    QMenu* edit = bar->addMenu(QStringLiteral("Edi&t"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    SetHelpContext(edit->menuAction(), HelpContexts::MainWindow);
+    Undo1 = history_.Stack().createUndoAction(edit, QStringLiteral("Undo"));
+    Undo1->setObjectName(QStringLiteral("Undo1"));
+    Undo1->setShortcuts(QKeySequence::Undo);
+    Redo1 = history_.Stack().createRedoAction(edit, QStringLiteral("Redo"));
+    Redo1->setObjectName(QStringLiteral("Redo1"));
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* a : {Undo1, Redo1}) {
+        SetHelpContext(a, HelpContexts::MainWindow);
+        edit->addAction(a);
+    }
+
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
     SetHelpContext(options->menuAction(), HelpContexts::Options);
@@ -294,7 +292,7 @@ void TMainForm::buildMenu() {
     helpMenu->addSeparator();
     AboutORV1 = addItem(helpMenu, "AboutORV1", "&About ORV", {}, 0);
 
-    for (QMenu* m : {file, options, helpMenu})
+    for (QMenu* m : {file, edit, options, helpMenu})
         InstallMenuHelpKey(m, help_, messages_);
 
     connect(New1, &QAction::triggered, this, [this] { New1Click(); });
@@ -402,48 +400,38 @@ void TMainForm::FormShow() {
 // ---- Grid and estimate --------------------------------------------------
 
 void TMainForm::ShowItemRow(int row, const CostItem& item) {
-    sgRisk->SetCell(1, row, ToQt(item.Description));
-    setCostCell(*sgRisk, 2, row, item.LikelyCost);
-    setCostCell(*sgRisk, 3, row, item.LowCost);
-    setCostCell(*sgRisk, 4, row, item.HighCost);
-    sgRisk->SetCell(5, row,
-                    QStringLiteral("  ") +
-                        MessageText(DistributionShortName(item.Distribution)));
-    setCostCell(*sgRisk, 6, row, item.ExpectedCost);
+    orv::ui::ShowItemRow(*sgRisk, row, item);
 }
 
-void TMainForm::clearRow(int row) {
-    if (row < 1 || row >= kGridRows)
-        return;
-    for (int c = 1; c < kGridColumns; ++c)
-        sgRisk->SetCell(c, row, QString());
-}
-
-void TMainForm::updateAnalyzeButton() {
-    btnAnalyze->setVisible(state_.Document.ItemCount >= 1);
+void TMainForm::documentChanged(const DocumentNotice& notice) {
+    ShowDocumentChange(*sgRisk, state_.Doc, notice);
+    switch (notice.Change) {
+    case DocumentChange::ItemInserted:
+    case DocumentChange::ItemRemoved:
+    case DocumentChange::ItemsReplaced:
+        btnAnalyze->setVisible(!state_.Doc.Empty());
+        break;
+    case DocumentChange::Extensions:
+        updateExtensionsLabel();
+        break;
+    default:
+        break;
+    }
 }
 
 void TMainForm::ClearEstimate(bool& confirmed) {
-    Estimate& doc = state_.Document;
-    confirmed = true;
-    if (doc.ModifiedFlag) {
-        confirmed = false;
-        if (!messages_.AskYesCancel(this, MessageKind::Warning,
-                                    QStringLiteral("The current spreadsheet will be cleared !\n"
-                                                   "             Is this what you want ?")))
-            return;
-    }
-    for (int r = 1; r <= doc.ItemCount + 3 && r < kGridRows; ++r)
-        clearRow(r);
-    doc.ClearItems();
-    state_.Extensions = {};
-    updateExtensionsLabel();
-    confirmed = true;
-    updateAnalyzeButton();
+    confirmed = !state_.Doc.Modified() ||
+                messages_.AskYesCancel(this, MessageKind::Warning,
+                                       QStringLiteral("The current spreadsheet will be cleared !\n"
+                                                      "             Is this what you want ?"));
+    if (!confirmed)
+        return;
+    state_.Doc.Clear();
+    history_.Restart();
 }
 
 bool TMainForm::refuseWhenFull() {
-    if (!state_.Document.IsFull())
+    if (!state_.Doc.IsFull())
         return false;
     messages_.Error(this, QStringLiteral("The estimate already holds 100 items, the most it can "
                                          "hold.\nDelete an item before adding another."));
@@ -455,92 +443,50 @@ bool TMainForm::runEditor(EditMode mode) {
     return editLine->exec() == QDialog::Accepted;
 }
 
-void TMainForm::storeEditBuffer(int slot) {
+CostItem TMainForm::editedItem() {
     EditBuffer& b = state_.Buffer;
     b.Distribution = static_cast<DistributionType>(editLine->DistributionIndex());
     CostItem item = ItemFromBuffer(b);
     item.ExpectedCost = ComputeExpectedCost(item);
     b.ExpectedCost = item.ExpectedCost;
-    state_.Document.Item(slot) = item;
+    return item;
+}
+
+int TMainForm::chosenLine(const char* refusal) {
+    const int line = sgRisk->CurrentGridRow();
+    state_.Doc.SetCurrentLine(line);
+    if (state_.Doc.HoldsLine(line))
+        return line;
+    messages_.Error(this, QString::fromLatin1(refusal));
+    return 0;
 }
 
 void TMainForm::btnAddClick() {
-    if (refuseWhenFull())
+    if (refuseWhenFull() || !runEditor(EditMode::Add))
         return;
-    if (!runEditor(EditMode::Add))
-        return;
-    Estimate& doc = state_.Document;
-    doc.ModifiedFlag = true;
-    ++doc.ItemCount;
-    doc.CurrentLine = doc.ItemCount;
-    updateAnalyzeButton();
-    storeEditBuffer(doc.CurrentLine);
-    ShowItemRow(doc.CurrentLine, doc.Item(doc.CurrentLine));
-    sgRisk->SetCurrentCell(1, doc.CurrentLine);
+    history_.AddItem(editedItem());
+    sgRisk->SetCurrentCell(1, state_.Doc.ItemCount());
 }
 
 void TMainForm::btnEditClick() {
-    Estimate& doc = state_.Document;
-    doc.CurrentLine = static_cast<std::int16_t>(sgRisk->CurrentGridRow());
-    if (doc.CurrentLine > doc.ItemCount) {
-        messages_.Error(this, QStringLiteral("You cannot edit an empty line !!"));
-        return;
-    }
-    if (!runEditor(EditMode::Edit))
-        return;
-    doc.ModifiedFlag = true;
-    storeEditBuffer(doc.CurrentLine);
-    ShowItemRow(doc.CurrentLine, doc.Item(doc.CurrentLine));
+    const int line = chosenLine("You cannot edit an empty line !!");
+    if (line && runEditor(EditMode::Edit))
+        history_.ReplaceItem(line, editedItem());
 }
 
 void TMainForm::btnInsertClick() {
-    Estimate& doc = state_.Document;
-    doc.CurrentLine = static_cast<std::int16_t>(sgRisk->CurrentGridRow());
-    if (doc.CurrentLine > doc.ItemCount) {
-        messages_.Error(this, QStringLiteral("You cannot insert below the last line !!"));
-        return;
-    }
-    if (refuseWhenFull())
-        return;
-    if (!runEditor(EditMode::Insert))
-        return;
-    doc.ModifiedFlag = true;
-    doc.OpenSlotAt(doc.CurrentLine);
-    storeEditBuffer(doc.CurrentLine);
-    ++doc.ItemCount;
-    ItemInsertedIntoGroups(state_.Extensions.Correlations, doc.CurrentLine);
-    updateExtensionsLabel();
-    for (int r = doc.CurrentLine; r <= doc.ItemCount; ++r)
-        ShowItemRow(r, doc.Item(r));
+    const int line = chosenLine("You cannot insert below the last line !!");
+    if (line && !refuseWhenFull() && runEditor(EditMode::Insert))
+        history_.InsertItem(line, editedItem());
 }
 
 void TMainForm::btnDeleteClick() {
-    Estimate& doc = state_.Document;
-    doc.CurrentLine = static_cast<std::int16_t>(sgRisk->CurrentGridRow());
-    if (doc.CurrentLine > doc.ItemCount) {
-        messages_.Error(this, QStringLiteral("There is nothing in this line to delete !!"));
-        return;
-    }
-    if (!messages_.AskYesCancel(this, MessageKind::Confirmation,
-                                QStringLiteral("Do you really want to delete\n") +
-                                    ToQt(doc.Item(doc.CurrentLine).Description) +
-                                    QStringLiteral(" ?")))
-        return;
-    doc.ModifiedFlag = true;
-    ItemRemovedFromGroups(state_.Extensions.Correlations, doc.CurrentLine);
-    updateExtensionsLabel();
-    doc.RemoveSlotAt(doc.CurrentLine);
-    if (doc.CurrentLine > doc.ItemCount)
-        --doc.CurrentLine;
-    if (doc.ItemCount >= 1) {
-        for (int r = doc.CurrentLine; r <= doc.ItemCount; ++r)
-            ShowItemRow(r, doc.Item(r));
-    } else {
-        updateAnalyzeButton();
-        doc.ModifiedFlag = false;
-        doc.EstimateFileName.clear();
-    }
-    clearRow(doc.ItemCount + 1);
+    const int line = chosenLine("There is nothing in this line to delete !!");
+    if (line &&
+        messages_.AskYesCancel(this, MessageKind::Confirmation,
+                               QStringLiteral("Do you really want to delete\n") +
+                                   ToQt(state_.Doc.Item(line).Description) + QStringLiteral(" ?")))
+        history_.RemoveItem(line);
 }
 
 // ---- Files ---------------------------------------------------------------
@@ -554,12 +500,12 @@ void TMainForm::New1Click() {
     ClearEstimate(confirmed);
     if (!confirmed)
         return;
-    state_.Document.EstimateFileName.clear();
-    state_.Document.Heading = ProjectHeading{};
+    state_.Doc.New();
+    history_.Restart();
 }
 
 bool TMainForm::clearBeforeReading() {
-    if (state_.Document.ItemCount < 1)
+    if (state_.Doc.Empty())
         return true;
     bool confirmed = false;
     ClearEstimate(confirmed);
@@ -574,16 +520,6 @@ std::optional<QString> TMainForm::chooseFileToRead(const QString& filter, const 
     return chooser_->OpenFile(this, request);
 }
 
-void TMainForm::showReadItems(const std::vector<CostItem>& items) {
-    Estimate& doc = state_.Document;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        doc.ItemTable[i] = items[i];
-    doc.ItemCount = static_cast<std::int16_t>(items.size());
-    for (int row = 1; row <= doc.ItemCount; ++row)
-        ShowItemRow(row, doc.Item(row));
-    updateAnalyzeButton();
-}
-
 void TMainForm::Open1Click() {
     if (!clearBeforeReading())
         return;
@@ -594,54 +530,40 @@ void TMainForm::Open1Click() {
 }
 
 bool TMainForm::readEstimate(const QString& path) {
-    Estimate& doc = state_.Document;
-    doc.EstimateFileName = path.toStdString();
-    if (IsExtendedEstimatePath(doc.EstimateFileName)) {
-        if (!openExtended(doc.EstimateFileName))
+    const std::string file = path.toStdString();
+    if (IsExtendedEstimatePath(file)) {
+        const EstimateJsonResult r = ReadEstimateJsonFile(file);
+        if (!r.Ok()) {
+            state_.Doc.OpenFailed(file);
+            history_.Restart();
+            fileError(QString::fromStdString(r.Message));
             return false;
+        }
+        state_.Doc.Open(r.Content, file, true);
+        history_.Restart();
+        SetSeed(state_.Generator, state_.Doc.Settings().SeedValue);
         rememberFile(path);
         return true;
     }
-    state_.Extensions = {};
-    updateExtensionsLabel();
-    const EstimateReadResult r = ReadEstimateFile(doc.EstimateFileName);
-    const EstimateFileContent& c = r.Content;
-    // What was read before a failure keeps its new value.
-    if (r.HeadingOneTextsRead) {
-        doc.Heading.ProjectName = c.Heading.ProjectName;
-        doc.Heading.EstimateReference = c.Heading.EstimateReference;
-        doc.Heading.ProjectNumber = c.Heading.ProjectNumber;
-    }
-    if (r.HeadingOneRead)
-        state_.Settings.Iterations = c.Iterations;
-    if (r.HeadingTwoTextsRead) {
-        doc.Heading.ClientName = c.Heading.ClientName;
-        doc.Heading.Estimator = c.Heading.Estimator;
-    }
-    if (r.HeadingTwoRead)
-        state_.Settings.Classes = c.Classes;
-    if (!r.Ok()) {
-        // The estimate holds no items already (cleared above, or empty
-        // before); its other state stays as it was.
+    const EstimateReadResult r = ReadEstimateFile(file);
+    const bool ok = state_.Doc.OpenRead(r, file);
+    history_.Restart();
+    if (!ok) {
         QString text = QString::fromStdString(FileErrorText(r.Error));
         if (!r.Detail.empty())
             text += QStringLiteral(" (") + QString::fromStdString(r.Detail) + QStringLiteral(")");
         fileError(text);
-        bringSettingsIntoRange(kFileHolds);
-        return false;
     }
-    doc.ModifiedFlag = false;
-    doc.CurrentLine = 1;
-    showReadItems(c.Items);
     bringSettingsIntoRange(kFileHolds);
-    rememberFile(path);
-    return true;
+    if (ok)
+        rememberFile(path);
+    return ok;
 }
 
 void TMainForm::bringSettingsIntoRange(const QString& holder) {
     // A run accepts only 100..40000 iterations and 10..100 classes; other
     // settings are brought to the nearest accepted ones, and the user told.
-    const std::string corrected = state_.Settings.ClampToRunnableRanges();
+    const std::string corrected = state_.Doc.BringSettingsIntoRange();
     if (!corrected.empty())
         messages_.Show(this, MessageKind::Information,
                        holder +
@@ -761,31 +683,8 @@ void TMainForm::layoutClient(const QSize& size) {
     }
 }
 
-bool TMainForm::openExtended(const std::string& path) {
-    Estimate& doc = state_.Document;
-    const EstimateJsonResult r = ReadEstimateJsonFile(path);
-    if (!r.Ok()) {
-        doc.ClearItems();
-        updateAnalyzeButton();
-        fileError(QString::fromStdString(r.Message));
-        return false;
-    }
-    const ExtendedEstimateContent& c = r.Content;
-    doc.Heading = c.Base.Heading;
-    state_.Settings.Iterations = c.Base.Iterations;
-    state_.Settings.Classes = c.Base.Classes;
-    state_.Settings.SeedValue = c.SeedValue;
-    SetSeed(state_.Generator, c.SeedValue);
-    state_.Extensions = c.Extensions;
-    doc.ModifiedFlag = false;
-    doc.CurrentLine = 1;
-    showReadItems(c.Base.Items);
-    updateExtensionsLabel();
-    return true;
-}
-
 void TMainForm::updateExtensionsLabel() {
-    const EstimateExtensions& x = state_.Extensions;
+    const EstimateExtensions& x = state_.Doc.Extensions();
     lblExtensions->setVisible(!x.Empty());
     lblExtensions->setText(QStringLiteral("Correlation groups: %1    Risk events: %2")
                                .arg(x.Correlations.size())
@@ -794,7 +693,7 @@ void TMainForm::updateExtensionsLabel() {
 
 bool TMainForm::writeEstimate(const QString& path) {
     const std::string file = path.toStdString();
-    const EstimateExtensions& x = state_.Extensions;
+    const EstimateExtensions& x = state_.Doc.Extensions();
     if (!IsExtendedEstimatePath(file) && !x.Empty() &&
         !messages_.AskYesCancel(
             this, MessageKind::Warning,
@@ -804,32 +703,32 @@ bool TMainForm::writeEstimate(const QString& path) {
                 .arg(x.Correlations.size())
                 .arg(x.RiskEvents.size())))
         return false;
-    const ExtendedEstimateContent content{ContentOf(state_.Document, state_.Settings),
-                                          state_.Settings.SeedValue, x};
-    const FileError e = WriteAnyEstimateFile(file, content);
+    std::string backup;
+    const FileError e =
+        WriteAnyEstimateFile(file, state_.Doc.Content(), WriteMode::Replace, &backup);
     if (e != FileError::None) {
-        fileError(QString::fromStdString(FileErrorText(e)));
+        fileError(QString::fromStdString(WriteFailureText(e, backup)));
         return false;
     }
-    state_.Document.ModifiedFlag = false;
+    state_.Doc.SetModified(false);
+    history_.MarkSaved();
     return true;
 }
 
 void TMainForm::Save1Click() {
-    if (state_.Document.ItemCount == 0) {
+    if (state_.Doc.Empty()) {
         messages_.Error(this, QStringLiteral("There is nothing to save !!"));
         return;
     }
-    if (state_.Document.EstimateFileName.empty()) {
+    if (state_.Doc.FileName().empty()) {
         SaveAs1Click();
         return;
     }
-    writeEstimate(QString::fromStdString(state_.Document.EstimateFileName));
+    writeEstimate(QString::fromStdString(state_.Doc.FileName()));
 }
 
 void TMainForm::SaveAs1Click() {
-    Estimate& doc = state_.Document;
-    if (doc.ItemCount == 0) {
+    if (state_.Doc.Empty()) {
         messages_.Error(this, QStringLiteral("There is nothing to save !!"));
         return;
     }
@@ -837,7 +736,7 @@ void TMainForm::SaveAs1Click() {
     request.Title = QStringLiteral("Save Orvalis File");
     request.Filter = kSaveFilter;
     request.DefaultSuffix = QStringLiteral("RSK");
-    request.InitialPath = QString::fromStdString(doc.EstimateFileName);
+    request.InitialPath = QString::fromStdString(state_.Doc.FileName());
     request.ConfirmOverwrite = true;
     const std::optional<QString> chosen = chooser_->SaveFile(this, request);
     if (!chosen)
@@ -845,7 +744,7 @@ void TMainForm::SaveAs1Click() {
     // The name is taken only when the file was written, so a failed save
     // leaves the estimate as it was.
     if (writeEstimate(*chosen)) {
-        doc.EstimateFileName = chosen->toStdString();
+        state_.Doc.SetFileName(chosen->toStdString());
         rememberFile(*chosen);
     }
 }
@@ -861,43 +760,24 @@ void TMainForm::ImportASCII1Click() {
 }
 
 void TMainForm::importFile(const QString& path) {
-    Estimate& doc = state_.Document;
     std::string bytes;
     const FileError e = ReadWholeFile(path.toStdString(), bytes);
     if (e != FileError::None) {
         fileError(QString::fromStdString(FileErrorText(e)));
         return;
     }
-    // The imported estimate is a new, nameless one.
-    doc.Heading = ProjectHeading{};
-    doc.EstimateFileName.clear();
-    state_.Extensions = {};
-    updateExtensionsLabel();
     const PrnImportResult r = ImportPrn(bytes, state_.Buffer, SystemSeparators().Decimal);
     for (const ImportMessage& m : r.Messages)
         messages_.Error(this, QString::fromStdString(m.Text));
-    if (!r.Ok) {
-        bool confirmed = false;
-        doc.ModifiedFlag = false;
-        ClearEstimate(confirmed);
-        return;
-    }
-    showReadItems(r.Items);
-    doc.ModifiedFlag = true;
+    // The imported estimate is a new, nameless one; a failed import leaves an empty one.
+    if (!r.Ok || !state_.Doc.Import(r.Items))
+        state_.Doc.New();
+    history_.Restart();
 }
 
 void TMainForm::ProjectHeading1Click() {
-    if (frmHead->exec() != QDialog::Accepted)
-        return;
-    state_.Document.ModifiedFlag = true;
-    const ProjectHeading typed = frmHead->Texts();
-    ProjectHeading& h = state_.Document.Heading;
-    h.ProjectName = CutToCapacity(typed.ProjectName, ProjectHeading::kProjectNameCapacity);
-    h.ClientName = CutToCapacity(typed.ClientName, ProjectHeading::kClientNameCapacity);
-    h.ProjectNumber = CutToCapacity(typed.ProjectNumber, ProjectHeading::kProjectNumberCapacity);
-    h.EstimateReference =
-        CutToCapacity(typed.EstimateReference, ProjectHeading::kEstimateReferenceCapacity);
-    h.Estimator = CutToCapacity(typed.Estimator, ProjectHeading::kEstimatorCapacity);
+    if (frmHead->exec() == QDialog::Accepted)
+        history_.SetHeading(frmHead->Texts());
 }
 
 // ---- Other commands -------------------------------------------------------
@@ -911,12 +791,12 @@ void TMainForm::PrinterSetup1Click() {
 }
 
 void TMainForm::Exit1Click() {
-    if (state_.Document.ModifiedFlag &&
+    if (state_.Doc.Modified() &&
         !messages_.AskYesCancel(this, MessageKind::Warning,
                                 QStringLiteral("The current spreadsheet has not been saved !\n"
                                                "      Do you really want to quit?")))
         return;
-    state_.Totals.reset();
+    state_.Run.Totals.reset();
     close();
 }
 
@@ -947,44 +827,41 @@ void TMainForm::Classes1Click() {
     SetClasses->exec();
 }
 
-namespace {
-
-// Shows a dialog that edits one of the estimate's lists; when it is
-// confirmed with a change, the list takes it and the estimate is modified.
-template <typename Dialog, typename T>
-void editList(Dialog& dialog, const std::vector<T>& (Dialog::*edited)() const, std::vector<T>& list,
-              Estimate& doc) {
-    if (dialog.exec() != QDialog::Accepted || (dialog.*edited)() == list)
-        return;
-    list = (dialog.*edited)();
-    doc.ModifiedFlag = true;
-}
-
-} // namespace
-
+// The changes made in the Correlations and Risk Events dialogs join the
+// estimate's history as steps of their own when the dialog is confirmed.
 void TMainForm::Correlations1Click() {
-    editList(*CorrelationsForm, &TCorrelationsForm::Groups, state_.Extensions.Correlations,
-             state_.Document);
-    updateExtensionsLabel();
+    if (CorrelationsForm->exec() != QDialog::Accepted)
+        return;
+    for (const auto& step : CorrelationsForm->Steps())
+        if (!refuseFault(history_.SetCorrelations(step.Items, QString::fromStdString(step.Name))))
+            return;
 }
 
 void TMainForm::RiskEvents1Click() {
-    editList(*RiskEventsForm, &TRiskEventsForm::Events, state_.Extensions.RiskEvents,
-             state_.Document);
-    state_.Extensions.NextStream =
-        NewEventStream(RiskEventsForm->NextStream(), state_.Extensions.RiskEvents);
-    updateExtensionsLabel();
+    if (RiskEventsForm->exec() != QDialog::Accepted)
+        return;
+    for (const auto& step : RiskEventsForm->Steps())
+        if (!refuseFault(history_.SetRiskEvents(step.Items, QString::fromStdString(step.Name))))
+            return;
+}
+
+bool TMainForm::refuseFault(const std::string& fault) {
+    // The dialogs check what the document checks, so this is a last line of defence.
+    if (fault.empty())
+        return true;
+    messages_.Error(this, QString::fromStdString(fault));
+    return false;
 }
 
 void TMainForm::btnAnalyzeClick() {
     // The button shows only while the estimate holds items, and the settings
     // lie in their ranges (the dialogs and Open see to it); should either
     // ever fail, the user hears why.
-    if (state_.Document.ItemCount < 1) {
+    if (state_.Doc.Empty()) {
         messages_.Error(this, QStringLiteral("There is nothing to analyze !!"));
         return;
     }
-    if (!state_.Totals) {
+    if (!state_.Run.Totals) {
         messages_.Error(this, QStringLiteral("There is no room left for the simulation totals."));
         return;
     }
@@ -993,7 +870,7 @@ void TMainForm::btnAnalyzeClick() {
     if (SimulForm->LastStatus() == RunStatus::Overflow) {
         // The store now holds the failed run's totals, so the previous
         // result no longer describes it.
-        state_.HasResult = false;
+        state_.Run.HasResult = false;
         messages_.Error(this, MessageText(kRunOverflowMessage));
     }
 }

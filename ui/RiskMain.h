@@ -1,8 +1,10 @@
-// The main window: menu, cost grid and buttons; owner of the estimate, the
-// settings and the results for the whole run of the program.
+// The main window: menu, cost grid and buttons, a view of the estimate
+// document; owner of the document, the settings and the results for the
+// whole run of the program.
 #pragma once
 
 #include "CostGrid.h"
+#include "EstimateHistory.h"
 #include "MainState.h"
 #include "Messages.h"
 #include "RecentFiles.h"
@@ -50,6 +52,8 @@ public:
     void SetSplash(TfrmOrvSplash* splash);
 
     MainState& State() { return state_; }
+    // Every change to the estimate, for Edit > Undo and Redo.
+    EstimateHistory& History() { return history_; }
     MessageService& Messages() { return messages_; }
     help::HelpViewer& Help() { return help_; }
     void SetChooser(std::unique_ptr<DialogChooser> chooser);
@@ -114,6 +118,8 @@ public:
     QAction* Print1;
     QAction* PrinterSetup1;
     QAction* Exit1;
+    QAction* Undo1; // "Undo Delete Item 3"
+    QAction* Redo1;
     QAction* NoIterations1;
     QAction* SeedValue1;
     QAction* Classes1;
@@ -153,12 +159,18 @@ private:
     void FormShow();
     void buildMenu();
     void buildButtons();
+    // The views that are the main window's own follow each announced change.
+    void documentChanged(const DocumentNotice& notice);
     // Shows the editor for the mode set; true when the user confirmed.
     bool runEditor(EditMode mode);
-    // Stores the editor's values into slot k and computes the expected cost.
-    void storeEditBuffer(int slot);
-    void clearRow(int row);
-    void updateAnalyzeButton();
+    // The item the editor handed back, its expected cost computed (and put
+    // into the editor's buffer too).
+    CostItem editedItem();
+    // The grid's current row, made the current line; 0 (after the refusal)
+    // when it holds no item.
+    int chosenLine(const char* refusal);
+    // True for no fault; else shows it.
+    bool refuseFault(const std::string& fault);
     // Writes the estimate; false (after the message) when it failed.
     bool writeEstimate(const QString& path);
     bool refuseWhenFull();
@@ -169,8 +181,6 @@ private:
     // "<holder> settings outside the accepted ranges ..." when it must.
     void bringSettingsIntoRange(const QString& holder);
     std::optional<QString> chooseFileToRead(const QString& filter, const QString& suffix);
-    // Puts items read from a file into the table and the grid.
-    void showReadItems(const std::vector<CostItem>& items);
     void fileError(const QString& text);
     // Reads the estimate file into the emptied estimate; false (after the message) on failure.
     bool readEstimate(const QString& path);
@@ -180,11 +190,10 @@ private:
     void showRecentFiles();
     void openRecentFile(const QString& path);
     void layoutClient(const QSize& size);
-    // Open of an .orv file: everything it holds, or (false) its message.
-    bool openExtended(const std::string& path);
     void updateExtensionsLabel();
 
     MainState state_;
+    EstimateHistory history_{state_.Doc};
     MessageService messages_;
     help::HelpViewer help_;
     std::unique_ptr<DialogChooser> chooser_;

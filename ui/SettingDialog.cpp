@@ -85,13 +85,13 @@ TSetIterations::TSetIterations(MainState& state, MessageService& messages, help:
     editNumIterations = editField;
 }
 QString TSetIterations::currentText() const {
-    return QString::number(state_.Settings.Iterations);
+    return QString::number(state_.Doc.Settings().Iterations);
 }
 SettingCheck TSetIterations::check(std::string_view text) const {
     return CheckIterationsText(text);
 }
 void TSetIterations::store(std::int64_t value) {
-    state_.Settings.Iterations = static_cast<std::uint16_t>(value);
+    state_.Doc.SetIterations(static_cast<long>(value)); // checked above
 }
 
 TSetClasses::TSetClasses(MainState& state, MessageService& messages, help::HelpViewer& help,
@@ -101,13 +101,13 @@ TSetClasses::TSetClasses(MainState& state, MessageService& messages, help::HelpV
     editNumClasses = editField;
 }
 QString TSetClasses::currentText() const {
-    return QString::number(state_.Settings.Classes);
+    return QString::number(state_.Doc.Settings().Classes);
 }
 SettingCheck TSetClasses::check(std::string_view text) const {
     return CheckClassesText(text);
 }
 void TSetClasses::store(std::int64_t value) {
-    state_.Settings.Classes = static_cast<std::int16_t>(value);
+    state_.Doc.SetClasses(static_cast<long>(value)); // checked above
 }
 
 TSeedForm::TSeedForm(MainState& state, MessageService& messages, help::HelpViewer& help,
@@ -120,14 +120,14 @@ TSeedForm::TSeedForm(MainState& state, MessageService& messages, help::HelpViewe
     editSeedValue = editField;
 }
 QString TSeedForm::currentText() const {
-    return QString::number(state_.Settings.SeedValue);
+    return QString::number(state_.Doc.Settings().SeedValue);
 }
 SettingCheck TSeedForm::check(std::string_view text) const {
     return CheckSeedText(text);
 }
 void TSeedForm::store(std::int64_t value) {
-    state_.Settings.SeedValue = static_cast<std::int32_t>(value);
-    SetSeed(state_.Generator, state_.Settings.SeedValue);
+    state_.Doc.SetSeedValue(static_cast<std::int32_t>(value));
+    SetSeed(state_.Generator, state_.Doc.Settings().SeedValue);
 }
 
 } // namespace orv::ui

@@ -128,7 +128,7 @@ TTargetsPage::TTargetsPage(MainState& state, MessageService& messages, QWidget* 
     entryBox(QStringLiteral("Percentiles"), QRect(298, 44, 285, 262),
              QStringLiteral("&Levels (%) :"), QStringLiteral("Appl&y"), "Percentiles",
              {QString::fromLatin1(c::kPercent), QString::fromLatin1(c::kCost),
-              QString::fromLatin1(c::kContingency)},
+              QString::fromLatin1(c::kContingency), QString::fromLatin1(c::kAchieved)},
              {&edLevels, &btnApplyLevels, &sgPercentiles});
 
     auto* slcCaption =
@@ -210,7 +210,8 @@ void TTargetsPage::Refresh() {
         const auto& row = percentiles.Rows[r];
         setRow(sgPercentiles, static_cast<int>(r),
                {q("P" + PercentLevelText(std::get<double>(row[0]), sep)),
-                costText(std::get<double>(row[1]), sep), costText(std::get<double>(row[2]), sep)});
+                costText(std::get<double>(row[1]), sep), costText(std::get<double>(row[2]), sep),
+                q(ShareText(std::get<double>(row[3]), sep))});
     }
 }
 

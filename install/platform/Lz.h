@@ -18,13 +18,19 @@ std::optional<std::string> GetExpandedName(const QString& hostPath, const std::s
 // The same rule for a name as the host spells it (any characters).
 std::optional<QString> GetExpandedHostName(const QString& hostPath, const QString& name);
 
+// The permission bits of an installed file: 0666, or 0777 when the source
+// has an executable bit, less the umask; owner read and write always.
+unsigned InstalledMode(unsigned sourceMode, unsigned umask);
+
 // Copies `source` to `destination`, expanding a compressed source.  The copy
-// is written beside the destination and replaces it only when complete: a
-// damaged or truncated compressed file (whose expanded length differs from
-// the length in its header) leaves the destination as it was, and so does
-// a read-only destination (the copy fails).  The copy gets the source's
-// permission bits and modification time.  Returns the bytes written, or a
-// negative number on failure.
+// is written to a new file of a fresh, short name in the destination's
+// directory (made exclusively, so no link placed there is followed), gets
+// its mode (InstalledMode under the process's umask) and the source's
+// modification time through its descriptor, and replaces the destination
+// only when complete: a damaged or truncated compressed file (whose
+// expanded length differs from the length in its header) leaves the
+// destination as it was, and so does a read-only destination (the copy
+// fails).  Returns the bytes written, or a negative number on failure.
 std::int64_t LzCopy(const QString& source, const QString& destination);
 
 } // namespace orv::install

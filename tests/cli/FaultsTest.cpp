@@ -80,7 +80,7 @@ TEST(CliFaults, AnUnknownSubcommandIsNamed) {
     const CliRun run = RunCli({"shwo", ORV_SAMPLE_ESTIMATE});
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("unknown subcommand \"shwo\""), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("show, simulate, import, print and convert"), std::string::npos)
+    EXPECT_NE(run.err.find("show, simulate, import, print, convert and compare"), std::string::npos)
         << run.err;
     // Without any argument a subcommand is still what is missing.
     const CliRun none = RunCli({});

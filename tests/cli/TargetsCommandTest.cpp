@@ -130,34 +130,71 @@ TEST(CliTargets, BudgetsCountTheTotalsAtOrBelowThem) {
     EXPECT_EQ(j["Budgets"][5]["ProbabilityOverrun"].get<double>(), 1.0);
 }
 
-TEST(CliTargets, PercentilesAgreeWithTheCumulativeTable) {
-    const nlohmann::json j = SimulateJson({"--percentiles", "0,10,50,80,90,100,12.5,0.05,0.15"});
+TEST(CliTargets, PercentilesAreTheSmallestTotalsEnoughIterationsStayWithin) {
+    const nlohmann::json j = SimulateJson({"--percentiles", "0,10,50,80,90,95,99,100,12.5,0.05,0.15"});
     const std::vector<double> totals = Totals(j);
     const double slc = j["SumOfLikelyCosts"].get<double>();
+    // SortedTotals[ceil(1000 * p / 100) - 1], worked out by hand.
     struct Expected {
         double percent;
-        double cost;
-    } expected[] = {
-        {0, j["CumulativeCosts"][0].get<double>()},
-        {10, j["CumulativeCosts"][10].get<double>()},
-        {50, j["CumulativeCosts"][50].get<double>()},
-        {80, j["CumulativeCosts"][80].get<double>()},
-        {90, j["CumulativeCosts"][90].get<double>()},
-        {100, j["CumulativeCosts"][100].get<double>()},
-        {12.5, totals[125]},
-        {0.05, totals[0]}, // 0.5 to the even position
-        {0.15, totals[2]}, // 1.5 to the even position
-    };
+        std::size_t position;
+    } expected[] = {{0, 0},     {10, 99},  {50, 499}, {80, 799}, {90, 899}, {95, 949},
+                    {99, 989},  {100, 999}, {12.5, 124}, {0.05, 0}, {0.15, 1}};
     ASSERT_EQ(j["Percentiles"].size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].percent);
         const auto& p = j["Percentiles"][i];
+        const double cost = totals[expected[i].position];
         EXPECT_EQ(p["Percent"].get<double>(), expected[i].percent);
-        EXPECT_EQ(p["Cost"].get<double>(), expected[i].cost);
+        EXPECT_EQ(p["Cost"].get<double>(), cost);
         EXPECT_EQ(p["Contingency"].get<double>(),
-                  RoundReal6(static_cast<long double>(expected[i].cost) - slc));
+                  RoundReal6(static_cast<long double>(cost) - slc));
+        const auto count =
+            std::count_if(totals.begin(), totals.end(), [&](double t) { return t <= cost; });
+        EXPECT_EQ(p["Achieved"].get<double>(), static_cast<double>(count) / 1000);
+    }
+    // The main page's contingency rows at 100, 99, 95, 90 and 80 % are the
+    // same costs.
+    const std::pair<int, std::size_t> rows[] = {{100, 7}, {99, 6}, {95, 5}, {90, 4}, {80, 3}};
+    for (const auto& [level, entry] : rows) {
+        SCOPED_TRACE(level);
+        const auto& row = *std::find_if(j["Contingency"].begin(), j["Contingency"].end(),
+                                        [&](const auto& r) { return r["ConfidenceLevel"] == level; });
+        EXPECT_EQ(row["ContingencyValue"].get<double>(),
+                  j["Percentiles"][entry]["Contingency"].get<double>());
     }
     EXPECT_EQ(totals[999], j["HighestTotal"].get<double>());
+}
+
+TEST(CliTargets, TheTextNamesOneContingencyPerLevel) {
+    // The contingency table's row and the P line of the same level read the
+    // same cost, for n with and without a remainder by 5, 10, 20 and 100.
+    const auto trimmed = [](std::string t) {
+        t.erase(0, t.find_first_not_of(' '));
+        t.erase(t.find_last_not_of(' ') + 1);
+        return t;
+    };
+    for (const char* iterations : {"1000", "5000", "1237", "40000"}) {
+        SCOPED_TRACE(iterations);
+        const CliRun run = RunCli({"simulate", kSample, "--seed", "1", "--iterations", iterations,
+                                   "--percentiles", "80,90,95,99,100"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (int level : {80, 90, 95, 99, 100}) {
+            SCOPED_TRACE(level);
+            std::string head = std::to_string(level) + " %";
+            head = "\n  " + std::string(5 - head.size(), ' ') + head;
+            const std::size_t row = run.out.find(head);
+            ASSERT_NE(row, std::string::npos) << run.out;
+            const std::string table = trimmed(run.out.substr(row + head.size(), 20));
+            const std::string p = "  P" + std::to_string(level) + " Cost ";
+            const std::size_t line = run.out.find(p);
+            ASSERT_NE(line, std::string::npos) << run.out;
+            const std::size_t from = run.out.find(", Contingency ", line) + 14;
+            const std::size_t to = run.out.find(", Achieved ", from);
+            ASSERT_NE(to, std::string::npos) << run.out;
+            EXPECT_EQ(run.out.substr(from, to - from), table);
+        }
+    }
 }
 
 TEST(CliTargets, TextReportHasALinePerTarget) {
@@ -240,9 +277,12 @@ TEST(CliTargets, CsvFilesReadBackAsTheRunsNumbers) {
 
     const CsvRows percentiles = read("percentiles.csv");
     ASSERT_EQ(percentiles.size(), 3u);
+    EXPECT_EQ(percentiles[0],
+              (std::vector<std::string>{"Percent", "Cost", "Contingency", "Achieved"}));
     EXPECT_EQ(Number(percentiles[2].at(0)), 12.5);
     EXPECT_EQ(Number(percentiles[2].at(1)), j["Percentiles"][1]["Cost"].get<double>());
     EXPECT_EQ(Number(percentiles[2].at(2)), j["Percentiles"][1]["Contingency"].get<double>());
+    EXPECT_EQ(Number(percentiles[2].at(3)), j["Percentiles"][1]["Achieved"].get<double>());
 
     const CsvRows budgets = read("budgets.csv");
     ASSERT_EQ(budgets.size(), 2u);

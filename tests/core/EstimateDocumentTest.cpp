@@ -95,41 +95,131 @@ TEST(EstimateDocument, EachOperationChangesTheEstimateAndSaysWhatChanged) {
         std::string fileName = "/tmp/four.rsk";
     };
     const Case cases[] = {
-        {"add", [](EstimateDocument& d) { return d.AddItem(item("E")); }, "ABCDE", "I5 M ", true,
-         5, {{1, 3}}},
-        {"insert above the first, the group follows",
-         [](EstimateDocument& d) { return d.InsertItem(1, item("N")); }, "NABCD", "I1 X M ", true,
-         1, {{2, 4}}},
-        {"insert between the grouped items",
-         [](EstimateDocument& d) { return d.InsertItem(2, item("N")); }, "ANBCD", "I2 X M ", true,
-         2, {{1, 4}}},
-        {"replace", [](EstimateDocument& d) { return d.ReplaceItem(2, item("b")); }, "AbCD",
-         "E2 M ", true, 1, {{1, 3}}},
-        {"remove an item outside the group, the group moves up",
-         [](EstimateDocument& d) { return d.RemoveItem(2); }, "ACD", "R2 X M ", true, 2, {{1, 2}}},
-        {"remove a grouped item: the group of one goes",
-         [](EstimateDocument& d) { return d.RemoveItem(3); }, "ABD", "R3 X M ", true, 3, {}},
-        {"remove the last line: the current line moves up",
-         [](EstimateDocument& d) { return d.RemoveItem(4); }, "ABC", "R4 M ", true, 3, {{1, 3}}},
-        {"heading", [](EstimateDocument& d) { d.SetHeading({"Tunnel", "", "", "", ""}); return true; },
-         "ABCD", "H M ", true, 1, {{1, 3}}},
-        {"the heading confirmed unchanged still modifies",
-         [](EstimateDocument& d) { d.SetHeading(d.Heading()); return true; }, "ABCD", "M ", true, 1,
+        {"add",
+         [](EstimateDocument& d) { return d.AddItem(item("E")); },
+         "ABCDE",
+         "I5 M ",
+         true,
+         5,
          {{1, 3}}},
-        {"correlations", [](EstimateDocument& d) { return d.SetCorrelations({{{2, 4}, -0.2}}).empty(); },
-         "ABCD", "X M ", true, 1, {{2, 4}}},
+        {"insert above the first, the group follows",
+         [](EstimateDocument& d) { return d.InsertItem(1, item("N")); },
+         "NABCD",
+         "I1 X M ",
+         true,
+         1,
+         {{2, 4}}},
+        {"insert between the grouped items",
+         [](EstimateDocument& d) { return d.InsertItem(2, item("N")); },
+         "ANBCD",
+         "I2 X M ",
+         true,
+         2,
+         {{1, 4}}},
+        {"replace",
+         [](EstimateDocument& d) { return d.ReplaceItem(2, item("b")); },
+         "AbCD",
+         "E2 M ",
+         true,
+         1,
+         {{1, 3}}},
+        {"remove an item outside the group, the group moves up",
+         [](EstimateDocument& d) { return d.RemoveItem(2); },
+         "ACD",
+         "R2 X M ",
+         true,
+         2,
+         {{1, 2}}},
+        {"remove a grouped item: the group of one goes",
+         [](EstimateDocument& d) { return d.RemoveItem(3); },
+         "ABD",
+         "R3 X M ",
+         true,
+         3,
+         {}},
+        {"remove the last line: the current line moves up",
+         [](EstimateDocument& d) { return d.RemoveItem(4); },
+         "ABC",
+         "R4 M ",
+         true,
+         3,
+         {{1, 3}}},
+        {"heading",
+         [](EstimateDocument& d) {
+             d.SetHeading({"Tunnel", "", "", "", ""});
+             return true;
+         },
+         "ABCD",
+         "H M ",
+         true,
+         1,
+         {{1, 3}}},
+        {"the heading confirmed unchanged still modifies",
+         [](EstimateDocument& d) {
+             d.SetHeading(d.Heading());
+             return true;
+         },
+         "ABCD",
+         "M ",
+         true,
+         1,
+         {{1, 3}}},
+        {"correlations",
+         [](EstimateDocument& d) {
+             return d.SetCorrelations({{{2, 4}, -0.2}}).empty();
+         },
+         "ABCD",
+         "X M ",
+         true,
+         1,
+         {{2, 4}}},
         {"risk events",
-         [](EstimateDocument& d) { return d.SetRiskEvents({RiskEvent{0.5, item("Flood")}}).empty(); },
-         "ABCD", "X M ", true, 1, {{1, 3}}},
+         [](EstimateDocument& d) {
+             return d.SetRiskEvents({RiskEvent{0.5, item("Flood")}}).empty();
+         },
+         "ABCD",
+         "X M ",
+         true,
+         1,
+         {{1, 3}}},
         {"settings do not modify",
-         [](EstimateDocument& d) { return d.SetIterations(5000) && d.SetClasses(20); }, "ABCD",
-         "S S ", false, 1, {{1, 3}}},
-        {"clear keeps the heading and the name", [](EstimateDocument& d) { d.Clear(); return true; },
-         "", "T X ", false, 0, {}},
-        {"new", [](EstimateDocument& d) { d.New(); return true; }, "", "T X F H ", false, 0, {}, ""},
+         [](EstimateDocument& d) { return d.SetIterations(5000) && d.SetClasses(20); },
+         "ABCD",
+         "S S ",
+         false,
+         1,
+         {{1, 3}}},
+        {"clear keeps the heading and the name",
+         [](EstimateDocument& d) {
+             d.Clear();
+             return true;
+         },
+         "",
+         "T X ",
+         false,
+         0,
+         {}},
+        {"new",
+         [](EstimateDocument& d) {
+             d.New();
+             return true;
+         },
+         "",
+         "T X F H ",
+         false,
+         0,
+         {},
+         ""},
         {"import",
-         [](EstimateDocument& d) { return d.Import({item("P"), item("Q")}); }, "PQ", "H F X T M ",
-         true, 1, {}, ""},
+         [](EstimateDocument& d) {
+             return d.Import({item("P"), item("Q")});
+         },
+         "PQ",
+         "H F X T M ",
+         true,
+         1,
+         {},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,7 +250,8 @@ TEST(EstimateDocument, ARefusedOperationChangesNothingAndSaysNothing) {
     const Case cases[] = {
         {"insert below the line after the last", false,
          [](EstimateDocument& d) { return !d.InsertItem(6, item("N")); }},
-        {"insert at line 0", false, [](EstimateDocument& d) { return !d.InsertItem(0, item("N")); }},
+        {"insert at line 0", false,
+         [](EstimateDocument& d) { return !d.InsertItem(0, item("N")); }},
         {"add to a full estimate", true, [](EstimateDocument& d) { return !d.AddItem(item("N")); }},
         {"insert into a full estimate", true,
          [](EstimateDocument& d) { return !d.InsertItem(1, item("N")); }},
@@ -169,11 +260,17 @@ TEST(EstimateDocument, ARefusedOperationChangesNothingAndSaysNothing) {
         {"remove an empty line", false, [](EstimateDocument& d) { return !d.RemoveItem(5); }},
         {"remove line 0", false, [](EstimateDocument& d) { return !d.RemoveItem(0); }},
         {"a group naming an item the estimate lacks", false,
-         [](EstimateDocument& d) { return !d.SetCorrelations({{{1, 5}, 0.5}}).empty(); }},
+         [](EstimateDocument& d) {
+             return !d.SetCorrelations({{{1, 5}, 0.5}}).empty();
+         }},
         {"an event that never happens", false,
-         [](EstimateDocument& d) { return !d.SetRiskEvents({RiskEvent{0, item("F")}}).empty(); }},
+         [](EstimateDocument& d) {
+             return !d.SetRiskEvents({RiskEvent{0, item("F")}}).empty();
+         }},
         {"an event more than certain", false,
-         [](EstimateDocument& d) { return !d.SetRiskEvents({RiskEvent{1.01, item("F")}}).empty(); }},
+         [](EstimateDocument& d) {
+             return !d.SetRiskEvents({RiskEvent{1.01, item("F")}}).empty();
+         }},
         {"an event's probability not a number", false,
          [](EstimateDocument& d) {
              return !d.SetRiskEvents({RiskEvent{std::nan(""), item("F")}}).empty();
@@ -295,7 +392,7 @@ TEST(EstimateDocument, OpeningTakesTheFileAndAFailedReadKeepsWhatWasReadBeforeIt
     EXPECT_FALSE(d.OpenRead(r, "/tmp/short.rsk"));
     EXPECT_TRUE(d.Empty());
     EXPECT_TRUE(d.Extensions().Empty());
-    EXPECT_FALSE(d.Modified());
+    EXPECT_TRUE(d.Modified()); // the typed heading is still unsaved
     EXPECT_EQ(d.FileName(), "/tmp/short.rsk");
     EXPECT_EQ(d.Heading().ProjectName, "Read");
     EXPECT_EQ(d.Heading().ClientName, "Client");

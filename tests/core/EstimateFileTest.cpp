@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -128,8 +131,7 @@ TEST(EstimateFile, ReadsAFileAssembledByHand) {
     std::memcpy(&f[r + 55], zero, 6);
     std::memcpy(&f[r + 61], minus15, 6);
     std::memcpy(&f[r + 67], thousand, 6);
-    f[r + 73] = 2;
-    f.push_back(0x11); // a partial record: ignored
+    f[r + 73] = 0; // Triangular: the sigma, mu and shift bytes are not defined
     const EstimateReadResult res = DecodeEstimate(f);
     ASSERT_TRUE(res.Ok());
     EXPECT_EQ(res.Content.Heading.ProjectName, "Dam");
@@ -148,7 +150,7 @@ TEST(EstimateFile, ReadsAFileAssembledByHand) {
     EXPECT_EQ(item.Sigma, 0.0);
     EXPECT_EQ(item.Shift, -1.5);
     EXPECT_EQ(item.ExpectedCost, 1000.0);
-    EXPECT_EQ(item.Distribution, DistributionType::LogNormal);
+    EXPECT_EQ(item.Distribution, DistributionType::Triangular);
 }
 
 TEST(EstimateFile, RoundTripsThroughAFile) {
@@ -174,11 +176,23 @@ TEST(EstimateFile, RecordCountsAndTrailingBytes) {
     ASSERT_TRUE(res.Ok());
     EXPECT_TRUE(res.Content.Items.empty());
 
-    auto withTail = encode(sampleContent(2));
-    withTail.resize(withTail.size() + 73, 0x55);
-    res = DecodeEstimate(withTail);
-    ASSERT_TRUE(res.Ok());
-    EXPECT_EQ(res.Content.Items.size(), 2u);
+    // Bytes beyond the last whole record: a file cut short, or a save that
+    // was interrupted.  Never read as the whole records before them.
+    for (const std::size_t over : {1u, 30u, 73u}) {
+        auto withTail = encode(sampleContent(2));
+        withTail.resize(withTail.size() + over, 0x55);
+        res = DecodeEstimate(withTail);
+        EXPECT_EQ(res.Error, FileError::Incomplete) << over;
+        EXPECT_TRUE(res.Content.Items.empty());
+        EXPECT_EQ(res.Detail, std::to_string(withTail.size()) +
+                                  " bytes, not a whole number of 74-byte records");
+    }
+    // 400 bytes: five whole records and 30 bytes over.
+    auto cut = encode(sampleContent(4));
+    cut.resize(400);
+    EXPECT_EQ(DecodeEstimate(cut).Error, FileError::Incomplete);
+    EXPECT_EQ(FileErrorText(FileError::Incomplete),
+              "Invalid estimate file: the file is incomplete");
 
     const auto hundred = encode(sampleContent(100));
     res = DecodeEstimate(hundred);
@@ -279,6 +293,7 @@ TEST(EstimateFile, CostsNoCheckedItemCanHaveAreADamagedRecord) {
         content.Items[1].LowCost = c.low;
         content.Items[1].LikelyCost = c.likely;
         content.Items[1].HighCost = c.high;
+        content.Items[1].ExpectedCost = c.likely; // a Normal item's
         const EstimateReadResult res = DecodeEstimate(encode(content));
         if (c.accepted) {
             ASSERT_TRUE(res.Ok());
@@ -289,6 +304,64 @@ TEST(EstimateFile, CostsNoCheckedItemCanHaveAreADamagedRecord) {
             EXPECT_TRUE(res.Content.Items.empty());
             EXPECT_TRUE(res.HeadingTwoRead);
         }
+    }
+}
+
+TEST(EstimateFile, DerivedValuesNoEditorGivesAreADamagedRecord) {
+    // sampleContent's items: 1 Triangular, 2 Normal, 3 LogNormal, low 800,
+    // high 1500.5.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        int item; // 0-based
+        double CostItem::*field;
+        double value;
+        const char* fault; // empty: accepted
+    } cases[] = {
+        {"a Triangular item's sigma is not used", 0, &CostItem::Sigma, -5, ""},
+        {"nor its shift", 0, &CostItem::Shift, -1e30, ""},
+        {"a Normal item's mu is not used", 1, &CostItem::Mu, -7, ""},
+        {"negative Normal sigma", 1, &CostItem::Sigma, -0.5, "its sigma is negative or not a finite number"},
+        {"a Normal item of no spread, as a hand-made file may hold", 1, &CostItem::Sigma, 0, ""},
+        {"negative LogNormal sigma", 2, &CostItem::Sigma, -0.2843,
+         "its sigma is negative or not a finite number"},
+        {"expected cost below low", 0, &CostItem::ExpectedCost, 799,
+         "its expected cost lies outside its low to high costs"},
+        {"expected cost above high", 2, &CostItem::ExpectedCost, 1500.75,
+         "its expected cost lies outside its low to high costs"},
+        {"expected cost at low", 0, &CostItem::ExpectedCost, 800, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EstimateFileContent content = sampleContent(3);
+        content.Items[static_cast<std::size_t>(c.item)].*c.field = c.value;
+        const EstimateReadResult res = DecodeEstimate(encode(content));
+        if (std::string(c.fault).empty()) {
+            EXPECT_TRUE(res.Ok()) << res.Detail;
+        } else {
+            EXPECT_EQ(res.Error, FileError::BadRecord);
+            EXPECT_EQ(res.Detail, "item " + std::to_string(c.item + 1) + ": " + c.fault);
+            EXPECT_TRUE(res.Content.Items.empty());
+        }
+    }
+    // What no 6-byte real can hold, but a caller may have in memory.
+    const struct {
+        double CostItem::*field;
+        double value;
+        const char* fault;
+    } unstorable[] = {
+        {&CostItem::Sigma, nan, "its sigma is negative or not a finite number"},
+        {&CostItem::Sigma, inf, "its sigma is negative or not a finite number"},
+        {&CostItem::Mu, -inf, "its mu is not a finite number"},
+        {&CostItem::Shift, nan, "its shift is not a finite number"},
+        {&CostItem::ExpectedCost, nan, "its expected cost is not a finite number"},
+    };
+    for (const auto& c : unstorable) {
+        CostItem item = sampleContent(3).Items[2];
+        ASSERT_EQ(ImplausibleDerivedValues(item), "");
+        item.*c.field = c.value;
+        EXPECT_EQ(ImplausibleDerivedValues(item), c.fault);
     }
 }
 

@@ -429,6 +429,160 @@ TEST_F(EndToEnd, NoToTheOverwriteQuestionStillCountsTheExistingFile) {
     EXPECT_TRUE(shown[0].Text.startsWith("Another copy of this file"));
 }
 
+TEST_F(EndToEnd, ExitStatusOfEachEnd) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Run;
+        int Status;
+    };
+    const std::vector<Case> cases = {
+        {"complete", [this] { dialog->StartButton()->click(); }, ExitCompleted},
+        {"incomplete",
+         [this] {
+             inputAnswers = {std::nullopt};
+             dialog->StartButton()->click();
+         },
+         ExitIncomplete},
+        {"cancelled", [this] { dialog->btnCancelClick(); }, ExitCompleted},
+        {"closed", [this] { dialog->close(); }, ExitCompleted},
+        {"quit, then cancelled",
+         [this] {
+             onMessage = [this](const MessageRequest& r) {
+                 if (r.Caption == "README.TXT" && dialog->PercentDialog())
+                     dialog->PercentDialog()->QuitButton()->click();
+                 return MessageAnswer::Yes;
+             };
+             dialog->StartButton()->click();
+             EXPECT_EQ(exits, 0);
+             dialog->btnCancelClick();
+         },
+         ExitCompleted},
+        {"target lost",
+         [this] {
+             InstallSession session(*installer);
+             session.Target = "C:\\NOWHERE";
+             session.ResolveTargetPath();
+         },
+         ExitAborted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart();
+        Script(ScriptText("$NO-PATH-DIALOG\r\n"));
+        WriteBytes(Host("c/ORVALIS/README.TXT"), "old");
+        Start();
+        c.Run();
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(installer->ExitCode(), c.Status);
+    }
+}
+
+TEST_F(EndToEnd, AFailedCopyCountsNothingAndShowsInThePercent) {
+    Script(ScriptText("$NO-PATH-DIALOG\r\n"));
+    // A read-only file of the same size at the destination is not replaced.
+    WriteBytes(Host("c/ORVALIS/README.TXT"), QByteArray(readme.size(), 'x'));
+    QFile::setPermissions(Host("c/ORVALIS/README.TXT"), QFile::ReadOwner);
+    Start();
+    dialog->StartButton()->click();
+    EXPECT_EQ(ReadBytes(Host("c/ORVALIS/README.TXT")), QByteArray(readme.size(), 'x'));
+    EXPECT_EQ(dialog->Session().BytesInstalled, 1 + total - readme.size());
+    EXPECT_FALSE(dialog->Session().Complete);
+    EXPECT_EQ(Captions(), (std::vector<QString>{"README.TXT", "Attention", "Information"}));
+}
+
+TEST_F(EndToEnd, WriteProbeThatIsAlreadyThereIsNeverOpened) {
+    Script(ScriptText("$NO-PATH-DIALOG\r\n"));
+    WriteBytes(Host("c/victim"), "secret");
+    QFile::setPermissions(Host("c/victim"), QFile::ReadOwner | QFile::WriteOwner);
+    QDir().mkpath(Host("c/ORVALIS"));
+    const QString probe = Host("c/ORVALIS/$INST$$$.$$$");
+    // A link to a file, then one to nothing yet, each re-created by a second
+    // process as soon as it is gone.
+    for (const QString& linkTarget : {Host("c/victim"), Host("c/not-yet")}) {
+        SCOPED_TRACE(linkTarget.toStdString());
+        {
+            LinkPlanter planter(linkTarget, {probe});
+            Start();
+            dialog->StartButton()->click();
+            EXPECT_EQ(exits, 0);
+            EXPECT_EQ(dialog->PercentDialog(), nullptr);
+        }
+        QFile::remove(probe);
+        EXPECT_EQ(ReadBytes(Host("c/victim")), "secret");
+        EXPECT_EQ(ModeOf(Host("c/victim")), 0600u);
+        EXPECT_FALSE(QFileInfo::exists(Host("c/not-yet")));
+        EXPECT_FALSE(QFileInfo::exists(Host("c/ORVALIS/ORV")));
+        ASSERT_EQ(Captions(), std::vector<QString>{"ERROR"});
+        EXPECT_EQ(shown[0].Text, "I cannot create C:\\ORVALIS\\$INST$$$.$$$");
+        dialog.reset();
+        installer.reset();
+        script = InstallScript();
+        shown.clear();
+    }
+}
+
+TEST_F(EndToEnd, DiskFilesOfEveryNameTheFileSystemAllows) {
+    // Name on the disk, its content's seed, whether it is compressed (with
+    // the last character its header stores), and the installed name.
+    struct Case {
+        QString OnDisk;
+        bool Packed;
+        char Missing;
+        QString Installed;
+    };
+    const QString a241 = QString(237, 'a') + ".txt";
+    const QString b242 = QString(238, 'b') + ".txt";
+    const QString c255 = QString(251, 'c') + ".txt";
+    const QString d255 = QString(251, 'd') + ".tx_";
+    const QString e254 = QString(253, 'e') + "_";
+    const QString z255 = QString::fromUtf8(QByteArray("\xc5\xbc").repeated(126)) + ".tx";
+    const std::vector<Case> cases = {
+        {a241, false, 0, a241},
+        {b242, false, 0, b242},
+        {c255, false, 0, c255},
+        {d255, true, 't', d255.chopped(1) + "t"},
+        {e254, true, 0, e254.chopped(1)},
+        {z255, false, 0, z255},
+        {"a b.txt", false, 0, "a b.txt"},
+        {"a,b.txt", false, 0, "a,b.txt"},
+        {"a;b.txt", false, 0, "a;b.txt"},
+        {"6\" Ruler.txt", false, 0, "6\" Ruler.txt"},
+        {"a)]b.txt", true, 't', "a)]b.txt"},
+        {"a]b.txt", false, 0, "a]b.txt"},
+        {QString::fromUtf8("Gr\xc3\xb6\xc3\x9f" "e.txt"), false, 0,
+         QString::fromUtf8("Gr\xc3\xb6\xc3\x9f" "e.txt")},
+    };
+    qint64 space = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        ASSERT_LE(c.OnDisk.toUtf8().size(), 255) << c.OnDisk.toStdString();
+        const QByteArray bytes = SampleBytes(1000 + static_cast<int>(i) * 10, static_cast<int>(i));
+        space += bytes.size();
+        if (c.Packed) {
+            WriteBytes(Host("a/plain/x"), bytes);
+            QFile::rename(Mscompress(Host("a/plain/x")), Host("a/DISK1/" + c.OnDisk));
+            PatchMissingChar(Host("a/DISK1/" + c.OnDisk), c.Missing);
+        } else {
+            WriteBytes(Host("a/DISK1/" + c.OnDisk), bytes);
+        }
+    }
+    Script("$DISK1=*.*\r\n$TARGET=C:\\ORVALIS\r\n$SPACE=" + std::to_string(space) +
+           "\r\n$NO-PATH-DIALOG\r\n$NO-END-DIALOG\r\n");
+    Start();
+    dialog->StartButton()->click();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QByteArray bytes = SampleBytes(1000 + static_cast<int>(i) * 10, static_cast<int>(i));
+        EXPECT_EQ(ReadBytes(Host("c/ORVALIS/" + cases[i].Installed)), bytes)
+            << cases[i].Installed.toStdString();
+    }
+    // Every file of the disk counted, the fixture's own ones and the script too.
+    const qint64 others = kOrv.size() + help.size() + readme.size() + 4 + ini.size() +
+                          ReadBytes(Host("a/DISK1/QUILLSET.INF")).size();
+    EXPECT_EQ(dialog->Session().BytesInstalled, 1 + space + others);
+    EXPECT_TRUE(dialog->Session().Complete);
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(EndToEnd, CancelledDiskPromptLeavesTheInstallationIncomplete) {
     Script(ScriptText("$NO-PATH-DIALOG\r\n"));
     inputAnswers = {std::nullopt};

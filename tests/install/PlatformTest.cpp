@@ -308,8 +308,69 @@ TEST_F(LzTest, TruncatedCompressedFileIsAFailedCopyAndKeepsTheDestination) {
     EXPECT_EQ(ReadBytes(P("dest")), "old content");
     EXPECT_LT(LzCopy(P("short.BI_"), P("fresh")), 0);
     EXPECT_FALSE(QFileInfo::exists(P("fresh")));
-    EXPECT_EQ(QDir(tmp.path()).entryList({"*.quillset-part"}, QDir::Files).size(), 0);
+    // Nothing of the failed copies is left beside the destination.
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"dest", "short.BI_", "src"}));
     EXPECT_LT(LzCopy(P("nothing"), P("fresh")), 0);
+}
+
+TEST_F(LzTest, CopiesIntoASharedFolderNeverFollowALinkPlacedThere) {
+    // A file the installing user may write but did not mean to, and links to
+    // it under the names a copy into the folder could guess, kept in place
+    // by a second process.
+    WriteBytes(P("victim"), "secret");
+    QFile::setPermissions(P("victim"), QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray data = SampleBytes(20000, 8);
+    WriteBytes(P("src/orv"), data);
+    const QString packed = Mscompress(P("src/orv"));
+    QDir().mkpath(P("shared"));
+    QStringList links;
+    for (const char* name : {"orv.quillset-part", "orv.tmp", "orv~", ".orv.tmp"})
+        links << P("shared/") + name;
+    LinkPlanter planter(P("victim"), links);
+    for (int i = 0; i < 50; ++i) {
+        for (const QString& source : {P("src/orv"), packed}) {
+            QFile::remove(P("shared/orv"));
+            ASSERT_EQ(LzCopy(source, P("shared/orv")), data.size());
+            // Replacing a file that is there already.
+            ASSERT_EQ(LzCopy(source, P("shared/orv")), data.size());
+        }
+    }
+    EXPECT_EQ(ReadBytes(P("victim")), "secret");
+    EXPECT_EQ(ModeOf(P("victim")), 0600u);
+    EXPECT_FALSE(QFileInfo(P("shared/orv")).isSymLink());
+    EXPECT_EQ(ReadBytes(P("shared/orv")), data);
+}
+
+TEST_F(LzTest, InstalledFilesFollowTheUmaskAndKeepTheExecutableBits) {
+    struct Case {
+        unsigned Source, Umask, Installed;
+    } cases[] = {
+        {0777, 022, 0755}, {0700, 022, 0755}, {0744, 022, 0755}, {0644, 022, 0644},
+        {0600, 022, 0644}, {0444, 022, 0644}, {0755, 077, 0700}, {0666, 0, 0666},
+        {0711, 027, 0750}, {0755, 0, 0777}, {0400, 0277, 0600},
+    };
+    WriteBytes(P("src/tool"), SampleBytes(3000, 2));
+    const QString packed = Mscompress(P("src/tool"));
+    const mode_t saved = ::umask(022);
+    for (const Case& c : cases) {
+        for (const QString& source : {P("src/tool"), packed}) {
+            SCOPED_TRACE(QString("%1 from %2 under umask %3")
+                             .arg(source)
+                             .arg(c.Source, 4, 8, QChar('0'))
+                             .arg(c.Umask, 3, 8, QChar('0'))
+                             .toStdString());
+            ASSERT_EQ(::chmod(source.toLocal8Bit().constData(), c.Source), 0);
+            ::umask(c.Umask);
+            QFile::remove(P("out"));
+            const bool copied = LzCopy(source, P("out")) >= 0;
+            ::umask(022);
+            ASSERT_TRUE(copied);
+            EXPECT_EQ(ModeOf(P("out")), c.Installed);
+            EXPECT_EQ(InstalledMode(c.Source, c.Umask), c.Installed);
+        }
+    }
+    ::umask(saved);
 }
 
 TEST(Profile, WritesLikeWritePrivateProfileString) {

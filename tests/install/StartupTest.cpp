@@ -4,7 +4,9 @@
 #include "TestFiles.h"
 
 #include "install/InstallApp.h"
+#include "install/Installer.h"
 #include "install/Messages.h"
+#include "install/Startup.h"
 
 #include <QByteArray>
 #include <QMetaObject>
@@ -62,6 +64,50 @@ TEST(InstallApplication, AllocationFailuresInEventHandlersShowTheMessage) {
     app->SetOutOfMemoryHandler({});
 }
 
+TEST(Startup, FatalScriptErrorsEndWithTheirExitStatus) {
+    QTemporaryDir home;
+    qputenv("QUILLSET_DRIVE_C", home.filePath("c").toUtf8());
+    WriteBytes(home.filePath("COMMENTS.INF"), "; only a comment\r\n$TITLE=Orvalis\r\n");
+    WriteBytes(home.filePath("EMPTY.INF"), "");
+    struct Case {
+        QString Script;
+        QString Caption;
+        QString Text;
+    } cases[] = {
+        {home.filePath("NOTHERE.INF"), "Error", "I cannot find "},
+        {home.filePath("COMMENTS.INF"), "Install Error", "No information on the installation disks"},
+        {home.filePath("EMPTY.INF"), "Install Error", "No information on the installation disks"},
+        {"/dev/zero", "Error", "Error encountered reading "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Script.toStdString());
+        MessageService messages;
+        std::vector<MessageRequest> shown;
+        messages.SetResponder([&](const MessageRequest& r) {
+            shown.push_back(r);
+            return MessageAnswer::Ok;
+        });
+        EXPECT_EQ(RunInstaller(messages, {c.Script}), ExitScriptError);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Caption, c.Caption);
+        EXPECT_TRUE(shown[0].Text.startsWith(c.Text)) << shown[0].Text.toStdString();
+    }
+    qunsetenv("QUILLSET_DRIVE_C");
+}
+
+TEST(Startup, HelpNamesTheExitStatus) {
+    QProcess p;
+    p.start(QUILLSET_BINARY, {"--help"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString text = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_EQ(text, UsageText());
+    for (const char* line : {"Usage: quillset [SCRIPT [SOURCE-DIRECTORY]]", "\n  0  ", "\n  1  ",
+                             "\n  2  ", "\n  3  "})
+        EXPECT_TRUE(text.contains(line)) << line;
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // Starts quillset with the arguments in a throwaway home and working
 // directory, with 1 GB of address space.  A fatal start-up message stays
@@ -85,7 +131,7 @@ static bool RunQuillset(const QTemporaryDir& home, const QStringList& arguments)
     if (!p.waitForStarted(10000))
         return true;
     if (p.waitForFinished(2000))
-        return p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
+        return p.exitStatus() != QProcess::NormalExit || p.exitCode() != ExitScriptError;
     p.kill();
     p.waitForFinished(5000);
     return false;

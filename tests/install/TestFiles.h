@@ -7,6 +7,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+
+#include <csignal>
+#include <stdexcept>
+#include <vector>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -48,4 +57,46 @@ inline QByteArray SampleBytes(int size, int seed) {
         b.append(
             static_cast<char>((i % 7 == 0) ? ((i * seed) & 0xFF) : ('a' + (i / 13 + seed) % 26)));
     return b;
+}
+
+// A second process that keeps a symbolic link to `target` under each of
+// `links`: they are planted before it starts, and it re-creates each one
+// at once whenever it is removed, until this object goes.
+class LinkPlanter {
+public:
+    LinkPlanter(const QString& target, const QStringList& links) {
+        target_ = target.toLocal8Bit();
+        for (const QString& l : links)
+            links_.push_back(l.toLocal8Bit());
+        for (const QByteArray& l : links_)
+            ::symlink(target_.constData(), l.constData());
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            while (true)
+                for (const QByteArray& l : links_)
+                    ::symlink(target_.constData(), l.constData());
+        }
+    }
+    ~LinkPlanter() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    LinkPlanter(const LinkPlanter&) = delete;
+    LinkPlanter& operator=(const LinkPlanter&) = delete;
+
+private:
+    QByteArray target_;
+    std::vector<QByteArray> links_;
+    pid_t pid_ = -1;
+};
+
+// The permission bits of a file (not of what a link names).
+inline unsigned ModeOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(path.toLocal8Bit().constData(), &st) != 0)
+        return 0xFFFF;
+    return st.st_mode & 07777;
 }

@@ -126,8 +126,9 @@ TEST(ResultTables, CumulativeSensitivityAndTotalsTables) {
 TEST(ResultTables, TargetTables) {
     EXPECT_EQ(CsvText(BudgetsTable({{3100000, 0.25, 0.75}})),
               "Budget,Probability Not Exceeded,Probability of Overrun\r\n3100000,0.25,0.75\r\n");
-    EXPECT_EQ(CsvText(PercentilesTable({{80, 2500, -12.5}, {12.5, 100, -2412.5}})),
-              "Percent,Cost,Contingency\r\n80,2500,-12.5\r\n12.5,100,-2412.5\r\n");
+    EXPECT_EQ(CsvText(PercentilesTable({{80, 2500, -12.5, 0.8125}, {12.5, 100, -2412.5, 0.125}})),
+              "Percent,Cost,Contingency,Achieved\r\n80,2500,-12.5,0.8125\r\n"
+              "12.5,100,-2412.5,0.125\r\n");
 }
 
 TEST(ResultTables, MainStatisticsLeavesUndefinedFiguresEmpty) {

@@ -30,7 +30,8 @@ QString settingsFile(const QTemporaryDir& dir, int iterations, int classes, bool
     EstimateFileContent c;
     c.Iterations = static_cast<std::uint16_t>(iterations);
     c.Classes = static_cast<std::int16_t>(classes);
-    c.Items = {MakeItem("a", 10, 5, 20), MakeItem("b", 10, 5, 20)};
+    c.Items = {MakeItem("a", 10, 5, 20, DistributionType::Triangular, 10),
+               MakeItem("b", 10, 5, 20, DistributionType::Triangular, 10)};
     std::vector<std::uint8_t> bytes;
     EncodeEstimate(c, bytes);
     if (damageItem2)

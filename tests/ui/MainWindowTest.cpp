@@ -175,10 +175,11 @@ private slots:
         QCOMPARE(HelpContextOf(w.btnDelete), 380);
         QCOMPARE(HelpContextOf(w.btnAnalyze), 470);
         QCOMPARE(HelpContextOf(w.NoIterations1), 320);
-        const QStringList menus = {"&File", "&Options", "&Help"};
+        // The Edit menu (Undo, Redo) stands between File and Options.
+        const QStringList menus = {"&File", "Edi&t", "&Options", "&Help"};
         const auto actions = w.menuBar()->actions();
-        QCOMPARE(actions.size(), 3);
-        for (int i = 0; i < 3; ++i)
+        QCOMPARE(actions.size(), menus.size());
+        for (int i = 0; i < menus.size(); ++i)
             QCOMPARE(actions[i]->text(), menus[i]);
     }
 

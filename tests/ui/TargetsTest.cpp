@@ -149,8 +149,8 @@ private slots:
                 // The default levels, against the totals 1001 .. 1100.
                 QCOMPARE(page.edLevels->text(), QStringLiteral("10, 50, 80, 90"));
                 QCOMPARE(page.sgPercentiles->rowCount(), 4);
-                QCOMPARE(rowTexts(page.sgPercentiles, 0), (QStringList{"P10", "1,011", "11"}));
-                QCOMPARE(rowTexts(page.sgPercentiles, 2), (QStringList{"P80", "1,081", "81"}));
+                QCOMPARE(rowTexts(page.sgPercentiles, 0), (QStringList{"P10", "1,010", "10", "10.0 %"}));
+                QCOMPARE(rowTexts(page.sgPercentiles, 2), (QStringList{"P80", "1,080", "80", "80.0 %"}));
                 QCOMPARE(page.lblSLCValue->text(), QStringLiteral("1,000"));
 
                 struct Budget {
@@ -180,8 +180,8 @@ private slots:
                 page.edLevels->setText(QStringLiteral("12.5, 80, 100"));
                 page.btnApplyLevels->click();
                 QCOMPARE(rowTexts(page.sgPercentiles, 0),
-                         (QStringList{"P12.5", "1,013", "13"})); // 12.5 to the even 12
-                QCOMPARE(rowTexts(page.sgPercentiles, 2), (QStringList{"P100", "1,100", "100"}));
+                         (QStringList{"P12.5", "1,013", "13", "13.0 %"})); // 13 stay within
+                QCOMPARE(rowTexts(page.sgPercentiles, 2), (QStringList{"P100", "1,100", "100", "100.0 %"}));
                 page.edLevels->setText(QStringLiteral("10, 120"));
                 page.btnApplyLevels->click();
                 QCOMPARE(f.texts().last(),
@@ -260,8 +260,9 @@ private slots:
                 stats.Targets->sgPercentiles->setFocus();
                 stats.Targets->sgPercentiles->clearSelection();
                 pressCopy(stats.Targets->sgPercentiles);
-                QCOMPARE(clipboard(), QStringLiteral("Percent\tCost\tContingency\n10\t1011\t11\n"
-                                                     "50\t1051\t51\n80\t1081\t81\n90\t1091\t91\n"));
+                QCOMPARE(clipboard(), QStringLiteral("Percent\tCost\tContingency\tAchieved\n"
+                                             "10\t1010\t10\t0.1\n50\t1050\t50\t0.5\n"
+                                             "80\t1080\t80\t0.8\n90\t1090\t90\t0.9\n"));
                 stats.Targets->sgBudgets->setFocus();
                 pressCopy(stats.Targets->sgBudgets);
                 QCOMPARE(clipboard(),

@@ -1,0 +1,54 @@
+// Several runs on one graph: the S curves (or the histograms, outlined) of
+// runs compared, each in its own colour and dash, with a legend.  The graph
+// window's overlay, its printout and copy, and orv-cli compare's picture
+// draw it here.
+#pragma once
+
+#include "charts/DrawGraph.h"
+
+#include "simulation/SimulationResult.h"
+
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace orv {
+
+inline constexpr int kMaxOverlayRuns = 8;
+
+struct OverlayRun {
+    const SimulationResult* Result = nullptr;
+    QString Label; // the legend's text
+};
+
+// Run i's colour and dash (i from 0; the first is the single graph's blue,
+// solid); both repeat after kMaxOverlayRuns.
+QColor OverlayColour(int i);
+Qt::PenStyle OverlayDash(int i);
+
+// One cost axis and one percentage axis for every run: the histogram scale
+// of the lowest and highest total of them all and the largest class
+// percentage of them all (SetProbabilityScale turns it into the S curve's).
+// Nothing to scale without runs: the default scale.
+GraphScale OverlayScale(const std::vector<OverlayRun>& runs);
+
+// The graph of runs[0] as DrawGraph draws it (frame, grid, titles, labels,
+// its bars or curve; the unit caption for the highest total of all runs),
+// then the curve of every further run, or its histogram as an outline, in
+// its colour and dash, then the legend in a corner of the plot where the
+// graph leaves room (lower right for the S curve, upper right for the
+// histogram).
+void DrawOverlay(QPainter& canvas, bool showingHistogram, const std::vector<OverlayRun>& runs,
+                 const GraphScale& scale, const GraphLayout& layout, const QColor& textBackground,
+                 const QColor& barFill);
+
+// The picture orv-cli compare writes and the graph window copies: the title
+// and the overlay on the face colour, laid out as PaintGraphPicture lays out
+// one run.
+void PaintOverlayPicture(QPainter& painter, const std::vector<OverlayRun>& runs,
+                         bool showingHistogram, QSize size);
+
+} // namespace orv

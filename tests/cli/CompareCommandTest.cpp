@@ -1,0 +1,130 @@
+#include "CliRunner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using nlohmann::json;
+
+json Parse(const CliRun& run) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.status == 0 ? json::parse(run.out) : json();
+}
+
+// Every number under `j` (objects and arrays walked through) is 0.
+void ExpectAllZero(const json& j, const std::string& where) {
+    if (j.is_number()) {
+        EXPECT_EQ(j.get<double>(), 0) << where;
+    } else if (j.is_object()) {
+        for (const auto& [key, value] : j.items())
+            if (key != "Percent" && key != "Budget")
+                ExpectAllZero(value, where + "." + key);
+    } else if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i)
+            ExpectAllZero(j[i], where + "[" + std::to_string(i) + "]");
+    }
+}
+
+TEST(CliCompare, AFileWithItselfShowsNoDifferences) {
+    const json j = Parse(RunCli({"compare", ORV_EXTENDED_SAMPLE, ORV_EXTENDED_SAMPLE, "--budget",
+                                 "2000000", "--percentiles", "5,50,95", "--json"}));
+    ASSERT_EQ(j["Runs"].size(), 2u);
+    EXPECT_EQ(j["Runs"][0], j["Runs"][1]);
+    ASSERT_EQ(j["Differences"].size(), 1u);
+    const json& d = j["Differences"][0];
+    EXPECT_EQ(d["File"], ORV_EXTENDED_SAMPLE);
+    ASSERT_EQ(d["Percentiles"].size(), 3u);
+    ASSERT_EQ(d["Budgets"].size(), 1u);
+    ExpectAllZero(d, "Differences[0]");
+    // The .orv's own seed runs both.
+    const json file = json::parse(ReadFileText(ORV_EXTENDED_SAMPLE));
+    EXPECT_EQ(j["Seed"], file["settings"]["seed"]);
+}
+
+TEST(CliCompare, EachRunIsTheSeparateSimulateRunWithTheSameSeedAndIterations) {
+    const std::vector<std::string> common = {"--seed",        "-31", "--iterations", "4000",
+                                             "--percentiles", "50,80", "--budget", "1950000",
+                                             "--json"};
+    std::vector<std::string> args = {"compare", ORV_EXTENDED_SAMPLE, ORV_SAMPLE_ESTIMATE};
+    args.insert(args.end(), common.begin(), common.end());
+    const json j = Parse(RunCli(args));
+    ASSERT_EQ(j["Runs"].size(), 2u);
+    EXPECT_EQ(j["Seed"], -31);
+    EXPECT_EQ(j["IterationsRun"], 4000);
+    const std::string files[] = {ORV_EXTENDED_SAMPLE, ORV_SAMPLE_ESTIMATE};
+    json separate[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(files[i]);
+        std::vector<std::string> sim = {"simulate", files[i]};
+        sim.insert(sim.end(), common.begin(), common.end());
+        separate[i] = Parse(RunCli(sim));
+        const json& run = j["Runs"][i];
+        EXPECT_EQ(run["File"], files[i]);
+        for (const char* key :
+             {"Mean", "StandardDeviation", "SumOfLikelyCosts", "MedianCost", "LowestTotal",
+              "HighestTotal", "Percentiles", "Budgets"})
+            EXPECT_EQ(run[key], separate[i][key]) << key;
+    }
+    const json& d = j["Differences"][0];
+    EXPECT_DOUBLE_EQ(d["Mean"].get<double>(),
+                     separate[1]["Mean"].get<double>() - separate[0]["Mean"].get<double>());
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_DOUBLE_EQ(d["Percentiles"][k]["Cost"].get<double>(),
+                         separate[1]["Percentiles"][k]["Cost"].get<double>() -
+                             separate[0]["Percentiles"][k]["Cost"].get<double>());
+    EXPECT_DOUBLE_EQ(d["Budgets"][0]["ProbabilityNotExceeded"].get<double>(),
+                     separate[1]["Budgets"][0]["ProbabilityNotExceeded"].get<double>() -
+                         separate[0]["Budgets"][0]["ProbabilityNotExceeded"].get<double>());
+}
+
+TEST(CliCompare, TextPictureAndCsvFiles) {
+    CliTempDir dir;
+    const std::string png = dir.path + "/curves.png", svg = dir.path + "/curves.svg",
+                      csv = dir.path + "/tables";
+    const CliRun text = RunCli({"compare", ORV_SAMPLE_ESTIMATE, ORV_EXTENDED_SAMPLE, "--seed",
+                                "5", "--scurve", png, "--csv", csv});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Run 2 - 1"), std::string::npos);
+    EXPECT_NE(text.out.find("P80 Cost"), std::string::npos); // the default levels
+    EXPECT_EQ(ReadFileText(png).substr(1, 3), "PNG");
+    const std::string comparison = ReadFileText(csv + "/comparison.csv");
+    EXPECT_EQ(comparison.rfind(std::string("Figure,") + ORV_SAMPLE_ESTIMATE + "," +
+                                   ORV_EXTENDED_SAMPLE + ",",
+                               0),
+              0u)
+        << comparison.substr(0, 200);
+    EXPECT_NE(ReadFileText(csv + "/cumulative.csv").find("\r\n100,"), std::string::npos);
+    // The set exists: nothing again without --force.
+    EXPECT_EQ(RunCli({"compare", ORV_SAMPLE_ESTIMATE, ORV_SAMPLE_ESTIMATE, "--seed", "5", "--csv",
+                      csv})
+                  .status,
+              1);
+    ASSERT_EQ(RunCli({"compare", ORV_SAMPLE_ESTIMATE, ORV_SAMPLE_ESTIMATE, "--seed", "5",
+                      "--scurve", svg})
+                  .status,
+              0);
+    EXPECT_NE(ReadFileText(svg).find("<svg"), std::string::npos);
+}
+
+TEST(CliCompare, WrongUsage) {
+    const struct {
+        std::vector<std::string> Args;
+        int Status;
+    } cases[] = {
+        {{"compare", ORV_SAMPLE_ESTIMATE}, 2},
+        {{"compare", ORV_SAMPLE_ESTIMATE, ORV_SAMPLE_ESTIMATE, "--iterations", "50"}, 2},
+        {{"compare", ORV_SAMPLE_ESTIMATE, ORV_SAMPLE_ESTIMATE, "--percentiles", "120"}, 2},
+        {{"compare", ORV_SAMPLE_ESTIMATE, "/nonexistent/x.rsk"}, 1},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(c.Args);
+        EXPECT_EQ(run.status, c.Status) << c.Args.back() << ": " << run.err;
+        EXPECT_FALSE(run.err.empty());
+    }
+}
+
+} // namespace
