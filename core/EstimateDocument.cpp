@@ -179,6 +179,12 @@ std::string EstimateDocument::SetRiskEvents(std::vector<RiskEvent> events) {
     return {};
 }
 
+void EstimateDocument::SetNextEventStream(std::int32_t next) {
+    EstimateExtensions x = extensions_;
+    x.NextStream = NewEventStream(next, x.RiskEvents);
+    setExtensions(std::move(x));
+}
+
 bool EstimateDocument::SetIterations(long iterations) {
     if (iterations < SimulationSettings::kMinIterations ||
         iterations > SimulationSettings::kMaxIterations)
