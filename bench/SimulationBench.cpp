@@ -6,7 +6,6 @@
 #include "simulation/Analysis.h"
 #include "simulation/Correlation.h"
 #include "simulation/EventSampling.h"
-#include "simulation/ExtendedRun.h"
 #include "simulation/RowOrder.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
@@ -154,15 +153,16 @@ void ExtendedRun(benchmark::State& state, const EstimateExtensions& x, bool driv
     const SimulationSettings settings = LargestRunSettings();
     ResultStore store;
     SimulationResult result;
-    ExtendedOutcome outcome;
+    RunOutcome outcome;
     RandomSeed seed{1000u};
     const RunCallback nothing = [](const RunProgress&) { return false; };
+    RunOptions options;
+    options.Threads = 1;
+    options.Drivers = drivers;
     for (auto _ : state) {
-        RunExtendedSimulation(e, x, settings, seed, store, result, outcome, nothing, RunOptions{1});
+        RunSimulation(e, x, settings, seed, store, result, outcome, nothing, options);
         StatisticsFigures f = ComputeStatisticsFigures(result, store, e);
         benchmark::DoNotOptimize(f);
-        if (drivers)
-            CompleteOutcome(outcome);
     }
 }
 
@@ -252,9 +252,12 @@ std::vector<double> LargestRunColumn(int which) {
     x.RiskEvents.push_back({0.5, e.Item(2)});
     ResultStore store;
     SimulationResult result;
-    ExtendedOutcome outcome;
+    RunOutcome outcome;
     RandomSeed seed{1000u};
-    RunExtendedSimulation(e, x, settings, seed, store, result, outcome, {}, RunOptions{1});
+    RunOptions keep;
+    keep.Threads = 1;
+    keep.KeepSamples = true;
+    RunSimulation(e, x, settings, seed, store, result, outcome, {}, keep);
     const double* c = which == 0 ? outcome.Samples.Item(1) : outcome.Samples.Event(0);
     return {c, c + kIterations};
 }

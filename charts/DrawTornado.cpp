@@ -1,7 +1,7 @@
 #include "charts/DrawTornado.h"
 
 #include "core/Text.h"
-#include "simulation/ExtendedRun.h"
+#include "simulation/RunOutcome.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -216,8 +216,9 @@ int runCompare(const CompareOptions& o) {
             return 2;
         setup->Seeded = first->Seeded;
         const Estimate estimate = EstimateOf(contents[i].Base);
-        FileRun r{o.files[i],
-                  RunEstimate(estimate, contents[i].Extensions, *setup, static_cast<int>(*threads))};
+        RunOptions options;
+        options.Threads = static_cast<int>(*threads);
+        FileRun r{o.files[i], RunEstimate(estimate, contents[i].Extensions, *setup, options)};
         if (r.Run.Status == RunStatus::Overflow) {
             std::cerr << "orv-cli: " << o.files[i] << ": " << kRunOverflowMessage << "\n";
             return 1;

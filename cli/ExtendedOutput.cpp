@@ -29,10 +29,10 @@ std::string fixed(double value, int decimals) {
 
 } // namespace
 
-nlohmann::json CorrelationJson(const ExtendedOutcome& o) {
+nlohmann::json CorrelationJson(const RunOutcome& o) {
     if (!o.HasCorrelation)
         return nullptr;
-    const CorrelationOutcome& c = o.Correlation;
+    const CorrelationOutcome& c = o.Correlation();
     nlohmann::json j = {{"Items", c.Items},
                         {"Requested", matrixJson(c.Requested)},
                         {"Used", matrixJson(c.Used)},
@@ -42,7 +42,7 @@ nlohmann::json CorrelationJson(const ExtendedOutcome& o) {
     return j;
 }
 
-nlohmann::json RiskEventsJson(const EstimateExtensions& x, const ExtendedOutcome& o) {
+nlohmann::json RiskEventsJson(const EstimateExtensions& x, const RunOutcome& o) {
     nlohmann::json events = nlohmann::json::array();
     for (std::size_t e = 0; e < o.RiskEvents.size() && e < x.RiskEvents.size(); ++e)
         events.push_back({{"Description", Utf8(x.RiskEvents[e].Impact.Description)},
@@ -51,9 +51,9 @@ nlohmann::json RiskEventsJson(const EstimateExtensions& x, const ExtendedOutcome
     return events;
 }
 
-nlohmann::json DriversJson(const ExtendedOutcome& o) {
+nlohmann::json DriversJson(const RunOutcome& o) {
     nlohmann::json drivers = nlohmann::json::array();
-    for (const DriverEntry& d : o.Drivers)
+    for (const DriverEntry& d : o.Drivers())
         drivers.push_back({{"Kind", d.Kind == DriverKind::Item ? "Item" : "Event"},
                            {"Index", d.Index},
                            {"Description", Utf8(d.Description)},
@@ -100,11 +100,11 @@ void PrintExtensionsList(std::ostream& out, const EstimateExtensions& x) {
     }
 }
 
-void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const ExtendedOutcome& o) {
+void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const RunOutcome& o) {
     if (x.Empty())
         return;
     if (o.HasCorrelation) {
-        const CorrelationOutcome& c = o.Correlation;
+        const CorrelationOutcome& c = o.Correlation();
         out << "\nCORRELATIONS\n";
         out << "  Items   Requested   Used   Achieved\n";
         for (int i = 0; i < c.Requested.Size; ++i)
@@ -126,7 +126,7 @@ void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const Ext
     }
     out << "\nDRIVERS\n";
     out << "  Kind   No.  Description                     Rank corr.  Variance %\n";
-    for (const DriverEntry& d : o.Drivers) {
+    for (const DriverEntry& d : o.Drivers()) {
         const std::string description = PaddedUtf8(d.Description, 30);
         out << "  " << (d.Kind == DriverKind::Item ? "Item " : "Event") << "  "
             << RepeatChar(' ', 3 - static_cast<int>(std::to_string(d.Index).size())) << d.Index

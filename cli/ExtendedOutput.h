@@ -2,7 +2,8 @@
 // matrices, the risk events and the drivers as JSON, and the samples file.
 #pragma once
 
-#include "simulation/ExtendedRun.h"
+#include "core/ExtendedEstimate.h"
+#include "simulation/RunOutcome.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,12 +14,12 @@ namespace orv::cli {
 
 // {"Requested", "Used", "Achieved"}: matrices over the correlated items in
 // item order, plus "Items" (their numbers); null without correlation.
-nlohmann::json CorrelationJson(const ExtendedOutcome& outcome);
+nlohmann::json CorrelationJson(const RunOutcome& outcome);
 // [{"Description", "Occurrences", "MeanImpact"}] in event order.
-nlohmann::json RiskEventsJson(const EstimateExtensions& extensions, const ExtendedOutcome& outcome);
+nlohmann::json RiskEventsJson(const EstimateExtensions& extensions, const RunOutcome& outcome);
 // [{"Kind": "Item" | "Event", "Index", "Description", "RankCorrelation",
 //   "ContributionToVariance"}], largest first.
-nlohmann::json DriversJson(const ExtendedOutcome& outcome);
+nlohmann::json DriversJson(const RunOutcome& outcome);
 
 // What an .orv file holds beyond an .rsk, for show: "Correlations"
 // [{"Items", "Coefficient"}] and "RiskEvents" [item keys + "Probability"].
@@ -28,7 +29,7 @@ void PrintExtensionsList(std::ostream& out, const EstimateExtensions& extensions
 
 // The text report's sections for the extensions (nothing without them).
 void PrintExtendedText(std::ostream& out, const EstimateExtensions& extensions,
-                       const ExtendedOutcome& outcome);
+                       const RunOutcome& outcome);
 
 // Writes SamplesCsv to `path`; false after the message when it fails.
 bool WriteSamplesFile(const std::string& path, const RunSamples& samples);

@@ -100,18 +100,28 @@ int runPrint(const PrintOptions& o) {
             std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
             return 1;
         }
+        // An extended estimate's report ends with its contingency breakdown.
+        std::optional<ContingencyBreakdown> breakdown;
+        if (!extended.Extensions.Empty()) {
+            breakdown = ComputeContingencyBreakdown(estimate, extended.Extensions,
+                                                    setup->Settings, setup->Seed.State);
+            if (breakdown->Status != RunStatus::Completed)
+                breakdown.reset();
+        }
         const ReportContent report{estimate,
                                    run.Result,
                                    *run.Totals,
                                    run.Figures,
                                    SensitivityLines(run.Result, estimate, Separators{}),
-                                   {setup->SeedValue, run.Result.IterationsRun}};
+                                   {setup->SeedValue, run.Result.IterationsRun},
+                                   breakdown ? &*breakdown : nullptr};
         if (!writePdf(o.report, QStringLiteral("Project cost risk report"),
                       [&](QPainter& painter, const NewPageFunction& newPage) {
                           return PrintReport(painter, report, context, newPage);
                       }))
             return 1;
-        std::cout << o.report << ": " << ReportPageCount(estimate.ItemCount) << " page(s), "
+        std::cout << o.report << ": "
+                  << ReportPageCount(estimate.ItemCount, breakdown.has_value()) << " page(s), "
                   << estimate.ItemCount << " item(s), seed " << setup->SeedValue << ", "
                   << run.Result.IterationsRun << " iterations\n";
     }

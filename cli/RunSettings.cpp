@@ -1,7 +1,6 @@
 #include "RunSettings.h"
 
 #include "core/Numbers.h"
-#include "simulation/Run.h"
 
 #include <iostream>
 
@@ -71,15 +70,12 @@ std::optional<RunSetup> SetUpRun(const RunSettingOptions& o, const EstimateFileC
 }
 
 CompletedRun RunEstimate(const Estimate& estimate, const EstimateExtensions& extensions,
-                         RunSetup setup, int threads) {
+                         RunSetup setup, const RunOptions& options) {
     CompletedRun run;
-    const RunCallback nothing = [](const RunProgress&) { return false; };
-    run.Status =
-        RunExtendedSimulation(estimate, extensions, setup.Settings, setup.Seed, *run.Totals,
-                              run.Result, run.Outcome, nothing, RunOptions{threads});
+    run.Status = RunSimulation(estimate, extensions, setup.Settings, setup.Seed, *run.Totals,
+                               run.Result, run.Outcome, {}, options);
     if (run.Status != RunStatus::Completed)
         return run;
-    CompleteOutcome(run.Outcome); // what the run leaves for later: the drivers, the achieved matrix
     run.Figures = ComputeStatisticsFigures(run.Result, *run.Totals, estimate);
     return run;
 }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/EstimateFile.h"
-#include "simulation/ExtendedRun.h"
 #include "simulation/Random.h"
 #include "simulation/ResultStore.h"
+#include "simulation/Run.h"
 #include "simulation/SimulationResult.h"
 #include "simulation/Statistics.h"
 
@@ -51,13 +51,14 @@ struct CompletedRun {
     std::unique_ptr<ResultStore> Totals = std::make_unique<ResultStore>();
     SimulationResult Result;
     StatisticsFigures Figures;
-    ExtendedOutcome Outcome; // correlations, risk events and drivers, when the estimate has any
+    RunOutcome Outcome; // correlations, risk events, and what `options` asked for
     // Completed, or Overflow (kRunOverflowMessage): then no figure may be shown.
     RunStatus Status = RunStatus::Completed;
 };
 
-// The run of the estimate with its correlations and risk events (none: exactly the plain run).
+// The run of the estimate with its correlations and risk events (none: exactly the plain run),
+// with the drivers and the samples when `options` asks for them.
 CompletedRun RunEstimate(const Estimate& estimate, const EstimateExtensions& extensions,
-                         RunSetup setup, int threads = 0);
+                         RunSetup setup, const RunOptions& options = {});
 
 } // namespace orv::cli

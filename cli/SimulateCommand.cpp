@@ -10,7 +10,6 @@
 #include "charts/GraphScale.h"
 #include "core/Numbers.h"
 #include "distributions/EstimateJson.h"
-#include "simulation/ExtendedRun.h"
 #include "simulation/Random.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
@@ -246,8 +245,13 @@ int runSimulate(const SimulateOptions& o) {
 
     const Estimate estimate = EstimateOf(content);
 
-    const CompletedRun run =
-        RunEstimate(estimate, extended.Extensions, *setup, static_cast<int>(*threads));
+    // Only what the output shows: the JSON keeps its Drivers and Correlation keys, the text
+    // report shows the drivers of an extended estimate only.
+    RunOptions options;
+    options.Threads = static_cast<int>(*threads);
+    options.Drivers = o.json || !extended.Extensions.Empty();
+    options.KeepSamples = !o.samples.empty();
+    const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup, options);
     if (run.Status == RunStatus::Overflow) {
         std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
         return 1;

@@ -139,12 +139,20 @@ bool InstallSession::CopyAllDisks(TPercentDialog& dialog) {
     dialog.activateWindow();
     dialog.SetLine2(HostText(UpperTarget));
 
-    IniLines = script.IniLines;
-    for (std::string& l : IniLines) {
-        ReplaceMacro("$DEST", UpperTarget, l);
-        ReplaceMacro("$WINDIR", v.WindowsDir, l);
-        ReplaceMacro("$SYSDIR", v.SystemDir, l);
-        ReplaceMacro("$TEMPDIR", v.TempDir, l);
+    // A profile line is split into its items before the macros go in, so
+    // that a ';' in a directory stays part of the value.
+    IniLines.clear();
+    for (const std::string& l : script.IniLines) {
+        std::vector<std::string> items = SplitItems(l);
+        for (std::string& item : items) {
+            ReplaceMacro("$DEST", UpperTarget, item);
+            ReplaceMacro("$WINDIR", v.WindowsDir, item);
+            ReplaceMacro("$SYSDIR", v.SystemDir, item);
+            ReplaceMacro("$TEMPDIR", v.TempDir, item);
+            if (item.size() > 85)
+                item.resize(85);
+        }
+        IniLines.push_back(std::move(items));
     }
     DestLines = script.DestLines;
     for (std::string& l : DestLines)
@@ -304,8 +312,7 @@ std::string InstallSession::DestinationDirFor(const std::string& installedName) 
 
 void InstallSession::WriteProfileEntries() {
     DosSystem& dos = app_.Dos();
-    for (const std::string& line : IniLines) {
-        const std::vector<std::string> items = SplitItems(line);
+    for (const std::vector<std::string>& items : IniLines) {
         if (items.size() < 4)
             continue;
         const std::string entry = items[2] + " " + items[3];
@@ -338,17 +345,18 @@ void InstallSession::WriteProfileEntries() {
 }
 
 std::string InstallSession::CommandMacros(std::string command) const {
-    // A path with blanks goes in quoted: it stays one word of the command.
+    // A path with blanks or punctuation goes in quoted: it stays one word
+    // of the command.
     const StartupValues& v = app_.Values();
-    ReplaceMacro("$DEST", QuotedIfBlank(Target), command);
-    ReplaceMacro("$TEMPDIR", QuotedIfBlank(v.TempDir), command);
-    ReplaceMacro("$WINDIR", QuotedIfBlank(v.WindowsDir), command);
-    ReplaceMacro("$SYSDIR", QuotedIfBlank(v.SystemDir), command);
+    ReplaceMacro("$DEST", QuotedWord(Target), command);
+    ReplaceMacro("$TEMPDIR", QuotedWord(v.TempDir), command);
+    ReplaceMacro("$WINDIR", QuotedWord(v.WindowsDir), command);
+    ReplaceMacro("$SYSDIR", QuotedWord(v.SystemDir), command);
     return command;
 }
 
 void InstallSession::RunPreliminaryCommands(QWidget* mainDialog) {
-    const std::vector<std::string> commands = SplitItems(app_.Script().PreliminaryCommands);
+    const std::vector<std::string> commands = SplitCommandList(app_.Script().PreliminaryCommands);
     if (commands.empty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -75,7 +75,7 @@ public:
     bool Busy = false;
     bool Complete = false;
     // The script's lines with this run's macros replaced.
-    std::vector<std::string> IniLines;
+    std::vector<std::vector<std::string>> IniLines; // each split into its items
     std::vector<std::string> DestLines;
     std::vector<std::string> CleanupFiles;
 

@@ -140,11 +140,24 @@ std::vector<std::string> SplitNameList(std::string_view text) {
     return names;
 }
 
-std::vector<std::string> SplitItems(std::string_view text) {
+std::size_t FindOutsideQuotes(std::string_view text, char what, std::size_t from) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && text[i] == what && i >= from)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+namespace {
+
+std::vector<std::string> SplitAtSemicolons(std::string_view text, bool honourQuotes) {
     std::vector<std::string> items;
     std::size_t start = 0;
     while (start <= text.size() && items.size() < 10) {
-        const auto semi = text.find(';', start);
+        const auto semi = honourQuotes ? FindOutsideQuotes(text, ';', start) : text.find(';', start);
         const std::string_view piece = text.substr(
             start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
         std::string item = Trim(piece);
@@ -157,6 +170,16 @@ std::vector<std::string> SplitItems(std::string_view text) {
         start = semi + 1;
     }
     return items;
+}
+
+} // namespace
+
+std::vector<std::string> SplitItems(std::string_view text) {
+    return SplitAtSemicolons(text, false);
+}
+
+std::vector<std::string> SplitCommandList(std::string_view text) {
+    return SplitAtSemicolons(text, true);
 }
 
 CommandParts SplitCommand(std::string_view text) {

@@ -49,6 +49,12 @@ std::vector<std::string> SplitNameList(std::string_view text);
 // Splits at ';' into at most 10 trimmed items of at most 85 characters;
 // empty items are skipped, the text after the tenth item is ignored.
 std::vector<std::string> SplitItems(std::string_view text);
+// SplitItems for a list of commands: a ';' inside double quotes (a quoted
+// path that holds one) does not split.
+std::vector<std::string> SplitCommandList(std::string_view text);
+// The first `what` at or after `from` that lies outside double quotes
+// (counted from the start of the text); npos when there is none.
+std::size_t FindOutsideQuotes(std::string_view text, char what, std::size_t from = 0);
 
 struct CommandParts {
     std::string Program;

@@ -220,7 +220,7 @@ void TInstallDialog::FinishInstall(bool complete) {
     if (app_.Ended())
         return;
     session_.DeleteCleanupFiles();
-    const std::vector<std::string> finals = SplitItems(script.FinalCommands);
+    const std::vector<std::string> finals = SplitCommandList(script.FinalCommands);
     const std::string fullTarget = WithoutTrailingBackslash(session_.FullTarget);
     app_.Dos().ChangeDir(fullTarget);
     if (script.PathQuestion) {

@@ -21,29 +21,37 @@ bool HasDirectory(const std::string& text) {
 
 } // namespace
 
+std::string ItemNameParameter(const std::string& name) {
+    // Quoted when a ',' or a quote would split it or a ']' end the command.
+    if (name.find_first_of(",\"]") == std::string::npos)
+        return name;
+    return QuotedText(name);
+}
+
 std::vector<std::string> PrepareItemLines(const DosSystem& dos,
                                           const std::vector<std::string>& lines,
                                           const ItemLineContext& c) {
-    // Paths put into the command line are quoted when they hold blanks, so
-    // that the command's words stay as the script meant them.
-    const std::string targetDirectory = QuotedIfBlank(c.TargetDirectory);
+    // Paths put into the command line are quoted when they hold blanks or
+    // punctuation, so that the command's words, the item's name and the
+    // Program Manager's parameters stay as the script meant them.
+    const std::string targetDirectory = QuotedWord(c.TargetDirectory);
     std::vector<std::string> out;
     for (std::string line : lines) {
-        ReplaceMacro("$DEST", QuotedIfBlank(c.TargetEntered), line);
-        ReplaceMacro("$SYSDIR", QuotedIfBlank(c.SystemDir), line);
-        ReplaceMacro("$WINDIR", QuotedIfBlank(c.WindowsDir), line);
-        const auto semi = line.find(';');
+        ReplaceMacro("$DEST", QuotedWord(c.TargetEntered), line);
+        ReplaceMacro("$SYSDIR", QuotedWord(c.SystemDir), line);
+        ReplaceMacro("$WINDIR", QuotedWord(c.WindowsDir), line);
+        const auto semi = FindOutsideQuotes(line, ';');
         const bool named = semi != std::string::npos;
         const std::string command = named ? line.substr(0, semi) : line;
         CommandParts parts = SplitCommand(command);
         const std::vector<std::string> program = CommandWords(parts.Program);
         if (auto found = program.empty() ? std::nullopt : FindFile(dos, program[0]))
-            parts.Program = QuotedIfBlank(*found);
+            parts.Program = QuotedWord(*found);
         if (!parts.Arguments.empty() && !HasDirectory(parts.Arguments))
             parts.Arguments = targetDirectory + parts.Arguments;
         std::string result;
         if (named) {
-            const std::string name = "," + Trim(line.substr(semi + 1));
+            const std::string name = "," + ItemNameParameter(Trim(line.substr(semi + 1)));
             result = parts.Program;
             if (!parts.Arguments.empty())
                 result += " " + parts.Arguments;
@@ -146,18 +154,12 @@ void AddToAutoexec(Installer& app, const std::string& directoryIn,
                         " The program path has been added to AUTOEXEC.BAT ");
 }
 
-std::string ProgmanCommands(const std::string& group, const std::vector<std::string>& itemLines) {
-    std::string text = "[CreateGroup(" + group + ")]";
+std::vector<std::string> ProgmanCommands(const std::string& group,
+                                         const std::vector<std::string>& itemLines) {
+    std::vector<std::string> commands{"[CreateGroup(" + ItemNameParameter(group) + ")]"};
     for (const std::string& item : itemLines)
-        text += "[AddItem(" + item + ")]";
-    return text;
-}
-
-std::size_t ProgmanBlockSize(const std::string& group, const std::vector<std::string>& itemLines) {
-    std::size_t size = group.size() + 16;
-    for (const std::string& item : itemLines)
-        size += item.size() + 11;
-    return size;
+        commands.push_back("[AddItem(" + item + ")]");
+    return commands;
 }
 
 ProgmanClient::ProgmanClient(Installer& app, std::function<void()> focusMainDialog)
@@ -241,41 +243,50 @@ void ProgmanClient::CreateProgmanGroup(const std::vector<std::string>& itemLines
         }
     }
     if (!script.Group.empty()) {
+        // One command per execute, each waiting for its acknowledgement, so
+        // that one the server refuses costs only itself and can be named.
         bool posted = false;
-        if (server_ != 0 && pending_ == Pending::None) {
-            dde::Bus& bus = DdeBus();
-            const std::size_t size = ProgmanBlockSize(script.Group, itemLines);
-            const dde::Handle block = bus.Alloc(size);
-            if (block != 0) {
-                const std::string text = ProgmanCommands(script.Group, itemLines);
-                std::string* bytes = bus.Lock(block);
-                bytes->replace(0, std::min(text.size(), size), text.substr(0, size));
+        std::vector<std::string> refused;
+        dde::Bus& bus = DdeBus();
+        for (const std::string& text : ProgmanCommands(script.Group, itemLines)) {
+            if (server_ == 0 || pending_ != Pending::None || app_.Ended())
+                break;
+            const dde::Handle block = bus.Alloc(text.size() + 1);
+            if (block == 0)
+                break;
+            bus.Lock(block)->replace(0, text.size(), text);
+            if (!posted)
                 WaitProcessingEvents(100);
-                dde::Message e;
-                e.Type = dde::Kind::Execute;
-                e.From = Id();
-                e.Data = block;
-                if (!app_.Ended() && bus.Post(server_, e)) {
-                    pending_ = Pending::Execute;
-                    refused_ = false;
-                    posted = true;
-                    WaitProcessingEvents(100);
-                } else {
-                    WaitProcessingEvents(100);
-                    bus.Free(block);
-                }
+            dde::Message e;
+            e.Type = dde::Kind::Execute;
+            e.From = Id();
+            e.Data = block;
+            if (app_.Ended() || !bus.Post(server_, e)) {
+                WaitProcessingEvents(100);
+                bus.Free(block);
+                break;
             }
+            pending_ = Pending::Execute;
+            refused_ = false;
+            posted = true;
+            WaitProcessingEvents(AcknowledgementWait,
+                                 [this] { return pending_ != Pending::Execute || app_.Ended(); });
+            if (pending_ == Pending::None && refused_)
+                refused.push_back(text);
         }
         if (app_.Ended())
             return;
-        if (!posted)
+        if (!posted) {
             app_.Messages().Show(mainDialog, "Please Note",
                                  "I could not create the Program Manager items because\n"
                                  "Program Manager did not respond to my DDE messages ");
-        else if (refused_)
-            app_.Messages().Show(mainDialog, "Please Note",
-                                 "I could not create all the Program Manager items because\n"
-                                 "Program Manager refused my DDE commands ");
+        } else if (!refused.empty()) {
+            std::string text = "I could not create all the Program Manager items because\n"
+                               "Program Manager refused my DDE commands ";
+            for (const std::string& r : refused)
+                text += "\n" + r;
+            app_.Messages().Show(mainDialog, "Please Note", text);
+        }
     }
     if (script.EndMessages && !app_.Ended())
         app_.Messages().Show(QApplication::activeWindow(), "INSTALL",

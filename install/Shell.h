@@ -48,7 +48,11 @@ public:
 
     void Initiate();
     void Terminate();
-    // Creates the group with its items (and shows the messages that follow).
+    // Creates the group with its items (and shows the messages that follow):
+    // each command is posted on its own once the one before is acknowledged
+    // (waiting at most AcknowledgementWait milliseconds); a refused one is
+    // named in the "Please Note" message.
+    static constexpr int AcknowledgementWait = 1000;
     void CreateProgmanGroup(const std::vector<std::string>& itemLines, QWidget* mainDialog);
 
     dde::WindowId Server() const { return server_; }
@@ -64,9 +68,12 @@ private:
     bool refused_ = false; // the last execute was acknowledged negatively
 };
 
-// The text of the execute block: "[CreateGroup(group)]" and one
-// "[AddItem(line)]" per item line, and the block size the command needs.
-std::string ProgmanCommands(const std::string& group, const std::vector<std::string>& itemLines);
-std::size_t ProgmanBlockSize(const std::string& group, const std::vector<std::string>& itemLines);
+// The commands sent to the Program Manager, one execute each:
+// "[CreateGroup(group)]" and one "[AddItem(line)]" per item line.
+std::vector<std::string> ProgmanCommands(const std::string& group,
+                                         const std::vector<std::string>& itemLines);
+// A group or item name as a parameter of those commands: in double quotes,
+// each quote doubled, when it holds ',', '"' or ']'.
+std::string ItemNameParameter(const std::string& name);
 
 } // namespace orv::install

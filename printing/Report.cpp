@@ -1,5 +1,6 @@
 #include "printing/Report.h"
 
+#include "printing/BreakdownPrintout.h"
 #include "printing/CostDataPrintout.h"
 #include "printing/GraphPrintout.h"
 
@@ -35,8 +36,8 @@ QString ReportRunNoteText(const ReportRunNote& note, Separators separators) {
     return QStringLiteral("Seed %1, %2 iterations").arg(*note.Seed).arg(iterations);
 }
 
-int ReportPageCount(int itemCount) {
-    return CostDataPageCount(itemCount) + 5;
+int ReportPageCount(int itemCount, bool withBreakdown) {
+    return CostDataPageCount(itemCount) + 5 + (withBreakdown ? 1 : 0);
 }
 
 bool PrintReport(QPainter& painter, const ReportContent& c, const PrintContext& context,
@@ -69,6 +70,11 @@ bool PrintReport(QPainter& painter, const ReportContent& c, const PrintContext& 
         graph.ShowingHistogram = histogram;
         DrawGraphPage(painter, graph, c.Result, c.Totals, c.Document, context);
         printRunNote(painter, c.Run, context);
+    }
+    if (c.Breakdown) {
+        if (!next())
+            return false;
+        DrawBreakdownPage(painter, *c.Breakdown, context);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 // The whole report in one job: the cost data pages, the three statistics
-// pages and both graphs, in that order, each drawn by its own printout.  The
+// pages, both graphs and, for an extended estimate, the contingency
+// breakdown, in that order, each drawn by its own printout.  The
 // statistics and graph pages of the report also name the seed and the
 // iterations of the run.
 #pragma once
@@ -8,6 +9,7 @@
 #include "printing/StatisticsPrintout.h"
 
 #include "core/Estimate.h"
+#include "simulation/Breakdown.h"
 #include "simulation/ResultStore.h"
 #include "simulation/SimulationResult.h"
 #include "simulation/Statistics.h"
@@ -38,10 +40,14 @@ struct ReportContent {
     const StatisticsFigures& Figures;
     std::vector<SensitivityLine> Sensitivity; // the sensitivity page's rows
     ReportRunNote Run;
+    // The contingency breakdown, printed after the graphs; given for an
+    // estimate with correlations or risk events.
+    const ContingencyBreakdown* Breakdown = nullptr;
 };
 
-// The cost data pages plus three statistics pages and two graph pages.
-int ReportPageCount(int itemCount);
+// The cost data pages plus three statistics pages and two graph pages, and
+// the breakdown's page when there is one.
+int ReportPageCount(int itemCount, bool withBreakdown = false);
 
 // Every page of the report on the painter's device, calling `newPage`
 // between pages.  False when a new page could not be started (the pages

@@ -1,9 +1,9 @@
 #include "Breakdown.h"
 
-#include "ExtendedRun.h"
 #include "FillLater.h"
 #include "LaneMath.h"
 #include "Statistics.h"
+#include "StatisticsText.h"
 #include "TargetClones.h"
 #include "WorkerThreads.h"
 
@@ -30,9 +30,11 @@ StepRun runVariant(const Estimate& estimate, const EstimateExtensions& extension
                    const RunOptions& options, bool keepSamples) {
     StepRun run;
     RandomSeed seed{start};
-    ExtendedOutcome outcome;
-    run.Status = RunExtendedSimulation(estimate, extensions, settings, seed, *run.Totals,
-                                       run.Result, outcome, {}, options);
+    RunOutcome outcome;
+    RunOptions asked = options;
+    asked.KeepSamples = keepSamples;
+    run.Status = RunSimulation(estimate, extensions, settings, seed, *run.Totals, run.Result,
+                               outcome, {}, asked);
     if (keepSamples)
         run.Samples = std::move(outcome.Samples);
     return run;
@@ -287,6 +289,31 @@ ResultTable BreakdownTable(const ContingencyBreakdown& b) {
                           Cp1252ToUtf8(e.Description), TableCell(), TableCell(),
                           e.ShareOfP80 ? TableCell(*e.ShareOfP80) : TableCell(), TableCell()});
     return t;
+}
+
+std::vector<BreakdownTextRow> BreakdownTextRows(const ContingencyBreakdown& b,
+                                                Separators separators) {
+    const auto cost = [&](double v) { return TrimmedBlanks(CostText(v, separators)); };
+    const auto signedCost = [&](double v) {
+        std::string text(1, v < 0 ? '-' : '+');
+        text += cost(v < 0 ? -v : v);
+        return text;
+    };
+    std::vector<BreakdownTextRow> rows;
+    for (const BreakdownStep& step : b.Steps)
+        rows.push_back({BreakdownStepName(step.Kind),
+                        {cost(step.Mean), cost(step.Levels[0].Cost), cost(step.Levels[1].Cost),
+                         cost(step.Levels[2].Cost)}});
+    for (const BreakdownIncrement& inc : b.Increments)
+        rows.push_back({IncrementName(inc.Kind),
+                        {std::string(), signedCost(inc.At[0]), signedCost(inc.At[1]),
+                         signedCost(inc.At[2])}});
+    for (const EventShare& e : b.Events)
+        rows.push_back({"Event " + std::to_string(e.Index) + ": " + Cp1252ToUtf8(e.Description),
+                        {std::string(), std::string(),
+                         e.ShareOfP80 ? signedCost(*e.ShareOfP80) : std::string(),
+                         std::string()}});
+    return rows;
 }
 
 } // namespace orv

@@ -17,6 +17,7 @@
 #include "Targets.h"
 
 #include "core/Estimate.h"
+#include "core/Numbers.h"
 #include "core/ExtendedEstimate.h"
 
 #include <array>
@@ -101,5 +102,17 @@ ContingencyBreakdown ComputeContingencyBreakdown(const Estimate& estimate,
 // Name, Mean (steps only), P50, P80, P90; an event's row has its share of
 // the 80 % increment under P80 (empty when it has none) and nothing else.
 ResultTable BreakdownTable(const ContingencyBreakdown& breakdown);
+
+// The breakdown's table as the Breakdown page and its printout show it:
+// the three steps (mean and the three levels), the three increments (the
+// levels, with a sign) and each event's share under P80; costs in the cost
+// format with `separators`, trimmed.  Labels and texts in UTF-8.
+struct BreakdownTextRow {
+    std::string Label;
+    std::array<std::string, 4> Values; // Mean, P50, P80, P90
+};
+inline constexpr const char* kBreakdownColumns[] = {"Mean", "P50", "P80", "P90"};
+std::vector<BreakdownTextRow> BreakdownTextRows(const ContingencyBreakdown& breakdown,
+                                                Separators separators);
 
 } // namespace orv

@@ -3,6 +3,7 @@
 #include "LaneMath.h"
 #include "Streams.h"
 #include "TargetClones.h"
+#include "WorkerThreads.h"
 
 #include <Eigen/Cholesky>
 #include <Eigen/Dense>
@@ -234,25 +235,23 @@ typedef float Floats16 __attribute__((vector_size(64)));
 // r mod 16), each block of 512 rows summed in floats and the blocks' sums
 // added in doubles; the rows after the last whole group of 16 are added one
 // at a time at the end.  The tiles of A x B columns only choose which sums
-// are made together: the order of the additions of each sum is fixed,
-// whatever the instruction set.  Columns past k are read from `zero`.
+// are made together, and the threads which rows of tiles each makes: the
+// order of the additions of each sum is fixed, whatever the instruction set
+// and the threads.  Columns past k are read from `zero`.
+//
+// One kernel call makes the sums of columns first .. first + 3 with every
+// column up to them, into sums (padded x padded).
 template <int A, int B>
-ORV_LANE_INLINE std::vector<double> scoreProductsIn(const std::vector<const float*>& columns,
-                                                    int rows, const float* zero) {
+ORV_LANE_INLINE void scoreProductRows(const std::vector<const float*>& c, int padded, int whole,
+                                      int firstColumn, double* sums) {
     constexpr int kBlock = 512;
-    const int k = static_cast<int>(columns.size());
-    const int padded = (k + 3) / 4 * 4;
-    std::vector<const float*> c(columns);
-    c.resize(static_cast<std::size_t>(padded), zero);
     const auto at = [&](int i, int j) -> std::size_t {
         return static_cast<std::size_t>(i) * static_cast<std::size_t>(padded) +
                static_cast<std::size_t>(j);
     };
-    std::vector<double> sums(static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded));
-    const int whole = rows / 16 * 16;
-    for (int first = 0; first < whole; first += kBlock) {
-        const int end = std::min(whole, first + kBlock);
-        for (int i = 0; i < padded; i += A)
+    for (int i = firstColumn; i < firstColumn + 4; i += A)
+        for (int first = 0; first < whole; first += kBlock) {
+            const int end = std::min(whole, first + kBlock);
             for (int j = 0; j < i + A; j += B) {
                 Floats16 s[A][B] = {};
                 const float* a[A];
@@ -274,7 +273,41 @@ ORV_LANE_INLINE std::vector<double> scoreProductsIn(const std::vector<const floa
                         sums[at(i + x, j + y)] += lanes[0];
                     }
             }
-    }
+        }
+}
+
+ORV_TARGET_AVX512 void scoreProductRowsWide(const std::vector<const float*>& c, int padded,
+                                            int whole, int firstColumn, double* sums) {
+    scoreProductRows<4, 4>(c, padded, whole, firstColumn, sums);
+}
+
+ORV_TARGET_CLONES void scoreProductRowsNarrow(const std::vector<const float*>& c, int padded,
+                                              int whole, int firstColumn, double* sums) {
+    scoreProductRows<2, 2>(c, padded, whole, firstColumn, sums);
+}
+
+std::vector<double> scoreProducts(const std::vector<const float*>& columns, int rows,
+                                  const float* zero, WorkerTeam& team) {
+    const int k = static_cast<int>(columns.size());
+    const int padded = (k + 3) / 4 * 4;
+    std::vector<const float*> c(columns);
+    c.resize(static_cast<std::size_t>(padded), zero);
+    std::vector<double> sums(static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded));
+    const int whole = rows / 16 * 16;
+    const bool wide = HaveAvx512();
+    // The longest rows of tiles first, so that no thread is left with one at the end.
+    const int groups = padded / 4;
+    team.ForEach(groups, [&](int g, int) {
+        const int first = (groups - 1 - g) * 4;
+        if (wide)
+            scoreProductRowsWide(c, padded, whole, first, sums.data());
+        else
+            scoreProductRowsNarrow(c, padded, whole, first, sums.data());
+    });
+    const auto at = [&](int i, int j) -> std::size_t {
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(padded) +
+               static_cast<std::size_t>(j);
+    };
     std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
     for (int i = 0; i < k; ++i)
         for (int j = 0; j <= i; ++j) {
@@ -289,50 +322,51 @@ ORV_LANE_INLINE std::vector<double> scoreProductsIn(const std::vector<const floa
     return products;
 }
 
-ORV_TARGET_AVX512 std::vector<double> scoreProductsWide(const std::vector<const float*>& columns,
-                                                        int rows, const float* zero) {
-    return scoreProductsIn<4, 4>(columns, rows, zero);
-}
+// The factor b of multiplyScores with its columns in the order of their
+// heights (the rows below which a column is zero), padded with zero columns
+// to a multiple of four, and each four's greatest height.
+struct OrderedFactor {
+    int Padded = 0;
+    std::vector<int> ByHeight;
+    std::vector<float> Columns;
+    std::vector<int> TileHeight;
+};
 
-ORV_TARGET_CLONES std::vector<double> scoreProductsNarrow(const std::vector<const float*>& columns,
-                                                          int rows, const float* zero) {
-    return scoreProductsIn<2, 2>(columns, rows, zero);
-}
-
-std::vector<double> scoreProducts(const std::vector<const float*>& columns, int rows,
-                                  const float* zero) {
-    return HaveAvx512() ? scoreProductsWide(columns, rows, zero)
-                        : scoreProductsNarrow(columns, rows, zero);
+OrderedFactor orderFactor(int k, const float* b, const std::vector<int>& height) {
+    OrderedFactor f;
+    const auto size = static_cast<std::size_t>(k);
+    f.ByHeight.resize(size);
+    std::iota(f.ByHeight.begin(), f.ByHeight.end(), 0);
+    std::stable_sort(f.ByHeight.begin(), f.ByHeight.end(), [&](int x, int y) {
+        return height[static_cast<std::size_t>(x)] < height[static_cast<std::size_t>(y)];
+    });
+    f.Padded = (k + 3) / 4 * 4;
+    f.Columns.assign(static_cast<std::size_t>(f.Padded) * size, 0.0f);
+    f.TileHeight.assign(static_cast<std::size_t>(f.Padded / 4), 0);
+    for (std::size_t c = 0; c < size; ++c) {
+        const auto source = static_cast<std::size_t>(f.ByHeight[c]);
+        std::copy(b + source * size, b + (source + 1) * size, f.Columns.begin() + c * size);
+        f.TileHeight[c / 4] = std::max(f.TileHeight[c / 4], height[source]);
+    }
+    return f;
 }
 
 // m = m b for an n x k matrix m and a k x k matrix b (both column after
-// column, floats), 2 W rows at a time into a panel and back.  Column c of b
-// is zero below row height[c] - 1, so its sums stop there: the columns go
-// four at a time in the order of their heights, each four summing to the
+// column, floats), 2 W rows at a time into a panel and back: the rows
+// rowBegin .. rowEnd - 1 (rowBegin a multiple of 2 W).  Column c of b is
+// zero below row height[c] - 1, so its sums stop there: the columns go four
+// at a time in the order of their heights, each four summing to the
 // greatest of their heights (the zeros past a column's own height add
 // nothing).  Each element is the sum over p in increasing order, one lane
-// per row, so the result does not depend on the lanes' width or the
-// instruction set.
+// per row, so the result does not depend on the lanes' width, the
+// instruction set or which thread makes which rows.
 template <typename V>
-ORV_LANE_INLINE void multiplyScoresIn(float* m, int n, int k, const float* b,
-                                      const std::vector<int>& height) {
+ORV_LANE_INLINE void multiplyScoresIn(float* m, int n, int k, const OrderedFactor& f, int rowBegin,
+                                      int rowEnd) {
     constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
     constexpr int kRows = 2 * W;
     const auto size = static_cast<std::size_t>(k);
-    std::vector<int> byHeight(size);
-    std::iota(byHeight.begin(), byHeight.end(), 0);
-    std::stable_sort(byHeight.begin(), byHeight.end(), [&](int x, int y) {
-        return height[static_cast<std::size_t>(x)] < height[static_cast<std::size_t>(y)];
-    });
-    const int padded = (k + 3) / 4 * 4;
-    // The factor's columns in that order, padded with zero columns.
-    std::vector<float> factor(static_cast<std::size_t>(padded) * size, 0.0f);
-    std::vector<int> tileHeight(static_cast<std::size_t>(padded / 4), 0);
-    for (std::size_t c = 0; c < size; ++c) {
-        const auto source = static_cast<std::size_t>(byHeight[c]);
-        std::copy(b + source * size, b + (source + 1) * size, factor.begin() + c * size);
-        tileHeight[c / 4] = std::max(tileHeight[c / 4], height[source]);
-    }
+    const int padded = f.Padded;
     std::vector<float> panel(size * kRows), out(static_cast<std::size_t>(padded) * kRows);
     const auto load = [](const float* p) {
         V v;
@@ -340,7 +374,7 @@ ORV_LANE_INLINE void multiplyScoresIn(float* m, int n, int k, const float* b,
         return v;
     };
     const auto store = [](float* p, V v) { __builtin_memcpy(p, &v, sizeof v); };
-    for (int first = 0; first < n; first += kRows) {
+    for (int first = rowBegin; first < rowEnd; first += kRows) {
         const int count = std::min(kRows, n - first);
         for (std::size_t p = 0; p < size; ++p) {
             const float* from = m + p * static_cast<std::size_t>(n) + first;
@@ -350,9 +384,9 @@ ORV_LANE_INLINE void multiplyScoresIn(float* m, int n, int k, const float* b,
         }
         for (int j = 0; j < padded; j += 4) {
             V s[4][2] = {};
-            const float* c0 = factor.data() + static_cast<std::size_t>(j) * size;
+            const float* c0 = f.Columns.data() + static_cast<std::size_t>(j) * size;
             const float *c1 = c0 + size, *c2 = c1 + size, *c3 = c2 + size;
-            const auto h = static_cast<std::size_t>(tileHeight[static_cast<std::size_t>(j / 4)]);
+            const auto h = static_cast<std::size_t>(f.TileHeight[static_cast<std::size_t>(j / 4)]);
             for (std::size_t p = 0; p < h; ++p) {
                 const V x0 = load(panel.data() + p * kRows),
                         x1 = load(panel.data() + p * kRows + W);
@@ -372,7 +406,7 @@ ORV_LANE_INLINE void multiplyScoresIn(float* m, int n, int k, const float* b,
         }
         for (std::size_t c = 0; c < size; ++c) {
             float* to =
-                m + static_cast<std::size_t>(byHeight[c]) * static_cast<std::size_t>(n) + first;
+                m + static_cast<std::size_t>(f.ByHeight[c]) * static_cast<std::size_t>(n) + first;
             const float* from = out.data() + c * kRows;
             for (int l = 0; l < count; ++l)
                 to[l] = from[l];
@@ -380,21 +414,29 @@ ORV_LANE_INLINE void multiplyScoresIn(float* m, int n, int k, const float* b,
     }
 }
 
-ORV_TARGET_AVX512 void multiplyScoresWide(float* m, int n, int k, const float* b,
-                                          const std::vector<int>& height) {
-    multiplyScoresIn<Floats16>(m, n, k, b, height);
+ORV_TARGET_AVX512 void multiplyScoresWide(float* m, int n, int k, const OrderedFactor& f,
+                                          int rowBegin, int rowEnd) {
+    multiplyScoresIn<Floats16>(m, n, k, f, rowBegin, rowEnd);
 }
 
-ORV_TARGET_CLONES void multiplyScoresNarrow(float* m, int n, int k, const float* b,
-                                            const std::vector<int>& height) {
-    multiplyScoresIn<Floats8>(m, n, k, b, height);
+ORV_TARGET_CLONES void multiplyScoresNarrow(float* m, int n, int k, const OrderedFactor& f,
+                                            int rowBegin, int rowEnd) {
+    multiplyScoresIn<Floats8>(m, n, k, f, rowBegin, rowEnd);
 }
 
-void multiplyScores(float* m, int n, int k, const float* b, const std::vector<int>& height) {
-    if (HaveAvx512())
-        multiplyScoresWide(m, n, k, b, height);
-    else
-        multiplyScoresNarrow(m, n, k, b, height);
+void multiplyScores(float* m, int n, int k, const float* b, const std::vector<int>& height,
+                    WorkerTeam& team) {
+    constexpr int kChunk = 512; // rows a task makes: a multiple of both panels' heights
+    const OrderedFactor f = orderFactor(k, b, height);
+    const bool wide = HaveAvx512();
+    team.ForEach((n + kChunk - 1) / kChunk, [&](int chunk, int) {
+        const int begin = chunk * kChunk;
+        const int end = std::min(n, begin + kChunk);
+        if (wide)
+            multiplyScoresWide(m, n, k, f, begin, end);
+        else
+            multiplyScoresNarrow(m, n, k, f, begin, end);
+    });
 }
 
 // Van der Waerden's scores of n rows, the normal quantiles of 1/(n+1) ..
@@ -476,12 +518,18 @@ SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation) {
 
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
                            std::uint64_t streamSeed, std::vector<std::vector<int>>* orders,
-                           CorrelationWork& work) {
+                           CorrelationWork& work, WorkerTeam* team) {
+    WorkerTeam alone(1);
+    WorkerTeam& threads = team != nullptr ? *team : alone;
+    const auto threadCount = static_cast<std::size_t>(threads.Size());
+    work.Sorts.resize(std::max(work.Sorts.size(), threadCount));
+    work.Values.resize(std::max(work.Values.size(), threadCount));
+    work.Orders.resize(std::max(work.Orders.size(), threadCount));
     const int k = static_cast<int>(columns.size());
     const auto n = static_cast<std::size_t>(std::max(rows, 0));
-    // Each column's row order, in memory of its own, reused.
+    // Each column's row order, in memory of its own, reused.  The lists are
+    // sized before the threads write into them.
     const auto orderOf = [&](std::vector<std::vector<int>>& list, int j) -> int* {
-        list.resize(static_cast<std::size_t>(k));
         std::vector<int>& order = list[static_cast<std::size_t>(j)];
         order.resize(n);
         return order.data();
@@ -490,9 +538,10 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
         orders->resize(static_cast<std::size_t>(k));
     if (k < 2 || rows < 2) {
         if (orders != nullptr)
-            for (int j = 0; j < k; ++j)
+            threads.ForEach(k, [&](int j, int thread) {
                 RowOrder(columns[static_cast<std::size_t>(j)], rows, orderOf(*orders, j),
-                         work.Sort);
+                         work.Sorts[static_cast<std::size_t>(thread)]);
+            });
         return;
     }
     const std::vector<float> scores = vanDerWaerdenScores(rows);
@@ -500,23 +549,31 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     // Each column's scores give the r-th smallest value's row the r-th
     // score: the samples are independent, so their ranks are independent
     // random orders of the scores.  A column of one value has no such order;
-    // it takes one from the stream.
-    SplitMix64 stream(streamSeed);
+    // it takes one from the stream, the columns in order.
     work.Scores.resize(n * static_cast<std::size_t>(k));
+    work.ValueOrders.resize(static_cast<std::size_t>(k));
     float* const m = work.Scores.data();
-    for (int j = 0; j < k; ++j) {
+    std::vector<char> constant(static_cast<std::size_t>(k), 0);
+    threads.ForEach(k, [&](int j, int thread) {
         const double* column = columns[static_cast<std::size_t>(j)];
         float* score = m + static_cast<std::size_t>(j) * n;
         int* order = orderOf(work.ValueOrders, j);
-        RowOrder(column, rows, order, work.Sort);
+        RowOrder(column, rows, order, work.Sorts[static_cast<std::size_t>(thread)]);
         if (column[order[0]] != column[order[n - 1]]) {
             for (std::size_t r = 0; r < n; ++r)
                 score[order[r]] = scores[r];
         } else {
-            std::copy(scores.begin(), scores.end(), score);
-            for (int i = rows - 1; i > 0; --i)
-                std::swap(score[i], score[stream.Below(static_cast<std::uint32_t>(i + 1))]);
+            constant[static_cast<std::size_t>(j)] = 1;
         }
+    });
+    SplitMix64 stream(streamSeed);
+    for (int j = 0; j < k; ++j) {
+        if (constant[static_cast<std::size_t>(j)] == 0)
+            continue;
+        float* score = m + static_cast<std::size_t>(j) * n;
+        std::copy(scores.begin(), scores.end(), score);
+        for (int i = rows - 1; i > 0; --i)
+            std::swap(score[i], score[stream.Below(static_cast<std::uint32_t>(i + 1))]);
     }
 
     // Take out the chance correlation of the scores (T = Q Q^T), then put in
@@ -529,9 +586,9 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     for (float v : scores)
         norm += double(v) * v;
     const std::vector<float> zero(n, 0.0f);
-    const MatrixXd t =
-        Eigen::Map<const MatrixXd>(scoreProducts(scoreColumns, rows, zero.data()).data(), k, k) /
-        norm;
+    const MatrixXd t = Eigen::Map<const MatrixXd>(
+                           scoreProducts(scoreColumns, rows, zero.data(), threads).data(), k, k) /
+                       norm;
     const Eigen::LLT<MatrixXd> q(t);
     const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used)));
     MatrixXd b = f.transpose();
@@ -547,27 +604,29 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
             if (v != 0)
                 height[static_cast<std::size_t>(c)] = p + 1;
         }
-    multiplyScores(m, rows, k, factor.data(), height);
+    multiplyScores(m, rows, k, factor.data(), height, threads);
 
     // The r-th smallest value goes to the row of the r-th smallest of M*'s
     // column.
-    std::vector<int> scratchOrder;
-    work.Values.resize(n);
-    for (int j = 0; j < k; ++j) {
+    threads.ForEach(k, [&](int j, int thread) {
         double* column = columns[static_cast<std::size_t>(j)];
-        std::copy(column, column + rows, work.Values.begin());
+        std::vector<double>& values = work.Values[static_cast<std::size_t>(thread)];
+        values.resize(n);
+        std::copy(column, column + rows, values.begin());
         const std::vector<int>& valueOrder = work.ValueOrders[static_cast<std::size_t>(j)];
         int* order = nullptr;
         if (orders != nullptr) {
             order = orderOf(*orders, j);
         } else {
-            scratchOrder.resize(n);
-            order = scratchOrder.data();
+            std::vector<int>& scratch = work.Orders[static_cast<std::size_t>(thread)];
+            scratch.resize(n);
+            order = scratch.data();
         }
-        RowOrder(m + static_cast<std::size_t>(j) * n, rows, order, work.Sort);
+        RowOrder(m + static_cast<std::size_t>(j) * n, rows, order,
+                 work.Sorts[static_cast<std::size_t>(thread)]);
         for (std::size_t r = 0; r < n; ++r)
-            column[order[r]] = work.Values[static_cast<std::size_t>(valueOrder[r])];
-    }
+            column[order[r]] = values[static_cast<std::size_t>(valueOrder[r])];
+    });
 }
 
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order) {

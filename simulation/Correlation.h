@@ -70,13 +70,18 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target);
 // and -1 stay as they are.
 SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation);
 
+class WorkerTeam;
+
 // The working memory of InduceRankCorrelation; its contents are the
 // function's own.
 struct CorrelationWork {
     FillLaterVector<float> Scores;             // the score matrix, column after column, then M*
     std::vector<std::vector<int>> ValueOrders; // each column's row order before the reordering
-    std::vector<double> Values;                // one column's values before the reordering
-    RowOrderScratch Sort;
+    // For each thread: one column's values before the reordering, its row
+    // order when no order is kept, the sort's working space.
+    std::vector<std::vector<double>> Values;
+    std::vector<std::vector<int>> Orders;
+    std::vector<RowOrderScratch> Sorts;
 };
 
 // Reorders each column's values across the rows (Iman and Conover,
@@ -92,9 +97,11 @@ struct CorrelationWork {
 // With `orders`, (*orders)[j][r] is left with the row that holds column j's
 // r-th smallest value after the reordering (RanksInOrder gives its ranks).
 // `work` is working memory kept between calls (a rerun finds it ready).
+// With `team`, the columns' sorts and the products run on its threads, with
+// the same result.
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
                            std::uint64_t streamSeed, std::vector<std::vector<int>>* orders,
-                           CorrelationWork& work);
+                           CorrelationWork& work, WorkerTeam* team = nullptr);
 inline void InduceRankCorrelation(const std::vector<double*>& columns, int rows,
                                   const SquareMatrix& used, std::uint64_t streamSeed) {
     CorrelationWork work;

@@ -4,6 +4,7 @@
 #include "Sampling.h"
 #include "Streams.h"
 #include "TargetClones.h"
+#include "WorkerThreads.h"
 
 #include "core/Real6.h"
 
@@ -212,6 +213,7 @@ RiskEventOutcome sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, i
 } // namespace
 
 void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t start,
+<<<<<<< HEAD
                       double* impacts, std::vector<RiskEventOutcome>& outcomes) {
     outcomes.clear();
     outcomes.reserve(events.size());
@@ -220,6 +222,22 @@ void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t
                                                           EventStreamPosition(events, e)),
                                                n,
                                        impacts + e * static_cast<std::size_t>(n)));
+=======
+                      double* impacts, std::vector<RiskEventOutcome>& outcomes, WorkerTeam* team) {
+    outcomes.assign(events.size(), RiskEventOutcome());
+    const auto one = [&](int index, int) {
+        const auto e = static_cast<std::size_t>(index);
+        outcomes[e] = sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n,
+                                  impacts + e * static_cast<std::size_t>(n));
+    };
+    const int count = static_cast<int>(events.size());
+    if (team != nullptr) {
+        team->ForEach(count, one);
+    } else {
+        for (int e = 0; e < count; ++e)
+            one(e, 0);
+    }
+>>>>>>> main
 }
 
 } // namespace orv

@@ -24,6 +24,8 @@
 
 namespace orv {
 
+class WorkerTeam;
+
 struct RiskEventOutcome {
     std::int32_t Occurrences = 0; // iterations in which the event occurred
     double MeanImpact = 0;        // the mean impact over those iterations (0 when none)
@@ -33,9 +35,11 @@ struct RiskEventOutcome {
 // iteration i goes to impacts[e * n + i] (every value is written, 0 where the
 // event does not occur); outcomes gets one entry per event, in event order,
 // the mean impact being the sum of the impacts in iteration order (in long
-// double) divided by the occurrences, rounded to a stored real.
+// double) divided by the occurrences, rounded to a stored real.  With
+// `team`, the events are drawn on its threads, with the same result.
 void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t start,
-                      double* impacts, std::vector<RiskEventOutcome>& outcomes);
+                      double* impacts, std::vector<RiskEventOutcome>& outcomes,
+                      WorkerTeam* team = nullptr);
 
 // The occurrence test without the uniform: a draw whose output has the high
 // 32 bits k gives the uniform (k + 0.5) / 2^32 (SplitMix64::Uniform), and

@@ -1,16 +1,20 @@
 #include "Run.h"
 
 #include "Analysis.h"
+#include "DriverRanking.h"
 #include "ExtendedRound.h"
+#include "LaneMath.h"
 #include "Sampling.h"
+#include "Streams.h"
+#include "TargetClones.h"
 #include "WorkerThreads.h"
 
+#include "core/Numbers.h"
 #include "core/Real6.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <utility>
 
 namespace orv {
@@ -39,24 +43,106 @@ double sampleOneIteration(const Estimate& estimate, RandomSeed& seed) {
 
 constexpr int kBlockIterations = 400; // a multiple of the lanes and of 100
 
-// How a stretch of iterations sampled in parallel ended.
-struct Segment {
-    enum class End : std::uint8_t { Completed, Stopped, Redraw } How = End::Completed;
-    int At = 0; // Stopped: iterations stored; Redraw: the iteration to redo
+// Where the program's generator stands at the start of iteration i: the
+// items are sampled in segments, each a whole number of iterations of
+// UniformsPerIteration draws from its start state.
+struct GeneratorTrack {
+    struct Segment {
+        int First = 0;
+        std::uint32_t State = 0;
+    };
+    std::vector<Segment> Segments;
+    std::uint32_t PerIteration = 0;
+
+    std::uint32_t StateAt(int i) const {
+        const Segment* s = &Segments.front();
+        for (const Segment& candidate : Segments)
+            if (candidate.First <= i)
+                s = &candidate;
+        return LcgJump::Steps(static_cast<std::uint64_t>(i - s->First) * PerIteration)
+            .Apply(s->State);
+    }
 };
 
-// Samples iterations first .. n - 1 from `state` (the state at the start of
-// iteration `first`) in blocks that any thread may take, and stores them in
-// order, block after block, reporting each multiple of 100 as it is stored.
-// Stops storing at the first iteration whose jump-ahead is invalid.
-class ParallelSampler {
-public:
-    ParallelSampler(const SamplingPlan& plan, std::uint16_t n, ResultStore& store,
-                    const RunCallback& callback, int threads, std::vector<double>& scratch)
-        : plan_(plan), n_(n), store_(store), callback_(callback), threads_(threads),
-          scratch_(scratch) {}
+// Told of iterations begin .. end - 1 as soon as they and every one before
+// them are sampled; returns the iterations done when a stop was seen there,
+// else -1.
+using InOrder = std::function<int(int begin, int end)>;
 
-    Segment Run(int first, std::uint32_t state) {
+// The items' samples of iterations 0 .. n - 1: each iteration's total into
+// totals[i] and, with columns, item j's sample into columns[j * n + i].
+// Blocks of iterations go to any thread of the team; the calling thread
+// hands them on in order, sampling blocks itself while it waits.
+class ItemSampler {
+public:
+    ItemSampler(const Estimate& estimate, int n, double* totals, double* columns, WorkerTeam& team)
+        : estimate_(estimate), plan_(MakeSamplingPlan(estimate)), n_(n), totals_(totals),
+          columns_(columns), team_(team) {
+        track_.PerIteration = plan_.UniformsPerIteration;
+    }
+
+    struct Done {
+        bool Stopped = false;
+        int At = 0; // Stopped: the iterations done
+    };
+
+    // From the generator state `start`; `ready` may be empty.
+    Done Run(std::uint32_t start, const InOrder& ready) {
+        int first = 0;
+        std::uint32_t state = start;
+        while (first < n_) {
+            track_.Segments.push_back({first, state});
+            const Segment s = runSegment(first, state, ready);
+            if (s.How == Segment::End::Completed) {
+                state = jump(n_ - first).Apply(state);
+                first = n_;
+                break;
+            }
+            if (s.How == Segment::End::Stopped)
+                return {true, s.At};
+            // A normal deviate of iteration s.At draws its first uniform
+            // again: that iteration goes the plain way, and the rest starts
+            // afresh after it.
+            const int at = s.At;
+            RandomSeed here{jump(at - first).Apply(state)};
+            track_.Segments.push_back({at, here.State});
+            double total = 0;
+            for (int line = 1; line <= estimate_.ItemCount; ++line) {
+                const double x = SampleItem(estimate_.Item(line), here);
+                if (columns_ != nullptr)
+                    columns_[static_cast<std::size_t>(line - 1) * static_cast<std::size_t>(n_) +
+                             static_cast<std::size_t>(at)] = x;
+                total = RoundReal6(total + x);
+            }
+            totals_[at] = total;
+            first = at + 1;
+            state = here.State;
+            track_.Segments.push_back({first, state});
+            if (ready) {
+                if (const int stop = ready(at, first); stop >= 0)
+                    return {true, stop};
+            }
+        }
+        track_.Segments.push_back({n_, state});
+        return {false, n_};
+    }
+
+    const GeneratorTrack& Track() const { return track_; }
+
+private:
+    struct Segment {
+        enum class End : std::uint8_t { Completed, Stopped, Redraw } How = End::Completed;
+        int At = 0; // Stopped: iterations done; Redraw: the iteration to redo
+    };
+
+    LcgJump jump(int iterations) const {
+        return LcgJump::Steps(static_cast<std::uint64_t>(iterations) * plan_.UniformsPerIteration);
+    }
+
+    // Iterations first .. n - 1 from `state`, the state at the start of
+    // iteration `first`, up to the first iteration whose jump-ahead is
+    // invalid.
+    Segment runSegment(int first, std::uint32_t state, const InOrder& ready) {
         first_ = first;
         state_ = state;
         blockCount_ = (n_ - first + kBlockIterations - 1) / kBlockIterations;
@@ -67,40 +153,29 @@ public:
         for (int b = 0; b < blockCount_; ++b)
             done_[static_cast<std::size_t>(b)].store(0);
 
-        Workers workers(*this, std::min(threads_, blockCount_) - 1);
-        for (int b = 0; b < blockCount_; ++b) {
-            auto& flag = done_[static_cast<std::size_t>(b)];
-            while (flag.load(std::memory_order_acquire) == 0) {
-                if (!computeNext()) // nothing left to take: wait for the block
-                    flag.wait(0, std::memory_order_acquire);
+        Segment outcome{Segment::End::Completed, n_};
+        const std::function<void(int)> helper = [this](int) {
+            while (computeNext()) {
             }
-            const Segment s = store(b);
-            if (s.How != Segment::End::Completed)
-                return s;
-        }
-        return {Segment::End::Completed, n_};
+        };
+        const std::function<void()> coordinator = [&] {
+            for (int b = 0; b < blockCount_; ++b) {
+                auto& flag = done_[static_cast<std::size_t>(b)];
+                while (flag.load(std::memory_order_acquire) == 0) {
+                    if (!computeNext()) // nothing left to take: wait for the block
+                        flag.wait(0, std::memory_order_acquire);
+                }
+                const Segment s = deliver(b, ready);
+                if (s.How != Segment::End::Completed) {
+                    outcome = s;
+                    break;
+                }
+            }
+            abort_.store(true); // the helpers take no more blocks
+        };
+        team_.Together(helper, coordinator);
+        return outcome;
     }
-
-private:
-    // Helper threads that take blocks until none is left; joined (after
-    // telling them to stop taking more) when the segment ends in any way.
-    class Workers {
-    public:
-        Workers(ParallelSampler& owner, int count)
-            : owner_(owner), threads_(StartWorkerThreads(count, [this] {
-                  while (owner_.computeNext()) {
-                  }
-              })) {}
-        ~Workers() {
-            owner_.abort_.store(true);
-            for (std::thread& t : threads_)
-                t.join();
-        }
-
-    private:
-        ParallelSampler& owner_;
-        std::vector<std::thread> threads_;
-    };
 
     // Takes the next block and samples it; false when none is left.
     bool computeNext() {
@@ -110,40 +185,40 @@ private:
         if (b >= blockCount_)
             return false;
         const int begin = first_ + b * kBlockIterations;
-        const int count = std::min(kBlockIterations, static_cast<int>(n_) - begin);
-        const std::uint64_t steps =
-            static_cast<std::uint64_t>(begin - first_) * plan_.UniformsPerIteration;
-        const std::uint32_t state = LcgJump::Steps(steps).Apply(state_);
+        const int count = std::min(kBlockIterations, n_ - begin);
+        const std::uint32_t state = jump(begin - first_).Apply(state_);
         redraw_[static_cast<std::size_t>(b)] =
-            SampleIterations(plan_, state, count, scratch_.data() + begin);
+            columns_ != nullptr
+                ? SampleIterationsKeepingSamples(plan_, state, count, totals_ + begin,
+                                                 columns_ + begin, static_cast<std::size_t>(n_))
+                : SampleIterations(plan_, state, count, totals_ + begin);
         auto& flag = done_[static_cast<std::size_t>(b)];
         flag.store(1, std::memory_order_release);
         flag.notify_all();
         return true;
     }
 
-    Segment store(int b) {
+    Segment deliver(int b, const InOrder& ready) {
         const int begin = first_ + b * kBlockIterations;
-        const int count = std::min(kBlockIterations, static_cast<int>(n_) - begin);
+        const int count = std::min(kBlockIterations, n_ - begin);
         const int redraw = redraw_[static_cast<std::size_t>(b)];
         const int end = redraw >= 0 ? begin + redraw : begin + count;
-        for (int k = begin; k < end; ++k) {
-            store_.SetTotal(k, scratch_[static_cast<std::size_t>(k)]);
-            const int i = k + 1;
-            if (i % 100 == 0 && reportIteration(callback_, n_, i))
-                return {Segment::End::Stopped, i};
+        if (ready && end > begin) {
+            if (const int stop = ready(begin, end); stop >= 0)
+                return {Segment::End::Stopped, stop};
         }
         if (redraw >= 0)
             return {Segment::End::Redraw, end};
         return {Segment::End::Completed, end};
     }
 
-    const SamplingPlan& plan_;
-    const std::uint16_t n_;
-    ResultStore& store_;
-    const RunCallback& callback_;
-    const int threads_;
-    std::vector<double>& scratch_;
+    const Estimate& estimate_;
+    const SamplingPlan plan_;
+    const int n_;
+    double* const totals_;
+    double* const columns_;
+    WorkerTeam& team_;
+    GeneratorTrack track_;
 
     int first_ = 0;
     std::uint32_t state_ = 0;
@@ -154,13 +229,18 @@ private:
     std::vector<int> redraw_;
 };
 
-int threadCount(const RunOptions& options) {
-    if (options.Threads > 0)
-        return options.Threads;
-    const unsigned hw = std::thread::hardware_concurrency();
-    return hw == 0 ? 1 : static_cast<int>(hw);
+// Stores totals[begin .. end - 1] at their positions, telling the callback
+// of every 100th iteration; the iterations done at a stop, else -1.
+int storeTotals(const double* totals, int begin, int end, std::uint16_t n, ResultStore& store,
+                const RunCallback& callback) {
+    for (int k = begin; k < end; ++k) {
+        store.SetTotal(k, totals[k]);
+        const int i = k + 1;
+        if (i % 100 == 0 && reportIteration(callback, n, i))
+            return i;
+    }
+    return -1;
 }
-
 // Lomuto partition of lo .. hi around the total at lo: totals strictly below
 // it are swapped, in order, to positions lo + 1, lo + 2, ...; then the pivot
 // goes to the last of them.  Returns the pivot's position.  The swaps are
@@ -213,37 +293,14 @@ SamplingOutcome SampleTotals(const Estimate& estimate, std::uint16_t n, RandomSe
                              ResultStore& store, const RunCallback& callback,
                              const RunOptions& options) {
     n = std::min<std::uint16_t>(n, ResultStore::kCapacity);
-    const SamplingPlan plan = MakeSamplingPlan(estimate);
-    std::vector<double> scratch(n);
-    ParallelSampler sampler(plan, n, store, callback, threadCount(options), scratch);
-    const std::uint64_t perIteration = plan.UniformsPerIteration;
-    int first = 0;
-    std::uint32_t state = seed.State;
-    while (first < n) {
-        const Segment s = sampler.Run(first, state);
-        const auto done = static_cast<std::uint64_t>(s.At - first);
-        if (s.How == Segment::End::Completed) {
-            seed.State = LcgJump::Steps(done * perIteration).Apply(state);
-            return {false, n};
-        }
-        if (s.How == Segment::End::Stopped) {
-            seed.State = LcgJump::Steps(done * perIteration).Apply(state);
-            return {true, static_cast<std::uint16_t>(s.At)};
-        }
-        // A normal deviate of iteration s.At draws its first uniform again:
-        // that iteration goes the plain way, and the rest starts afresh after it.
-        RandomSeed here{LcgJump::Steps(done * perIteration).Apply(state)};
-        store.SetTotal(s.At, sampleOneIteration(estimate, here));
-        const int i = s.At + 1;
-        if (i % 100 == 0 && reportIteration(callback, n, i)) {
-            seed = here;
-            return {true, static_cast<std::uint16_t>(i)};
-        }
-        first = i;
-        state = here.State;
-    }
-    seed.State = state;
-    return {false, n};
+    std::vector<double> totals(n);
+    WorkerTeam team(ThreadsFor(options.Threads));
+    ItemSampler sampler(estimate, n, totals.data(), nullptr, team);
+    const ItemSampler::Done done = sampler.Run(seed.State, [&](int begin, int end) {
+        return storeTotals(totals.data(), begin, end, n, store, callback);
+    });
+    seed.State = sampler.Track().StateAt(done.At);
+    return {done.Stopped, static_cast<std::uint16_t>(done.At)};
 }
 
 bool SortTotals(ResultStore& store, int lo, int hi, std::uint16_t n, std::int32_t& sortCallCount,
@@ -307,15 +364,9 @@ bool SortSensitivity(std::vector<SensitivityEntry>& entries, int lo, int hi,
     return true;
 }
 
-RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& settings,
-                        RandomSeed& seed, ResultStore& store, SimulationResult& result,
-                        const RunCallback& callback, const RunOptions& options) {
-    if (!settings.RunnableRanges() || estimate.ItemCount < 1)
-        return RunStatus::NotRunnable;
-    if (SampleTotals(estimate, settings.Iterations, seed, store, callback, options).Stopped)
-        return RunStatus::Stopped;
-    return FinishRun(estimate, settings, store, result, callback);
-}
+namespace {
+
+} // namespace
 
 RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings,
                     ResultStore& store, SimulationResult& result, const RunCallback& callback) {
@@ -338,6 +389,237 @@ RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings
     fresh.Sensitivity = std::move(sensitivity);
     result = std::move(fresh);
     return RunStatus::Completed;
+}
+
+namespace {
+
+// Stage 2: the target matrix of the groups, its nearest correlation matrix
+// when it is not one, and the correlated items' columns reordered.
+void correlate(const EstimateExtensions& extensions, std::uint32_t start, RunSamples& samples,
+               CorrelationOutcome& outcome, std::vector<std::vector<int>>& orders,
+               CorrelationWork& work, WorkerTeam& team) {
+    const CorrelationTarget target = BuildCorrelationTarget(extensions.Correlations);
+    outcome.Items = target.Items;
+    outcome.Requested = target.Requested;
+    const NearestCorrelation nearest = NearestCorrelationMatrix(target.Requested);
+    outcome.Used = nearest.Matrix;
+    outcome.Adjusted = nearest.Changed;
+    outcome.LargestChange = nearest.LargestChange;
+    if (nearest.Changed) {
+        outcome.ChangedItemA = target.Items[static_cast<std::size_t>(nearest.Row)];
+        outcome.ChangedItemB = target.Items[static_cast<std::size_t>(nearest.Column)];
+    }
+    std::vector<double*> columns;
+    for (int item : target.Items)
+        columns.push_back(samples.Item(item - 1));
+    InduceRankCorrelation(columns, samples.Iterations, outcome.Used,
+                          StreamSeed(start, StreamPurpose::CorrelationScores, 0), &orders, work,
+                          &team);
+}
+
+constexpr int kTotalLanes = 8;
+using TotalLanes = lanes::VD<kTotalLanes>;
+
+// totals[i] = the stored real of totals[i] + column[i], 8 rows at a time.
+ORV_TARGET_CLONES void addColumn(double* totals, const double* column, int n) {
+    int i = 0;
+    for (; i + kTotalLanes <= n; i += kTotalLanes) {
+        TotalLanes t, c;
+        __builtin_memcpy(&t, totals + i, sizeof t);
+        __builtin_memcpy(&c, column + i, sizeof c);
+        t = lanes::RoundReal6<kTotalLanes>(t + c);
+        __builtin_memcpy(totals + i, &t, sizeof t);
+    }
+    for (; i < n; ++i)
+        totals[i] = RoundReal6(totals[i] + column[i]);
+}
+
+// Stage 4: the totals, per iteration the items' samples in item order (only
+// when `fromItems`: else the totals hold the items' sums already, as the
+// sampling left them), then the events' impacts in event order, rounded
+// after each addition.  Blocks of rows on all threads.
+void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
+    constexpr int kRows = 2048; // a block's rows of every column stay in the cache
+    const int n = samples.Iterations;
+    double* totals = samples.Totals.data();
+    team.ForEach((n + kRows - 1) / kRows, [&](int b, int) {
+        const int first = b * kRows;
+        const int count = std::min(kRows, n - first);
+        if (fromItems) {
+            std::fill(totals + first, totals + first + count, 0.0);
+            for (int j = 0; j < samples.ItemCount; ++j)
+                addColumn(totals + first, samples.Item(j) + first, count);
+        }
+        for (int e = 0; e < samples.EventCount; ++e)
+            addColumn(totals + first, samples.Event(e) + first, count);
+    });
+}
+
+} // namespace
+
+// The stages of one run, in order.  A friend of RunOutcome: it fills the
+// outcome's own parts.
+struct RunPipeline {
+    static RunStatus Run(const Estimate& estimate, const EstimateExtensions& extensions,
+                         const SimulationSettings& settings, RandomSeed& seed, ResultStore& store,
+                         SimulationResult& result, RunOutcome& outcome, const RunCallback& callback,
+                         const RunOptions& options) {
+        if (!settings.RunnableRanges() || estimate.ItemCount < 1)
+            return RunStatus::NotRunnable;
+        const std::uint16_t n = settings.Iterations;
+        const std::uint32_t start = seed.State;
+        const bool correlated = !extensions.Correlations.empty();
+        const int eventCount = static_cast<int>(extensions.RiskEvents.size());
+        const bool samplesWanted = options.KeepSamples || options.Drivers;
+        // The items' columns are needed by the reordering, the drivers and
+        // the samples file; without them the sampling sums as it goes.
+        const bool itemColumns = correlated || samplesWanted;
+        // Without correlations or events the items' sums are the totals, and
+        // they are stored as the sampling goes.
+        const bool totalsAsSampled = !correlated && eventCount == 0;
+        WorkerTeam team(ThreadsFor(options.Threads));
+
+        // The memory of the run before the one shown; the one shown keeps its
+        // own until this run completes and takes its place.
+        SpareMemory spare = std::move(outcome.spare_);
+        RunOutcome fresh;
+        RunSamples& samples = fresh.Samples;
+        samples = std::move(spare.Samples);
+        samples.Iterations = n;
+        samples.ItemCount = itemColumns ? estimate.ItemCount : 0;
+        samples.EventCount = eventCount;
+        // Every value is written by the stages below: the items' by the
+        // sampling, the events' (0 where an event does not occur) by
+        // SampleRiskEvents, the totals by the sampling and sumTotals.
+        samples.Items.resize(static_cast<std::size_t>(n) *
+                             static_cast<std::size_t>(samples.ItemCount));
+        samples.Events.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(eventCount));
+        samples.Totals.resize(n);
+        const auto giveBack = [&] { outcome.spare_.Samples = std::move(samples); };
+
+        // 1. The items.
+        ItemSampler sampler(estimate, n, samples.Totals.data(),
+                            itemColumns ? samples.Items.data() : nullptr, team);
+        InOrder storing;
+        if (totalsAsSampled)
+            storing = [&](int begin, int end) {
+                return storeTotals(samples.Totals.data(), begin, end, n, store, callback);
+            };
+        const ItemSampler::Done sampled = sampler.Run(start, storing);
+        if (sampled.Stopped) {
+            seed.State = sampler.Track().StateAt(sampled.At);
+            giveBack();
+            return RunStatus::Stopped;
+        }
+
+        // 2. The correlated items reordered.
+        fresh.HasCorrelation = correlated;
+        if (correlated) {
+            fresh.orders_ = std::move(spare.Orders);
+            correlate(extensions, start, samples, fresh.correlation_, fresh.orders_,
+                      spare.Correlation, team);
+        }
+
+        // 3. The risk events.
+        if (eventCount > 0)
+            SampleRiskEvents(extensions.RiskEvents, n, start, samples.Events.data(),
+                             fresh.RiskEvents, &team);
+
+        // 4. The totals.
+        if (correlated || eventCount > 0)
+            sumTotals(samples, correlated, team);
+
+        // 5. The totals stored in order.
+        if (!totalsAsSampled) {
+            if (const int stop = storeTotals(samples.Totals.data(), 0, n, n, store, callback);
+                stop >= 0) {
+                seed.State = sampler.Track().StateAt(stop);
+                giveBack();
+                return RunStatus::Stopped;
+            }
+        }
+        seed.State = sampler.Track().StateAt(n);
+
+        // 6. Sorts and analysis.
+        const RunStatus status = FinishRun(estimate, settings, store, result, callback);
+        if (status != RunStatus::Completed) {
+            giveBack();
+            return status;
+        }
+
+        // 7. The drivers, now or when first asked for.
+        fresh.threads_ = options.Threads;
+        if (samplesWanted) {
+            for (int line = 1; line <= estimate.ItemCount; ++line)
+                fresh.itemNames_.push_back(estimate.Item(line).Description);
+            for (const RiskEvent& e : extensions.RiskEvents)
+                fresh.eventNames_.push_back(e.Impact.Description);
+        }
+        fresh.driversKnown_ = !options.KeepSamples;
+        if (options.Drivers)
+            fresh.rankDrivers(samples, team);
+        if (!options.KeepSamples) {
+            spare.Samples = std::move(samples);
+            samples = RunSamples();
+        } else {
+            spare.Samples = std::move(outcome.Samples);
+        }
+        if (spare.Orders.empty())
+            spare.Orders = std::move(outcome.orders_);
+        fresh.spare_ = std::move(spare);
+        outcome = std::move(fresh);
+        return status;
+    }
+};
+
+std::string CorrelationAdjustmentText(const CorrelationOutcome& o) {
+    if (!o.Adjusted)
+        return {};
+    return "The correlations asked for are not consistent; the nearest consistent ones were used "
+           "(the largest change: " +
+           FormatNumber(o.LargestChange, 0, 4, 4, true) + " between items " +
+           std::to_string(o.ChangedItemA) + " and " + std::to_string(o.ChangedItemB) + ").";
+}
+
+const CorrelationOutcome& RunOutcome::Correlation() const {
+    if (!driversKnown_ && HasCorrelation) {
+        WorkerTeam team(ThreadsFor(threads_));
+        rankDrivers(Samples, team);
+    }
+    return correlation_;
+}
+
+const std::vector<DriverEntry>& RunOutcome::Drivers() const {
+    if (!driversKnown_) {
+        WorkerTeam team(ThreadsFor(threads_));
+        rankDrivers(Samples, team);
+    }
+    return drivers_;
+}
+
+void RunOutcome::rankDrivers(const RunSamples& samples, WorkerTeam& team) const {
+    drivers_ = RankDrivers(samples, itemNames_, eventNames_, correlation_.Items, orders_,
+                           HasCorrelation ? &correlation_.Achieved : nullptr, team);
+    driversKnown_ = true;
+}
+
+RunStatus RunSimulation(const Estimate& estimate, const EstimateExtensions& extensions,
+                        const SimulationSettings& settings, RandomSeed& seed, ResultStore& store,
+                        SimulationResult& result, RunOutcome& outcome, const RunCallback& callback,
+                        const RunOptions& options) {
+    return RunPipeline::Run(estimate, extensions, settings, seed, store, result, outcome, callback,
+                            options);
+}
+
+RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& settings,
+                        RandomSeed& seed, ResultStore& store, SimulationResult& result,
+                        const RunCallback& callback, const RunOptions& options) {
+    RunOutcome outcome;
+    RunOptions itemsAlone = options;
+    itemsAlone.KeepSamples = false;
+    itemsAlone.Drivers = false;
+    return RunPipeline::Run(estimate, {}, settings, seed, store, result, outcome, callback,
+                            itemsAlone);
 }
 
 } // namespace orv

@@ -1,13 +1,17 @@
-// The simulation run: sampling every iteration, sorting the totals, ranking
-// the items, analysing.  Nothing here knows about windows: progress goes to
-// a callback, which also says whether the user asked to stop.
+// The simulation run, one pipeline for every estimate, plain or extended:
+// sample the items, reorder the correlated ones, draw the risk events, sum
+// the totals, sort them, rank the items, analyse; the drivers only when they
+// are asked for.  Nothing here knows about windows: progress goes to a
+// callback, which also says whether the user asked to stop.
 #pragma once
 
 #include "Random.h"
 #include "ResultStore.h"
+#include "RunOutcome.h"
 #include "SimulationResult.h"
 
 #include "core/Estimate.h"
+#include "core/ExtendedEstimate.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,10 +41,17 @@ struct RunProgress {
 // true when a stop was asked.  An empty function never stops.
 using RunCallback = std::function<bool(const RunProgress&)>;
 
+// What a run is asked for beyond its totals and SimulationResult.  Nothing
+// a run gives depends on Threads.
 struct RunOptions {
-    // Threads for the sampling; 0 takes one per processor.  The totals do not
-    // depend on it.
+    // Threads for every stage; 0 takes one per processor.
     int Threads = 0;
+    // Keep every sample in RunOutcome::Samples (the samples file); the
+    // drivers can then be asked for later (the Drivers page).
+    bool KeepSamples = false;
+    // Work out the drivers and the achieved correlations in the run, from
+    // its samples, which are then let go unless KeepSamples says otherwise.
+    bool Drivers = false;
 };
 
 struct SamplingOutcome {
@@ -101,21 +112,45 @@ inline constexpr const char* kRunOverflowMessage =
     "total costs, exceeds the largest number Orvalis can hold (about 1.7E+38).\n\n"
     "No results can be shown. Reduce the costs of the estimate or the number of iterations.";
 
-// The whole run for the settings' iterations and classes: sampling, the
-// SamplingDone report, SortTotals, the sensitivity ranking and
-// AnalyzeResults.  The result is replaced only when the run completes; a
-// stopped run leaves it untouched (the store then holds the stopped run's
-// totals at positions 0 .. i - 1).  Settings outside their ranges
-// (SimulationSettings::RunnableRanges) or an empty estimate give NotRunnable;
-// totals that AnalyzeResults cannot take give Overflow.
-RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& settings,
-                        RandomSeed& seed, ResultStore& store, SimulationResult& result,
-                        const RunCallback& callback, const RunOptions& options = {});
+// The whole run of an estimate with its extensions (correlation groups and
+// risk events; none: the plain run) for the settings' iterations and classes.
+// The stages, in order (Run.cpp):
+//   1. the items: every iteration's samples in item order from the program's
+//      generator, 8 iterations side by side in vector lanes, blocks of them on
+//      all threads (Sampling.h); each item's column kept only when a later
+//      stage or the outcome needs it;
+//   2. the correlated items' columns reordered across the iterations
+//      (InduceRankCorrelation), no sample changing value;
+//   3. the risk events, each from a stream of its own (SampleRiskEvents);
+//   4. the totals: per iteration the items in item order, then the events in
+//      event order, rounded to a stored real after each addition;
+//   5. the totals stored in order, the callback told every 100th (a run of
+//      the items alone does this as the sampling goes);
+//   6. SamplingDone, SortTotals, the sensitivity ranking, AnalyzeResults;
+//   7. the drivers and the achieved correlations, when `options` asks.
+// The generator continues from `seed` and is left where the items' draws
+// leave it (the events and the reordering draw from streams of their own).
+// A stop at iteration i leaves positions 0 .. i - 1 of the store with the
+// new totals and the generator where i iterations leave it.  The result and
+// the outcome are replaced only when the run completes; a rerun into the
+// same outcome writes into the memory of the run before the one it replaces.
+// Settings outside their ranges (SimulationSettings::RunnableRanges) or an
+// empty estimate give NotRunnable; totals that AnalyzeResults cannot take
+// give Overflow.
+RunStatus RunSimulation(const Estimate& estimate, const EstimateExtensions& extensions,
+                        const SimulationSettings& settings, RandomSeed& seed, ResultStore& store,
+                        SimulationResult& result, RunOutcome& outcome, const RunCallback& callback,
+                        const RunOptions& options = {});
 
-// The steps of RunSimulation after the sampling, with the settings'
-// iterations' totals in the store: the SamplingDone report, SortTotals, the
+// Stage 6 of the run alone, for totals made otherwise: with the settings'
+// iterations' totals in the store, the SamplingDone report, SortTotals, the
 // sensitivity ranking and AnalyzeResults.
 RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings,
                     ResultStore& store, SimulationResult& result, const RunCallback& callback);
+
+// The same run of the estimate alone, with nothing beyond the result.
+RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& settings,
+                        RandomSeed& seed, ResultStore& store, SimulationResult& result,
+                        const RunCallback& callback, const RunOptions& options = {});
 
 } // namespace orv

@@ -9,7 +9,7 @@
 // impact (0 when it did not occur), "Total" the iteration's total.
 #pragma once
 
-#include "ExtendedRun.h"
+#include "RunOutcome.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "WorkerThreads.h"
 
+#include <atomic>
 #include <new>
 #include <system_error>
 
@@ -20,6 +21,81 @@ std::vector<std::thread> StartWorkerThreads(int count, const std::function<void(
     } catch (const std::bad_alloc&) {
     }
     return threads;
+}
+
+int ThreadsFor(int asked) {
+    if (asked > 0)
+        return asked;
+    const unsigned hw = std::thread::hardware_concurrency();
+    return hw == 0 ? 1 : static_cast<int>(hw);
+}
+
+WorkerTeam::WorkerTeam(int threads) {
+    // Numbered in the order they run.
+    helpers_ = StartWorkerThreads(threads - 1, [this] { serve(numbered_.fetch_add(1) + 1); });
+}
+
+WorkerTeam::~WorkerTeam() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : helpers_)
+        t.join();
+}
+
+void WorkerTeam::serve(int thread) {
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+        if (quit_)
+            return;
+        seen = generation_;
+        const std::function<void(int)>* job = job_;
+        lock.unlock();
+        (*job)(thread);
+        lock.lock();
+        if (--running_ == 0)
+            finished_.notify_all();
+    }
+}
+
+void WorkerTeam::Together(const std::function<void(int)>& helper,
+                          const std::function<void()>& own) {
+    if (helpers_.empty()) {
+        own();
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        job_ = &helper;
+        running_ = static_cast<int>(helpers_.size());
+        ++generation_;
+    }
+    wake_.notify_all();
+    own();
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return running_ == 0; });
+    job_ = nullptr;
+}
+
+void WorkerTeam::ForEach(int count, const std::function<void(int, int)>& task) {
+    if (count <= 0)
+        return;
+    if (count == 1 || helpers_.empty()) {
+        for (int i = 0; i < count; ++i)
+            task(i, 0);
+        return;
+    }
+    std::atomic<int> next{0};
+    const auto take = [&](int thread) {
+        for (int i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = next.fetch_add(1, std::memory_order_relaxed))
+            task(i, thread);
+    };
+    Together(take, [&] { take(0); });
 }
 
 } // namespace orv

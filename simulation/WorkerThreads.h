@@ -1,8 +1,12 @@
-// Starting the sampling's helper threads, with fewer when the system gives
-// fewer.
+// Starting the run's helper threads, with fewer when the system gives fewer,
+// and the team of them that every stage of a run shares.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,5 +25,45 @@ std::thread StartThread(const std::function<void()>& work);
 // work, so a run only takes longer.
 std::vector<std::thread> StartWorkerThreads(int count, const std::function<void()>& work,
                                             const ThreadStart& start = StartThread);
+
+// The threads of one run: up to `threads` - 1 helpers started once (fewer
+// when the system refuses some, see StartWorkerThreads) and the thread that
+// made the team, which takes part in every job.  A job's results never
+// depend on how many threads the team has: each task writes only what is its
+// own.  One job at a time, from the thread that made the team.
+class WorkerTeam {
+public:
+    explicit WorkerTeam(int threads);
+    ~WorkerTeam();
+    WorkerTeam(const WorkerTeam&) = delete;
+    WorkerTeam& operator=(const WorkerTeam&) = delete;
+
+    // The helpers and the calling thread.
+    int Size() const { return static_cast<int>(helpers_.size()) + 1; }
+
+    // task(0, t) .. task(count - 1, t), each once, on any of the team's
+    // threads; t (0 .. Size() - 1) names the thread, for working memory of
+    // its own.  Returns when every one has returned.
+    void ForEach(int count, const std::function<void(int index, int thread)>& task);
+
+    // Every helper runs helper(t) (t = 1 .. Size() - 1) while the calling
+    // thread runs `own`; returns when all have returned.
+    void Together(const std::function<void(int thread)>& helper, const std::function<void()>& own);
+
+private:
+    void serve(int thread);
+
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    const std::function<void(int)>* job_ = nullptr;
+    std::uint64_t generation_ = 0;
+    int running_ = 0;
+    bool quit_ = false;
+    std::atomic<int> numbered_{0};
+    std::vector<std::thread> helpers_;
+};
+
+// One per processor when `asked` is 0 or less, else `asked`.
+int ThreadsFor(int asked);
 
 } // namespace orv

@@ -7,7 +7,7 @@
 
 #include "core/Numbers.h"
 #include "simulation/Correlation.h"
-#include "simulation/ExtendedRun.h"
+#include "simulation/RunOutcome.h"
 
 #include <QLabel>
 #include <QLineEdit>

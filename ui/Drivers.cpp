@@ -31,9 +31,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (!state_.HasResult)
+        if (!state_.Run.HasResult)
             return;
-        DrawTornado(painter, rect().adjusted(4, 4, -4, -4), TornadoBarsOf(state_.Outcome.Drivers),
+        DrawTornado(painter, rect().adjusted(4, 4, -4, -4), TornadoBarsOf(state_.Run.Outcome.Drivers()),
                     Style());
     }
 
@@ -82,17 +82,16 @@ TDriversPage::TDriversPage(MainState& state, QWidget* parent) : QWidget(parent),
 
 void TDriversPage::showEvent(QShowEvent* event) {
     // A run ranks its drivers when they are first looked at.
-    if (state_.HasResult)
-        CompleteOutcome(state_.Outcome);
-    lblAdjusted->setText(state_.HasResult ? QString::fromStdString(CorrelationAdjustmentText(
-                                                state_.Outcome.Correlation))
+    lblAdjusted->setText(state_.Run.HasResult ? QString::fromStdString(CorrelationAdjustmentText(
+                                                state_.Run.Outcome.Correlation()))
                                           : QString());
     fitChart();
     QWidget::showEvent(event);
 }
 
 void TDriversPage::fitChart() {
-    const int bars = state_.HasResult ? static_cast<int>(state_.Outcome.Drivers.size()) : 0;
+    const int bars =
+        state_.Run.HasResult ? static_cast<int>(state_.Run.Outcome.Drivers().size()) : 0;
     const int room = ChartArea->height();
     // The canvas's margins are 4 pixels each side of the bars.
     const int needed = bars * TornadoCanvas::Style().MinRowHeight + 8;
@@ -108,13 +107,12 @@ int AddDriversPage(TStatsForm& window, MainState& state) {
 
 void PrintDrivers(QWidget* parent, MainState& state, DialogChooser& chooser, QPrinter& printer,
                   MessageService& messages) {
-    if (!state.HasResult)
+    if (!state.Run.HasResult)
         return;
-    CompleteOutcome(state.Outcome);
     RunPrintJob(
         parent, chooser, printer, messages, [&](QPainter& painter, const std::function<bool()>&) {
-            DrawDriversPage(painter, TornadoBarsOf(state.Outcome.Drivers),
-                            CurrentPrintContext(state.Document.Heading, SystemSeparators()));
+            DrawDriversPage(painter, TornadoBarsOf(state.Run.Outcome.Drivers()),
+                            CurrentPrintContext(state.Doc.Heading(), SystemSeparators()));
             return true;
         });
 }

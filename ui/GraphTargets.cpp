@@ -86,7 +86,7 @@ TGraphTargets::TGraphTargets(TGraph& window, MainState& state, MessageService& m
 }
 
 bool TGraphTargets::hasResult() const {
-    return state_.HasResult && state_.Totals;
+    return state_.Run.HasResult && state_.Run.Totals;
 }
 
 std::optional<double> TGraphTargets::costAt(QPoint local) const {
@@ -118,7 +118,7 @@ int TGraphTargets::xOf(double cost) const {
 }
 
 QString TGraphTargets::ReadoutFor(double cost) const {
-    const double p = ProbabilityNotExceeded(*state_.Totals, state_.Result.IterationsRun, cost);
+    const double p = ProbabilityNotExceeded(*state_.Run.Totals, state_.Run.Result.IterationsRun, cost);
     return QString::fromStdString(ReadoutText(cost, p, SystemSeparators()));
 }
 
@@ -217,7 +217,7 @@ void TGraphTargets::CopyGraphClick() {
     if (!hasResult())
         return;
     QGuiApplication::clipboard()->setImage(
-        RenderGraphImage(state_.Result, window_.ShowingHistogram()));
+        RenderGraphImage(state_.Run.Result, window_.ShowingHistogram()));
 }
 
 void TGraphTargets::SaveGraphClick() {
@@ -238,13 +238,13 @@ void TGraphTargets::SaveGraphClick() {
 }
 
 bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path) {
-    if (!state.HasResult)
+    if (!state.Run.HasResult)
         return false;
     const bool histogram = window.ShowingHistogram();
     const QSize size(kGraphImageWidth, kGraphImageHeight);
     const std::optional<QByteArray> bytes = PictureFileBytes(
         IsSvgPath(path), size, QString::fromLatin1(histogram ? kHistogramTitle : kSCurveTitle),
-        [&](QPainter& painter) { PaintGraphPicture(painter, state.Result, histogram, size); });
+        [&](QPainter& painter) { PaintGraphPicture(painter, state.Run.Result, histogram, size); });
     return bytes && WriteResultFile(QFile::encodeName(path).toStdString(),
                                     bytes->toStdString()) == FileError::None;
 }

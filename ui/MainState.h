@@ -31,7 +31,7 @@ struct MainState {
     std::unique_ptr<ResultStore>& Totals = Run.Totals;
     SimulationResult& Result = Run.Result;
     bool& HasResult = Run.HasResult;
-    ExtendedOutcome& Outcome = Run.Outcome;
+    RunOutcome& Outcome = Run.Outcome;
     StatisticsFigures& Figures = Run.Figures;
     std::optional<std::int32_t>& RunSeed = Run.RunSeed;
     std::vector<double>& TargetBudgets = Run.TargetBudgets;

@@ -101,7 +101,7 @@ bool RunPrintJob(QWidget* parent, DialogChooser& chooser, QPrinter& printer,
 
 void PrintCosts(QWidget* parent, MainState& state, DialogChooser& chooser, QPrinter& printer,
                 MessageService& messages) {
-    const Estimate& doc = state.Document;
+    const Estimate& doc = state.Doc.Data();
     if (doc.ItemCount < 1) {
         messages.Error(parent, QString::fromLatin1(kNothingToPrint));
         return;
@@ -116,21 +116,21 @@ void PrintCosts(QWidget* parent, MainState& state, DialogChooser& chooser, QPrin
 
 void PrintGraph(TGraph& window, MainState& state, DialogChooser& chooser, QPrinter& printer,
                 MessageService& messages) {
-    if (!state.HasResult || !state.Totals)
+    if (!state.Run.HasResult || !state.Run.Totals)
         return;
     RunPrintJob(&window, chooser, printer, messages,
                 [&](QPainter& painter, const std::function<bool()>&) {
                     const PrintContext context =
-                        CurrentPrintContext(state.Document.Heading, SystemSeparators());
-                    DrawGraphPage(painter, window.Graph(), state.Result, *state.Totals,
-                                  state.Document, context);
+                        CurrentPrintContext(state.Doc.Heading(), SystemSeparators());
+                    DrawGraphPage(painter, window.Graph(), state.Run.Result, *state.Run.Totals,
+                                  state.Doc.Data(), context);
                     return true;
                 });
 }
 
 void PrintStatistics(TStatsForm& window, MainState& state, DialogChooser& chooser,
                      QPrinter& printer, MessageService& messages) {
-    if (!state.HasResult)
+    if (!state.Run.HasResult)
         return;
     const int tab = window.TabSet1->currentIndex();
     const StatisticsPage page = tab == 1   ? StatisticsPage::Sensitivity
@@ -144,9 +144,9 @@ void PrintStatistics(TStatsForm& window, MainState& state, DialogChooser& choose
     RunPrintJob(&window, chooser, printer, messages,
                 [&](QPainter& painter, const std::function<bool()>&) {
                     const PrintContext context =
-                        CurrentPrintContext(state.Document.Heading, SystemSeparators());
-                    DrawStatisticsPage(painter, page, state.Result, state.Figures, lines,
-                                       state.Document.ItemCount, context);
+                        CurrentPrintContext(state.Doc.Heading(), SystemSeparators());
+                    DrawStatisticsPage(painter, page, state.Run.Result, state.Run.Figures, lines,
+                                       state.Doc.ItemCount(), context);
                     return true;
                 });
 }

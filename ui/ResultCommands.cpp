@@ -52,12 +52,12 @@ QAction* insertAction(QMenu* menu, QAction* before, const QString& text, const c
 
 void PrintReportCommand(QWidget* parent, MainState& state, DialogChooser& chooser,
                         QPrinter& printer, MessageService& messages) {
-    const Estimate& doc = state.Document;
+    const Estimate& doc = state.Doc.Data();
     if (doc.ItemCount < 1) {
         messages.Error(parent, QString::fromLatin1(kNothingToPrint));
         return;
     }
-    if (!state.HasResult || !state.Totals) {
+    if (!state.Run.HasResult || !state.Run.Totals) {
         messages.Error(parent, QString::fromLatin1(kNoResults));
         return;
     }
@@ -66,20 +66,32 @@ void PrintReportCommand(QWidget* parent, MainState& state, DialogChooser& choose
                     const Separators sep = SystemSeparators();
                     const PrintContext context = CurrentPrintContext(doc.Heading, sep);
                     const StatisticsFigures figures =
-                        ComputeStatisticsFigures(state.Result, *state.Totals, doc);
+                        ComputeStatisticsFigures(state.Run.Result, *state.Run.Totals, doc);
+                    // An extended estimate's report ends with its contingency breakdown.
+                    std::optional<ContingencyBreakdown> breakdown;
+                    if (!state.Doc.Extensions().Empty() && state.Run.RunSeed) {
+                        SimulationSettings settings = state.Doc.Settings();
+                        settings.Iterations = state.Run.Result.IterationsRun;
+                        breakdown = ComputeContingencyBreakdown(
+                            doc, state.Doc.Extensions(), settings,
+                            static_cast<std::uint32_t>(*state.Run.RunSeed));
+                        if (breakdown->Status != RunStatus::Completed)
+                            breakdown.reset();
+                    }
                     const ReportContent content{doc,
-                                                state.Result,
-                                                *state.Totals,
+                                                state.Run.Result,
+                                                *state.Run.Totals,
                                                 figures,
-                                                SensitivityLines(state.Result, doc, sep),
-                                                {state.RunSeed, state.Result.IterationsRun}};
+                                                SensitivityLines(state.Run.Result, doc, sep),
+                                                {state.Run.RunSeed, state.Run.Result.IterationsRun},
+                                                breakdown ? &*breakdown : nullptr};
                     return PrintReport(painter, content, context, newPage);
                 });
 }
 
 void ExportItemsCommand(QWidget* parent, MainState& state, DialogChooser& chooser,
                         MessageService& messages) {
-    if (state.Document.ItemCount < 1) {
+    if (state.Doc.ItemCount() < 1) {
         messages.Error(parent, QString::fromLatin1(kNothingToExport));
         return;
     }
@@ -93,14 +105,14 @@ void ExportItemsCommand(QWidget* parent, MainState& state, DialogChooser& choose
     if (!path)
         return;
     const FileError e = WriteResultFile(QFile::encodeName(*path).toStdString(),
-                                        CsvText(ItemsTable(state.Document)));
+                                        CsvText(ItemsTable(state.Doc.Data())));
     if (e != FileError::None)
         messages.Error(parent, QString::fromLatin1(kExportFailed).arg(*path, fileErrorText(e)));
 }
 
 void ExportResultsCommand(QWidget* parent, MainState& state, DialogChooser& chooser,
                           MessageService& messages) {
-    if (!state.HasResult || !state.Totals) {
+    if (!state.Run.HasResult || !state.Run.Totals) {
         messages.Error(parent, QString::fromLatin1(kNoResults));
         return;
     }
@@ -108,7 +120,7 @@ void ExportResultsCommand(QWidget* parent, MainState& state, DialogChooser& choo
         chooser.ChooseFolder(parent, QStringLiteral("Export Results as CSV Files"));
     if (!folder)
         return;
-    const std::vector<NamedText> files = ResultCsvFiles(state.Document, state.Result, *state.Totals,
+    const std::vector<NamedText> files = ResultCsvFiles(state.Doc.Data(), state.Run.Result, *state.Run.Totals,
                                                         percentilesOf(state), budgetsOf(state));
     const std::string dir = QFile::encodeName(*folder).toStdString();
     WriteFilesOutcome w = WriteFilesInto(dir, files, false);
@@ -147,7 +159,7 @@ TGraphTargets* InstallResultCommands(TMainForm& form) {
     }
 
     InstallCopyKeys(form.sgRisk,
-                    [&form] { return CopiedRows(ItemsTable(form.State().Document), form.sgRisk); });
+                    [&form] { return CopiedRows(ItemsTable(form.State().Doc.Data()), form.sgRisk); });
     if (form.StatsForm)
         form.StatsForm->Targets->SetExportHandler([&form] {
             ExportResultsCommand(form.StatsForm, form.State(), form.Chooser(), form.Messages());

@@ -3,6 +3,7 @@
 #include "Choosers.h"
 #include "CommandLine.h"
 #include "Correlations.h"
+#include "Breakdown.h"
 #include "Drivers.h"
 #include "EditForm.h"
 #include "EstimateGrid.h"
@@ -331,9 +332,13 @@ void TMainForm::CreateForms() {
     Graph->SetStatisticsWindow(StatsForm);
     Graph->SetPrintHandler([this] { PrintGraph(*Graph, state_, *chooser_, *printer_, messages_); });
     const int driversTab = AddDriversPage(*StatsForm, state_);
-    StatsForm->SetPrintHandler([this, driversTab] {
-        if (StatsForm->TabSet1->currentIndex() == driversTab)
+    const AddedBreakdownPage breakdown = AddBreakdownPage(*StatsForm, state_);
+    StatsForm->SetPrintHandler([this, driversTab, breakdown] {
+        const int tab = StatsForm->TabSet1->currentIndex();
+        if (tab == driversTab)
             PrintDrivers(StatsForm, state_, *chooser_, *printer_, messages_);
+        else if (tab == breakdown.Tab)
+            PrintBreakdown(StatsForm, *breakdown.Page, state_, *chooser_, *printer_, messages_);
         else
             PrintStatistics(*StatsForm, state_, *chooser_, *printer_, messages_);
     });

@@ -4,8 +4,8 @@
 // completed run replaces them.
 #pragma once
 
-#include "simulation/ExtendedRun.h"
 #include "simulation/ResultStore.h"
+#include "simulation/RunOutcome.h"
 #include "simulation/SimulationResult.h"
 #include "simulation/Statistics.h"
 #include "simulation/Targets.h"
@@ -27,7 +27,7 @@ struct RunResults {
     bool HasResult = false;
     // What the last completed run adds for the extensions: the correlation
     // matrices, the events' occurrences, the drivers and every sample.
-    ExtendedOutcome Outcome;
+    RunOutcome Outcome;
     // The figures the statistics window derived when last shown (its printout reads them).
     StatisticsFigures Figures;
     // The generator's state when the last completed run started (the report names it).

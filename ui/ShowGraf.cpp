@@ -156,14 +156,14 @@ void TGraph::showKind() {
 
 void TGraph::FormPaint() {
     showKind();
-    if (!state_.HasResult)
+    if (!state_.Run.HasResult)
         return;
     QPainter painter(this);
     GraphLayout layout = ScreenGraphLayout(graph_.ShowingHistogram, screenResolution_);
     const QSize extra = ExtraRoom();
     layout.Plot.Width += extra.width();
     layout.Plot.Height += extra.height();
-    DisplayGraph(painter, graph_, state_.Result, layout);
+    DisplayGraph(painter, graph_, state_.Run.Result, layout);
     showSummary();
 }
 
@@ -190,7 +190,7 @@ void TGraph::resizeEvent(QResizeEvent* event) {
 }
 
 void TGraph::showSummary() {
-    const SimulationResult& r = state_.Result;
+    const SimulationResult& r = state_.Run.Result;
     const Separators sep = SystemSeparators();
     auto set = [&](QLabel* l, double v) { l->setText(QString::fromStdString(CostText(v, sep))); };
     set(lblLowestValue, r.LowestTotal);

@@ -93,7 +93,7 @@ void TSimulForm::run() {
     sortCallCount_ = 0;
     Timer1->stop();
     running_ = true;
-    const std::uint16_t n = state_.Settings.Iterations;
+    const std::uint16_t n = state_.Doc.Settings().Iterations;
     setHeadline(QStringLiteral("Running  %1  Iterations").arg(n), 40);
     lblItersSoFar->setText(QStringLiteral("Iterations Completed :"));
     lblShowProgress->clear();
@@ -107,9 +107,14 @@ void TSimulForm::run() {
     const auto startState = static_cast<std::int32_t>(state_.Generator.State);
     TimeMark mark;
     MarkTime(mark);
-    lastStatus_ = RunExtendedSimulation(
-        state_.Document, state_.Extensions, state_.Settings, state_.Generator, *state_.Totals,
-        state_.Result, state_.Outcome, [this, &mark](const RunProgress& p) {
+    // The samples stay with the result: the Drivers page ranks them when it
+    // is first shown.
+    RunOptions options;
+    options.KeepSamples = true;
+    lastStatus_ = RunSimulation(
+        state_.Doc.Data(), state_.Doc.Extensions(), state_.Doc.Settings(), state_.Generator, *state_.Run.Totals,
+        state_.Run.Result, state_.Run.Outcome,
+        [this, &mark](const RunProgress& p) {
             if (p.Phase == RunPhase::SamplingDone) {
                 // The sampling phase stays on screen for at least a second.
                 breatheUntil(mark, 1000);
@@ -122,7 +127,8 @@ void TSimulForm::run() {
                 return false;
             }
             return progress(p);
-        });
+        },
+        options);
     running_ = false;
     // Until here the window stayed up and modal, so no other window could
     // start a command while the run held the estimate and the totals.
@@ -130,8 +136,8 @@ void TSimulForm::run() {
         done(QDialog::Rejected);
         return;
     }
-    state_.HasResult = true;
-    state_.RunSeed = startState;
+    state_.Run.HasResult = true;
+    state_.Run.RunSeed = startState;
     hide();
     if (showResults_)
         showResults_();

@@ -196,16 +196,18 @@ void TStatsForm::FormCreate() {
 }
 
 QString TStatsForm::CopyText() const {
-    const SimulationResult& r = state_.Result;
+    const SimulationResult& r = state_.Run.Result;
     switch (Notebook1->currentIndex()) {
     case 1:
-        return CopiedRows(SensitivityTable(r, state_.Document), sgSensitivity);
+        return CopiedRows(SensitivityTable(r, state_.Doc.Data()), sgSensitivity);
     case 2:
         return CopiedRows(CumulativeTable(r, rgIntSize->checkedId() == 1 ? 5 : 1), sgCumProb);
     case 3:
         return Targets->CopyText();
     default:
-        return CopiedRows(MainStatisticsTable(r, state_.Figures), nullptr);
+        if (const auto copy = pageCopy_.find(Notebook1->currentIndex()); copy != pageCopy_.end())
+            return copy->second();
+        return CopiedRows(MainStatisticsTable(r, state_.Run.Figures), nullptr);
     }
 }
 
@@ -316,8 +318,11 @@ void StatisticsPageHeading(QWidget* page, const QString& text, QRect titleRect, 
     pageTitle(page, text, titleRect, barRect);
 }
 
-int TStatsForm::AddPage(const QString& tabCaption, QWidget* page) {
-    Notebook1->addWidget(page);
+int TStatsForm::AddPage(const QString& tabCaption, QWidget* page,
+                        std::function<QString()> copy) {
+    const int index = Notebook1->addWidget(page);
+    if (copy)
+        pageCopy_[index] = std::move(copy);
     return TabSet1->addTab(tabCaption);
 }
 
@@ -339,8 +344,8 @@ void TStatsForm::showEvent(QShowEvent* event) {
 }
 
 void TStatsForm::FormShow() {
-    const SimulationResult& r = state_.Result;
-    const Estimate& doc = state_.Document;
+    const SimulationResult& r = state_.Run.Result;
+    const Estimate& doc = state_.Doc.Data();
     const Separators sep = SystemSeparators();
     const bool small = dpi() == 96;
 
@@ -386,7 +391,7 @@ void TStatsForm::ShowStatistics() {
 }
 
 void TStatsForm::ShowMainStatistics() {
-    const SimulationResult& r = state_.Result;
+    const SimulationResult& r = state_.Run.Result;
     const Separators sep = SystemSeparators();
     auto text = [](const std::string& s) { return QString::fromStdString(s); };
     lblLowestValue->setText(text(CostText(r.LowestTotal, sep)));
@@ -398,8 +403,8 @@ void TStatsForm::ShowMainStatistics() {
     lblSkewnessValue->setText(text(MomentText(r.Skewness, sep)));
     lblSkewnessText->setText(text(SkewnessDescription(r.Skewness)));
 
-    StatisticsFigures& f = state_.Figures;
-    f = ComputeStatisticsFigures(r, *state_.Totals, state_.Document);
+    StatisticsFigures& f = state_.Run.Figures;
+    f = ComputeStatisticsFigures(r, *state_.Run.Totals, state_.Doc.Data());
     lblMedianValue->setText(text(CostText(f.MedianCost, sep)));
     lblMeanValue->setText(text(CostText(r.Mean, sep)));
     lblPrecisionLine2->setText(text(MeanPrecisionSentence(f.MeanPrecisionText)));

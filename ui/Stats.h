@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 
 class QButtonGroup;
 class QLabel;
@@ -42,7 +43,9 @@ public:
 
     void SetLogicalDpi(int dpi) { logicalDpi_ = dpi; }
     // Adds a page after the others, with its tab; returns the tab's index.
-    int AddPage(const QString& tabCaption, QWidget* page);
+    // `copy` gives what Ctrl+C copies on it (nothing: the main statistics).
+    int AddPage(const QString& tabCaption, QWidget* page,
+                std::function<QString()> copy = nullptr);
 
     // The statistics printout (the Print button).
     void SetPrintHandler(std::function<void()> handler) { print_ = std::move(handler); }
@@ -104,6 +107,7 @@ private:
     MessageService& messages_;
     help::HelpViewer& help_;
     std::function<void()> print_;
+    std::map<int, std::function<QString()>> pageCopy_; // by page index, for added pages
     int logicalDpi_ = 0;
 };
 

@@ -161,7 +161,7 @@ QString TTargetsPage::levelsText() const {
     const Separators sep = SystemSeparators();
     const char separator = PercentListSeparator(sep.Decimal);
     QString text;
-    for (double p : state_.TargetPercents) {
+    for (double p : state_.Run.TargetPercents) {
         if (!text.isEmpty())
             text += QString(QLatin1Char(separator)) + QLatin1Char(' ');
         text += q(PercentLevelText(p, sep));
@@ -175,25 +175,25 @@ void TTargetsPage::showEvent(QShowEvent* event) {
 }
 
 ResultTable TTargetsPage::BudgetRows() const {
-    if (!state_.HasResult || !state_.Totals)
+    if (!state_.Run.HasResult || !state_.Run.Totals)
         return BudgetsTable({});
     return BudgetsTable(
-        ComputeBudgetTargets(*state_.Totals, state_.Result.IterationsRun, state_.TargetBudgets));
+        ComputeBudgetTargets(*state_.Run.Totals, state_.Run.Result.IterationsRun, state_.Run.TargetBudgets));
 }
 
 ResultTable TTargetsPage::PercentileRows() const {
-    if (!state_.HasResult || !state_.Totals)
+    if (!state_.Run.HasResult || !state_.Run.Totals)
         return PercentilesTable({});
-    return PercentilesTable(ComputePercentileTargets(*state_.Totals, state_.Result.IterationsRun,
-                                                     state_.TargetPercents,
-                                                     SumOfLikelyCosts(state_.Document)));
+    return PercentilesTable(ComputePercentileTargets(*state_.Run.Totals, state_.Run.Result.IterationsRun,
+                                                     state_.Run.TargetPercents,
+                                                     SumOfLikelyCosts(state_.Doc.Data())));
 }
 
 void TTargetsPage::Refresh() {
     const Separators sep = SystemSeparators();
     if (!edLevels->hasFocus())
         edLevels->setText(levelsText());
-    lblSLCValue->setText(costText(SumOfLikelyCosts(state_.Document), sep));
+    lblSLCValue->setText(costText(SumOfLikelyCosts(state_.Doc.Data()), sep));
 
     const ResultTable budgets = BudgetRows();
     sgBudgets->setRowCount(static_cast<int>(budgets.Rows.size()));
@@ -225,7 +225,7 @@ void TTargetsPage::btnAddBudgetClick() {
         edBudget->selectAll();
         return;
     }
-    state_.TargetBudgets.push_back(static_cast<double>(*v));
+    state_.Run.TargetBudgets.push_back(static_cast<double>(*v));
     edBudget->clear();
     Refresh();
     sgBudgets->selectRow(sgBudgets->rowCount() - 1);
@@ -237,8 +237,8 @@ void TTargetsPage::btnRemoveBudgetClick() {
         rows.push_back(sgBudgets->currentRow());
     std::sort(rows.rbegin(), rows.rend());
     for (int r : rows)
-        if (r >= 0 && static_cast<std::size_t>(r) < state_.TargetBudgets.size())
-            state_.TargetBudgets.erase(state_.TargetBudgets.begin() + r);
+        if (r >= 0 && static_cast<std::size_t>(r) < state_.Run.TargetBudgets.size())
+            state_.Run.TargetBudgets.erase(state_.Run.TargetBudgets.begin() + r);
     Refresh();
 }
 
@@ -251,7 +251,7 @@ void TTargetsPage::btnApplyLevelsClick() {
         edLevels->setFocus();
         return;
     }
-    state_.TargetPercents = *list;
+    state_.Run.TargetPercents = *list;
     edLevels->setText(levelsText());
     Refresh();
 }

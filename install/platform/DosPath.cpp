@@ -87,8 +87,12 @@ std::vector<std::string> CommandWords(std::string_view text) {
     std::string word;
     bool inWord = false;
     bool quoted = false;
-    for (const char c : text) {
-        if (c == '"') {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' && quoted && i + 1 < text.size() && text[i + 1] == '"') {
+            word += '"'; // a doubled quote inside quotes is one quote
+            ++i;
+        } else if (c == '"') {
             quoted = !quoted;
             inWord = true;
         } else if (!quoted && (c == ' ' || c == '\t')) {
@@ -106,10 +110,20 @@ std::vector<std::string> CommandWords(std::string_view text) {
     return words;
 }
 
-std::string QuotedIfBlank(std::string_view path) {
-    if (path.find_first_of(" \t") == std::string_view::npos)
+std::string QuotedText(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+std::string QuotedWord(std::string_view path) {
+    if (path.find_first_of(" \t,;\"]") == std::string_view::npos)
         return std::string(path);
-    return "\"" + std::string(path) + "\"";
+    return QuotedText(path);
 }
 
 std::string DosNameWithoutTrailer(std::string_view name) {

@@ -34,11 +34,16 @@ bool HasWildcards(std::string_view text);
 // The words of a command line: runs of characters separated by blanks or
 // tabs outside double quotes.  Quotes group, they are not part of a word:
 // "C:\My Apps"\ORV and "C:\My Apps\ORV" are both the word C:\My Apps\ORV.
-// A backslash is a path separator here, never an escape.
+// Inside quotes a doubled quote is one quote ("6"" Ruler" is 6" Ruler).  A
+// backslash is a path separator here, never an escape.
 std::vector<std::string> CommandWords(std::string_view text);
-// A path as one word of a command line: in double quotes when it holds a
-// blank or a tab, else as it is.
-std::string QuotedIfBlank(std::string_view path);
+// The text in double quotes, each quote in it doubled.
+std::string QuotedText(std::string_view text);
+// A path as one word of a command line and of a Program Manager command: in
+// double quotes (QuotedText) when it holds a blank, a tab, ',' or ';'
+// (which split parameters and command lists), '"' or ']' (which ends a
+// command), else as it is.
+std::string QuotedWord(std::string_view path);
 
 // A name as DOS stores it: trailing blanks and dots are not part of it
 // ("TRAIL  " is "TRAIL", "A." is "A"); "." and ".." stay.

@@ -138,12 +138,12 @@ bool RunProgramAndWait(const DosSystem& dos, const std::string& commandLine, boo
     return true;
 }
 
-void WaitProcessingEvents(int milliseconds) {
+void WaitProcessingEvents(int milliseconds, const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
     while (true) {
         const qint64 left = milliseconds - timer.elapsed();
-        if (left <= 0)
+        if (left <= 0 || (done && done()))
             break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(left));
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 5)));

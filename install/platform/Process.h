@@ -45,7 +45,8 @@ bool StartProgram(const DosSystem& dos, const std::string& commandLine, bool hid
 bool RunProgramAndWait(const DosSystem& dos, const std::string& commandLine, bool hidden,
                        const std::function<bool()>& stop = {});
 
-// Waits `milliseconds`, processing events meanwhile.
-void WaitProcessingEvents(int milliseconds);
+// Waits `milliseconds`, processing events meanwhile; with `done`, the wait
+// ends as soon as it returns true.
+void WaitProcessingEvents(int milliseconds, const std::function<bool()>& done = {});
 
 } // namespace orv::install

@@ -35,10 +35,19 @@ bool ClosesCommand(const std::string& text, std::size_t after) {
 } // namespace
 
 std::string Unquoted(const std::string& parameter) {
-    if (parameter.size() >= 2 && parameter.front() == '"' && parameter.back() == '"' &&
-        parameter.find('"', 1) == parameter.size() - 1)
-        return parameter.substr(1, parameter.size() - 2);
-    return parameter;
+    if (parameter.size() < 2 || parameter.front() != '"' || parameter.back() != '"')
+        return parameter;
+    std::string text;
+    for (std::size_t i = 1; i + 1 < parameter.size(); ++i) {
+        if (parameter[i] == '"') {
+            // Inside, only doubled quotes: one quote each.
+            if (i + 2 >= parameter.size() || parameter[i + 1] != '"')
+                return parameter;
+            ++i;
+        }
+        text += parameter[i];
+    }
+    return text;
 }
 
 bool ParseDdeCommands(const std::string& text, std::vector<DdeCommand>& commands) {
@@ -66,9 +75,20 @@ bool ParseDdeCommands(const std::string& text, std::vector<DdeCommand>& commands
             std::string param;
             bool quoted = false;
             bool closed = false;
+            // A quote opens quoted text only where a parameter or one of
+            // its words begins ("6" Ruler" names a six-inch ruler); inside,
+            // a doubled quote is text and a single one closes.
+            auto atWordStart = [&] {
+                return param.empty() || param.back() == ' ' || param.back() == '\t';
+            };
             while (i < text.size()) {
                 const char c = text[i++];
-                if (c == '"')
+                if (quoted && c == '"' && i < text.size() && text[i] == '"') {
+                    param += "\"\"";
+                    ++i;
+                    continue;
+                }
+                if (c == '"' && (quoted || atWordStart()))
                     quoted = !quoted;
                 if (!quoted && c == ',') {
                     cmd.Parameters.push_back(param);
@@ -160,6 +180,12 @@ QString FileNamePart(const std::string& text) {
         out.remove(0, 1);
     if (out.isEmpty())
         out = QStringLiteral("item");
+    // A plain name that ends in what looks like a hash ("Risk Tool
+    // 14ba0f47") is hashed too, so that it never takes the file of the
+    // hashed form of another name ("Risk-Tool").
+    static const QRegularExpression hashLike(QStringLiteral("-[0-9a-f]{8}$"));
+    if (plain && hashLike.match(out).hasMatch())
+        plain = false;
     if (!plain) {
         // FNV-1a over the UTF-8 bytes: the same name gives the same file on
         // every installation.

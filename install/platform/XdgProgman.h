@@ -26,11 +26,14 @@ struct DdeCommand {
 
 // Parses "[Name(p1,p2)][Name2(...)]".  The parameters end at the ')' right
 // before the command's ']', so a ')' inside them is text; a ',' or ')' in
-// double quotes is text too.  Parameters keep their quotes (the command
-// line of AddItem needs them to keep a quoted path one word).  False when
-// the text is malformed.
+// double quotes is text too.  A '"' opens quoted text only at the start of
+// a parameter or of a word in it (elsewhere, as in 6" Ruler, it is text);
+// inside, a doubled quote is text and a single one closes.  Parameters keep
+// their quotes (the command line of AddItem needs them to keep a quoted
+// path one word).  False when the text is malformed.
 bool ParseDdeCommands(const std::string& text, std::vector<DdeCommand>& commands);
-// A parameter without the double quotes around it, when it is one quoted text.
+// A parameter without the double quotes around it, each doubled quote in
+// it made one, when it is one quoted text; else the parameter as it is.
 std::string Unquoted(const std::string& parameter);
 
 // Exec= text of a host program and its arguments, quoted and escaped as

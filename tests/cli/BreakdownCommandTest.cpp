@@ -113,3 +113,18 @@ TEST(CliBreakdown, TextSectionAndBreakdownCsvJoinTheReport) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CliBreakdown, TheReportOfAnExtendedEstimateEndsWithItsBreakdown) {
+    CliTempDir dir;
+    const std::string plain = Variant(dir, "plain", false, false);
+    const CliRun with = RunCli({"print", ORV_EXTENDED_SAMPLE, "--report", dir.path + "/x.pdf"});
+    const CliRun without = RunCli({"print", plain, "--report", dir.path + "/y.pdf"});
+    ASSERT_EQ(with.status, 0) << with.err;
+    ASSERT_EQ(without.status, 0) << without.err;
+    EXPECT_NE(with.out.find(": 7 page(s)"), std::string::npos) << with.out;
+    EXPECT_NE(without.out.find(": 6 page(s)"), std::string::npos) << without.out;
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "install/CopyEngine.h"
 #include "install/Helpers.h"
 #include "install/PercentDlg.h"
+#include "install/platform/DosPath.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -103,8 +104,9 @@ protected:
     }
 
     void WaitForFile(const QString& path) {
-        // A started program may take a while on a loaded machine.
-        for (int i = 0; i < 3000 && !QFileInfo::exists(path); ++i)
+        // A started program may take a while on a loaded machine, and its
+        // output file exists a moment before it holds the output.
+        for (int i = 0; i < 3000 && QFileInfo(path).size() == 0; ++i)
             WaitProcessingEvents(10);
     }
 
@@ -414,6 +416,70 @@ TEST_F(EndToEnd, TargetWithBlanksAndNamesWithParentheses) {
                                   "Exec=\"" + target + "/ORV\" \"" + target + "/DATA/SAMPLE.RSK\"",
                                   QString::fromUtf8("Name=Caf\xc3\xa9 (new)"), "Name=Orvalis",
                                   "Name=Sample Estimate"}));
+}
+
+TEST_F(EndToEnd, PunctuationInTargetsAndItemNames) {
+    // Targets as typed (Windows-1252), and item names, that hold what splits
+    // a command, a list, a parameter or a command string.
+    const char* targets[] = {
+        "C:\\My Orvalis", "C:\\A,B", "C:\\A;B", "C:\\6\" Ruler",
+        "C:\\A)]B",             "C:\\A]B",  "C:\\Gr\xf6\xdf" "e", "C:\\Orvalis",
+    };
+    const char* names[] = {"Risk, Cost", "6\" Ruler", "Tool )]", "A]B", "Gr\xf6\xdf" "e",
+                           "Risk Tool", "A;B"};
+    for (const char* typed : targets) {
+        SCOPED_TRACE(typed);
+        Restart();
+        std::string extra = "$NO-PATH-DIALOG\r\n";
+        for (const char* n : names)
+            extra += std::string("$ICON=$DEST\\ORV;") + n + "\r\n";
+        Script(ScriptText(extra));
+        Start();
+        dialog->TargetField()->setText(HostText(typed));
+        dialog->GroupBox()->setChecked(true);
+        dialog->StartButton()->click();
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(installer->ExitCode(), ExitCompleted);
+        EXPECT_EQ(Captions(), (std::vector<QString>{"INSTALL"}));
+        // Made as typed; the upper-case path of the profile entries finds it.
+        const QString target = Host("c/" + HostText(typed + 3));
+        EXPECT_TRUE(QFileInfo(target).isDir());
+        const std::string upper = DosUpper(typed);
+        EXPECT_EQ(dos->HostPath(upper + "\\DATA"), target + "/DATA");
+        EXPECT_TRUE(ReadBytes(Host("c/WINDOWS/ORV.INI"))
+                        .contains(QByteArray::fromStdString("Data=" + upper + "\\DATA\r\n")));
+        EXPECT_EQ(ReadBytes(target + "/ORV"), kOrv);
+        EXPECT_EQ(ReadBytes(target + "/DATA/SAMPLE.RSK"), sample);
+        // The commands got their paths whole.
+        EXPECT_EQ(ReadBytes(target + "/PRE.out"), (target + "/PRE\n").toUtf8());
+        WaitForFile(target + "/FINAL.out");
+        EXPECT_EQ(ReadBytes(target + "/FINAL.out"), "FINAL\n");
+        // Every item with its name, starting the installed program.
+        const QString apps = Host("xdg/data/applications/");
+        QStringList entries;
+        for (const QString& f : QDir(apps).entryList({"*.desktop"})) {
+            QString name, exec;
+            for (const QString& line : QString::fromUtf8(ReadBytes(apps + f)).split('\n')) {
+                if (line.startsWith("Name="))
+                    name = line.mid(5);
+                if (line.startsWith("Exec="))
+                    exec = line.mid(5);
+            }
+            entries << name + " | " + exec;
+        }
+        entries.sort();
+        const QString orv = DesktopExecText(target + "/ORV", {});
+        QStringList expected{"Orvalis | " + orv,
+                             "Sample Estimate | " +
+                                 DesktopExecText(target + "/ORV", {target + "/DATA/SAMPLE.RSK"})};
+        for (const char* n : names)
+            expected << HostText(n) + " | " + orv;
+        expected.sort();
+        EXPECT_EQ(entries, expected);
+        const QString menu =
+            ReadBytes(Host("xdg/config/menus/applications-merged/quillset-orvalis.menu"));
+        EXPECT_EQ(menu.count("<Filename>"), expected.size());
+    }
 }
 
 TEST_F(EndToEnd, NoToTheOverwriteQuestionStillCountsTheExistingFile) {

@@ -59,8 +59,29 @@ TEST(DosPath, CommandWordsHonourQuotes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandWords(c.Line), c.Out) << c.Line;
-    EXPECT_EQ(QuotedIfBlank("C:\\My Apps"), "\"C:\\My Apps\"");
-    EXPECT_EQ(QuotedIfBlank("C:\\ORVALIS"), "C:\\ORVALIS");
+    // Paths that would split a command, a list or a parameter go in quotes.
+    const struct {
+        const char* Path;
+        const char* Word;
+    } words[] = {
+        {"C:\\ORVALIS", "C:\\ORVALIS"},
+        {"C:\\My Apps", "\"C:\\My Apps\""},
+        {"C:\\A,B", "\"C:\\A,B\""},
+        {"C:\\A;B", "\"C:\\A;B\""},
+        {"C:\\6\" Ruler", "\"C:\\6\"\" Ruler\""},
+        {"C:\\A)]B", "\"C:\\A)]B\""},
+        {"C:\\A]B", "\"C:\\A]B\""},
+        {"C:\\A (B)", "\"C:\\A (B)\""},
+        {"C:\\A(B)", "C:\\A(B)"},
+        {"C:\\Gr\xf6\xdf" "e", "C:\\Gr\xf6\xdf" "e"},
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(QuotedWord(w.Path), w.Word) << w.Path;
+        // And back: one word of a command line, as it was.
+        EXPECT_EQ(CommandWords(std::string(QuotedWord(w.Path)) + "\\ORV x"),
+                  (std::vector<std::string>{std::string(w.Path) + "\\ORV", "x"}))
+            << w.Path;
+    }
 }
 
 TEST(DosPath, UpperCaseAndDatesAsDosShowsThem) {
@@ -505,6 +526,20 @@ TEST(XdgProgman, ParsesCommandsAndQuotesExecLines) {
     EXPECT_EQ(cmds[1].Parameters, std::vector<std::string>({"C:\\APPS (X)\\ORV", "Caf\xe9 (new)"}));
     EXPECT_EQ(cmds[2].Parameters,
               std::vector<std::string>({"\"C:\\My Apps\"\\ORV \"C:\\A,B\"", "\"Risk, Tool\""}));
+    // A quote opens quoted text only where a parameter or a word begins; in
+    // it a doubled quote is text.
+    ASSERT_TRUE(ParseDdeCommands("[AddItem(C:\\X,6\" Ruler)][AddItem(C:\\X,\"6\"\", a)]\")]"
+                                 "[AddItem(\"C:\\6\"\" R\"\\X \"a,b\",\"A]B\")]",
+                                 cmds));
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].Parameters, std::vector<std::string>({"C:\\X", "6\" Ruler"}));
+    EXPECT_EQ(cmds[1].Parameters, std::vector<std::string>({"C:\\X", "\"6\"\", a)]\""}));
+    EXPECT_EQ(Unquoted(cmds[1].Parameters[1]), "6\", a)]");
+    EXPECT_EQ(cmds[2].Parameters, std::vector<std::string>({"\"C:\\6\"\" R\"\\X \"a,b\"", "\"A]B\""}));
+    EXPECT_EQ(CommandWords(cmds[2].Parameters[0]),
+              std::vector<std::string>({"C:\\6\" R\\X", "a,b"}));
+    EXPECT_EQ(Unquoted(cmds[2].Parameters[1]), "A]B");
+    EXPECT_EQ(Unquoted("\"a\"b\""), "\"a\"b\""); // not one quoted text
     EXPECT_FALSE(ParseDdeCommands("[AddItem(x) y]", cmds));
     EXPECT_FALSE(ParseDdeCommands("[AddItem(x]", cmds));
     EXPECT_FALSE(ParseDdeCommands("CreateGroup(x)", cmds));
@@ -587,6 +622,18 @@ TEST(XdgProgman, ServerWritesTheMenuGroupAndItems) {
     EXPECT_TRUE(quoted.contains("Exec=\"" + tmp.filePath("c/MY APPS/orv") + "\" \"" +
                                 tmp.filePath("c/MY APPS/A B.RSK") + "\"\n"))
         << quoted.toStdString();
+    // A plain name that ends like a hashed one keeps a file of its own.
+    EXPECT_TRUE(server.Execute("[CreateGroup(G)][AddItem(C:\\ORVALIS\\TOOL,Risk-Tool)]"));
+    ASSERT_EQ(server.WrittenFiles().size(), 3);
+    const QString hashed = QFileInfo(server.WrittenFiles()[1]).completeBaseName();
+    ASSERT_TRUE(hashed.startsWith("quillset-g-risk-tool-")) << hashed.toStdString();
+    const std::string lookalike = "Risk Tool " + hashed.mid(21).toStdString();
+    EXPECT_TRUE(server.Execute("[CreateGroup(G)][AddItem(C:\\ORVALIS\\TOOL," + lookalike + ")]"));
+    ASSERT_EQ(server.WrittenFiles().size(), 3);
+    EXPECT_NE(QFileInfo(server.WrittenFiles()[1]).completeBaseName(), hashed);
+    EXPECT_TRUE(ReadBytes(tmp.filePath("data/applications/" + hashed + ".desktop"))
+                    .contains("Name=Risk-Tool\n"));
+    EXPECT_TRUE(ReadBytes(server.WrittenFiles()[1]).contains(QByteArray::fromStdString("Name=" + lookalike + "\n")));
     // The same name gives the same file again.
     EXPECT_TRUE(server.Execute("[CreateGroup(Caf\xe9 (new))][AddItem(C:\\ORVALIS\\TOOL,Gr\xf6\xdf"
                                "e)]"));

@@ -77,6 +77,13 @@ TEST(Helpers, SplittingNamesItemsAndCommands) {
               (std::vector<std::string>{"a", "b", std::string(85, 'c')}));
     EXPECT_EQ(SplitItems("1;2;3;4;5;6;7;8;9;10;11;12").size(), 10u);
     EXPECT_EQ(SplitItems(";;;1;2;3;4;5;6;7;8;9;10;11").back(), "10");
+    // A command list does not split at a ';' inside quotes.
+    EXPECT_EQ(SplitCommandList("\"C:\\A;B\"\\X.EXE \"1;2\" ; Y.EXE;\"C:\\6\"\" R;\"\\Z"),
+              (std::vector<std::string>{"\"C:\\A;B\"\\X.EXE \"1;2\"", "Y.EXE",
+                                        "\"C:\\6\"\" R;\"\\Z"}));
+    EXPECT_EQ(SplitItems("\"C:\\A;B\"\\X.EXE"),
+              (std::vector<std::string>{"\"C:\\A", "B\"\\X.EXE"}));
+    EXPECT_EQ(FindOutsideQuotes("a\";\";b", ';'), 4u);
     struct Case {
         const char* In;
         const char* Program;

@@ -82,8 +82,10 @@ TEST_F(ShellTest, ItemLinesForTheProgramManager) {
                                  "C:\\WINDOWS\\SYSTEM"};
     for (const Case& k : blanks)
         EXPECT_EQ(PrepareItemLines(*dos, {k.In}, spaced), std::vector<std::string>{k.Out}) << k.In;
-    EXPECT_EQ(ProgmanCommands("G", {"a", "b,c"}), "[CreateGroup(G)][AddItem(a)][AddItem(b,c)]");
-    EXPECT_EQ(ProgmanBlockSize("G", {"a", "b,c"}), ProgmanCommands("G", {"a", "b,c"}).size() + 1);
+    EXPECT_EQ(ProgmanCommands("G", {"a", "b,c"}),
+              (std::vector<std::string>{"[CreateGroup(G)]", "[AddItem(a)]", "[AddItem(b,c)]"}));
+    EXPECT_EQ(ProgmanCommands("Tools, \"new\"", {}),
+              std::vector<std::string>{"[CreateGroup(\"Tools, \"\"new\"\"\")]"});
 }
 
 namespace {
@@ -111,7 +113,7 @@ struct TestServer : dde::Window {
                 ack.Type = dde::Kind::Ack;
                 ack.From = Id();
                 ack.Data = m.Data;
-                ack.Positive = AcceptExecute;
+                ack.Positive = AcceptExecute && (!block || block->c_str() != Refuse);
                 bus.Post(m.From, ack);
             }
         } else if (m.Type == dde::Kind::Terminate) {
@@ -121,6 +123,7 @@ struct TestServer : dde::Window {
     bool AnswerInitiate;
     bool AnswerExecute;
     bool AcceptExecute = true;
+    std::string Refuse; // a command refused even when the others are accepted
     std::vector<std::string> Executed;
     int Terminates = 0;
 };
@@ -147,13 +150,15 @@ TEST_F(ShellTest, ConversationWithAnsweringServers) {
         EXPECT_EQ(first.Terminates, 0);
 
         client.CreateProgmanGroup({"C:\\ORV\\ORV.EXE,Orvalis", "C:\\ORV\\README.TXT"}, nullptr);
-        ASSERT_EQ(first.Executed.size(), 1u);
-        const std::string expected = "[CreateGroup(Orvalis)][AddItem(C:\\ORV\\ORV.EXE,Orvalis)]["
-                                     "AddItem(C:\\ORV\\README.TXT)]";
-        EXPECT_EQ(first.Executed[0], expected + std::string(1, '\0'));
+        // One execute per command, each block freed on its acknowledgement.
+        const std::string nul(1, '\0');
+        EXPECT_EQ(first.Executed,
+                  (std::vector<std::string>{"[CreateGroup(Orvalis)]" + nul,
+                                            "[AddItem(C:\\ORV\\ORV.EXE,Orvalis)]" + nul,
+                                            "[AddItem(C:\\ORV\\README.TXT)]" + nul}));
         EXPECT_EQ(bus.LiveBlocks(), 0u);
         EXPECT_EQ(client.PendingOperation(), ProgmanClient::Pending::None);
-        EXPECT_EQ(focused, 1);
+        EXPECT_EQ(focused, 3);
         EXPECT_TRUE(second.Executed.empty());
         EXPECT_EQ(shown, std::vector<QString>{"INSTALL|The installation is now complete"});
     }
@@ -172,8 +177,23 @@ TEST_F(ShellTest, RefusedCommandsAreReported) {
     EXPECT_EQ(bus.LiveBlocks(), 0u);
     EXPECT_EQ(shown, (std::vector<QString>{
                          "Please Note|I could not create all the Program Manager items because\n"
-                         "Program Manager refused my DDE commands ",
+                         "Program Manager refused my DDE commands \n[CreateGroup(Orvalis)]\n"
+                         "[AddItem(C:\\ORV\\ORV.EXE)]",
                          "INSTALL|The installation is now complete"}));
+    // One refused item: the others are still sent, and it alone is named.
+    shown.clear();
+    server.Executed.clear();
+    server.Refuse = "[AddItem(C:\\ORV\\B.EXE,\"6\"\" Ruler\")]";
+    server.AcceptExecute = true;
+    client.CreateProgmanGroup(
+        {"C:\\ORV\\A.EXE,A", "C:\\ORV\\B.EXE,\"6\"\" Ruler\"", "C:\\ORV\\C.EXE,C"}, nullptr);
+    EXPECT_EQ(server.Executed.size(), 4u);
+    EXPECT_EQ(shown, (std::vector<QString>{
+                         "Please Note|I could not create all the Program Manager items because\n"
+                         "Program Manager refused my DDE commands \n"
+                         "[AddItem(C:\\ORV\\B.EXE,\"6\"\" Ruler\")]",
+                         "INSTALL|The installation is now complete"}));
+    server.Refuse.clear();
     // An accepted one afterwards says nothing more.
     shown.clear();
     server.AcceptExecute = true;

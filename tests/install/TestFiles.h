@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 #include <sys/prctl.h>
@@ -99,4 +100,9 @@ inline unsigned ModeOf(const QString& path) {
     if (::lstat(path.toLocal8Bit().constData(), &st) != 0)
         return 0xFFFF;
     return st.st_mode & 07777;
+}
+
+// Readable test failures for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
 }

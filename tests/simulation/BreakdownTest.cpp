@@ -1,6 +1,6 @@
 #include "simulation/Breakdown.h"
 
-#include "simulation/ExtendedRun.h"
+#include "simulation/Run.h"
 #include "simulation/Statistics.h"
 
 #include "TestEstimates.h"
@@ -57,8 +57,8 @@ SeparateRun RunOf(const Estimate& e, const EstimateExtensions& x, std::uint16_t 
     SeparateRun r;
     ResultStore store;
     RandomSeed seed{start};
-    ExtendedOutcome outcome;
-    EXPECT_EQ(RunExtendedSimulation(e, x, Settings(n), seed, store, r.Result, outcome, {}),
+    RunOutcome outcome;
+    EXPECT_EQ(RunSimulation(e, x, Settings(n), seed, store, r.Result, outcome, {}),
               RunStatus::Completed);
     r.SortedTotals = Totals(store, n);
     return r;
@@ -156,8 +156,8 @@ double P80WithEventEmptied(const Estimate& estimate, EstimateExtensions x, std::
     ResultStore store;
     RandomSeed seed{start};
     SimulationResult result;
-    ExtendedOutcome outcome;
-    EXPECT_EQ(RunExtendedSimulation(estimate, x, Settings(n), seed, store, result, outcome, {}),
+    RunOutcome outcome;
+    EXPECT_EQ(RunSimulation(estimate, x, Settings(n), seed, store, result, outcome, {}),
               RunStatus::Completed);
     return ComputePercentileTarget(store, n, 80, 0).Cost;
 }

@@ -1,5 +1,5 @@
 #include "simulation/EventSampling.h"
-#include "simulation/ExtendedRun.h"
+#include "simulation/Run.h"
 #include "simulation/Streams.h"
 
 #include "TestEstimates.h"
@@ -90,8 +90,10 @@ TEST(EventSampling, ImpactsAreTheDrawsTheyWereWhenPinned) {
     RandomSeed seed{4321};
     ResultStore store;
     SimulationResult result;
-    ExtendedOutcome outcome;
-    ASSERT_EQ(RunExtendedSimulation(e, x, settings, seed, store, result, outcome, {}),
+    RunOutcome outcome;
+    RunOptions keep;
+    keep.KeepSamples = true;
+    ASSERT_EQ(RunSimulation(e, x, settings, seed, store, result, outcome, {}, keep),
               RunStatus::Completed);
     ASSERT_EQ(outcome.RiskEvents.size(), std::size(pinned));
     for (std::size_t k = 0; k < std::size(pinned); ++k) {

@@ -1,4 +1,4 @@
-#include "simulation/ExtendedRun.h"
+#include "simulation/Run.h"
 
 #include "simulation/SampleMath.h"
 #include "simulation/Streams.h"
@@ -39,12 +39,20 @@ RiskEvent Event(double probability, double low, double likely, double high) {
     return e;
 }
 
+// Every sample kept and the drivers worked out with the run.
+RunOptions Everything() {
+    RunOptions o;
+    o.KeepSamples = true;
+    o.Drivers = true;
+    return o;
+}
+
 struct RunOf {
     RunStatus Status;
     RandomSeed Seed;
     std::vector<double> SortedTotals;
     SimulationResult Result;
-    ExtendedOutcome Outcome;
+    RunOutcome Outcome;
 };
 
 RunOf Extended(const Estimate& e, const EstimateExtensions& x, std::uint16_t n, std::uint32_t start,
@@ -52,10 +60,9 @@ RunOf Extended(const Estimate& e, const EstimateExtensions& x, std::uint16_t n, 
     RunOf r;
     ResultStore store;
     r.Seed = {start};
-    r.Status =
-        RunExtendedSimulation(e, x, Settings(n), r.Seed, store, r.Result, r.Outcome, callback);
+    r.Status = RunSimulation(e, x, Settings(n), r.Seed, store, r.Result, r.Outcome, callback,
+                             Everything());
     r.SortedTotals = Totals(store, n);
-    CompleteOutcome(r.Outcome);
     return r;
 }
 
@@ -79,18 +86,27 @@ TEST(ExtendedRun, WithoutExtensionsItIsThePlainRun) {
         RandomSeed referenceSeed{start};
         SampleTotalsReference(e, 5000, referenceSeed, reference, {});
         EXPECT_EQ(r.Outcome.Samples.Totals, Totals(reference, 5000));
-        EXPECT_EQ(r.Outcome.Drivers.size(), 30u);
-        EXPECT_FALSE(r.Outcome.PendingEstimate);
-        // The run itself leaves them for later, and the estimate as it was run.
+        EXPECT_EQ(r.Outcome.Drivers().size(), 30u);
+        // Asked for nothing, a run keeps nothing; asked to keep its samples,
+        // it ranks the drivers when they are first asked for, as the run
+        // that ranked them itself.
         ResultStore again;
         RandomSeed seed{start};
         SimulationResult result;
-        ExtendedOutcome pending;
-        RunExtendedSimulation(e, {}, Settings(5000), seed, again, result, pending, {});
-        EXPECT_TRUE(pending.Drivers.empty());
-        EXPECT_TRUE(pending.Samples.Items.empty());
-        ASSERT_TRUE(pending.PendingEstimate);
-        EXPECT_EQ(pending.PendingEstimate->ItemCount, 30);
+        RunOutcome bare;
+        RunSimulation(e, {}, Settings(5000), seed, again, result, bare, {});
+        EXPECT_TRUE(bare.Drivers().empty());
+        EXPECT_TRUE(bare.Samples.Items.empty());
+        RunOptions keep;
+        keep.KeepSamples = true;
+        RunOutcome later;
+        seed = {start};
+        RunSimulation(e, {}, Settings(5000), seed, again, result, later, {}, keep);
+        ASSERT_EQ(later.Drivers().size(), r.Outcome.Drivers().size());
+        for (std::size_t d = 0; d < later.Drivers().size(); ++d) {
+            EXPECT_EQ(later.Drivers()[d].Index, r.Outcome.Drivers()[d].Index);
+            EXPECT_EQ(later.Drivers()[d].RankCorrelation, r.Outcome.Drivers()[d].RankCorrelation);
+        }
     }
 }
 
@@ -241,7 +257,7 @@ TEST(ExtendedRun, AchievedRankCorrelationsLieNearTheTarget) {
         EstimateExtensions x;
         x.Correlations = {{{1, 2}, c.pair}, {{3, 5, 6}, c.group}};
         const RunOf r = Extended(e, x, 40000, 1234);
-        const CorrelationOutcome& o = r.Outcome.Correlation;
+        const CorrelationOutcome& o = r.Outcome.Correlation();
         ASSERT_EQ(o.Items, (std::vector<int>{1, 2, 3, 5, 6}));
         EXPECT_FALSE(o.Adjusted);
         double bias = 0;
@@ -282,7 +298,7 @@ TEST(ExtendedRun, AConstantItemInAGroupLeavesTheOthersCorrelated) {
     x.Correlations = {{{3, 4, 5, 6}, 0.6}};
     const RunOf r = Extended(e, x, 40000, 77);
     ASSERT_EQ(r.Status, RunStatus::Completed);
-    const CorrelationOutcome& o = r.Outcome.Correlation;
+    const CorrelationOutcome& o = r.Outcome.Correlation();
     ASSERT_EQ(o.Items, (std::vector<int>{3, 4, 5, 6}));
     for (int i : {0, 2, 3})
         for (int j : {0, 2, 3}) {
@@ -302,7 +318,7 @@ TEST(ExtendedRun, AnInconsistentTargetIsReplacedByTheNearestAndReached) {
     EstimateExtensions x;
     x.Correlations = {{{1, 2}, 0.9}, {{2, 3}, 0.9}, {{1, 3}, -0.9}};
     const RunOf r = Extended(e, x, 40000, 5);
-    const CorrelationOutcome& o = r.Outcome.Correlation;
+    const CorrelationOutcome& o = r.Outcome.Correlation();
     ASSERT_TRUE(o.Adjusted);
     EXPECT_GT(o.LargestChange, 0.3);
     EXPECT_EQ(
@@ -330,9 +346,9 @@ TEST(ExtendedRun, TwoIdenticalItemsAtOneMoveInStep) {
         ASSERT_EQ(r.SortedTotals[static_cast<std::size_t>(k)],
                   RoundReal6(a[static_cast<std::size_t>(k)] + b[static_cast<std::size_t>(k)]))
             << k;
-    ASSERT_EQ(r.Outcome.Drivers.size(), 2u);
-    EXPECT_NEAR(r.Outcome.Drivers[0].RankCorrelation, 1, 1e-9);
-    EXPECT_NEAR(r.Outcome.Drivers[0].ContributionToVariance, 50, 1e-6);
+    ASSERT_EQ(r.Outcome.Drivers().size(), 2u);
+    EXPECT_NEAR(r.Outcome.Drivers()[0].RankCorrelation, 1, 1e-9);
+    EXPECT_NEAR(r.Outcome.Drivers()[0].ContributionToVariance, 50, 1e-6);
 }
 
 TEST(ExtendedRun, DriversRankTheLargestInfluenceFirst) {
@@ -342,12 +358,12 @@ TEST(ExtendedRun, DriversRankTheLargestInfluenceFirst) {
     EstimateExtensions x;
     x.RiskEvents = {Event(0.5, 1000, 2000, 3000)};
     const RunOf r = Extended(e, x, 10000, 8);
-    ASSERT_EQ(r.Outcome.Drivers.size(), 4u);
-    EXPECT_EQ(r.Outcome.Drivers[0].Kind, DriverKind::Event);
-    EXPECT_EQ(r.Outcome.Drivers[1].Index, 2);
-    EXPECT_EQ(r.Outcome.Drivers[3].Index, 1);
+    ASSERT_EQ(r.Outcome.Drivers().size(), 4u);
+    EXPECT_EQ(r.Outcome.Drivers()[0].Kind, DriverKind::Event);
+    EXPECT_EQ(r.Outcome.Drivers()[1].Index, 2);
+    EXPECT_EQ(r.Outcome.Drivers()[3].Index, 1);
     double sum = 0;
-    for (const DriverEntry& d : r.Outcome.Drivers)
+    for (const DriverEntry& d : r.Outcome.Drivers())
         sum += d.ContributionToVariance;
     EXPECT_NEAR(sum, 100, 1e-9);
 }
@@ -368,7 +384,70 @@ TEST(ExtendedRun, AStopLeavesTheGeneratorWhereThePlainRunWould) {
     EXPECT_EQ(r.Status, RunStatus::Stopped);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(r.Seed, referenceSeed);
-    EXPECT_TRUE(r.Outcome.Drivers.empty());
+    EXPECT_TRUE(r.Outcome.Drivers().empty());
+}
+
+// Every stage runs on all threads, and nothing a run gives depends on how
+// many: the samples, the totals, the generator, the events' counts, the
+// matrices and the drivers, for estimates that take each stage (a constant
+// item in a group takes its order from the stream, an inconsistent target
+// the nearest matrix, 39997 iterations end within a block of every stage).
+TEST(ExtendedRun, EveryThreadCountGivesTheSameRun) {
+    const Estimate e = MixedEstimate(40); // items 4, 13, 22, 31 and 40 are constants
+    EstimateExtensions events;
+    events.RiskEvents = {Event(0.5, 10, 20, 40), Event(1, 5, 6, 7), Event(0.01, 1, 2, 3)};
+    EstimateExtensions groups = events;
+    groups.Correlations = {{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0.5},
+                           {{20, 21}, 0.9},
+                           {{22, 23}, 0.9},
+                           {{30, 31, 32}, -0.9}};
+    struct Case {
+        const char* name;
+        const EstimateExtensions* extensions;
+    };
+    const EstimateExtensions none;
+    const Case cases[] = {
+        {"items alone", &none}, {"events", &events}, {"groups and events", &groups}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](int threads) {
+            RunOf r;
+            ResultStore store;
+            r.Seed = {2024};
+            RunOptions options = Everything();
+            options.Threads = threads;
+            r.Status = RunSimulation(e, *c.extensions, Settings(39997), r.Seed, store, r.Result,
+                                     r.Outcome, {}, options);
+            r.SortedTotals = Totals(store, 39997);
+            return r;
+        };
+        const RunOf one = run(1);
+        ASSERT_EQ(one.Status, RunStatus::Completed);
+        for (int threads : {2, 3, 8, 15}) {
+            SCOPED_TRACE(threads);
+            const RunOf r = run(threads);
+            ASSERT_EQ(r.Status, RunStatus::Completed);
+            EXPECT_EQ(r.SortedTotals, one.SortedTotals);
+            EXPECT_EQ(r.Seed, one.Seed);
+            EXPECT_EQ(r.Outcome.Samples.Items, one.Outcome.Samples.Items);
+            EXPECT_EQ(r.Outcome.Samples.Events, one.Outcome.Samples.Events);
+            EXPECT_EQ(r.Outcome.Samples.Totals, one.Outcome.Samples.Totals);
+            ASSERT_EQ(r.Outcome.RiskEvents.size(), one.Outcome.RiskEvents.size());
+            for (std::size_t k = 0; k < r.Outcome.RiskEvents.size(); ++k) {
+                EXPECT_EQ(r.Outcome.RiskEvents[k].Occurrences,
+                          one.Outcome.RiskEvents[k].Occurrences);
+                EXPECT_EQ(r.Outcome.RiskEvents[k].MeanImpact, one.Outcome.RiskEvents[k].MeanImpact);
+            }
+            EXPECT_EQ(r.Outcome.Correlation().Used, one.Outcome.Correlation().Used);
+            EXPECT_EQ(r.Outcome.Correlation().Achieved, one.Outcome.Correlation().Achieved);
+            ASSERT_EQ(r.Outcome.Drivers().size(), one.Outcome.Drivers().size());
+            for (std::size_t d = 0; d < r.Outcome.Drivers().size(); ++d) {
+                EXPECT_EQ(r.Outcome.Drivers()[d].Index, one.Outcome.Drivers()[d].Index);
+                EXPECT_EQ(r.Outcome.Drivers()[d].RankCorrelation,
+                          one.Outcome.Drivers()[d].RankCorrelation);
+            }
+        }
+    }
 }
 
 // A rerun writes into the memory of the run before the one it replaces:
@@ -389,28 +468,28 @@ TEST(ExtendedRun, ARerunIntoTheSameOutcomeIsARunIntoANewOne) {
     const EstimateExtensions none;
     const Step steps[] = {{&big, &events, 6000}, {&small, &group, 3000}, {&small, &none, 4000},
                           {&big, &group, 5000},  {&big, &events, 2000},  {&small, &events, 6000}};
-    ExtendedOutcome reused;
+    RunOutcome reused;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.iterations);
         ResultStore store;
         SimulationResult result;
         RandomSeed seed{4321};
-        ASSERT_EQ(RunExtendedSimulation(*step.estimate, *step.extensions, Settings(step.iterations),
-                                        seed, store, result, reused, {}),
+        ASSERT_EQ(RunSimulation(*step.estimate, *step.extensions, Settings(step.iterations), seed,
+                                store, result, reused, {}, Everything()),
                   RunStatus::Completed);
-        CompleteOutcome(reused);
         const RunOf fresh = Extended(*step.estimate, *step.extensions, step.iterations, 4321);
         EXPECT_EQ(reused.Samples.Items, fresh.Outcome.Samples.Items);
         EXPECT_EQ(reused.Samples.Events, fresh.Outcome.Samples.Events);
         EXPECT_EQ(reused.Samples.Totals, fresh.Outcome.Samples.Totals);
-        EXPECT_EQ(reused.Drivers.size(), fresh.Outcome.Drivers.size());
+        EXPECT_EQ(reused.Drivers().size(), fresh.Outcome.Drivers().size());
     }
     const std::vector<double> totals = reused.Samples.Totals;
     ResultStore store;
     SimulationResult result;
     RandomSeed seed{4321};
-    EXPECT_EQ(RunExtendedSimulation(big, group, Settings(5000), seed, store, result, reused,
-                                    [](const RunProgress&) { return true; }),
+    EXPECT_EQ(RunSimulation(
+                  big, group, Settings(5000), seed, store, result, reused,
+                  [](const RunProgress&) { return true; }, Everything()),
               RunStatus::Stopped);
     EXPECT_EQ(reused.Samples.Totals, totals);
 }

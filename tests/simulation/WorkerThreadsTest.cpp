@@ -62,5 +62,28 @@ TEST(WorkerThreads, StartsAllWhenTheSystemGivesThem) {
     EXPECT_TRUE(StartWorkerThreads(0, [&] { ++ran; }).empty());
 }
 
+// Each task runs once, on a thread numbered within the team, for any size
+// of job (fewer tasks than threads too), job after job on the same team.
+TEST(WorkerThreads, ATeamRunsEachTaskOnceOnANumberedThread) {
+    for (int threads : {1, 2, 5, 16}) {
+        SCOPED_TRACE(threads);
+        WorkerTeam team(threads);
+        EXPECT_EQ(team.Size(), threads);
+        for (int count : {0, 1, 3, 1000}) {
+            SCOPED_TRACE(count);
+            std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+            std::atomic<bool> numbered{true};
+            team.ForEach(count, [&](int i, int thread) {
+                ++runs[static_cast<std::size_t>(i)];
+                if (thread < 0 || thread >= team.Size())
+                    numbered = false;
+            });
+            for (const std::atomic<int>& r : runs)
+                EXPECT_EQ(r.load(), 1);
+            EXPECT_TRUE(numbered.load());
+        }
+    }
+}
+
 } // namespace
 } // namespace orv

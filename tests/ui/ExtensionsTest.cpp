@@ -16,8 +16,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+<<<<<<< HEAD
 #include <QScrollArea>
 #include <QScrollBar>
+=======
+#include <QTabBar>
+>>>>>>> main
 #include <QTemporaryDir>
 
 using namespace orv;
@@ -38,6 +42,14 @@ RiskEvent flood() {
     e.Probability = 0.25;
     e.Impact = MakeItem("Flood", 50, 20, 90, DistributionType::Triangular, RoundReal6(160.0L / 3));
     return e;
+}
+
+// The Drivers page's tab, among the pages added after the spec's.
+int driversTab(const QTabBar* tabs) {
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("D&rivers"))
+            return i;
+    return -1;
 }
 
 QString writeOrv(const QTemporaryDir& dir, const ExtendedEstimateContent& c) {
@@ -357,13 +369,13 @@ private slots:
         s.Settings.Iterations = 1000;
         f.form->btnAnalyzeClick();
         QVERIFY(s.HasResult);
-        QVERIFY(s.Outcome.Drivers.empty());
+        QVERIFY(!s.Outcome.DriversWorkedOut());
         const RandomSeed after = s.Generator;
         QTabBar* tabs = f.form->StatsForm->TabSet1;
         f.form->StatsForm->show();
-        tabs->setCurrentIndex(tabs->count() - 1);
-        QCOMPARE(s.Outcome.Drivers.size(), std::size_t{4});
-        QCOMPARE(s.Outcome.Drivers[0].Description, std::string("Site works"));
+        tabs->setCurrentIndex(driversTab(tabs));
+        QCOMPARE(s.Outcome.Drivers().size(), std::size_t{4});
+        QCOMPARE(s.Outcome.Drivers()[0].Description, std::string("Site works"));
         QVERIFY(s.Generator == after);
         f.form->StatsForm->hide();
     }
@@ -378,22 +390,22 @@ private slots:
         f.form->btnAnalyzeClick();
         QVERIFY(s.HasResult);
         // Ranked when the page is first shown, as after a plain run.
-        QVERIFY(s.Outcome.Drivers.empty());
+        QVERIFY(!s.Outcome.DriversWorkedOut());
         QTabBar* tabs = f.form->StatsForm->TabSet1;
         f.form->StatsForm->show();
-        tabs->setCurrentIndex(tabs->count() - 1);
-        QCOMPARE(s.Outcome.Drivers.size(), std::size_t{5});
+        tabs->setCurrentIndex(driversTab(tabs));
+        QCOMPARE(s.Outcome.Drivers().size(), std::size_t{5});
         f.form->StatsForm->hide();
         tabs->setCurrentIndex(0);
-        const std::vector<DriverEntry> drivers = s.Outcome.Drivers;
-        QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("D&rivers"));
+        const std::vector<DriverEntry> drivers = s.Outcome.Drivers();
+        QVERIFY(driversTab(tabs) > 0);
         // A run whose correlations could not all hold says so on the page.
         s.Extensions.Correlations = {{{1, 2}, 0.9}, {{2, 3}, 0.9}, {{1, 3}, -0.9}};
         f.form->btnAnalyzeClick();
         auto* driversPage = f.form->StatsForm->findChild<QWidget*>(QStringLiteral("DriversPage"));
         QVERIFY(driversPage);
         f.form->StatsForm->show();
-        tabs->setCurrentIndex(tabs->count() - 1);
+        tabs->setCurrentIndex(driversTab(tabs));
         QVERIFY(driversPage->isVisible());
         QVERIFY(driversPage->findChild<QLabel*>(QStringLiteral("lblAdjusted"))
                     ->text()

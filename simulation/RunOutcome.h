@@ -1,23 +1,19 @@
-// The run of an extended estimate: the items sampled exactly as in the plain
-// run, the correlated items' samples reordered across the iterations
-// (Correlation.h), each risk event drawn from a stream of its own, and the
-// totals summed per iteration in item order, then event order, rounded after
-// each addition as in the plain run.  Then the sorts and the analysis of the
-// plain run.  Without correlations or events the plain run itself runs.
+// What a run gives besides its totals and SimulationResult: the correlation
+// matrices, each risk event's occurrences, every sample when they were asked
+// to be kept, and the drivers, which are worked out when first asked for.
 #pragma once
 
 #include "Correlation.h"
 #include "EventSampling.h"
 #include "FillLater.h"
-#include "Run.h"
 
-#include "core/ExtendedEstimate.h"
-
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace orv {
+
+class WorkerTeam;
 
 struct CorrelationOutcome {
     std::vector<int> Items; // the correlated items (1-based), ascending; the matrices' order
@@ -61,6 +57,12 @@ struct RunSamples {
     const double* Event(int e) const {
         return Events.data() + static_cast<std::size_t>(e) * static_cast<std::size_t>(Iterations);
     }
+    double* Item(int j) {
+        return Items.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(Iterations);
+    }
+    double* Event(int e) {
+        return Events.data() + static_cast<std::size_t>(e) * static_cast<std::size_t>(Iterations);
+    }
 };
 
 // Memory that a run no longer shows (the samples and row orders of the run
@@ -69,6 +71,7 @@ struct RunSamples {
 // outcome starts without it.
 struct SpareMemory {
     RunSamples Samples;
+    std::vector<double> Totals;
     std::vector<std::vector<int>> Orders;
     CorrelationWork Correlation;
 
@@ -82,48 +85,40 @@ struct SpareMemory {
     SpareMemory& operator=(SpareMemory&&) noexcept = default;
 };
 
-struct ExtendedOutcome {
+class RunOutcome {
+public:
     bool HasCorrelation = false;
-    CorrelationOutcome Correlation;
     std::vector<RiskEventOutcome> RiskEvents; // one per event, in event order
-    std::vector<DriverEntry> Drivers;         // largest |RankCorrelation| first
+    // Every sample, when the run was asked to keep them (RunOptions::KeepSamples);
+    // otherwise empty.
     RunSamples Samples;
 
-    // What CompleteOutcome still has to work out: the achieved matrix and
-    // the drivers of any run, and the samples of a run without extensions,
-    // which the plain run does not keep.  PendingEstimate is the estimate
-    // as run, PendingExtensions its extensions (none: the samples are
-    // pending too); PendingStart the generator state it started from;
-    // PendingOrders each correlated item's row order after the reordering
-    // (InduceRankCorrelation).
-    std::optional<Estimate> PendingEstimate;
-    EstimateExtensions PendingExtensions;
-    std::uint16_t PendingIterations = 0;
-    std::uint32_t PendingStart = 0;
-    std::vector<std::vector<int>> PendingOrders;
+    // The correlation matrices; Achieved is worked out with the drivers.
+    const CorrelationOutcome& Correlation() const;
+    // Every item and event with the rank correlation of its samples with the
+    // totals, largest magnitude first.  Worked out on the first call from the
+    // run's own samples (on all the run's threads), unless the run worked
+    // them out already (RunOptions::Drivers).  Empty for an outcome without
+    // a run, and for a run that was asked neither for its drivers nor to
+    // keep its samples.
+    const std::vector<DriverEntry>& Drivers() const;
+    // Whether Drivers() has its answer ready (false: the first call ranks).
+    bool DriversWorkedOut() const { return driversKnown_; }
 
-    SpareMemory Spare;
+private:
+    friend struct RunPipeline; // Run.cpp
+
+    void rankDrivers(const RunSamples& samples, WorkerTeam& team) const;
+
+    mutable CorrelationOutcome correlation_;
+    mutable std::vector<DriverEntry> drivers_;
+    mutable bool driversKnown_ = true;
+    int threads_ = 0;
+    // What the drivers need besides the samples: the names, and each
+    // correlated item's row order after the reordering.
+    std::vector<std::string> itemNames_, eventNames_;
+    std::vector<std::vector<int>> orders_;
+    SpareMemory spare_;
 };
-
-// Works out what a run left pending: a run without extensions has its
-// samples drawn again (the same draws as the run, from its start state; no
-// generator of the program's is touched); every run then gets its achieved
-// matrix and its drivers.  Nothing to do for an outcome that has them.
-void CompleteOutcome(ExtendedOutcome& outcome);
-
-// The whole run.  With empty extensions it is RunSimulation itself (the same
-// totals and generator state, `options` as there); the outcome then leaves
-// the samples pending.  Every run leaves the achieved matrix and the drivers
-// pending (CompleteOutcome), as analysis for the pages that show them.  With
-// extensions the sampling runs on one thread; the callback sees every
-// multiple of 100 as the totals are stored, and a stop at iteration i leaves
-// the generator as i iterations of the plain run leave it.  The outcome is
-// replaced only when the run completes; a rerun into it writes into the
-// memory of the run before the one it replaces (SpareMemory).
-RunStatus RunExtendedSimulation(const Estimate& estimate, const EstimateExtensions& extensions,
-                                const SimulationSettings& settings, RandomSeed& seed,
-                                ResultStore& store, SimulationResult& result,
-                                ExtendedOutcome& outcome, const RunCallback& callback,
-                                const RunOptions& options = {});
 
 } // namespace orv
