@@ -213,22 +213,13 @@ RiskEventOutcome sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, i
 } // namespace
 
 void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t start,
-<<<<<<< HEAD
-                      double* impacts, std::vector<RiskEventOutcome>& outcomes) {
-    outcomes.clear();
-    outcomes.reserve(events.size());
-    for (std::size_t e = 0; e < events.size(); ++e)
-        outcomes.push_back(sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent,
-                                                          EventStreamPosition(events, e)),
-                                               n,
-                                       impacts + e * static_cast<std::size_t>(n)));
-=======
                       double* impacts, std::vector<RiskEventOutcome>& outcomes, WorkerTeam* team) {
     outcomes.assign(events.size(), RiskEventOutcome());
     const auto one = [&](int index, int) {
         const auto e = static_cast<std::size_t>(index);
-        outcomes[e] = sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n,
-                                  impacts + e * static_cast<std::size_t>(n));
+        outcomes[e] = sampleEvent(
+            events[e], StreamSeed(start, StreamPurpose::RiskEvent, EventStreamPosition(events, e)),
+            n, impacts + e * static_cast<std::size_t>(n));
     };
     const int count = static_cast<int>(events.size());
     if (team != nullptr) {
@@ -237,7 +228,6 @@ void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t
         for (int e = 0; e < count; ++e)
             one(e, 0);
     }
->>>>>>> main
 }
 
 } // namespace orv

@@ -16,12 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-<<<<<<< HEAD
 #include <QScrollArea>
 #include <QScrollBar>
-=======
 #include <QTabBar>
->>>>>>> main
 #include <QTemporaryDir>
 
 using namespace orv;
@@ -348,8 +345,8 @@ private slots:
         QVERIFY(page);
         QTabBar* tabs = f.form->StatsForm->TabSet1;
         f.form->StatsForm->show();
-        tabs->setCurrentIndex(tabs->count() - 1);
-        QCOMPARE(s.Outcome.Drivers.size(), std::size_t{20});
+        tabs->setCurrentIndex(driversTab(tabs));
+        QCOMPARE(s.Outcome.Drivers().size(), std::size_t{20});
         const TornadoStyle style;
         QCOMPARE(TornadoBarsShown(20, page->Chart->height() - 8, style), 20);
         QVERIFY(page->Chart->height() > page->ChartArea->viewport()->height());
