@@ -167,7 +167,7 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
                const GraphScale& scale, const PlotArea& plot, const QString& fontName,
                const QColor& textBackground, const QColor& barFill, int tickLabelHeight,
                int costTitleHeight, int probabilityTitleHeight, int outlinePenWidth,
-               int gridPenWidth, int probabilityTitleColumn) {
+               int gridPenWidth, int probabilityTitleColumn, char decimalSeparator) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     Canvas canvas(painter, fontName);
@@ -214,7 +214,7 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
     // grid line lies outside the canvas stays where it is.
     canvas.SetFont(tickLabelHeight);
     const QRect edges = CanvasEdges(painter);
-    const std::vector<std::string> costLabels = CostAxisLabels(scale, data.HighestTotal);
+    const std::vector<std::string> costLabels = CostAxisLabels(scale, data.HighestTotal, decimalSeparator);
     for (int i = 0; i <= n; ++i) {
         const QString text = QString::fromStdString(costLabels[i]);
         const int width = canvas.TextWidth(text);
@@ -224,7 +224,7 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
         canvas.TextOut(left, y2 + plot.Height / 54, text, kButtonTextColour, textBackground);
     }
 
-    const std::vector<std::string> percentLabels = ProbabilityAxisLabels(scale);
+    const std::vector<std::string> percentLabels = ProbabilityAxisLabels(scale, decimalSeparator);
     if (showingHistogram) {
         // "PROBABILITY %" down the title column, one character per line.
         canvas.SetFont(probabilityTitleHeight);
@@ -298,14 +298,15 @@ void DrawGraph(QPainter& painter, bool showingHistogram, const SimulationResult&
 
 void DrawGraph(QPainter& canvas, bool showingHistogram, const SimulationResult& data,
                const GraphScale& scale, const GraphLayout& layout, const QString& fontName,
-               const QColor& textBackground, const QColor& barFill) {
+               const QColor& textBackground, const QColor& barFill, char decimalSeparator) {
     DrawGraph(canvas, showingHistogram, data, scale, layout.Plot, fontName, textBackground, barFill,
               layout.TickLabelHeight, layout.CostTitleHeight, layout.ProbabilityTitleHeight,
-              layout.OutlinePenWidth, layout.GridPenWidth, layout.ProbabilityTitleColumn);
+              layout.OutlinePenWidth, layout.GridPenWidth, layout.ProbabilityTitleColumn,
+              decimalSeparator);
 }
 
 void DisplayGraph(QPainter& canvas, GraphState& state, const SimulationResult& data,
-                  const GraphLayout& layout) {
+                  const GraphLayout& layout, char decimalSeparator) {
     if (state.ShowingHistogram)
         state.Scale = ComputeHistogramScale(data);
     else
@@ -313,7 +314,7 @@ void DisplayGraph(QPainter& canvas, GraphState& state, const SimulationResult& d
     state.Plot = layout.Plot;
     state.UnitCaption = UnitDivisor(data.HighestTotal).Caption;
     DrawGraph(canvas, state.ShowingHistogram, data, state.Scale, layout, QStringLiteral("Arial"),
-              kFaceColour, kBarFillColour);
+              kFaceColour, kBarFillColour, decimalSeparator);
 }
 
 } // namespace orv

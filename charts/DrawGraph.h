@@ -40,12 +40,12 @@ void DrawGraph(QPainter& canvas, bool showingHistogram, const SimulationResult& 
                const GraphScale& scale, const PlotArea& plot, const QString& fontName,
                const QColor& textBackground, const QColor& barFill, int tickLabelHeight,
                int costTitleHeight, int probabilityTitleHeight, int outlinePenWidth,
-               int gridPenWidth, int probabilityTitleColumn);
+               int gridPenWidth, int probabilityTitleColumn, char decimalSeparator = '.');
 
 // The same with the measures of `layout`.
 void DrawGraph(QPainter& canvas, bool showingHistogram, const SimulationResult& data,
                const GraphScale& scale, const GraphLayout& layout, const QString& fontName,
-               const QColor& textBackground, const QColor& barFill);
+               const QColor& textBackground, const QColor& barFill, char decimalSeparator = '.');
 
 // What the graph window keeps between paints: the kind shown, the scale,
 // the plot and the unit caption last used.
@@ -62,7 +62,7 @@ struct GraphState {
 // then the plot of `layout` is recorded and the graph drawn with "Arial" on
 // the face colour with the screen's yellow bars.
 void DisplayGraph(QPainter& canvas, GraphState& state, const SimulationResult& data,
-                  const GraphLayout& layout);
+                  const GraphLayout& layout, char decimalSeparator = '.');
 
 // Sets `font` to `family` at the pixel size whose text cell (ascent plus
 // descent) on `device` comes nearest `cellHeight` pixels.

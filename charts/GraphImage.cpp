@@ -2,6 +2,7 @@
 
 #include "charts/DrawGraph.h"
 #include "charts/GraphLayout.h"
+#include "charts/GraphReadout.h"
 #include "core/Numbers.h"
 
 #include <QBuffer>
@@ -49,22 +50,37 @@ GraphLayout BeginGraphPicture(QPainter& painter, bool showingHistogram, QSize si
 }
 
 void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
-                       QSize size) {
+                       QSize size, const GraphPictureMarks& marks) {
     painter.save();
     GraphState state;
     state.Scale = ComputeHistogramScale(data);
     state.ShowingHistogram = showingHistogram;
     const GraphLayout layout = BeginGraphPicture(painter, showingHistogram, size);
-    DisplayGraph(painter, state, data, layout);
+    DisplayGraph(painter, state, data, layout, marks.DecimalSeparator);
+    if (marks.Marker) {
+        // The window's readout type, at the picture's scale.
+        const double factor = std::min(static_cast<double>(size.width()) / kGraphImageWidth,
+                                       static_cast<double>(size.height()) / kGraphImageHeight);
+        auto scaled = [factor](int value) {
+            return RoundToInt(static_cast<long double>(value) * factor);
+        };
+        QFont labelFont(QStringLiteral("Arial"));
+        labelFont.setPixelSize(std::max(1, scaled(12)));
+        painter.setFont(labelFont);
+        const QRect bounds(0, scaled(41), scaled(kGraphImageWidth), scaled(325));
+        DrawTargetMarker(painter, *marks.Marker, marks.MarkerLabel, state.Scale, state.Plot,
+                         bounds);
+    }
     painter.restore();
 }
 
-QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSize size) {
+QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSize size,
+                        const GraphPictureMarks& marks) {
     if (!GraphPictureSizeOk(size))
         return {};
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
-    PaintGraphPicture(painter, data, showingHistogram, size);
+    PaintGraphPicture(painter, data, showingHistogram, size, marks);
     painter.end();
     return image;
 }

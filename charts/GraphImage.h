@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 #include <QByteArray>
 #include <QString>
@@ -25,6 +26,14 @@ inline constexpr int kGraphImageHeight = 376;
 // Largest side accepted for a picture.
 inline constexpr int kGraphImageMaxSide = 10000;
 
+// What a picture shows beside the graph itself: the decimal separator of
+// its axis labels and the graph window's target marker with its label.
+struct GraphPictureMarks {
+    char DecimalSeparator = '.';
+    std::optional<double> Marker; // a cost
+    QString MarkerLabel;          // "P(total ≤ 2,050,000) = 83.2 %"
+};
+
 // The histogram (showingHistogram) or the S curve of `data` in a picture of
 // `size` pixels: the layout of the 96 PPI window scaled by the smaller of the
 // two size ratios and centred; the S curve uses the histogram's cost axis as
@@ -32,7 +41,8 @@ inline constexpr int kGraphImageMaxSide = 10000;
 // fonts are looked up as "Arial".  A size outside 1..kGraphImageMaxSide on
 // either side gives a null image.
 QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram,
-                        QSize size = {kGraphImageWidth, kGraphImageHeight});
+                        QSize size = {kGraphImageWidth, kGraphImageHeight},
+                        const GraphPictureMarks& marks = {});
 
 // Both sides in 1 .. kGraphImageMaxSide.
 bool GraphPictureSizeOk(QSize size);
@@ -41,7 +51,8 @@ bool GraphPictureSizeOk(QSize size);
 // image, an SVG generator) over the rectangle (0, 0) .. size; the painter's
 // state is restored afterwards.
 void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool showingHistogram,
-                       QSize size = {kGraphImageWidth, kGraphImageHeight});
+                       QSize size = {kGraphImageWidth, kGraphImageHeight},
+                       const GraphPictureMarks& marks = {});
 
 // The picture's frame on a painter begun on any device: the face colour over
 // (0, 0) .. size, the painter moved to where the scaled 96 PPI layout is

@@ -107,22 +107,25 @@ std::string CostAxisTitle(double highestTotal) {
     return "PROJECT COST" + UnitDivisor(highestTotal).Caption;
 }
 
-std::vector<std::string> CostAxisLabels(const GraphScale& scale, double highestTotal) {
+std::vector<std::string> CostAxisLabels(const GraphScale& scale, double highestTotal,
+                                        char decimalSeparator) {
     const long double divisor = UnitDivisor(highestTotal).Divisor;
     std::vector<std::string> labels;
     for (int i = 0, n = std::max<int>(1, scale.XIntervals); i <= n; ++i) {
         const long double cost =
             static_cast<long double>(scale.XStart) + static_cast<long double>(scale.XStep) * i;
-        labels.push_back(FormatNumber(RoundReal6(cost / divisor), 6, -2, 3, true));
+        labels.push_back(WithDecimalSeparator(FormatNumber(RoundReal6(cost / divisor), 6, -2, 3, true),
+                                             decimalSeparator));
     }
     return labels;
 }
 
-std::vector<std::string> ProbabilityAxisLabels(const GraphScale& scale) {
+std::vector<std::string> ProbabilityAxisLabels(const GraphScale& scale, char decimalSeparator) {
     std::vector<std::string> labels;
     for (int i = 0, m = std::max<int>(1, scale.YIntervals); i <= m; ++i)
-        labels.push_back(
-            FormatNumber(RoundReal6(static_cast<long double>(scale.YStep) * i), 6, 2, 3, true));
+        labels.push_back(WithDecimalSeparator(
+            FormatNumber(RoundReal6(static_cast<long double>(scale.YStep) * i), 6, 2, 3, true),
+            decimalSeparator));
     return labels;
 }
 

@@ -62,10 +62,11 @@ std::string CostAxisTitle(double highestTotal);
 
 // The XIntervals + 1 labels (an axis has at least one interval) of the cost axis, left to right:
 // XStart + XStep * i in the unit of `highestTotal`, with three significant digits.
-std::vector<std::string> CostAxisLabels(const GraphScale& scale, double highestTotal);
+std::vector<std::string> CostAxisLabels(const GraphScale& scale, double highestTotal,
+                                        char decimalSeparator = '.');
 
 // The YIntervals + 1 labels of the percentage axis, bottom to top: YStep * i
 // with two decimals.
-std::vector<std::string> ProbabilityAxisLabels(const GraphScale& scale);
+std::vector<std::string> ProbabilityAxisLabels(const GraphScale& scale, char decimalSeparator = '.');
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "CliOutput.h"
 
+#include "OutputFiles.h"
+
 #include "charts/GraphImage.h"
 #include "core/Text.h"
 #include "distributions/EstimateJson.h"
@@ -152,13 +154,9 @@ OffscreenGui::~OffscreenGui() {
     }
 }
 
-bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes) {
-    const FileError e = WriteWholeFile(
+bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes, bool force) {
+    return OutputPlan(force).Write(
         path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (e == FileError::None)
-        return true;
-    std::cerr << "orv-cli: " << path << ": " << FileErrorText(e) << "\n";
-    return false;
 }
 
 bool ReadEstimateOrReport(const std::string& path, ExtendedEstimateContent& content) {

@@ -58,9 +58,10 @@ private:
 // text, else WIDTHxHEIGHT; nothing (after the message on stderr) otherwise.
 std::optional<QSize> PictureSizeOption(const std::string& text);
 
-// Writes a whole output file (a picture, a PDF) through WriteWholeFile; on
-// failure prints "orv-cli: FILE: error" to stderr and returns false.
-bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes);
+// Writes a whole output file (a picture, a PDF) by the output rule
+// (OutputFiles.h: an existing file only with `force`); on failure prints
+// "orv-cli: FILE: error" to stderr and returns false.
+bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes, bool force);
 
 // Reads an estimate file of either type (by its extension); on failure
 // prints "orv-cli: FILE: error" to stderr and returns false.  A .prn file is

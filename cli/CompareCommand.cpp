@@ -1,6 +1,7 @@
 #include "CompareCommand.h"
 
 #include "CliOutput.h"
+#include "OutputFiles.h"
 #include "RunSettings.h"
 #include "TargetOptions.h"
 
@@ -143,7 +144,7 @@ bool writeCurves(const CompareOptions& o, const std::vector<FileRun>& runs, QSiz
         std::cerr << "orv-cli: " << o.scurve << ": the picture could not be made\n";
         return false;
     }
-    return WriteOutputOrReport(o.scurve, *bytes);
+    return WriteOutputOrReport(o.scurve, *bytes, o.targets.force);
 }
 
 int writeCsv(const CompareOptions& o, const std::vector<ComparedRun>& compared,
@@ -153,18 +154,7 @@ int writeCsv(const CompareOptions& o, const std::vector<ComparedRun>& compared,
     const std::vector<NamedText> files = {
         {"comparison.csv", CsvText(ComparisonTable(compared, rows))},
         {"cumulative.csv", CsvText(ComparedCumulativeTable(compared))}};
-    const WriteFilesOutcome w = WriteFilesInto(o.targets.csvFolder, files, o.targets.force);
-    if (w.Ok())
-        return 0;
-    if (w.Result == WriteFilesOutcome::Status::Exists)
-        std::cerr << "orv-cli: " << w.Path
-                  << ": the file exists already; use --force to replace it\n";
-    else
-        std::cerr << "orv-cli: " << w.Path << ": "
-                  << (w.Error == FileError::None ? "the file could not be written"
-                                                 : FileErrorText(w.Error))
-                  << "\n";
-    return 1;
+    return OutputPlan(o.targets.force).WriteSet(o.targets.csvFolder, files) ? 0 : 1;
 }
 
 int runCompare(const CompareOptions& o) {
@@ -172,6 +162,13 @@ int runCompare(const CompareOptions& o) {
         std::cerr << "orv-cli: compare needs at least two estimate files\n";
         return 2;
     }
+    OutputPlan plan(o.targets.force);
+    for (const std::string& file : o.files)
+        plan.Input(file);
+    plan.File("--scurve", o.scurve);
+    plan.Folder("--csv", o.targets.csvFolder, {"comparison.csv", "cumulative.csv"});
+    if (const int status = plan.Check())
+        return status;
     const auto threads = IntegerOption("--threads", o.threads, 0, 1024);
     if (!threads)
         return 2;

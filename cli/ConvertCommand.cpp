@@ -1,6 +1,7 @@
 #include "ConvertCommand.h"
 
 #include "CliOutput.h"
+#include "OutputFiles.h"
 
 #include "core/Text.h"
 #include "distributions/EstimateJson.h"
@@ -33,6 +34,11 @@ int runConvert(const ConvertOptions& o) {
         std::cerr << "orv-cli: " << o.output << ": the output must end in .rsk or .orv\n";
         return 2;
     }
+    OutputPlan plan(o.force);
+    plan.Input(o.input);
+    plan.File("out", o.output);
+    if (const int status = plan.Check())
+        return status;
     ExtendedEstimateContent content;
     if (!ReadEstimateOrReport(o.input, content))
         return 1;
@@ -53,14 +59,18 @@ int runConvert(const ConvertOptions& o) {
         }
         content.Extensions = {};
     }
-    std::error_code ec;
-    if (!o.force && std::filesystem::exists(o.output, ec)) {
-        std::cerr << "orv-cli: " << o.output << ": the file exists; give --force to replace it\n";
+    // Without --force the new file is made exclusively: of two converts
+    // racing for one name, exactly one succeeds.
+    std::string backup;
+    const FileError e = WriteAnyEstimateFile(
+        o.output, content, o.force ? WriteMode::Replace : WriteMode::CreateNew, &backup);
+    if (e == FileError::FileExists) {
+        ReportExists(o.output);
         return 1;
     }
-    const FileError e = WriteAnyEstimateFile(o.output, content);
     if (e != FileError::None) {
-        std::cerr << "orv-cli: " << o.output << ": " << FileErrorText(e) << "\n";
+        std::cerr << "orv-cli: " << o.output << ": " << WriteFailureText(e, backup, o.output)
+                  << "\n";
         return 1;
     }
     std::cout << "Converted " << o.input << " into " << o.output << "\n";

@@ -1,6 +1,7 @@
 #include "ExtendedOutput.h"
 
 #include "CliOutput.h"
+#include "OutputFiles.h"
 
 #include "core/Numbers.h"
 #include "distributions/EstimateJson.h"
@@ -23,8 +24,8 @@ nlohmann::json matrixJson(const SquareMatrix& m) {
     return rows;
 }
 
-std::string fixed(double value, int decimals) {
-    return FormatNumber(value, 0, decimals, 4, true);
+std::string fixed(double value, int decimals, char decimalSeparator = '.') {
+    return WithDecimalSeparator(FormatNumber(value, 0, decimals, 4, true), decimalSeparator);
 }
 
 } // namespace
@@ -76,14 +77,14 @@ void AddExtensionsJson(nlohmann::json& doc, const EstimateExtensions& x) {
     doc["RiskEvents"] = std::move(events);
 }
 
-void PrintExtensionsList(std::ostream& out, const EstimateExtensions& x) {
+void PrintExtensionsList(std::ostream& out, const EstimateExtensions& x, Separators sep) {
     if (!x.Correlations.empty()) {
         out << "\nCorrelation groups\n";
         for (const CorrelationGroup& g : x.Correlations) {
             out << "  items";
             for (int i : g.Items)
                 out << " " << i;
-            out << ": " << fixed(g.Coefficient, 2) << "\n";
+            out << ": " << fixed(g.Coefficient, 2, sep.Decimal) << "\n";
         }
     }
     if (!x.RiskEvents.empty()) {
@@ -92,15 +93,16 @@ void PrintExtensionsList(std::ostream& out, const EstimateExtensions& x) {
             const CostItem& i = x.RiskEvents[e].Impact;
             out << RepeatChar(' ', 4 - static_cast<int>(std::to_string(e + 1).size())) << e + 1
                 << "  " << PaddedUtf8(i.Description, 30) << " "
-                << fixed(x.RiskEvents[e].Probability * 100, 2) << " %  "
-                << DistributionName(i.Distribution) << " " << TrimmedBlanks(CostText(i.LowCost))
-                << " / " << TrimmedBlanks(CostText(i.LikelyCost)) << " / "
-                << TrimmedBlanks(CostText(i.HighCost)) << "\n";
+                << fixed(x.RiskEvents[e].Probability * 100, 2, sep.Decimal) << " %  "
+                << DistributionName(i.Distribution) << " " << TrimmedBlanks(CostText(i.LowCost, sep))
+                << " / " << TrimmedBlanks(CostText(i.LikelyCost, sep)) << " / "
+                << TrimmedBlanks(CostText(i.HighCost, sep)) << "\n";
         }
     }
 }
 
-void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const RunOutcome& o) {
+void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const RunOutcome& o,
+                       Separators sep) {
     if (x.Empty())
         return;
     if (o.HasCorrelation) {
@@ -112,8 +114,8 @@ void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const Run
                 if (c.Requested.At(i, j) != 0 || c.Used.At(i, j) != 0)
                     out << "  " << c.Items[static_cast<std::size_t>(i)] << "-"
                         << c.Items[static_cast<std::size_t>(j)] << "  "
-                        << fixed(c.Requested.At(i, j), 2) << "  " << fixed(c.Used.At(i, j), 4)
-                        << "  " << fixed(c.Achieved.At(i, j), 4) << "\n";
+                        << fixed(c.Requested.At(i, j), 2, sep.Decimal) << "  " << fixed(c.Used.At(i, j), 4, sep.Decimal)
+                        << "  " << fixed(c.Achieved.At(i, j), 4, sep.Decimal) << "\n";
         if (c.Adjusted)
             out << "  " << CorrelationAdjustmentText(c) << "\n";
     }
@@ -122,7 +124,7 @@ void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const Run
         for (std::size_t e = 0; e < x.RiskEvents.size() && e < o.RiskEvents.size(); ++e)
             out << "  " << e + 1 << "  " << Utf8(x.RiskEvents[e].Impact.Description) << ": "
                 << o.RiskEvents[e].Occurrences << " occurrences, mean impact "
-                << TrimmedBlanks(CostText(o.RiskEvents[e].MeanImpact)) << "\n";
+                << TrimmedBlanks(CostText(o.RiskEvents[e].MeanImpact, sep)) << "\n";
     }
     out << "\nDRIVERS\n";
     out << "  Kind   No.  Description                     Rank corr.  Variance %\n";
@@ -130,18 +132,13 @@ void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const Run
         const std::string description = PaddedUtf8(d.Description, 30);
         out << "  " << (d.Kind == DriverKind::Item ? "Item " : "Event") << "  "
             << RepeatChar(' ', 3 - static_cast<int>(std::to_string(d.Index).size())) << d.Index
-            << "  " << description << "  " << fixed(d.RankCorrelation, 4) << "  "
-            << fixed(d.ContributionToVariance, 2) << "\n";
+            << "  " << description << "  " << fixed(d.RankCorrelation, 4, sep.Decimal) << "  "
+            << fixed(d.ContributionToVariance, 2, sep.Decimal) << "\n";
     }
 }
 
-bool WriteSamplesFile(const std::string& path, const RunSamples& samples) {
-    const FileError e = WriteWholeFile(path, SamplesCsv(samples));
-    if (e != FileError::None) {
-        std::cerr << "orv-cli: " << path << ": " << FileErrorText(e) << "\n";
-        return false;
-    }
-    return true;
+bool WriteSamplesFile(const std::string& path, const RunSamples& samples, bool force) {
+    return OutputPlan(force).Write(path, SamplesCsv(samples));
 }
 
 } // namespace orv::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ExtendedEstimate.h"
+#include "core/Numbers.h"
 #include "simulation/RunOutcome.h"
 
 #include <nlohmann/json.hpp>
@@ -25,13 +26,15 @@ nlohmann::json DriversJson(const RunOutcome& outcome);
 // [{"Items", "Coefficient"}] and "RiskEvents" [item keys + "Probability"].
 void AddExtensionsJson(nlohmann::json& doc, const EstimateExtensions& extensions);
 // The same as text after the items (nothing without extensions).
-void PrintExtensionsList(std::ostream& out, const EstimateExtensions& extensions);
+void PrintExtensionsList(std::ostream& out, const EstimateExtensions& extensions,
+                         Separators separators = {});
 
 // The text report's sections for the extensions (nothing without them).
 void PrintExtendedText(std::ostream& out, const EstimateExtensions& extensions,
-                       const RunOutcome& outcome);
+                       const RunOutcome& outcome, Separators separators = {});
 
-// Writes SamplesCsv to `path`; false after the message when it fails.
-bool WriteSamplesFile(const std::string& path, const RunSamples& samples);
+// Writes SamplesCsv to `path` by the output rule (OutputFiles.h); false
+// after the message when it fails.
+bool WriteSamplesFile(const std::string& path, const RunSamples& samples, bool force);
 
 } // namespace orv::cli

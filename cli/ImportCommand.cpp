@@ -1,6 +1,12 @@
 #include "ImportCommand.h"
 
+#include "OutputFiles.h"
+
+#include "charts/NumberLocale.h"
+#include "core/EstimateDocument.h"
 #include "core/EstimateFile.h"
+#include "core/Text.h"
+#include "distributions/EstimateJson.h"
 #include "distributions/PrnImport.h"
 
 #include <iostream>
@@ -14,43 +20,57 @@ struct ImportOptions {
     std::string input;
     std::string output;
     bool force = false;
+    std::string decimalSeparator; // "." or ","; empty: the system's
 };
 
-int existsAlready(const std::string& path) {
-    std::cerr << "orv-cli: " << path << ": the file exists already; use --force to replace it\n";
-    return 1;
-}
-
 int runImport(const ImportOptions& o) {
-    struct stat st {};
-    if (!o.force && ::lstat(o.output.c_str(), &st) == 0)
-        return existsAlready(o.output);
+    if (!IsExtendedEstimatePath(o.output) && !HasExtension(o.output, "rsk")) {
+        std::cerr << "orv-cli: " << o.output << ": the output must end in .rsk or .orv\n";
+        return 2;
+    }
+    OutputPlan plan(o.force);
+    plan.Input(o.input);
+    plan.File("--out", o.output);
+    if (const int status = plan.Check())
+        return status;
     std::string bytes;
     const FileError readError = ReadWholeFile(o.input, bytes);
     if (readError != FileError::None) {
-        std::cerr << "orv-cli: " << o.input << ": " << FileErrorText(readError) << "\n";
+        std::cerr << "orv-cli: " << o.input << ": " << DescribeFileError(readError, o.input, false)
+                  << "\n";
         return 1;
     }
     EditBuffer buffer;
-    const PrnImportResult r = ImportPrn(bytes, buffer);
+    // The costs are read as the window's import reads them: with the
+    // system's decimal separator, unless one is given.
+    const char decimal =
+        o.decimalSeparator.empty() ? SystemSeparators().Decimal : o.decimalSeparator[0];
+    const PrnImportResult r = ImportPrn(bytes, buffer, decimal);
     for (const ImportMessage& m : r.Messages)
-        std::cerr << m.Text << "\n";
+        std::cerr << "orv-cli: " << o.input << ": " << m.Text << "\n";
     if (!r.Ok)
         return 1;
     if (r.Items.empty()) {
         std::cerr << "orv-cli: " << o.input << ": There is nothing to save !!\n";
         return 1;
     }
-    // A new, nameless estimate with the program's start-up settings.  Without
-    // --force the file is made only if no other has appeared meanwhile.
-    EstimateFileContent content;
-    content.Items = r.Items;
+    // A new, nameless estimate with the program's start-up settings, as the
+    // program's Import makes it, of the type the output's extension names.
+    // Without --force the file is made only if no other has appeared meanwhile.
+    EstimateDocument imported;
+    std::string backup;
     const FileError writeError =
-        WriteEstimateFile(o.output, content, o.force ? WriteMode::Replace : WriteMode::CreateNew);
-    if (writeError == FileError::FileExists)
-        return existsAlready(o.output);
+        !imported.Import(r.Items)
+            ? FileError::RangeCheck
+            : WriteAnyEstimateFile(o.output, imported.Content(),
+                                   o.force ? WriteMode::Replace : WriteMode::CreateNew, &backup);
+    if (writeError == FileError::FileExists) {
+        ReportExists(o.output);
+        return 1;
+    }
     if (writeError != FileError::None) {
-        std::cerr << "orv-cli: " << o.output << ": " << FileErrorText(writeError) << "\n";
+        std::cerr << "orv-cli: " << o.output << ": "
+                  << WriteFailureText(writeError, backup, o.output) << "\n";
         return 1;
     }
     std::cout << "Imported " << r.Items.size() << (r.Items.size() == 1 ? " item" : " items")
@@ -65,8 +85,12 @@ void AddImportCommand(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand(
         "import", "Import a fixed-column ASCII print file into an estimate file");
     cmd->add_option("file", opts->input, "ASCII print file (.prn)")->required();
-    cmd->add_option("--out", opts->output, "Estimate file to write (.rsk)")->required();
+    cmd->add_option("--out", opts->output, "Estimate file to write (.rsk or .orv, by its extension)")->required();
     cmd->add_flag("--force", opts->force, "Replace the output file when it exists");
+    cmd->add_option("--decimal-separator", opts->decimalSeparator,
+                    "The decimal separator of the file's costs, . or , (default: the "
+                    "system's, as the window's import reads them)")
+        ->check(CLI::IsMember({".", ","}));
     cmd->callback([opts] { throw CLI::RuntimeError(runImport(*opts)); });
 }
 

@@ -1,8 +1,10 @@
 #include "PrintCommand.h"
 
 #include "CliOutput.h"
+#include "OutputFiles.h"
 #include "RunSettings.h"
 
+#include "charts/NumberLocale.h"
 #include "distributions/EstimateJson.h"
 #include "printing/CostDataPrintout.h"
 #include "printing/Report.h"
@@ -27,13 +29,14 @@ struct PrintOptions {
     std::string costs;
     std::string report;
     RunSettingOptions run;
+    bool force = false;
 };
 
 constexpr int kPdfResolution = 600;
 
 // Draws `pages` into a PDF and writes it to `path` whole; false after the
 // message (and then no file is left behind).
-bool writePdf(const std::string& path, const QString& title,
+bool writePdf(const std::string& path, bool force, const QString& title,
               const std::function<bool(QPainter&, const NewPageFunction&)>& pages) {
     QByteArray bytes;
     bool printed = false;
@@ -55,7 +58,7 @@ bool writePdf(const std::string& path, const QString& title,
         std::cerr << "orv-cli: " << path << ": the printout could not be written\n";
         return false;
     }
-    return WriteOutputOrReport(path, bytes);
+    return WriteOutputOrReport(path, bytes, force);
 }
 
 int runPrint(const PrintOptions& o) {
@@ -63,6 +66,12 @@ int runPrint(const PrintOptions& o) {
         std::cerr << "orv-cli: print needs --costs OUT.pdf or --report OUT.pdf\n";
         return 2;
     }
+    OutputPlan plan(o.force);
+    plan.Input(o.file);
+    plan.File("--costs", o.costs);
+    plan.File("--report", o.report);
+    if (const int status = plan.Check())
+        return status;
     ExtendedEstimateContent extended;
     if (!ReadEstimateOrReport(o.file, extended))
         return 1;
@@ -83,10 +92,11 @@ int runPrint(const PrintOptions& o) {
 
     // The fonts need a GUI application; no display is needed.
     const OffscreenGui gui;
-    const PrintContext context = CurrentPrintContext(estimate.Heading, Separators{});
+    // Printed as the windows print: the system's separators and date.
+    const PrintContext context = CurrentPrintContext(estimate.Heading, SystemSeparators());
 
     if (!o.costs.empty()) {
-        if (!writePdf(o.costs, QStringLiteral("Project cost data"),
+        if (!writePdf(o.costs, o.force, QStringLiteral("Project cost data"),
                       [&](QPainter& painter, const NewPageFunction& newPage) {
                           return PrintCostData(painter, estimate, context, newPage);
                       }))
@@ -112,10 +122,10 @@ int runPrint(const PrintOptions& o) {
                                    run.Result,
                                    *run.Totals,
                                    run.Figures,
-                                   SensitivityLines(run.Result, estimate, Separators{}),
+                                   SensitivityLines(run.Result, estimate, context.NumberSeparators),
                                    {setup->SeedValue, run.Result.IterationsRun},
                                    breakdown ? &*breakdown : nullptr};
-        if (!writePdf(o.report, QStringLiteral("Project cost risk report"),
+        if (!writePdf(o.report, o.force, QStringLiteral("Project cost risk report"),
                       [&](QPainter& painter, const NewPageFunction& newPage) {
                           return PrintReport(painter, report, context, newPage);
                       }))
@@ -140,6 +150,7 @@ void AddPrintCommand(CLI::App& app) {
                     "Simulate, then write the whole report to this PDF file: the cost data, "
                     "the three statistics pages and both graphs");
     AddRunSettingOptions(*cmd, opts->run);
+    cmd->add_flag("--force", opts->force, "Replace output files that exist already");
     cmd->callback([opts] { throw CLI::RuntimeError(runPrint(*opts)); });
 }
 

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ExtendedOutput.h"
 
+#include "charts/NumberLocale.h"
 #include "core/Numbers.h"
 #include "distributions/EstimateJson.h"
 
@@ -49,17 +50,19 @@ int runShow(const ShowOptions& o) {
               << "Classes            " << c.Classes << "\n"
               << "Items              " << c.Items.size() << "\n\n";
     if (c.Items.empty()) {
-        PrintExtensionsList(std::cout, extended.Extensions);
+        PrintExtensionsList(std::cout, extended.Extensions, SystemSeparators());
         return 0;
     }
     std::cout << "Item  Description                    Likely Cost   Low Cost  High Cost  Dist "
                  "  Exp Cost       Sigma          Mu       Shift\n";
     int n = 0;
+    // The text reads as the windows do: with the system's separators.
+    const Separators sep = SystemSeparators();
     for (const CostItem& item : c.Items) {
         const std::string desc = PaddedUtf8(item.Description, 30);
-        auto cost = [](double v) { return GroupThousands(FormatNumber(v, 10, 0, 0, false)); };
-        auto param = [](double v) {
-            std::string s = FormatNumber(v, 11, -2, 4, true);
+        auto cost = [&](double v) { return GroupThousands(FormatNumber(v, 10, 0, 0, false), sep); };
+        auto param = [&](double v) {
+            std::string s = WithDecimalSeparator(FormatNumber(v, 11, -2, 4, true), sep.Decimal);
             return RepeatChar(' ', 11 - static_cast<int>(s.size())) + s;
         };
         // "PERT" is the widest short name.
@@ -74,7 +77,7 @@ int runShow(const ShowOptions& o) {
                   << cost(item.ExpectedCost) << " " << param(item.Sigma) << " "
                   << param(item.Mu) << " " << param(item.Shift) << "\n";
     }
-    PrintExtensionsList(std::cout, extended.Extensions);
+    PrintExtensionsList(std::cout, extended.Extensions, SystemSeparators());
     return 0;
 }
 

@@ -2,13 +2,16 @@
 
 #include "BreakdownOutput.h"
 #include "CliOutput.h"
+#include "OutputFiles.h"
 #include "ExtendedOutput.h"
 #include "RunSettings.h"
 #include "TargetOptions.h"
 
 #include "charts/GraphImage.h"
 #include "charts/GraphScale.h"
+#include "charts/NumberLocale.h"
 #include "core/Numbers.h"
+#include "core/Version.h"
 #include "distributions/EstimateJson.h"
 #include "simulation/Random.h"
 #include "simulation/Run.h"
@@ -60,7 +63,7 @@ bool writePictures(const SimulateOptions& o, const SimulationResult& result, QSi
             std::cerr << "orv-cli: " << *path << ": the picture could not be made\n";
             return false;
         }
-        if (!WriteOutputOrReport(*path, png))
+        if (!WriteOutputOrReport(*path, png, o.targets.force))
             return false;
     }
     return true;
@@ -149,7 +152,7 @@ int displayWidth(const std::string& utf8) {
 void printText(std::ostream& out, const std::string& file, std::int32_t seedValue, bool seeded,
                const EstimateFileContent& content, const Estimate& estimate,
                const SimulationResult& r, const StatisticsFigures& f, int interval,
-               const TargetResults& targets) {
+               const TargetResults& targets, Separators sep) {
     const ProjectHeading& h = content.Heading;
     out << "Orvalis simulation of " << file << "\n";
     if (!h.ProjectName.empty())
@@ -161,31 +164,31 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
 
     out << "MAIN  STATISTICS\n\n";
     out << "BASIC STATISTICS\n";
-    out << line("Lowest Cost :", CostText(r.LowestTotal));
-    out << line("Highest Cost :", CostText(r.HighestTotal));
-    out << line("Std Deviation :", CostText(r.StandardDeviation));
-    out << line("Iterations Run :", CostText(r.IterationsRun));
-    out << line("Kurtosis :", MomentText(r.Kurtosis));
+    out << line("Lowest Cost :", CostText(r.LowestTotal, sep));
+    out << line("Highest Cost :", CostText(r.HighestTotal, sep));
+    out << line("Std Deviation :", CostText(r.StandardDeviation, sep));
+    out << line("Iterations Run :", CostText(r.IterationsRun, sep));
+    out << line("Kurtosis :", MomentText(r.Kurtosis, sep));
     out << "    " << KurtosisDescription(r.Kurtosis) << "\n";
-    out << line("Skewness :", MomentText(r.Skewness));
+    out << line("Skewness :", MomentText(r.Skewness, sep));
     out << "    " << SkewnessDescription(r.Skewness) << "\n";
     out << "\nAVERAGES\n";
-    out << line("Median Cost :", CostText(f.MedianCost));
-    out << line("Mean Cost :", CostText(r.Mean));
+    out << line("Median Cost :", CostText(f.MedianCost, sep));
+    out << line("Mean Cost :", CostText(r.Mean, sep));
     out << "  At the 99% confidence level this mean\n";
-    out << "  " << MeanPrecisionSentence(f.MeanPrecisionText) << "\n";
+    out << "  " << MeanPrecisionSentence(WithDecimalSeparator(f.MeanPrecisionText, sep.Decimal)) << "\n";
     out << "\nCONTINGENCY ANALYSIS\n";
-    out << line("Sum of Likely Costs :", CostText(f.SumOfLikelyCosts));
-    out << line("Prob of being < SLC :", PercentText(f.ProbabilityBelowSLC));
+    out << line("Sum of Likely Costs :", CostText(f.SumOfLikelyCosts, sep));
+    out << line("Prob of being < SLC :", PercentText(f.ProbabilityBelowSLC, sep.Decimal));
     out << "  Confidence     Required Contingency\n";
     out << "  Level             (Value)   (Percent)\n";
     for (const ContingencyRow& row : f.Contingency) {
         const std::string level = std::to_string(row.ConfidenceLevel) + " %";
-        out << "  " << padLeft(level, 5) << padLeft(CostText(row.ContingencyValue), 20)
-            << padLeft(PercentText(row.ContingencyPercent), 12) << "\n";
+        out << "  " << padLeft(level, 5) << padLeft(CostText(row.ContingencyValue, sep), 20)
+            << padLeft(PercentText(row.ContingencyPercent, sep.Decimal), 12) << "\n";
     }
 
-    PrintTargetsText(out, targets);
+    PrintTargetsText(out, targets, sep);
 
     out << "\nSENSITIVITY ANALYSIS\n";
     out << "  Rank  Description                     Expected Over-run\n";
@@ -194,7 +197,7 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
         std::string description = Utf8(estimate.Item(e.ItemNumber).Description);
         description += RepeatChar(' ', 30 - displayWidth(description));
         out << "  " << RankText(static_cast<int>(i + 1)) << "  " << description << " "
-            << GridCostText(e.ExpectedOverrun) << "\n";
+            << GridCostText(e.ExpectedOverrun, sep) << "\n";
     }
 
     out << "\nCUMULATIVE  PROBABILITIES\n";
@@ -202,11 +205,32 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
     for (int j = 0; j * interval <= 100; ++j)
         out << "  " << ProbabilityText(j * interval) << "  "
             << GridCostText(r.CumulativeCosts[static_cast<std::size_t>(j) *
-                                              static_cast<std::size_t>(interval)])
+                                              static_cast<std::size_t>(interval)], sep)
             << "\n";
 }
 
+// The files of the --csv set this run writes.
+std::vector<std::string> csvFileNames(const SimulateOptions& o) {
+    std::vector<std::string> names = {"items.csv", "histogram.csv", "cumulative.csv",
+                                      "sensitivity.csv", "totals.csv", "run.csv"};
+    if (o.targets.percentiles)
+        names.push_back("percentiles.csv");
+    if (!o.targets.budgets.empty())
+        names.push_back("budgets.csv");
+    if (o.breakdown)
+        names.push_back("breakdown.csv");
+    return names;
+}
+
 int runSimulate(const SimulateOptions& o) {
+    OutputPlan plan(o.targets.force);
+    plan.Input(o.file);
+    plan.File("--histogram", o.histogram);
+    plan.File("--scurve", o.scurve);
+    plan.File("--samples", o.samples);
+    plan.Folder("--csv", o.targets.csvFolder, csvFileNames(o));
+    if (const int status = plan.Check())
+        return status;
     ExtendedEstimateContent extended;
     if (!ReadEstimateOrReport(o.file, extended))
         return 1;
@@ -274,12 +298,14 @@ int runSimulate(const SimulateOptions& o) {
     }
     if (!writePictures(o, result, *pictureSize))
         return 1;
-    std::vector<NamedText> extraCsv;
+    std::vector<NamedText> extraCsv = {RunCsvFile({o.file, seedValue, result.IterationsRun,
+                                                   result.ClassCount, UtcTimestampNow(),
+                                                   kVersion})};
     if (breakdown)
         extraCsv.push_back(BreakdownCsvFile(*breakdown));
     if (const int status = WriteCsvOption(o.targets, estimate, result, store, targets, extraCsv))
         return status;
-    if (!o.samples.empty() && !WriteSamplesFile(o.samples, run.Outcome.Samples))
+    if (!o.samples.empty() && !WriteSamplesFile(o.samples, run.Outcome.Samples, o.targets.force))
         return 1;
 
     if (o.json) {
@@ -292,9 +318,11 @@ int runSimulate(const SimulateOptions& o) {
             doc["Breakdown"] = BreakdownJson(*breakdown);
         WriteJson(std::cout, doc);
     } else {
+        // The text reads as the windows do: with the system's separators.
+        const Separators sep = SystemSeparators();
         printText(std::cout, o.file, seedValue, seeded, content, estimate, result, figures,
-                  static_cast<int>(*interval), targets);
-        PrintExtendedText(std::cout, extended.Extensions, run.Outcome);
+                  static_cast<int>(*interval), targets, sep);
+        PrintExtendedText(std::cout, extended.Extensions, run.Outcome, sep);
         if (breakdown)
             PrintBreakdownText(std::cout, *breakdown);
     }

@@ -1,6 +1,7 @@
 #include "TargetOptions.h"
 
 #include "CliOutput.h"
+#include "OutputFiles.h"
 
 #include "core/Numbers.h"
 #include "simulation/ResultCaptions.h"
@@ -23,7 +24,9 @@ void AddTargetOptions(CLI::App& command, TargetOptions& o) {
     command.add_option("--csv", o.csvFolder,
                        "Write the result tables as CSV files into this folder (made when "
                        "missing)");
-    command.add_flag("--force", o.force, "With --csv: replace CSV files that exist already");
+    command.add_flag("--force", o.force,
+                     "Replace output files that exist already (every file this command writes); "
+                     "with --csv, the files of an earlier set that this run does not write go");
 }
 
 std::optional<TargetRequest> ParseTargetOptions(const TargetOptions& o) {
@@ -77,21 +80,21 @@ void AddTargetsJson(nlohmann::json& doc, const TargetRequest& request,
     }
 }
 
-void PrintTargetsText(std::ostream& out, const TargetResults& targets) {
+void PrintTargetsText(std::ostream& out, const TargetResults& targets, Separators sep) {
     if (targets.Budgets.empty() && targets.Percentiles.empty())
         return;
     namespace c = captions;
     out << "\nTARGETS\n";
     for (const BudgetTarget& b : targets.Budgets)
-        out << "  " << c::kBudget << " " << TrimmedBlanks(CostText(b.Budget)) << ": "
-            << c::kProbabilityNotExceeded << " " << PercentText(b.ProbabilityNotExceeded * 100)
-            << ", " << c::kProbabilityOverrun << " " << PercentText(b.ProbabilityOverrun * 100)
+        out << "  " << c::kBudget << " " << TrimmedBlanks(CostText(b.Budget, sep)) << ": "
+            << c::kProbabilityNotExceeded << " " << PercentText(b.ProbabilityNotExceeded * 100, sep.Decimal)
+            << ", " << c::kProbabilityOverrun << " " << PercentText(b.ProbabilityOverrun * 100, sep.Decimal)
             << "\n";
     for (const PercentileTarget& p : targets.Percentiles)
-        out << "  P" << PlainRealText(p.Percent) << " " << c::kCost << " "
-            << TrimmedBlanks(CostText(p.Cost)) << ", " << c::kContingency << " "
-            << TrimmedBlanks(CostText(p.Contingency)) << ", " << c::kAchieved << " "
-            << PercentText(p.Achieved * 100) << "\n";
+        out << "  P" << PlainRealText(p.Percent, sep.Decimal) << " " << c::kCost << " "
+            << TrimmedBlanks(CostText(p.Cost, sep)) << ", " << c::kContingency << " "
+            << TrimmedBlanks(CostText(p.Contingency, sep)) << ", " << c::kAchieved << " "
+            << PercentText(p.Achieved * 100, sep.Decimal) << "\n";
 }
 
 int WriteCsvOption(const TargetOptions& o, const Estimate& estimate, const SimulationResult& result,
@@ -102,22 +105,7 @@ int WriteCsvOption(const TargetOptions& o, const Estimate& estimate, const Simul
     std::vector<NamedText> files =
         ResultCsvFiles(estimate, result, store, targets.Percentiles, targets.Budgets);
     files.insert(files.end(), extraFiles.begin(), extraFiles.end());
-    const WriteFilesOutcome w = WriteFilesInto(o.csvFolder, files, o.force);
-    switch (w.Result) {
-    case WriteFilesOutcome::Status::Written:
-        return 0;
-    case WriteFilesOutcome::Status::Exists:
-        std::cerr << "orv-cli: " << w.Path
-                  << ": the file exists already; use --force to replace it\n";
-        return 1;
-    case WriteFilesOutcome::Status::Failed:
-        std::cerr << "orv-cli: " << w.Path << ": "
-                  << (w.Error == FileError::None ? "the file could not be written"
-                                                 : FileErrorText(w.Error))
-                  << "\n";
-        return 1;
-    }
-    return 1;
+    return OutputPlan(o.force).WriteSet(o.csvFolder, files) ? 0 : 1;
 }
 
 } // namespace orv::cli

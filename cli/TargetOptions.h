@@ -8,6 +8,7 @@
 #include "simulation/Targets.h"
 
 #include "core/Estimate.h"
+#include "core/Numbers.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -52,7 +53,7 @@ void AddTargetsJson(nlohmann::json& doc, const TargetRequest& request,
                     const TargetResults& targets);
 
 // The TARGETS section of the text report; nothing when none was asked for.
-void PrintTargetsText(std::ostream& out, const TargetResults& targets);
+void PrintTargetsText(std::ostream& out, const TargetResults& targets, Separators separators = {});
 
 // Writes the CSV files into --csv's folder, `extraFiles` (breakdown.csv)
 // joining the set; 0, or 1 after the message.

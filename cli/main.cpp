@@ -52,6 +52,10 @@ int checkedExit(int status) {
     return status == 0 ? 1 : status;
 }
 
+constexpr const char* kOutputRule =
+    "Output files: an existing file is replaced only with --force; no output may be an input "
+    "file or another output; a --csv folder's files appear all together or not at all.";
+
 constexpr const char* kExitStatus = "Exit status: 0 done, 1 the file or the run failed, "
                                     "2 wrong usage (an unknown option, a missing or bad value).";
 
@@ -75,8 +79,19 @@ int main(int argc, char** argv) try {
     }
     app.set_version_flag("--version", std::string("orv-cli ") + orv::kVersion);
     app.footer(kExitStatus);
-    for (CLI::App* command : app.get_subcommands({}))
-        command->footer(kExitStatus);
+    // An empty value is never a path or a number: "--out ''" is wrong usage,
+    // not a file named nothing, and "--iterations ''" no default.
+    const CLI::Validator notEmpty(
+        [](std::string& value) {
+            return value.empty() ? std::string("an empty value is not allowed") : std::string();
+        },
+        std::string());
+    for (CLI::App* command : app.get_subcommands({})) {
+        command->footer(kOutputRule + std::string("\n") + kExitStatus);
+        for (CLI::Option* option : command->get_options())
+            if (option->get_type_size() != 0 && option->get_name() != "--help")
+                option->check(notEmpty);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::RuntimeError& e) {

@@ -12,6 +12,7 @@
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace orv {
@@ -633,8 +634,40 @@ FileError WriteWholeFile(const std::string& path, std::string_view bytes, WriteM
         keptBackup);
 }
 
-std::string WriteFailureText(FileError error, const std::string& keptBackup) {
+std::string DescribeFileError(FileError error, const std::string& path, bool writing) {
     std::string text = FileErrorText(error);
+    if (path.empty())
+        return text;
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    const std::string dir = directoryOf(path);
+    if (error == FileError::AccessDenied) {
+        struct statvfs fs {};
+        if (exists && S_ISDIR(st.st_mode))
+            return text + ": " + path + " is a folder, not a file";
+        if (writing && ::statvfs(exists ? path.c_str() : dir.c_str(), &fs) == 0 &&
+            (fs.f_flag & ST_RDONLY) != 0)
+            return text + ": the file system is read-only";
+        if (exists)
+            return text + ": you may not " + (writing ? "write" : "read") + " this file";
+        if (writing)
+            return text + ": you may not create files in the folder " + dir;
+    }
+    if (error == FileError::PathNotFound && writing) {
+        struct stat d {};
+        if (::stat(dir.c_str(), &d) != 0)
+            return text + ": the folder " + dir + " does not exist";
+        if (!S_ISDIR(d.st_mode))
+            return text + ": " + dir + " is not a folder";
+    }
+    if (error == FileError::DiskFull)
+        return text + " (or the file-size limit reached)";
+    return text;
+}
+
+std::string WriteFailureText(FileError error, const std::string& keptBackup,
+                             const std::string& path) {
+    std::string text = DescribeFileError(error, path, true);
     if (!keptBackup.empty())
         text += "; the previous content is kept in " + keptBackup;
     return text;

@@ -72,10 +72,20 @@ FileError WriteWholeFile(const std::string& path, std::span<const std::uint8_t> 
 FileError WriteWholeFile(const std::string& path, std::string_view bytes,
                          WriteMode mode = WriteMode::Replace, std::string* keptBackup = nullptr);
 
-// The text of a failed write for the user: the error's text, and where the
-// old content was kept when a backup was left ("...; the previous content is
-// kept in PATH").
-std::string WriteFailureText(FileError error, const std::string& keptBackup);
+// The text of a failed write for the user: the error's text with what the
+// path shows of its cause when `path` is given (DescribeFileError), and where
+// the old content was kept when a backup was left ("...; the previous content
+// is kept in PATH").
+std::string WriteFailureText(FileError error, const std::string& keptBackup,
+                             const std::string& path = std::string());
+
+// The error's text (FileErrorText) and, for the errors whose text says
+// little, what the path shows of the cause: "File access denied: PATH is a
+// folder, not a file", "...: the file system is read-only", "...: you may not
+// write this file", "...: you may not create files in the folder DIR";
+// "Path not found: the folder DIR does not exist"; "Not a regular file (a
+// device, pipe or socket)" as it is.
+std::string DescribeFileError(FileError error, const std::string& path, bool writing);
 
 // The backup files an interrupted in-place write of `path` may have left
 // (those that exist, in the places step 4a uses), for a reader's message.

@@ -204,13 +204,17 @@ std::string FormatNumber(long double value, int width, int decimals, int signifi
 
 std::string GroupThousands(std::string text, Separators sep) {
     const std::size_t length = text.size();
-    // The integer part ends at the decimal separator.  A scientific text has
-    // one digit before FormatNumber's '.', so where the system's separator is
-    // another one its other digits and the exponent must not be taken for an
-    // integer part and grouped.
-    std::size_t p = text.find(sep.Decimal);
+    // The integer part ends at FormatNumber's '.', or at the separator in a
+    // text that carries it already.
+    std::size_t p = text.find('.');
+    if (p == std::string::npos)
+        p = text.find(sep.Decimal);
+    if (p != std::string::npos)
+        text[p] = sep.Decimal;
+    // A scientific text has one digit before its point, and its other digits
+    // and the exponent are no integer part.
     if (text.find_first_of("Ee") != std::string::npos)
-        p = std::min(p, text.find('.'));
+        return text;
     if (p == std::string::npos)
         p = text.size();
     // Walk left from p over the digits that end just before it.
@@ -224,6 +228,12 @@ std::string GroupThousands(std::string text, Separators sep) {
     }
     while (text.size() > length && !text.empty() && text[0] == ' ')
         text.erase(0, 1);
+    return text;
+}
+
+std::string WithDecimalSeparator(std::string text, char decimalSeparator) {
+    if (const std::size_t p = text.find('.'); p != std::string::npos)
+        text[p] = decimalSeparator;
     return text;
 }
 
@@ -312,6 +322,61 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
 std::optional<double> ParseStoredReal(std::string_view text, char decimalSeparator,
                                       DecimalPoint point) {
     const std::optional<long double> v = ParseReal(text, decimalSeparator, point);
+    if (!v)
+        return std::nullopt;
+    return TryRoundReal6(*v);
+}
+
+namespace {
+// The text without its thousands separators when they stand between whole
+// groups of three digits of the integer part; nothing when one stands
+// anywhere else.
+std::optional<std::string> Ungrouped(std::string_view text, Separators sep) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        out += text[i++];
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        out += text[i++];
+    int run = 0;       // digits since the last separator
+    bool grouped = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            out += c;
+            ++run;
+        } else if (c == sep.Thousands) {
+            if (run == 0 || run > 3 || (grouped && run != 3))
+                return std::nullopt;
+            grouped = true;
+            run = 0;
+        } else {
+            break;
+        }
+    }
+    if (grouped && run != 3)
+        return std::nullopt;
+    const std::string_view rest = text.substr(i);
+    if (rest.find(sep.Thousands) != std::string_view::npos)
+        return std::nullopt;
+    out += rest;
+    return out;
+}
+} // namespace
+
+std::optional<long double> ReadNumber(std::string_view text, Separators sep, Grouping grouping) {
+    if (grouping == Grouping::Accepted && sep.Thousands != sep.Decimal &&
+        text.find(sep.Thousands) != std::string_view::npos) {
+        const std::optional<std::string> plain = Ungrouped(text, sep);
+        if (!plain)
+            return std::nullopt;
+        return ParseReal(*plain, sep.Decimal, DecimalPoint::SeparatorOnly);
+    }
+    return ParseReal(text, sep.Decimal, DecimalPoint::SeparatorOnly);
+}
+
+std::optional<double> ReadStoredNumber(std::string_view text, Separators sep, Grouping grouping) {
+    const std::optional<long double> v = ReadNumber(text, sep, grouping);
     if (!v)
         return std::nullopt;
     return TryRoundReal6(*v);

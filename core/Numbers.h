@@ -40,9 +40,23 @@ int AutoDecimals(long double value, int significantDigits);
 std::string FormatNumber(long double value, int width, int decimals, int significantDigits,
                          bool trim);
 
+// Numbers as the windows, printouts and text reports show and read them.
+// FormatNumber writes '.'; what a user sees carries the system's decimal
+// separator in its place (fixed and scientific texts alike), and costs are
+// grouped with the system's thousands separator.  With the separators ',' and
+// '.' every text is FormatNumber's own.  Files for other tools (CSV, JSON)
+// never pass through here.
+
 // Inserts the thousands separator into the integer part of a formatted
-// number, eating leading blanks so the width is kept where possible.
+// number and writes its decimal point as the system's separator, eating
+// leading blanks so the width is kept where possible.  The integer part ends
+// at FormatNumber's '.' (or, in a text that has none, at the system's
+// separator); a scientific text is not grouped.
 std::string GroupThousands(std::string text, Separators separators = {});
+
+// A formatted number shown without grouping: FormatNumber's '.' written as
+// `decimalSeparator`.
+std::string WithDecimalSeparator(std::string text, char decimalSeparator);
 
 void TrimLeadingBlanks(std::string& text);
 void TrimTrailingBlanks(std::string& text);
@@ -68,6 +82,25 @@ std::optional<long double> ParseReal(std::string_view text, char decimalSeparato
 // overflow it are not numbers.
 std::optional<double> ParseStoredReal(std::string_view text, char decimalSeparator = '.',
                                       DecimalPoint point = DecimalPoint::SeparatorOrDot);
+
+// Whether a number typed into a field may carry thousands separators.
+enum class Grouping {
+    None,     // no separators: fields whose numbers the program shows ungrouped
+    Accepted, // the system's grouping, in whole groups of three ("3.250.000.000")
+};
+
+// A number a user typed where the program shows numbers with `separators`:
+// the system's decimal separator alone (so "2.000" is no number where the
+// separator is ','), and with Grouping::Accepted the thousands separator
+// between groups of three digits of the integer part.  Otherwise as
+// ParseReal.
+std::optional<long double> ReadNumber(std::string_view text, Separators separators,
+                                      Grouping grouping = Grouping::None);
+
+// ReadNumber, then rounded to a stored (6-byte) real; values that would
+// overflow it are not numbers.
+std::optional<double> ReadStoredNumber(std::string_view text, Separators separators,
+                                       Grouping grouping = Grouping::None);
 
 // Text to integer: optional sign and decimal digits, or '$' and hexadecimal
 // digits; blanks around allowed; nothing when outside [min, max].

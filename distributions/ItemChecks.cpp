@@ -68,11 +68,11 @@ CheckOutcome CheckItem(const ItemTexts& texts, EditBuffer& buffer) {
         return checkFixedOrUniform(texts, buffer);
 
     // 1-3: parse the costs into the buffer.
-    const std::optional<double> likely = ParseStoredReal(texts.LikelyCost, texts.DecimalSeparator);
+    const std::optional<double> likely = ParseStoredReal(texts.LikelyCost, texts.DecimalSeparator, DecimalPoint::SeparatorOnly);
     if (!likely)
         return fail(ItemCheckFailure::LikelyCostNotNumber);
     buffer.LikelyCost = *likely;
-    const std::optional<double> low = ParseStoredReal(texts.LowCost, texts.DecimalSeparator);
+    const std::optional<double> low = ParseStoredReal(texts.LowCost, texts.DecimalSeparator, DecimalPoint::SeparatorOnly);
     if (!low)
         return fail(ItemCheckFailure::LowCostNotNumber);
     buffer.LowCost = *low;
@@ -82,7 +82,8 @@ CheckOutcome CheckItem(const ItemTexts& texts, EditBuffer& buffer) {
             return fail(ItemCheckFailure::LikelyCostNotNumber);
         buffer.HighCost = *high;
     } else {
-        const std::optional<double> high = ParseStoredReal(texts.HighCost, texts.DecimalSeparator);
+        const std::optional<double> high = ParseStoredReal(texts.HighCost, texts.DecimalSeparator,
+                                                            DecimalPoint::SeparatorOnly);
         if (!high)
             return fail(ItemCheckFailure::HighCostNotNumber);
         buffer.HighCost = *high;

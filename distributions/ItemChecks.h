@@ -47,7 +47,7 @@ struct ItemTexts {
     std::string LowCost;
     std::string HighCost; // ignored for Normal
     DistributionType Distribution = DistributionType::Triangular;
-    char DecimalSeparator = '.'; // the system's; '.' is always accepted too
+    char DecimalSeparator = '.'; // the system's, and no other
     // The .orv file's rules: PERT, Uniform and Fixed items besides the
     // others, and a Triangular item may have low = likely or likely = high
     // (one-sided).  Without them, the .rsk file's (the spec's editor's).

@@ -48,7 +48,7 @@ void DrawGraphPage(QPainter& painter, const GraphState& window, const Simulation
 
     const GraphLayout layout = PrintedGraphLayout(histogram, scale);
     DrawGraph(painter, histogram, result, PrintedGraphScale(window, result), layout,
-              context.FontFamily, Qt::white, kFaceColour);
+              context.FontFamily, Qt::white, kFaceColour, context.NumberSeparators.Decimal);
 
     // The summary box.
     canvas.SetFontHeight(scale.Points(10));
@@ -79,7 +79,7 @@ void DrawGraphPage(QPainter& painter, const GraphState& window, const Simulation
         {"Median Cost :", TrimmedCostText(median, sep),
          "Sum of Likely Costs :", TrimmedCostText(slc, sep)},
         {"Iterations :", TrimmedCostText(n, sep),
-         "Prob. of being < SLC :", ProbabilityPercentText(below)},
+         "Prob. of being < SLC :", ProbabilityPercentText(below, sep.Decimal)},
     };
     int y = top + scale.Row(0.1L);
     for (int i = 0; i < 5; ++i) {

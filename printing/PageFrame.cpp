@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPen>
 
 #include <algorithm>
@@ -47,10 +48,19 @@ PrintContext CurrentPrintContext(const ProjectHeading& heading, Separators separ
 QString HeadingDateText(const QDate& date, const QLocale& locale) {
     if (!date.isValid())
         return {};
-    return QStringLiteral("%1 %2, %3")
-        .arg(locale.standaloneMonthName(date.month(), QLocale::LongFormat))
-        .arg(date.day())
-        .arg(date.year(), 4, 10, QLatin1Char('0'));
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("%1 %2, %3")
+            .arg(locale.standaloneMonthName(date.month(), QLocale::LongFormat))
+            .arg(date.day())
+            .arg(date.year(), 4, 10, QLatin1Char('0'));
+    // The locale's long date in its own order, without the day of the week.
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.\\s]*"));
+    format.remove(weekday);
+    format = format.trimmed();
+    while (format.endsWith(QLatin1Char(',')))
+        format.chop(1);
+    return locale.toString(date, format);
 }
 
 QString PrintedText(const std::string& stored) {

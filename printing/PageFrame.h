@@ -57,8 +57,10 @@ struct PrintContext {
 // A context with today's date and the system's locale.
 PrintContext CurrentPrintContext(const ProjectHeading& heading, Separators separators);
 
-// "mmmm d, yyyy": the locale's full month name, the day without a leading
-// zero, a comma and the four-digit year.
+// The date of the heading box: in the C locale "mmmm d, yyyy" (the full
+// month name, the day without a leading zero, a comma and the four-digit
+// year); in any other the locale's long date in its own order without the day
+// of the week ("2. Januar 2027", "January 2, 2027", "2 January 2027").
 QString HeadingDateText(const QDate& date, const QLocale& locale);
 
 // A stored (Windows-1252) text for the painter.

@@ -56,8 +56,8 @@ QString TablePercentText(std::optional<double> value, Separators separators) {
     return q(GroupThousands(FormatNumber(*value, 10, 2, 4, false), separators) + " %");
 }
 
-QString ProbabilityPercentText(double value) {
-    return q(PercentText(value));
+QString ProbabilityPercentText(double value, char decimalSeparator) {
+    return q(PercentText(value, decimalSeparator));
 }
 
 QString StatisticsPageTitle(StatisticsPage page) {
@@ -125,7 +125,7 @@ void mainPage(PrintCanvas& canvas, const PageScale& scale, const SimulationResul
 
         canvas.SetRegular();
         canvas.TextRight(scale, 7.35L, y1, TableCostText(f.SumOfLikelyCosts, sep));
-        canvas.TextRight(scale, 7.35L, y2, ProbabilityPercentText(f.ProbabilityBelowSLC));
+        canvas.TextRight(scale, 7.35L, y2, ProbabilityPercentText(f.ProbabilityBelowSLC, sep.Decimal));
         int y = T + scale.Row(1.6L);
         for (std::size_t i = 0; i < f.Contingency.size(); ++i) {
             const ContingencyRow& row = f.Contingency[i];
@@ -157,7 +157,7 @@ void mainPage(PrintCanvas& canvas, const PageScale& scale, const SimulationResul
         canvas.TextRight(scale, 5.6L, y2, TableCostText(r.Mean, sep));
         const int c29 = scale.Col(2.9L), c56 = scale.Col(5.6L);
         canvas.TextBetween(c29, c56, y3, QStringLiteral("At the 99% confidence level this mean"));
-        canvas.TextBetween(c29, c56, y4, q(MeanPrecisionSentence(f.MeanPrecisionText)));
+        canvas.TextBetween(c29, c56, y4, q(MeanPrecisionSentence(WithDecimalSeparator(f.MeanPrecisionText, sep.Decimal))));
     }
 
     // Basic statistics.

@@ -44,7 +44,7 @@ QString TrimmedCostText(long double value, Separators separators); // 10, 0, 0, 
 QString TrimmedMomentText(std::optional<double> value, Separators separators); // 10, 3, 5, trimmed
 QString TablePercentText(std::optional<double> value,
                          Separators separators); // 10, 2, 4, left, grouped, " %"
-QString ProbabilityPercentText(double value);    // 10, 2, 4, trimmed, " %"
+QString ProbabilityPercentText(double value, char decimalSeparator = '.');    // 10, 2, 4, trimmed, " %"
 
 // The page's title ("MAIN  STATISTICS", "SENSITIVITY  ANALYSIS",
 // "CUMULATIVE  PROBABILITIES").

@@ -1,5 +1,7 @@
 #include "ResultTables.h"
 
+#include "core/Numbers.h"
+
 #include "ResultCaptions.h"
 
 #include "core/Real6.h"
@@ -44,7 +46,7 @@ std::string realText(double value, std::optional<int> digits, char decimalSepara
 template <typename RealText, typename TextText>
 std::string cellText(const TableCell& cell, RealText realText, TextText textText) {
     if (const auto* s = std::get_if<std::string>(&cell))
-        return textText(*s);
+        return textText(SpreadsheetText(*s));
     if (const auto* i = std::get_if<std::int64_t>(&cell))
         return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&cell))
@@ -97,7 +99,7 @@ ResultTable ItemsTable(const Estimate& estimate) {
                   {}};
     for (int i = 1; i <= estimate.ItemCount; ++i) {
         const CostItem& item = estimate.Item(i);
-        t.Rows.push_back({whole(i), text(Cp1252ToUtf8(item.Description)),
+        t.Rows.push_back({whole(i), text(Cp1252ToUtf8(TrimmedBlanks(item.Description))),
                           text(std::string(DistributionName(item.Distribution))),
                           real(item.LikelyCost), real(item.LowCost), real(item.HighCost),
                           real(item.ExpectedCost), real(item.Sigma), real(item.Mu),
@@ -136,7 +138,7 @@ ResultTable SensitivityTable(const SimulationResult& result, const Estimate& est
         const bool known = e.ItemNumber >= 1 && e.ItemNumber <= estimate.ItemCount;
         t.Rows.push_back(
             {whole(static_cast<std::int64_t>(r + 1)), whole(e.ItemNumber),
-             known ? text(Cp1252ToUtf8(estimate.Item(e.ItemNumber).Description)) : TableCell(),
+             known ? text(Cp1252ToUtf8(TrimmedBlanks(estimate.Item(e.ItemNumber).Description))) : TableCell(),
              real(e.ExpectedOverrun)});
     }
     return t;
@@ -196,6 +198,12 @@ ResultTable SelectRows(const ResultTable& table, const std::vector<int>& rows) {
         if (r >= 0 && static_cast<std::size_t>(r) < table.Rows.size())
             out.Rows.push_back(table.Rows[static_cast<std::size_t>(r)]);
     return out;
+}
+
+std::string SpreadsheetText(const std::string& text) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return "'" + text;
+    return text;
 }
 
 std::string PlainRealText(double value, char decimalSeparator) {

@@ -21,12 +21,20 @@
 namespace orv {
 
 // A cell: nothing (an empty field), a text (UTF-8), a whole number or a real.
+// A text that begins with =, +, -, @, a tab or a carriage return is written
+// with a leading apostrophe (SpreadsheetText), so that a spreadsheet shows it
+// as text and never runs it as a formula; descriptions are written without
+// the blanks around them.
 using TableCell = std::variant<std::monostate, std::string, std::int64_t, double>;
 
 struct ResultTable {
     std::vector<std::string> Header; // UTF-8 captions
     std::vector<std::vector<TableCell>> Rows;
 };
+
+// `text` with a leading apostrophe when a spreadsheet would take it for a
+// formula (it begins with =, +, -, @, a tab or a carriage return).
+std::string SpreadsheetText(const std::string& text);
 
 // Every item of the estimate in order: Item, Description, Distribution, the
 // three costs, Expected Cost, Sigma, Mu, Shift.  Descriptions are converted

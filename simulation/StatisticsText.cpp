@@ -26,16 +26,16 @@ std::string MomentText(std::optional<double> value, Separators separators) {
     return GroupThousands(FormatNumber(*value, 10, 3, 5, false), separators);
 }
 
-std::string PercentText(std::optional<double> value) {
+std::string PercentText(std::optional<double> value, char decimalSeparator) {
     if (!value)
         return {};
-    return FormatNumber(*value, 10, 2, 4, true) + " %";
+    return WithDecimalSeparator(FormatNumber(*value, 10, 2, 4, true), decimalSeparator) + " %";
 }
 
-std::string PrecisionText(std::optional<double> value) {
+std::string PrecisionText(std::optional<double> value, char decimalSeparator) {
     if (!value)
         return {};
-    return FormatNumber(*value, 10, 4, 4, true);
+    return WithDecimalSeparator(FormatNumber(*value, 10, 4, 4, true), decimalSeparator);
 }
 
 std::string GridCostText(double value, Separators separators) {

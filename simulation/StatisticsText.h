@@ -17,9 +17,9 @@ std::string CostText(double value, Separators separators = {});
 // FormatNumber(v, 10, 3, 5, not trimmed), grouped; kUndefinedMoment when empty.
 std::string MomentText(std::optional<double> value, Separators separators = {});
 // FormatNumber(v, 10, 2, 4, trimmed) + " %"; empty when the value is.
-std::string PercentText(std::optional<double> value);
+std::string PercentText(std::optional<double> value, char decimalSeparator = '.');
 // FormatNumber(v, 10, 4, 4, trimmed); empty when the value is.
-std::string PrecisionText(std::optional<double> value);
+std::string PrecisionText(std::optional<double> value, char decimalSeparator = '.');
 // FormatNumber(v, 15, 0, 0, not trimmed), grouped: the grids' cost cells.
 std::string GridCostText(double value, Separators separators = {});
 

@@ -112,7 +112,8 @@ std::optional<std::vector<double>> ParsePercentList(std::string_view text, char 
         const std::size_t comma = text.find(separator, start);
         const std::string_view entry = text.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        const std::optional<long double> v = ParseReal(entry, decimalSeparator);
+        const std::optional<long double> v =
+            ParseReal(entry, decimalSeparator, DecimalPoint::SeparatorOnly);
         if (!v || *v < kMinPercent || *v > kMaxPercent)
             return std::nullopt;
         out.push_back(static_cast<double>(*v));

@@ -76,7 +76,7 @@ constexpr char PercentListSeparator(char decimalSeparator) {
 }
 
 // A list of percents ("10, 50,80.5"): each entry through the program's
-// text-to-real conversion with `decimalSeparator`, in 0 .. 100.  Entries are
+// text-to-real conversion with `decimalSeparator` (and no other), in 0 .. 100.  Entries are
 // separated by ',', or by ';' where ',' is the decimal separator ("97,5; 80").
 // Nothing when an entry is empty, not a number or out of range, or when the
 // list is empty.

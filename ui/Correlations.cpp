@@ -24,7 +24,8 @@ QString CorrelationGroupText(const CorrelationGroup& group, const Estimate& esti
             item += QStringLiteral(" ") + ToQt(estimate.Item(i).Description);
         items << item;
     }
-    return QString::fromStdString(FormatNumber(group.Coefficient, 0, 2, 4, true)) +
+    return QString::fromStdString(WithDecimalSeparator(FormatNumber(group.Coefficient, 0, 2, 4, true),
+                                                       SystemSeparators().Decimal)) +
            QStringLiteral("   ") + items.join(QStringLiteral(", "));
 }
 
@@ -85,7 +86,7 @@ void TCorrelationsForm::FormActivate() {
     const EstimateDocument& doc = state_.Doc;
     for (int i = 1; i <= doc.ItemCount(); ++i)
         lbItems->addItem(QString::number(i) + QStringLiteral("  ") + ToQt(doc.Item(i).Description));
-    editCoefficient->setText(QStringLiteral("0.5"));
+    editCoefficient->setText(QString::fromStdString(WithDecimalSeparator("0.5", SystemSeparators().Decimal)));
     showGroups();
     lbItems->setFocus();
 }
@@ -132,7 +133,7 @@ void TCorrelationsForm::btnAddGroupClick() {
         if (lbItems->item(row)->isSelected())
             group.Items.push_back(row + 1);
     const std::optional<long double> c =
-        ParseReal(editCoefficient->text().toStdString(), SystemSeparators().Decimal);
+        ReadNumber(editCoefficient->text().toStdString(), SystemSeparators());
     if (!c || !(*c >= -1 && *c <= 1)) {
         messages_.Error(this, QStringLiteral("The coefficient must be a number from -1 to 1."));
         editCoefficient->setFocus();

@@ -30,12 +30,18 @@ namespace {
 const QColor kFocusColour(Qt::yellow);
 const QColor kFieldColour(Qt::white);
 
+// The longest text a cost field takes from the keyboard: more than any cost
+// the grid shows, whole or in its exponent form, typed with decimals.
+constexpr int kCostFieldLength = 20;
+
 QString percentText(long double percent, int width) {
-    return QString::fromStdString(FormatNumber(percent, width, 3, 0, true));
+    return QString::fromStdString(
+        WithDecimalSeparator(FormatNumber(percent, width, 3, 0, true), SystemSeparators().Decimal));
 }
 
 QString costText(long double cost) {
-    return QString::fromStdString(FormatNumber(cost, 12, 0, 0, true));
+    return QString::fromStdString(
+        WithDecimalSeparator(FormatNumber(cost, 12, 0, 0, true), SystemSeparators().Decimal));
 }
 
 } // namespace
@@ -93,15 +99,15 @@ TeditLine::TeditLine(MainState& state, MessageService& messages, help::HelpViewe
         return e;
     };
     auto* lblLikelyCost = new QLabel(QStringLiteral("Likely Cost"), this);
-    editLikelyCost = makeEdit(9);
+    editLikelyCost = makeEdit(kCostFieldLength);
     auto* lblLowCost = new QLabel(QStringLiteral("Low Cost"), this);
-    editLowCost = makeEdit(9);
+    editLowCost = makeEdit(kCostFieldLength);
     auto* lblLowCostOr = new QLabel(QStringLiteral("or"), this);
     auto* lblLowCostPercentage = new QLabel(QStringLiteral("Percentage Below Likely Cost"), this);
     editLowCostPercentage = makeEdit(9);
     auto* Label5 = new QLabel(QStringLiteral("%"), this);
     lblHighCost = new QLabel(QStringLiteral("High Cost"), this);
-    editHighCost = makeEdit(9);
+    editHighCost = makeEdit(kCostFieldLength);
     lblHighCostOr = new QLabel(QStringLiteral("or"), this);
     lblHighCostPercentage = new QLabel(QStringLiteral("Percentage Above Likely Cost"), this);
     editHighCostPercentage = makeEdit(9);
@@ -389,7 +395,7 @@ std::optional<long double> TeditLine::parseField(QLineEdit* field) {
     SetFieldColour(field, kFieldColour);
     if (field->text().isEmpty())
         field->setText(QStringLiteral("0"));
-    const std::optional<double> v = ParseStoredReal(FromQt(field->text()), decimalSeparator());
+    const std::optional<double> v = ReadStoredNumber(FromQt(field->text()), SystemSeparators());
     if (v)
         return *v;
     refuseField(field);

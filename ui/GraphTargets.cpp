@@ -32,27 +32,6 @@ namespace {
 // title label, above the summary panel and the buttons.  A larger window
 // gives the extra room to the plot; the layer covers the plot within it.
 const QRect kGraphArea(0, 41, 632, 325);
-const QColor kMarkerColour(200, 0, 0);
-const QColor kReadoutBackground(255, 255, 225);
-
-void drawLabel(QPainter& p, QPoint anchor, const QString& text, const QRect& bounds) {
-    const QFontMetrics fm(p.font());
-    QRect box(0, 0, fm.horizontalAdvance(text) + 8, fm.height() + 4);
-    box.moveTopLeft(anchor);
-    if (box.right() > bounds.right())
-        box.moveRight(std::min(anchor.x() - 16, bounds.right()));
-    if (box.left() < bounds.left())
-        box.moveLeft(bounds.left());
-    if (box.top() < bounds.top())
-        box.moveTop(bounds.top());
-    if (box.bottom() > bounds.bottom())
-        box.moveBottom(bounds.bottom());
-    p.fillRect(box, kReadoutBackground);
-    p.setPen(Qt::black);
-    p.drawRect(box.adjusted(0, 0, -1, -1));
-    p.drawText(box, Qt::AlignCenter, text);
-}
-
 } // namespace
 
 TGraphTargets::TGraphTargets(TGraph& window, MainState& state, MessageService& messages,
@@ -141,17 +120,17 @@ void TGraphTargets::paintEvent(QPaintEvent*) {
     const int top = g.Plot.Y1() - pos().y();
     const int bottom = g.Plot.Y2() - pos().y();
     if (marker_) {
-        const int x = xOf(*marker_);
-        if (x >= g.Plot.X1() - pos().x() && x <= g.Plot.X2() - pos().x()) {
-            p.setPen(QPen(kMarkerColour, 2));
-            p.drawLine(x, top, x, bottom - 1);
-        }
-        drawLabel(p, QPoint(x + 4, top + 2), ReadoutFor(*marker_), bounds);
+        // In the window's coordinates, as the graph was drawn.
+        p.save();
+        p.translate(-pos());
+        DrawTargetMarker(p, *marker_, ReadoutFor(*marker_), g.Scale, g.Plot,
+                         bounds.translated(pos()));
+        p.restore();
     }
     if (hover_) {
         p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
         p.drawLine(hoverPoint_.x(), top, hoverPoint_.x(), bottom - 1);
-        drawLabel(p, hoverPoint_ + QPoint(12, -24), ReadoutFor(*hover_), bounds);
+        DrawReadoutLabel(p, hoverPoint_ + QPoint(12, -24), ReadoutFor(*hover_), bounds);
     }
 }
 
@@ -205,7 +184,7 @@ void TGraphTargets::TargetClick() {
                                                QLineEdit::Normal, preset, &ok);
     if (!ok)
         return;
-    const std::optional<long double> v = ParseReal(TrimmedBlanks(text.toStdString()), sep.Decimal);
+    const std::optional<long double> v = ReadNumber(text.toStdString(), sep, Grouping::Accepted);
     if (!v || !std::isfinite(static_cast<double>(*v))) {
         messages_.Error(&window_, QString::fromLatin1(kBadTarget));
         return;
@@ -216,8 +195,9 @@ void TGraphTargets::TargetClick() {
 void TGraphTargets::CopyGraphClick() {
     if (!hasResult())
         return;
-    QGuiApplication::clipboard()->setImage(
-        RenderGraphImage(state_.Run.Result, window_.ShowingHistogram()));
+    QGuiApplication::clipboard()->setImage(RenderGraphImage(
+        state_.Run.Result, window_.ShowingHistogram(), {kGraphImageWidth, kGraphImageHeight},
+        PictureMarks()));
 }
 
 void TGraphTargets::SaveGraphClick() {
@@ -233,18 +213,30 @@ void TGraphTargets::SaveGraphClick() {
     const std::optional<QString> path = chooser_().SaveFile(&window_, request);
     if (!path)
         return;
-    if (!SaveGraphPicture(window_, state_, *path))
+    if (!SaveGraphPicture(window_, state_, *path, this))
         messages_.Error(&window_, QString::fromLatin1(kGraphNotSaved).arg(*path));
 }
 
-bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path) {
+GraphPictureMarks TGraphTargets::PictureMarks() const {
+    GraphPictureMarks marks;
+    marks.DecimalSeparator = SystemSeparators().Decimal;
+    if (marker_ && hasResult()) {
+        marks.Marker = marker_;
+        marks.MarkerLabel = ReadoutFor(*marker_);
+    }
+    return marks;
+}
+
+bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path,
+                      const TGraphTargets* targets) {
     if (!state.Run.HasResult)
         return false;
     const bool histogram = window.ShowingHistogram();
+    const GraphPictureMarks marks = targets ? targets->PictureMarks() : GraphPictureMarks{};
     const QSize size(kGraphImageWidth, kGraphImageHeight);
     const std::optional<QByteArray> bytes = PictureFileBytes(
         IsSvgPath(path), size, QString::fromLatin1(histogram ? kHistogramTitle : kSCurveTitle),
-        [&](QPainter& painter) { PaintGraphPicture(painter, state.Run.Result, histogram, size); });
+        [&](QPainter& painter) { PaintGraphPicture(painter, state.Run.Result, histogram, size, marks); });
     return bytes && WriteResultFile(QFile::encodeName(path).toStdString(),
                                     bytes->toStdString()) == FileError::None;
 }

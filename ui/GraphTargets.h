@@ -6,6 +6,8 @@
 // key) and have shortcuts; the window's own layout is unchanged.
 #pragma once
 
+#include "charts/GraphImage.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +41,9 @@ public:
     void SetMarker(std::optional<double> cost);
     // The text shown for a cost: "P(total ≤ 2,050,000) = 83.2 %".
     QString ReadoutFor(double cost) const;
+    // What a copied or saved picture adds to the graph: the marker and its
+    // label, and the system's decimal separator.
+    GraphPictureMarks PictureMarks() const;
 
     QAction* TargetAction;
     QAction* ClearTargetAction;
@@ -73,7 +78,9 @@ private:
 };
 
 // Writes the current graph of `window` to `path`: SVG when the name ends in
-// ".svg" (any case), else PNG.  False when it could not be written.
-bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path);
+// ".svg" (any case), else PNG, with the target marker of `targets` when it
+// has one.  False when it could not be written.
+bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path,
+                      const TGraphTargets* targets = nullptr);
 
 } // namespace orv::ui

@@ -48,6 +48,7 @@ TfrmHead::TfrmHead(MainState& state, MessageService& messages, help::HelpViewer&
         StyleLabel(label, QColor(0, 0, 128), true);
         auto* edit = new QLineEdit(bevel);
         edit->setMaxLength(static_cast<int>(f.capacity));
+        ReportRefusedInput(edit, static_cast<int>(f.capacity));
         edit->setFixedWidth(f.width);
         edit->installEventFilter(this);
         SetHelpContext(edit, HelpContexts::ProjectHeading);

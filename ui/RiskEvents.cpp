@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "QtText.h"
 #include "SystemSeparators.h"
+#include "Widgets.h"
 
 #include "core/Numbers.h"
 #include "distributions/Distributions.h"
@@ -66,6 +67,7 @@ TRiskEventEditor::TRiskEventEditor(MessageService& messages, QWidget* parent)
         y += 30;
         if (f.edit == &editDescription) {
             (*f.edit)->setMaxLength(static_cast<int>(kDescriptionCapacity));
+            ReportRefusedInput(*f.edit, static_cast<int>(kDescriptionCapacity));
             auto* distribution = new QLabel(QStringLiteral("Di&stribution:"), this);
             distribution->setGeometry(12, y, 120, 22);
             cbDistribution = new QComboBox(this);
@@ -131,7 +133,7 @@ void TRiskEventEditor::btnOKClick() {
         return;
     }
     const std::optional<long double> percent =
-        ParseReal(editProbability->text().toStdString(), texts.DecimalSeparator);
+        ReadNumber(editProbability->text().toStdString(), SystemSeparators());
     if (!percent || !(*percent > 0 && *percent <= 100)) {
         messages_.Error(this,
                         QStringLiteral("The probability must be above 0 % and at most 100 %."));

@@ -1,14 +1,16 @@
 #include "RiskMain.h"
 
+#include "Breakdown.h"
+#include "ButtonPictures.h"
 #include "Choosers.h"
 #include "CommandLine.h"
 #include "Correlations.h"
-#include "Breakdown.h"
 #include "Drivers.h"
 #include "EditForm.h"
 #include "EstimateGrid.h"
 #include "Heading.h"
 #include "HelpContext.h"
+#include "LocalFileNames.h"
 #include "OrvSplsh.h"
 #include "Printouts.h"
 #include "QtText.h"
@@ -36,7 +38,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -52,52 +53,6 @@ constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 442;
 constexpr int kGridHeight = 325;
 
-QIcon analyzePicture(bool monochrome) {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    const QColor ink = monochrome ? QColor(Qt::black) : QColor(0, 0, 128);
-    const int bars[] = {4, 9, 16, 20, 14, 8, 3};
-    for (int i = 0; i < 7; ++i)
-        p.fillRect(1 + i * 3, 22 - bars[i], 2, bars[i], ink);
-    p.setPen(QPen(monochrome ? Qt::black : Qt::red, 1));
-    p.drawLine(0, 23, 23, 23);
-    return QIcon(pm);
-}
-
-QIcon closePicture() {
-    // Two states: the door shut (normal) and open (pressed or disabled).
-    QIcon icon;
-    for (int state = 0; state < 2; ++state) {
-        QPixmap pm(24, 24);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(QColor(128, 64, 0));
-        if (state == 0)
-            p.drawRect(6, 2, 12, 20);
-        else
-            p.drawPolygon(QPolygon({QPoint(6, 2), QPoint(13, 5), QPoint(13, 23), QPoint(6, 22)}));
-        p.setBrush(Qt::yellow);
-        p.drawEllipse(state == 0 ? 15 : 10, 11, 2, 2);
-        icon.addPixmap(pm, state == 0 ? QIcon::Normal : QIcon::Active);
-    }
-    return icon;
-}
-
-QIcon helpPicture() {
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(0, 128, 0));
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("?"));
-    return QIcon(pm);
-}
-
 // The dialogs match these patterns in any case of the extension.
 const QString kOpenFilter =
     QStringLiteral("Orvalis Files (*.rsk);;Orvalis Extended Estimates (*.orv)");
@@ -112,8 +67,7 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      chooser_(std::make_unique<QtDialogChooser>(messages_)),
-      printer_(std::make_unique<QPrinter>()) {
+      chooser_(std::make_unique<QtDialogChooser>(messages_)) {
     FormCreate();
 }
 
@@ -139,6 +93,7 @@ void TMainForm::FormCreate() {
     sgRisk = new CostGrid(client);
     sgRisk->setObjectName(QStringLiteral("sgRisk"));
     sgRisk->setGeometry(0, 0, kClientWidth, kGridHeight);
+    sgRisk->SetDesignedWidth(kClientWidth); // wider, the Description column takes the room
     SetHelpContext(sgRisk, HelpContexts::MainWindow);
     buildButtons();
     buildMenu();
@@ -148,7 +103,8 @@ void TMainForm::FormCreate() {
 
     // The estimate starts empty; the Analyze button shows from the first item.
     btnAnalyze->hide();
-    btnAnalyze->setIcon(analyzePicture(true));
+    btnAnalyze->setIcon(AnalyzePicture(true));
+    btnAnalyze->installEventFilter(this);
     SetHintDelay(100);
     LoadScreenFonts(screen()->devicePixelRatio());
     state_.Run.Totals = std::make_unique<ResultStore>();
@@ -164,92 +120,97 @@ void TMainForm::buildButtons() {
     struct Button {
         QPushButton** button;
         const char* caption;
-        const char* hint;
+        const char* hint; // none when null
         int context;
+        void (TMainForm::*command)();
+    };
+    auto make = [this, client](const Button& s, const QRect& where) {
+        auto* b = new QPushButton(QString::fromLatin1(s.caption), client);
+        b->setGeometry(where);
+        if (s.hint)
+            b->setToolTip(QString::fromLatin1(s.hint));
+        b->setAutoDefault(false);
+        SetHelpContext(b, s.context);
+        connect(b, &QPushButton::clicked, this, [this, c = s.command] { (this->*c)(); });
+        *s.button = b;
     };
     const Button items[] = {
-        {&btnAdd, "&Add", "Add an item at the end", HelpContexts::LineItems},
-        {&btnInsert, "&Insert", "Insert an item above the current row", HelpContexts::LineItems},
-        {&btnEdit, "&Edit", "Edit the current row", HelpContexts::LineItems},
-        {&btnDelete, "&Delete", "Delete the current row", HelpContexts::Delete},
+        {&btnAdd, "&Add", "Add an item at the end", HelpContexts::LineItems,
+         &TMainForm::btnAddClick},
+        {&btnInsert, "&Insert", "Insert an item above the current row", HelpContexts::LineItems,
+         &TMainForm::btnInsertClick},
+        {&btnEdit, "&Edit", "Edit the current row", HelpContexts::LineItems,
+         &TMainForm::btnEditClick},
+        {&btnDelete, "&Delete", "Delete the current row", HelpContexts::Delete,
+         &TMainForm::btnDeleteClick},
     };
     const int itemTop = kGridHeight + 14;
     const int itemGap = (kClientWidth - 4 * 89) / 5;
     int x = itemGap;
     for (const Button& s : items) {
-        auto* b = new QPushButton(QString::fromLatin1(s.caption), client);
-        b->setGeometry(x, itemTop, 89, 25);
-        b->setToolTip(QString::fromLatin1(s.hint));
-        b->setAutoDefault(false);
-        SetHelpContext(b, s.context);
-        *s.button = b;
+        make(s, QRect(x, itemTop, 89, 25));
         x += 89 + itemGap;
     }
     const Button large[] = {
-        {&btnAnalyze, "Analy&ze", "Calculate Overall Cost Distribution", HelpContexts::Analyze},
-        {&btnHelp, "Help", nullptr, HelpContexts::MainWindow},
-        {&btnClose, "&Close", "Exit from this Program", HelpContexts::MainWindow},
+        {&btnAnalyze, "Analy&ze", "Calculate Overall Cost Distribution", HelpContexts::Analyze,
+         &TMainForm::btnAnalyzeClick},
+        {&btnHelp, "Help", nullptr, HelpContexts::MainWindow, &TMainForm::btnHelpClick},
+        {&btnClose, "&Close", "Exit from this Program", HelpContexts::MainWindow,
+         &TMainForm::Exit1Click},
     };
     const int largeTop = itemTop + 25 + 22;
     const int largeGap = (kClientWidth - 3 * 121) / 4;
     x = largeGap;
     for (const Button& s : large) {
-        auto* b = new QPushButton(QString::fromLatin1(s.caption), client);
-        b->setGeometry(x, largeTop, 121, 33);
-        if (s.hint)
-            b->setToolTip(QString::fromLatin1(s.hint));
-        b->setAutoDefault(false);
-        b->setIconSize(QSize(24, 24));
-        SetHelpContext(b, s.context);
-        *s.button = b;
+        make(s, QRect(x, largeTop, 121, 33));
+        (*s.button)->setIconSize(QSize(24, 24));
         x += 121 + largeGap;
     }
-    btnHelp->setIcon(helpPicture());
-    btnClose->setIcon(closePicture());
+    btnHelp->setIcon(HelpPicture());
+    btnClose->setIcon(ClosePicture());
     // In the strip below the buttons, so the window keeps its layout.
     lblExtensions = new QLabel(client);
     lblExtensions->setObjectName(QStringLiteral("lblExtensions"));
     lblExtensions->setGeometry(largeGap, largeTop + 33 + 2, kClientWidth - 2 * largeGap, 18);
     lblExtensions->hide();
-
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnInsert, &QPushButton::clicked, this, [this] { btnInsertClick(); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
-    connect(btnAnalyze, &QPushButton::clicked, this, [this] { btnAnalyzeClick(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Exit1Click(); });
 }
 
 void TMainForm::buildMenu() {
     QMenuBar* bar = menuBar();
+    // Each item with its command.
     auto addItem = [this](QMenu* menu, const char* name, const char* caption,
-                          const QKeySequence& shortcut, int context) {
+                          const QKeySequence& shortcut, int context, void (TMainForm::*command)()) {
         QAction* a = menu->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         if (!shortcut.isEmpty())
             a->setShortcut(shortcut);
         if (context)
             SetHelpContext(a, context);
+        connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
         return a;
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    New1 = addItem(file, "New1", "&New", {}, HelpContexts::MainWindow);
-    Open1 = addItem(file, "Open1", "&Open", QKeySequence(Qt::Key_F3), HelpContexts::Files);
-    ImportASCII1 = addItem(file, "ImportASCII1", "&Import ASCII", {}, HelpContexts::Import);
+    New1 = addItem(file, "New1", "&New", {}, HelpContexts::MainWindow, &TMainForm::New1Click);
+    Open1 = addItem(file, "Open1", "&Open", QKeySequence(Qt::Key_F3), HelpContexts::Files,
+                    &TMainForm::Open1Click);
+    ImportASCII1 = addItem(file, "ImportASCII1", "&Import ASCII", {}, HelpContexts::Import,
+                           &TMainForm::ImportASCII1Click);
     file->addSeparator();
-    Save1 = addItem(file, "Save1", "&Save", QKeySequence(Qt::Key_F2), HelpContexts::Files);
-    SaveAs1 = addItem(file, "SaveAs1", "Save &As", {}, HelpContexts::Files);
+    Save1 = addItem(file, "Save1", "&Save", QKeySequence(Qt::Key_F2), HelpContexts::Files,
+                    &TMainForm::Save1Click);
+    SaveAs1 =
+        addItem(file, "SaveAs1", "Save &As", {}, HelpContexts::Files, &TMainForm::SaveAs1Click);
     file->addSeparator();
-    ProjectHeading1 =
-        addItem(file, "ProjectHeading1", "Project &Heading", {}, HelpContexts::ProjectHeading);
+    ProjectHeading1 = addItem(file, "ProjectHeading1", "Project &Heading", {},
+                              HelpContexts::ProjectHeading, &TMainForm::ProjectHeading1Click);
     Print1 = addItem(file, "Print1", "&Print Costs", QKeySequence(Qt::CTRL | Qt::Key_P),
-                     HelpContexts::MainWindow);
-    PrinterSetup1 = addItem(file, "PrinterSetup1", "P&rinter Setup", {}, HelpContexts::MainWindow);
+                     HelpContexts::MainWindow, &TMainForm::Print1Click);
+    PrinterSetup1 = addItem(file, "PrinterSetup1", "P&rinter Setup", {}, HelpContexts::MainWindow,
+                            &TMainForm::PrinterSetup1Click);
     file->addSeparator();
     Exit1 = addItem(file, "Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X),
-                    HelpContexts::MainWindow);
+                    HelpContexts::MainWindow, &TMainForm::Exit1Click);
     // The recent files go between the last separator and Exit, with one more separator.
     fileMenu_ = file;
     recentSeparator_ = file->insertSeparator(Exit1);
@@ -274,45 +235,31 @@ void TMainForm::buildMenu() {
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
     SetHelpContext(options->menuAction(), HelpContexts::Options);
-    NoIterations1 = addItem(options, "NoIterations1", "Iteratio&ns",
-                            QKeySequence(Qt::ALT | Qt::Key_N), HelpContexts::Options);
+    NoIterations1 =
+        addItem(options, "NoIterations1", "Iteratio&ns", QKeySequence(Qt::ALT | Qt::Key_N),
+                HelpContexts::Options, &TMainForm::NoIterations1Click);
     SeedValue1 = addItem(options, "SeedValue1", "&Seed Value", QKeySequence(Qt::ALT | Qt::Key_S),
-                         HelpContexts::Options);
+                         HelpContexts::Options, &TMainForm::SeedValue1Click);
     Classes1 = addItem(options, "Classes1", "C&lasses", QKeySequence(Qt::ALT | Qt::Key_L),
-                       HelpContexts::Options);
+                       HelpContexts::Options, &TMainForm::Classes1Click);
     options->addSeparator();
-    Correlations1 =
-        addItem(options, "Correlations1", "Co&rrelations...", {}, HelpContexts::Options);
-    RiskEvents1 = addItem(options, "RiskEvents1", "Risk &Events...", {}, HelpContexts::Options);
+    Correlations1 = addItem(options, "Correlations1", "Co&rrelations...", {}, HelpContexts::Options,
+                            &TMainForm::Correlations1Click);
+    RiskEvents1 = addItem(options, "RiskEvents1", "Risk &Events...", {}, HelpContexts::Options,
+                          &TMainForm::RiskEvents1Click);
 
     QMenu* helpMenu = bar->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
     SetHelpContext(helpMenu->menuAction(), HelpContexts::MainWindow);
-    Contents1 = addItem(helpMenu, "Contents1", "&Contents", {}, HelpContexts::MainWindow);
-    Search1 = addItem(helpMenu, "Search1", "&Search", {}, HelpContexts::MainWindow);
+    Contents1 = addItem(helpMenu, "Contents1", "&Contents", {}, HelpContexts::MainWindow,
+                        &TMainForm::Contents1Click);
+    Search1 = addItem(helpMenu, "Search1", "&Search", {}, HelpContexts::MainWindow,
+                      &TMainForm::Search1Click);
     helpMenu->addSeparator();
-    AboutORV1 = addItem(helpMenu, "AboutORV1", "&About ORV", {}, 0);
+    AboutORV1 = addItem(helpMenu, "AboutORV1", "&About ORV", {}, 0, &TMainForm::AboutORV1Click);
 
     for (QMenu* m : {file, edit, options, helpMenu})
         InstallMenuHelpKey(m, help_, messages_);
-
-    connect(New1, &QAction::triggered, this, [this] { New1Click(); });
-    connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
-    connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
-    connect(SaveAs1, &QAction::triggered, this, [this] { SaveAs1Click(); });
-    connect(ImportASCII1, &QAction::triggered, this, [this] { ImportASCII1Click(); });
-    connect(ProjectHeading1, &QAction::triggered, this, [this] { ProjectHeading1Click(); });
-    connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
-    connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
-    connect(Contents1, &QAction::triggered, this, [this] { Contents1Click(); });
-    connect(Search1, &QAction::triggered, this, [this] { Search1Click(); });
-    connect(AboutORV1, &QAction::triggered, this, [this] { AboutORV1Click(); });
-    connect(NoIterations1, &QAction::triggered, this, [this] { NoIterations1Click(); });
-    connect(SeedValue1, &QAction::triggered, this, [this] { SeedValue1Click(); });
-    connect(Classes1, &QAction::triggered, this, [this] { Classes1Click(); });
-    connect(Correlations1, &QAction::triggered, this, [this] { Correlations1Click(); });
-    connect(RiskEvents1, &QAction::triggered, this, [this] { RiskEvents1Click(); });
 }
 
 void TMainForm::CreateForms() {
@@ -330,17 +277,17 @@ void TMainForm::CreateForms() {
     CorrelationsForm = new TCorrelationsForm(state_, messages_, this);
     RiskEventsForm = new TRiskEventsForm(state_, messages_, this);
     Graph->SetStatisticsWindow(StatsForm);
-    Graph->SetPrintHandler([this] { PrintGraph(*Graph, state_, *chooser_, *printer_, messages_); });
+    Graph->SetPrintHandler([this] { PrintGraph(*Graph, state_, *chooser_, Printer(), messages_); });
     const int driversTab = AddDriversPage(*StatsForm, state_);
     const AddedBreakdownPage breakdown = AddBreakdownPage(*StatsForm, state_);
     StatsForm->SetPrintHandler([this, driversTab, breakdown] {
         const int tab = StatsForm->TabSet1->currentIndex();
         if (tab == driversTab)
-            PrintDrivers(StatsForm, state_, *chooser_, *printer_, messages_);
+            PrintDrivers(StatsForm, state_, *chooser_, Printer(), messages_);
         else if (tab == breakdown.Tab)
-            PrintBreakdown(StatsForm, *breakdown.Page, state_, *chooser_, *printer_, messages_);
+            PrintBreakdown(StatsForm, *breakdown.Page, state_, *chooser_, Printer(), messages_);
         else
-            PrintStatistics(*StatsForm, state_, *chooser_, *printer_, messages_);
+            PrintStatistics(*StatsForm, state_, *chooser_, Printer(), messages_);
     });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
     GraphTargets = InstallResultCommands(*this);
@@ -531,11 +478,10 @@ void TMainForm::Open1Click() {
     const std::optional<QString> chosen = chooseFileToRead(kOpenFilter, QStringLiteral("rsk"));
     if (!chosen)
         return;
-    readEstimate(*chosen);
+    readEstimate(LocalPathOf(*chosen));
 }
 
-bool TMainForm::readEstimate(const QString& path) {
-    const std::string file = path.toStdString();
+bool TMainForm::readEstimate(const std::string& file) {
     if (IsExtendedEstimatePath(file)) {
         const EstimateJsonResult r = ReadEstimateJsonFile(file);
         if (!r.Ok()) {
@@ -547,7 +493,7 @@ bool TMainForm::readEstimate(const QString& path) {
         state_.Doc.Open(r.Content, file, true);
         history_.Restart();
         SetSeed(state_.Generator, state_.Doc.Settings().SeedValue);
-        rememberFile(path);
+        rememberFile(file);
         return true;
     }
     const EstimateReadResult r = ReadEstimateFile(file);
@@ -561,7 +507,7 @@ bool TMainForm::readEstimate(const QString& path) {
     }
     bringSettingsIntoRange(kFileHolds);
     if (ok)
-        rememberFile(path);
+        rememberFile(file);
     return ok;
 }
 
@@ -581,18 +527,23 @@ void TMainForm::bringSettingsIntoRange(const QString& holder) {
 
 namespace {
 
-// The one local file a drag carries, when Orvalis can open it; else empty.
-QString DroppedFile(const QMimeData* mime) {
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
-        !mime->urls().front().isLocalFile())
-        return {};
-    const QString path = mime->urls().front().toLocalFile();
-    return FileKindOf(path.toStdString()) == FileKind::Unknown ? QString() : path;
+// The local files a drag carries, when they are files Orvalis can open; else none.
+std::vector<std::string> DroppedFiles(const QMimeData* mime) {
+    std::vector<std::string> files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        const std::string path = LocalFileOfUrl(url);
+        if (path.empty() || FileKindOf(path) == FileKind::Unknown)
+            return {};
+        files.push_back(path);
+    }
+    return files;
 }
 
 // "&1 /home/me/estimate.rsk", an ampersand in the path shown as itself.
-QString RecentItemText(int number, const QString& path) {
-    QString shown = path;
+QString RecentItemText(int number, const std::string& path) {
+    QString shown = ShownPath(path);
     shown.replace(u'&', QStringLiteral("&&"));
     return QStringLiteral("&%1 %2").arg(number).arg(shown);
 }
@@ -600,30 +551,43 @@ QString RecentItemText(int number, const QString& path) {
 } // namespace
 
 void TMainForm::OpenFile(const QString& path) {
+    OpenLocalFile(LocalPathOf(path));
+}
+
+void TMainForm::OpenLocalFile(const std::string& path) {
     if (!clearBeforeReading())
         return;
-    if (FileKindOf(path.toStdString()) == FileKind::AsciiImport)
+    if (FileKindOf(path) == FileKind::AsciiImport)
         importFile(path);
     else
         readEstimate(path);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty())
+    if (!DroppedFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
-    if (path.isEmpty())
+    const std::vector<std::string> files = DroppedFiles(event->mimeData());
+    if (files.empty())
         return;
+    if (files.size() > 1) {
+        // Refused as the command line refuses two files, but not in silence.
+        event->ignore();
+        QTimer::singleShot(0, this, [this] {
+            messages_.Error(this, QStringLiteral("Only one file can be opened at a time."));
+        });
+        return;
+    }
+    const std::string path = files.front();
     event->acceptProposedAction();
     // Opened once the drop has finished, so the source's drag ends before any question.
-    QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
+    QTimer::singleShot(0, this, [this, path] { OpenLocalFile(path); });
 }
 
-void TMainForm::SetRecentFilesStore(const QString& storePath) {
-    recent_ = RecentFiles(storePath);
+void TMainForm::SetRecentFilesStore(const QString& storePath, const QString& sharedListPath) {
+    recent_ = RecentFiles(storePath, sharedListPath);
     showRecentFiles();
 }
 
@@ -631,7 +595,7 @@ QList<QAction*> TMainForm::RecentFileActions() const {
     return recentActions_;
 }
 
-void TMainForm::rememberFile(const QString& path) {
+void TMainForm::rememberFile(const std::string& path) {
     recent_.Add(path);
     showRecentFiles();
 }
@@ -641,25 +605,25 @@ void TMainForm::showRecentFiles() {
         return;
     qDeleteAll(recentActions_);
     recentActions_.clear();
-    const QStringList files = recent_.Files();
-    for (int i = 0; i < files.size(); ++i) {
-        auto* a = new QAction(RecentItemText(i + 1, files[i]), fileMenu_);
+    const std::vector<std::string> files = recent_.Files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        auto* a = new QAction(RecentItemText(static_cast<int>(i) + 1, files[i]), fileMenu_);
         a->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
-        a->setToolTip(files[i]);
+        a->setToolTip(ShownPath(files[i]));
         SetHelpContext(a, HelpContexts::Files);
-        const QString path = files[i];
+        const std::string path = files[i];
         connect(a, &QAction::triggered, this, [this, path] { openRecentFile(path); });
         fileMenu_->insertAction(recentSeparator_, a);
         recentActions_ << a;
     }
-    recentSeparator_->setVisible(!files.isEmpty());
+    recentSeparator_->setVisible(!files.empty());
 }
 
-void TMainForm::openRecentFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
+void TMainForm::openRecentFile(const std::string& path) {
+    if (!IsRegularFile(path)) {
         messages_.Error(this, QStringLiteral("The file %1 no longer exists.\n"
                                              "It has been removed from the list of recent files.")
-                                  .arg(path));
+                                  .arg(ShownPath(path)));
         recent_.Remove(path);
         showRecentFiles();
         return;
@@ -669,9 +633,21 @@ void TMainForm::openRecentFile(const QString& path) {
     readEstimate(path);
 }
 
+QPrinter& TMainForm::Printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         layoutClient(centralWidget()->size());
+    // Alt+Z starts the run at once, without the button's animated click (a tenth of a
+    // second of showing it pressed).
+    if (watched == btnAnalyze && event->type() == QEvent::Shortcut) {
+        btnAnalyze->click();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -696,8 +672,7 @@ void TMainForm::updateExtensionsLabel() {
                                .arg(x.RiskEvents.size()));
 }
 
-bool TMainForm::writeEstimate(const QString& path) {
-    const std::string file = path.toStdString();
+bool TMainForm::writeEstimate(const std::string& file) {
     const EstimateExtensions& x = state_.Doc.Extensions();
     if (!IsExtendedEstimatePath(file) && !x.Empty() &&
         !messages_.AskYesCancel(
@@ -739,7 +714,7 @@ void TMainForm::Save1Click() {
         SaveAs1Click();
         return;
     }
-    writeEstimate(QString::fromStdString(state_.Doc.FileName()));
+    writeEstimate(state_.Doc.FileName());
 }
 
 void TMainForm::SaveAs1Click() {
@@ -751,16 +726,17 @@ void TMainForm::SaveAs1Click() {
     request.Title = QStringLiteral("Save Orvalis File");
     request.Filter = kSaveFilter;
     request.DefaultSuffix = QStringLiteral("RSK");
-    request.InitialPath = QString::fromStdString(state_.Doc.FileName());
+    request.InitialPath = ShownPath(state_.Doc.FileName());
     request.ConfirmOverwrite = true;
     const std::optional<QString> chosen = chooser_->SaveFile(this, request);
     if (!chosen)
         return;
     // The name is taken only when the file was written, so a failed save
     // leaves the estimate as it was.
-    if (writeEstimate(*chosen)) {
-        state_.Doc.SetFileName(chosen->toStdString());
-        rememberFile(*chosen);
+    const std::string file = LocalPathOf(*chosen);
+    if (writeEstimate(file)) {
+        state_.Doc.SetFileName(file);
+        rememberFile(file);
     }
 }
 
@@ -771,12 +747,12 @@ void TMainForm::ImportASCII1Click() {
         chooseFileToRead(QStringLiteral("ASCII Print File (*.prn)"), QStringLiteral("prn"));
     if (!chosen)
         return;
-    importFile(*chosen);
+    importFile(LocalPathOf(*chosen));
 }
 
-void TMainForm::importFile(const QString& path) {
+void TMainForm::importFile(const std::string& path) {
     std::string bytes;
-    const FileError e = ReadWholeFile(path.toStdString(), bytes);
+    const FileError e = ReadWholeFile(path, bytes);
     if (e != FileError::None) {
         fileError(QString::fromStdString(FileErrorText(e)));
         return;
@@ -798,11 +774,11 @@ void TMainForm::ProjectHeading1Click() {
 // ---- Other commands -------------------------------------------------------
 
 void TMainForm::Print1Click() {
-    PrintCosts(this, state_, *chooser_, *printer_, messages_);
+    PrintCosts(this, state_, *chooser_, Printer(), messages_);
 }
 
 void TMainForm::PrinterSetup1Click() {
-    chooser_->PrinterSetup(this, *printer_);
+    chooser_->PrinterSetup(this, Printer());
 }
 
 void TMainForm::Exit1Click() {

@@ -163,7 +163,7 @@ void TGraph::FormPaint() {
     const QSize extra = ExtraRoom();
     layout.Plot.Width += extra.width();
     layout.Plot.Height += extra.height();
-    DisplayGraph(painter, graph_, state_.Run.Result, layout);
+    DisplayGraph(painter, graph_, state_.Run.Result, layout, SystemSeparators().Decimal);
     showSummary();
 }
 

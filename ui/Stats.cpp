@@ -407,12 +407,12 @@ void TStatsForm::ShowMainStatistics() {
     f = ComputeStatisticsFigures(r, *state_.Run.Totals, state_.Doc.Data());
     lblMedianValue->setText(text(CostText(f.MedianCost, sep)));
     lblMeanValue->setText(text(CostText(r.Mean, sep)));
-    lblPrecisionLine2->setText(text(MeanPrecisionSentence(f.MeanPrecisionText)));
+    lblPrecisionLine2->setText(text(MeanPrecisionSentence(WithDecimalSeparator(f.MeanPrecisionText, sep.Decimal))));
     lblSLCValue->setText(text(CostText(f.SumOfLikelyCosts, sep)));
-    lblProbValue->setText(text(PercentText(f.ProbabilityBelowSLC)));
+    lblProbValue->setText(text(PercentText(f.ProbabilityBelowSLC, sep.Decimal)));
     for (std::size_t i = 0; i < f.Contingency.size(); ++i) {
         lblContValue[i]->setText(text(CostText(f.Contingency[i].ContingencyValue, sep)));
-        lblContPercent[i]->setText(text(PercentText(f.Contingency[i].ContingencyPercent)));
+        lblContPercent[i]->setText(text(PercentText(f.Contingency[i].ContingencyPercent, sep.Decimal)));
     }
 }
 

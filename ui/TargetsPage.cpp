@@ -218,7 +218,7 @@ void TTargetsPage::Refresh() {
 void TTargetsPage::btnAddBudgetClick() {
     const Separators sep = SystemSeparators();
     const std::optional<long double> v =
-        ParseReal(TrimmedBlanks(edBudget->text().toStdString()), sep.Decimal);
+        ReadNumber(edBudget->text().toStdString(), sep, Grouping::Accepted);
     if (!v || !std::isfinite(static_cast<double>(*v))) {
         messages_.Error(this, QString::fromLatin1(kBadBudget));
         edBudget->setFocus();

@@ -1,7 +1,9 @@
 #include "Widgets.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolTip>
 
 namespace orv::ui {
 
@@ -11,6 +13,15 @@ QValidator::State MaxLengthValidator::validate(QString& input, int&) const {
 
 void SetMaxTypedLength(QLineEdit* edit, int maxLength) {
     edit->setValidator(new MaxLengthValidator(maxLength, edit));
+    ReportRefusedInput(edit, maxLength);
+}
+
+void ReportRefusedInput(QLineEdit* edit, int maxLength) {
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, maxLength] {
+        QApplication::beep();
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                           QString::fromLatin1(kFieldFull).arg(maxLength), edit);
+    });
 }
 
 void StyleLabel(QLabel* label, const QColor& colour, bool bold) {
@@ -23,6 +34,8 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold) {
 }
 
 } // namespace orv::ui
+
+#include "ProgramIcon.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,6 +62,10 @@ private:
 
 void SetApplicationNames() {
     QApplication::setApplicationName(QStringLiteral("Orvalis"));
+    // The desktop entry the windows belong to (Wayland's app id, the task bar's grouping),
+    // and their icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+    QApplication::setWindowIcon(ProgramIcon());
 }
 
 void LoadScreenFonts(double devicePixelRatio) {

@@ -20,7 +20,17 @@ private:
     int max_;
 };
 
+// Also reports refused input as ReportRefusedInput does.
 void SetMaxTypedLength(QLineEdit* edit, int maxLength);
+
+// Shown beside a field that refused a keystroke or a paste because the text
+// would be longer than the field takes.
+inline constexpr const char* kFieldFull = "This field takes at most %1 characters.";
+
+// Input a field refuses (its length limit reached) is never dropped
+// silently: the default beep sounds and a tip beside the field says how many
+// characters it takes.
+void ReportRefusedInput(QLineEdit* edit, int maxLength);
 
 // A label in the given colour, bold when asked.
 void StyleLabel(QLabel* label, const QColor& colour, bool bold);
@@ -29,7 +39,7 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold);
 
 namespace orv::ui {
 // The application's name, and no display name: the platform would append it
-// to every window title.
+// to every window title; the desktop file name and the windows' icon.
 void SetApplicationNames();
 
 // Makes the classic screen faces "MS Sans Serif" and "System" available

@@ -61,6 +61,10 @@ CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(127);
         }
+        if (!options.locale.empty()) {
+            ::setenv("LC_ALL", options.locale.c_str(), 1);
+            ::setenv("LANG", options.locale.c_str(), 1);
+        }
         ::alarm(60); // kept across exec
         ::execv(prog.c_str(), argv.data());
         ::_exit(127);

@@ -17,7 +17,16 @@ struct CliRun {
 struct CliRunOptions {
     std::string stdoutPath;
     unsigned long fileSizeLimit = 0;
+    // The locale the process runs in (LC_ALL and LANG); empty: the test's own.
+    std::string locale;
 };
+
+// The options of a run whose text a test compares with the C locale's.
+inline CliRunOptions InLocale(std::string locale) {
+    CliRunOptions o;
+    o.locale = std::move(locale);
+    return o;
+}
 
 CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options = {});
 

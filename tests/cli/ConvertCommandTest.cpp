@@ -43,7 +43,7 @@ TEST(CliShow, AnOrvShowsItsSeedCorrelationsAndEvents) {
     EXPECT_EQ(j["RiskEvents"][0]["Description"], "Flood");
     EXPECT_EQ(j["RiskEvents"][0]["Probability"], 0.1);
     EXPECT_EQ(j["RiskEvents"][0]["HighCost"], 90);
-    const CliRun text = RunCli({"show", orv});
+    const CliRun text = RunCli({"show", orv}, InLocale("C.UTF-8"));
     EXPECT_NE(text.out.find("\nCorrelation groups\n  items 1 3: 0.70\n"), std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("Flood"), std::string::npos);

@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 
 #include "core/EstimateFile.h"
+#include "distributions/PrnImport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,10 @@ TEST(CliImport, FaultsGiveTheProgramsMessagesAndNoFile) {
     write(prn, line("Good", "100", "90", "120", "TRI") + line("Odd", "100", "100", "50", "TRI"));
     CliRun run = RunCli({"import", prn, "--out", rsk});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Low Cost is not less than Likely Cost in line 2.\n"
-                       "High Cost is not higher than Likely Cost in line 2.\n");
+    // Every message names the file, as every other error does.
+    EXPECT_EQ(run.err, "orv-cli: " + prn + ": Low Cost is not less than Likely Cost in line 2.\n" +
+                           "orv-cli: " + prn +
+                           ": High Cost is not higher than Likely Cost in line 2.\n");
     EXPECT_FALSE(std::filesystem::exists(rsk));
     run = RunCli({"import", dir.path + "/missing.prn", "--out", rsk});
     EXPECT_EQ(run.status, 1);
@@ -116,4 +119,60 @@ TEST(CliImport, OutputThroughALinkAndNeverOverAFifo) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Not a regular file"), std::string::npos) << run.err;
     EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+}
+
+TEST(CliImport, CostsAreReadWithTheSystemsDecimalSeparatorAsInTheWindow) {
+    // The window's import reads with the system's separator; so does orv-cli
+    // import, unless --decimal-separator names one.
+    CliTempDir dir;
+    const std::string comma = dir.path + "/comma.prn", point = dir.path + "/point.prn";
+    const std::string commaText = line("Walls", "1250,5", "1000", "1500,25", "Triangular") +
+                                  line("Roof", "400", "350,5", "449,5", "Normal");
+    const std::string pointText = line("Walls", "1250.5", "1000", "1500.25", "Triangular") +
+                                  line("Roof", "400", "350.5", "449.5", "Normal");
+    write(comma, commaText);
+    write(point, pointText);
+    struct Case {
+        const char* locale;
+        std::string file;
+        std::vector<std::string> extra;
+        const std::string* text;
+        char separator;
+    } cases[] = {
+        {"C.UTF-8", point, {}, &pointText, '.'},
+        {"de_DE.UTF-8", comma, {}, &commaText, ','},
+        {"de_DE.UTF-8", point, {"--decimal-separator", "."}, &pointText, '.'},
+        {"C.UTF-8", comma, {"--decimal-separator", ","}, &commaText, ','},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.file);
+        const std::string rsk = dir.path + "/out" + std::to_string(++n) + ".rsk";
+        std::vector<std::string> args = {"import", c.file, "--out", rsk};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliRun run = RunCli(args, InLocale(c.locale));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EditBuffer buffer;
+        const PrnImportResult window = ImportPrn(*c.text, buffer, c.separator);
+        ASSERT_TRUE(window.Ok);
+        const EstimateReadResult r = ReadEstimateFile(rsk);
+        ASSERT_TRUE(r.Ok());
+        ASSERT_EQ(r.Content.Items.size(), window.Items.size());
+        for (std::size_t i = 0; i < window.Items.size(); ++i) {
+            EXPECT_EQ(r.Content.Items[i].LikelyCost, window.Items[i].LikelyCost);
+            EXPECT_EQ(r.Content.Items[i].LowCost, window.Items[i].LowCost);
+            EXPECT_EQ(r.Content.Items[i].HighCost, window.Items[i].HighCost);
+            EXPECT_EQ(r.Content.Items[i].Sigma, window.Items[i].Sigma);
+        }
+        EXPECT_EQ(r.Content.Items[0].LikelyCost, 1250.5);
+    }
+    // The other separator is no number, with the import's own message.
+    const CliRun refused = RunCli({"import", point, "--out", dir.path + "/no.rsk"},
+                                  InLocale("de_DE.UTF-8"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Likely Cost in line 1 is not a valid number.\n"), std::string::npos)
+        << refused.err;
+    const CliRun bad = RunCli({"import", point, "--out", dir.path + "/no.rsk",
+                               "--decimal-separator", ";"});
+    EXPECT_EQ(bad.status, 2);
 }

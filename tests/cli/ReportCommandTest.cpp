@@ -77,7 +77,8 @@ TEST(CliReport, OneFileWithEveryPrintoutInOrder) {
         const std::string estimate = WriteEstimate(dir.path, items);
         const std::string pdf = dir.path + "/report.pdf";
         const CliRun run = RunCli({"print", estimate, "--report", pdf, "--seed", "1234",
-                                   "--iterations", "2500", "--classes", "30"});
+                                   "--iterations", "2500", "--classes", "30"},
+                                  InLocale("C.UTF-8"));
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         const int costPages = items > 31 ? 2 : 1;

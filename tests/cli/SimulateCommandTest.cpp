@@ -223,7 +223,7 @@ TEST(CliSimulate, OverflowingTotalsFailWithTheProgramsMessage) {
 
 TEST(CliSimulate, TextReportShowsTheStatisticsPage) {
     SampleFile file;
-    const CliRun run = RunCli({"simulate", file.path, "--seed", "1000"});
+    const CliRun run = RunCli({"simulate", file.path, "--seed", "1000"}, InLocale("C.UTF-8"));
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* text : {"MAIN  STATISTICS", "Lowest Cost :", "Prob of being < SLC :", "100 %",
                              "% of the true mean", "SENSITIVITY ANALYSIS", "     1  Fit-out ",
@@ -280,4 +280,34 @@ TEST(CliSimulate, UndefinedFiguresAreNullAndShownAsSuch) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("an item record is damaged (item 1)"), std::string::npos)
         << refused.err;
+}
+
+TEST(CliSimulate, TheTextReadsAsTheWindowsDoAndTheFilesForToolsDoNot) {
+    SampleFile file;
+    const std::vector<std::string> text = {"simulate", file.path, "--seed", "1000",
+                                           "--percentiles", "97.5", "--budget", "90000"};
+    const CliRun c = RunCli(text, InLocale("C.UTF-8"));
+    const CliRun de = RunCli(text, InLocale("de_DE.UTF-8"));
+    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_EQ(de.status, 0) << de.err;
+    // The same run, in the system's separators: '.' groups, ',' is the
+    // decimal separator.  Swapping them back gives the C text.
+    std::string swapped = de.out;
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    for (std::size_t i = 1; i + 1 < swapped.size(); ++i)
+        if (digit(swapped[i - 1]) && digit(swapped[i + 1]))
+            swapped[i] = swapped[i] == '.' ? ',' : swapped[i] == ',' ? '.' : swapped[i];
+    EXPECT_NE(de.out, c.out);
+    EXPECT_NE(de.out.find("Iterations Run :"), std::string::npos);
+    EXPECT_NE(de.out.find("     1.000\n"), std::string::npos) << de.out;
+    for (const char* line : {"MAIN  STATISTICS", "Prob of being < SLC :", "P97", "Budget 90"}) {
+        const std::size_t at = c.out.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::string cLine = c.out.substr(at, c.out.find('\n', at) - at);
+        EXPECT_NE(swapped.find(cLine), std::string::npos) << cLine << "\n" << de.out;
+    }
+    // JSON stays the same in every locale.
+    const std::vector<std::string> json = {"simulate", file.path, "--seed", "1000", "--json",
+                                           "--percentiles", "97.5"};
+    EXPECT_EQ(RunCli(json, InLocale("de_DE.UTF-8")).out, RunCli(json, InLocale("C.UTF-8")).out);
 }

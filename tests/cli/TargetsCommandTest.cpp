@@ -200,7 +200,8 @@ TEST(CliTargets, TheTextNamesOneContingencyPerLevel) {
 TEST(CliTargets, TextReportHasALinePerTarget) {
     const CliRun run =
         RunCli({"simulate", kSample, "--seed", "1000", "--iterations", "1000", "--budget",
-                "3100000", "--budget", "1000000", "--percentiles", "80,97.5"});
+                "3100000", "--budget", "1000000", "--percentiles", "80,97.5"},
+               InLocale("C.UTF-8"));
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* text :
          {"\nTARGETS\n",
@@ -348,7 +349,7 @@ TEST(CliTargets, CsvReplacesFilesOnlyWithForce) {
     // A folder path that is a file.
     run = RunCli({"simulate", kSample, "--seed", "1", "--csv", folder + "/items.csv"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("items.csv"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("items.csv: is not a folder"), std::string::npos) << run.err;
 }
 
 TEST(CliUsage, VersionHelpAndExitStatus) {

@@ -119,17 +119,82 @@ TEST(GroupThousands, Table) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(GroupThousands(c.in), c.out) << c.in;
-    // Other separators, as a German system would give them.
-    EXPECT_EQ(GroupThousands("   1234567", {'.', ','}), " 1.234.567");
-    EXPECT_EQ(GroupThousands("1234,5", {'.', ','}), "1.234,5");
+    // Other separators, as a German system would give them: FormatNumber's
+    // point becomes the system's separator, fixed and scientific alike.
+    struct Shown {
+        const char* in;
+        Separators sep;
+        const char* out;
+    };
+    const Shown shown[] = {
+        {"   1234567", {'.', ','}, " 1.234.567"},
+        {"1234,5", {'.', ','}, "1.234,5"},
+        {"1234.5", {'.', ','}, "1.234,5"},
+        {"  -1234567.25", {'.', ','}, "-1.234.567,25"},
+        {"12.5", {'.', ','}, "12,5"},
+        {"1234.5", {' ', ','}, "1 234,5"},
+        {"1234.5", {'\'', '.'}, "1'234.5"},
+    };
+    for (const Shown& c : shown)
+        EXPECT_EQ(GroupThousands(c.in, c.sep), c.out) << c.in;
     // A scientific text keeps its exponent whole whatever the separators.
-    for (const Separators sep :
-         {Separators{',', '.'}, Separators{'.', ','}, Separators{' ', ','}}) {
-        EXPECT_EQ(GroupThousands(FormatNumber(123456789012.0L, 10, 0, 0, false), sep),
-                  " 1.2E+0011");
-        EXPECT_EQ(GroupThousands(FormatNumber(1.7e38L, 15, 0, 0, true), sep), "1.700000E+0038");
-        EXPECT_EQ(GroupThousands(FormatNumber(150000, 6, -2, 3, true), sep), "1.50e+5");
+    struct Scientific {
+        Separators sep;
+        const char* point;
+    } scientific[] = {{{',', '.'}, "."}, {{'.', ','}, ","}, {{' ', ','}, ","}};
+    for (const Scientific& c : scientific) {
+        const std::string p = c.point;
+        EXPECT_EQ(GroupThousands(FormatNumber(123456789012.0L, 10, 0, 0, false), c.sep),
+                  " 1" + p + "2E+0011");
+        EXPECT_EQ(GroupThousands(FormatNumber(1.7e38L, 15, 0, 0, true), c.sep),
+                  "1" + p + "700000E+0038");
+        EXPECT_EQ(GroupThousands(FormatNumber(150000, 6, -2, 3, true), c.sep), "1" + p + "50e+5");
+        EXPECT_EQ(WithDecimalSeparator(FormatNumber(150000, 6, -2, 3, true), c.point[0]),
+                  "1" + p + "50e+5");
     }
+    EXPECT_EQ(WithDecimalSeparator("100.000", ','), "100,000");
+    EXPECT_EQ(WithDecimalSeparator("100", ','), "100");
+}
+
+TEST(ReadNumber, TheSystemsSeparatorsAndNothingElse) {
+    const Separators german{'.', ','};
+    const Separators english{',', '.'};
+    struct Case {
+        const char* text;
+        Separators sep;
+        Grouping grouping;
+        std::optional<long double> value;
+    } cases[] = {
+        // The editor's fields: the decimal separator alone, no grouping.
+        {"2.000", german, Grouping::None, std::nullopt},
+        {"2000,5", german, Grouping::None, 2000.5L},
+        {" 1250000000 ", german, Grouping::None, 1250000000.0L},
+        {"1,5e3", german, Grouping::None, 1500.0L},
+        {"2,000", english, Grouping::None, std::nullopt},
+        {"2000.5", english, Grouping::None, 2000.5L},
+        // The budget and target fields: grouping as the program shows it.
+        {"3.250.000.000", german, Grouping::Accepted, 3250000000.0L},
+        {"3.250.000.000,75", german, Grouping::Accepted, 3250000000.75L},
+        {"-1.234", german, Grouping::Accepted, -1234.0L},
+        {"3250000000", german, Grouping::Accepted, 3250000000.0L},
+        {"3,250,000,000", english, Grouping::Accepted, 3250000000.0L},
+        {"2.000", german, Grouping::Accepted, 2000.0L},
+        {"2.00", german, Grouping::Accepted, std::nullopt},
+        {"20.00.000", german, Grouping::Accepted, std::nullopt},
+        {"1234.567", german, Grouping::Accepted, std::nullopt},
+        {".123", german, Grouping::Accepted, std::nullopt},
+        {"1.", german, Grouping::Accepted, std::nullopt},
+        {"1,234.5", german, Grouping::Accepted, std::nullopt},
+        {"1,5.000", german, Grouping::Accepted, std::nullopt},
+        {"1.000e3", german, Grouping::Accepted, 1000000.0L},
+        {"", german, Grouping::Accepted, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadNumber(c.text, c.sep, c.grouping), c.value);
+    }
+    EXPECT_FALSE(ReadStoredNumber("1e39", german).has_value());
+    EXPECT_EQ(ReadStoredNumber("0,5", german), 0.5);
 }
 
 TEST(GroupThousands, GridCells) {

@@ -49,9 +49,23 @@ TEST_F(PrintTest, PageScaleIsTakenFromTheDevice) {
 TEST(HeadingDateTest, FullMonthNameDayWithoutZeroAndYear) {
     EXPECT_EQ(HeadingDateText(QDate(2026, 12, 5), QLocale::c()), "December 5, 2026");
     EXPECT_EQ(HeadingDateText(QDate(2027, 1, 31), QLocale::c()), "January 31, 2027");
-    EXPECT_EQ(HeadingDateText(QDate(2026, 3, 1), QLocale(QLocale::German)),
-              QString::fromUtf8("März 1, 2026"));
     EXPECT_EQ(HeadingDateText(QDate(), QLocale::c()), "");
+}
+
+TEST(HeadingDateTest, OtherLocalesInTheirOwnOrder) {
+    struct Case {
+        QLocale locale;
+        const char* text;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "2. Januar 2027"},
+        {QLocale(QLocale::German, QLocale::Germany), "1. M\u00e4rz 2026"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "January 2, 2027"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "2 January 2027"},
+    };
+    const QDate dates[] = {QDate(2027, 1, 2), QDate(2026, 3, 1), QDate(2027, 1, 2),
+                           QDate(2027, 1, 2)};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(HeadingDateText(dates[i], cases[i].locale), QString::fromUtf8(cases[i].text));
 }
 
 TEST(HeadingDateTest, TodayIsTheDateOfPrinting) {

@@ -69,6 +69,37 @@ TEST(ResultTables, ItemsTableConvertsDescriptionsToUtf8) {
     EXPECT_EQ(std::get<double>(t.Rows[0][5]), 150);
 }
 
+TEST(ResultTables, DescriptionsAreTextToASpreadsheetAndWithoutTheirPadding) {
+    const struct {
+        const char* stored; // as the record holds it, padding blanks included
+        const char* csv;    // the Description field of items.csv
+        const char* tsv;
+    } cases[] = {
+        {"=HYPERLINK(\"x\")               ", "\"'=HYPERLINK(\"\"x\"\")\"", "'=HYPERLINK(\"x\")"},
+        {"+1+2", "'+1+2", "'+1+2"},
+        {"-5 days", "'-5 days", "'-5 days"},
+        {"@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)"},
+        {"\tTabbed", "'\tTabbed", "' Tabbed"},
+        {"\rReturn", "\"'\rReturn\"", "' Return"},
+        {"Plain item   ", "Plain item", "Plain item"},
+        {"Cost = 5", "Cost = 5", "Cost = 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Estimate e = test::EstimateOf({test::Triangular(80, 100, 150)});
+        e.Item(1).Description = c.stored;
+        const ResultTable t = ItemsTable(e);
+        const std::string csv = CsvText(t);
+        const std::string row = csv.substr(csv.find("\r\n") + 2);
+        EXPECT_EQ(row.substr(0, row.find(",Triangular")), std::string("1,") + c.csv);
+        const std::string tsv = TsvText(t);
+        const std::string tsvRow = tsv.substr(tsv.find('\n') + 1);
+        EXPECT_EQ(tsvRow.substr(0, tsvRow.find("\tTriangular")), std::string("1\t") + c.tsv);
+    }
+    // Numbers are numbers, never given the apostrophe.
+    EXPECT_EQ(CsvText(ResultTable{{"X"}, {{-42.0}}}), "X\r\n-42\r\n");
+}
+
 struct Analysed {
     std::unique_ptr<ResultStore> store = std::make_unique<ResultStore>();
     SimulationResult result;

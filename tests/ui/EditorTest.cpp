@@ -15,23 +15,6 @@ using namespace orv;
 using namespace orv::ui;
 using namespace orv::ui::test;
 
-namespace {
-
-// Moves the focus into `to`, as Tab or a click would, so the field that had
-// it runs its exit handler.
-void focusTo(QWidget* to) {
-    to->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-}
-
-void type(QLineEdit* field, const QString& text) {
-    focusTo(field);
-    field->selectAll();
-    QTest::keyClicks(field, text);
-}
-
-} // namespace
-
 class EditorTest : public QObject {
     Q_OBJECT
 
@@ -61,11 +44,11 @@ private slots:
                 QCOMPARE(e->Label1->text(),
                          QStringLiteral("Note : Low and High Costs are absolute max and min"));
                 QVERIFY(e->Label2->isHidden());
-                type(e->editDescription, QStringLiteral("Excavation"));
-                type(e->editLikelyCost, QStringLiteral("1000"));
-                type(e->editLowCost, QStringLiteral("800"));
-                type(e->editHighCost, QStringLiteral("1500"));
-                focusTo(e->btnOK);
+                TypeInto(e->editDescription, QStringLiteral("Excavation"));
+                TypeInto(e->editLikelyCost, QStringLiteral("1000"));
+                TypeInto(e->editLowCost, QStringLiteral("800"));
+                TypeInto(e->editHighCost, QStringLiteral("1500"));
+                FocusTo(e->btnOK);
                 QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("20.000"));
                 QCOMPARE(e->editHighCostPercentage->text(), QStringLiteral("50.000"));
                 e->btnOK->click();
@@ -94,22 +77,22 @@ private slots:
             f, [&] { f.form->btnAddClick(); },
             [&](TeditLine* e) {
                 const EditBuffer& b = f.form->State().Buffer;
-                type(e->editLikelyCost, QStringLiteral("1000"));
-                focusTo(e->editLowCost); // nothing to compute yet: the costs are 0
+                TypeInto(e->editLikelyCost, QStringLiteral("1000"));
+                FocusTo(e->editLowCost); // nothing to compute yet: the costs are 0
                 QCOMPARE(e->editLowCostPercentage->text(), QString());
-                focusTo(e->editLowCostPercentage); // the empty low cost becomes 0
+                FocusTo(e->editLowCostPercentage); // the empty low cost becomes 0
                 QCOMPARE(e->editLowCost->text(), QStringLiteral("0"));
                 QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("100.000"));
-                type(e->editLowCostPercentage, QStringLiteral("20"));
-                focusTo(e->editHighCost);
+                TypeInto(e->editLowCostPercentage, QStringLiteral("20"));
+                FocusTo(e->editHighCost);
                 QCOMPARE(e->editLowCost->text(), QStringLiteral("800"));
                 QCOMPARE(b.LowCost, 800.0);
-                type(e->editHighCostPercentage, QStringLiteral("33.3"));
-                focusTo(e->editLikelyCost);
+                TypeInto(e->editHighCostPercentage, QStringLiteral("33.3"));
+                FocusTo(e->editLikelyCost);
                 QCOMPARE(e->editHighCost->text(), QStringLiteral("1333"));
                 // A new likely cost keeps the costs and recomputes the percentages.
-                type(e->editLikelyCost, QStringLiteral("2000"));
-                focusTo(e->editLowCost);
+                TypeInto(e->editLikelyCost, QStringLiteral("2000"));
+                FocusTo(e->editLowCost);
                 QCOMPARE(e->editLowCost->text(), QStringLiteral("800"));
                 QCOMPARE(e->editLowCostPercentage->text(), QStringLiteral("60.000"));
                 QCOMPARE(b.LikelyCost, 2000.0);
@@ -122,19 +105,19 @@ private slots:
         withEditor(
             f, [&] { f.form->btnAddClick(); },
             [&](TeditLine* e) {
-                type(e->editLikelyCost, QStringLiteral("12x"));
-                focusTo(e->editLowCost);
+                TypeInto(e->editLikelyCost, QStringLiteral("12x"));
+                FocusTo(e->editLowCost);
                 QCOMPARE(f.texts(), QStringList({"Entry for Likely Cost is not a valid number."}));
                 QCOMPARE(QApplication::focusWidget(), e->editLikelyCost);
                 // The field the focus went to on its way was not left by the user.
                 QCOMPARE(e->editLowCost->text(), QString());
                 // Still not a number: leaving it again reports it again.
-                focusTo(e->editLowCostPercentage);
+                FocusTo(e->editLowCostPercentage);
                 QCOMPARE(f.responder.Messages.size(), std::size_t(2));
                 QCOMPARE(QApplication::focusWidget(), e->editLikelyCost);
-                type(e->editLikelyCost, QStringLiteral("100"));
-                type(e->editLowCostPercentage, QStringLiteral("abc"));
-                focusTo(e->editHighCost);
+                TypeInto(e->editLikelyCost, QStringLiteral("100"));
+                TypeInto(e->editLowCostPercentage, QStringLiteral("abc"));
+                FocusTo(e->editHighCost);
                 QCOMPARE(f.texts().last(),
                          QStringLiteral(
                              "Entry for Percentage Below Likely Cost is not a valid number."));
@@ -147,10 +130,10 @@ private slots:
             f, [&] { f.form->btnAddClick(); },
             [&](TeditLine* e) {
                 // Likely 100, low 120 and no description: the low cost check comes first.
-                type(e->editLikelyCost, QStringLiteral("100"));
-                type(e->editLowCost, QStringLiteral("120"));
-                type(e->editHighCost, QStringLiteral("150"));
-                focusTo(e->btnOK);
+                TypeInto(e->editLikelyCost, QStringLiteral("100"));
+                TypeInto(e->editLowCost, QStringLiteral("120"));
+                TypeInto(e->editHighCost, QStringLiteral("150"));
+                FocusTo(e->btnOK);
                 f.responder.Messages.clear();
                 e->btnOK->click();
                 QCOMPARE(f.responder.Messages.size(), std::size_t(1));
@@ -169,8 +152,8 @@ private slots:
         withEditor(
             f, [&] { f.form->btnAddClick(); },
             [&](TeditLine* e) {
-                type(e->editDescription, QStringLiteral("Labour"));
-                type(e->editHighCost, QStringLiteral("junk"));
+                TypeInto(e->editDescription, QStringLiteral("Labour"));
+                TypeInto(e->editHighCost, QStringLiteral("junk"));
                 e->editHighCost->setText(QStringLiteral("junk")); // left as it is, never checked
                 e->rbNormal->click();
                 QVERIFY(e->editHighCost->isHidden());
@@ -181,9 +164,9 @@ private slots:
                          QStringLiteral("High Cost is calculated by symmetry from Low Cost"));
                 QVERIFY(!e->Label2->isHidden());
                 f.responder.Messages.clear();
-                type(e->editLikelyCost, QStringLiteral("100"));
-                type(e->editLowCost, QStringLiteral("30"));
-                focusTo(e->btnOK);
+                TypeInto(e->editLikelyCost, QStringLiteral("100"));
+                TypeInto(e->editLowCost, QStringLiteral("30"));
+                FocusTo(e->btnOK);
                 e->btnOK->click();
             });
         QCOMPARE(f.form->State().Document.ItemCount, 1);
@@ -265,13 +248,13 @@ private slots:
                 QCOMPARE(e->editLineNo->text(), QStringLiteral("1"));
                 QCOMPARE(e->editLikelyCost->text(), QString());
                 QCOMPARE(f.form->State().Buffer.LikelyCost, 0.0);
-                type(e->editDescription, QStringLiteral("new"));
-                type(e->editLikelyCost, QStringLiteral("50"));
-                focusTo(e->editLowCost);
+                TypeInto(e->editDescription, QStringLiteral("new"));
+                TypeInto(e->editLikelyCost, QStringLiteral("50"));
+                FocusTo(e->editLowCost);
                 QCOMPARE(e->editLowCostPercentage->text(), QString()); // low and high still 0
-                type(e->editLowCost, QStringLiteral("40"));
-                type(e->editHighCost, QStringLiteral("90"));
-                focusTo(e->btnOK);
+                TypeInto(e->editLowCost, QStringLiteral("40"));
+                TypeInto(e->editHighCost, QStringLiteral("90"));
+                FocusTo(e->btnOK);
                 e->btnOK->click();
             });
         QCOMPARE(f.form->State().Document.ItemCount, 4);
@@ -294,7 +277,7 @@ private slots:
                 QTest::keyClick(e->editDescription, Qt::Key_Return);
                 QVERIFY(e->isVisible());
                 QVERIFY(QApplication::focusWidget() != e->editDescription);
-                type(e->editDescription, QStringLiteral("changed"));
+                TypeInto(e->editDescription, QStringLiteral("changed"));
                 e->btnCancel->click();
             });
         QCOMPARE(f.form->State().Document.Item(1).Description, std::string("keep"));
@@ -328,20 +311,20 @@ private slots:
             [&](TeditLine* e) {
                 QLineEdit* costField = high ? e->editHighCost : e->editLowCost;
                 QLineEdit* percent = high ? e->editHighCostPercentage : e->editLowCostPercentage;
-                type(e->editLikelyCost, likely);
-                type(costField, cost);
-                focusTo(percent);
+                TypeInto(e->editLikelyCost, likely);
+                TypeInto(costField, cost);
+                FocusTo(percent);
                 const QString shown = percent->text();
                 if (retype)
-                    type(percent, shown);
-                focusTo(e->btnOK);
+                    TypeInto(percent, shown);
+                FocusTo(e->btnOK);
                 QCOMPARE(costField->text(), cost);
                 QCOMPARE(percent->text(), shown);
                 const EditBuffer& b = f.form->State().Buffer;
                 QCOMPARE(high ? b.HighCost : b.LowCost, stored);
                 // A percentage the user types still sets the cost.
-                type(percent, QStringLiteral("10"));
-                focusTo(e->btnOK);
+                TypeInto(percent, QStringLiteral("10"));
+                FocusTo(e->btnOK);
                 QVERIFY(costField->text() != cost);
                 QVERIFY(f.responder.Messages.empty());
             });
@@ -367,7 +350,7 @@ private slots:
                 if (checked != e->rbNormal) // Normal hides the high cost controls
                     order << e->editHighCost << e->editHighCostPercentage;
                 order << e->btnOK << e->btnCancel << e->btnHelp;
-                focusTo(e->editDescription);
+                FocusTo(e->editDescription);
                 for (int i = 1; i <= order.size(); ++i) {
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                     QCOMPARE(QApplication::focusWidget(), order[i % order.size()]);
@@ -393,16 +376,16 @@ private slots:
                 const std::pair<QPushButton*, QWidget*> moves[] = {
                     {e->btnCancel, e->btnHelp}, {e->btnHelp, e->editDescription}};
                 for (const auto& [button, next] : moves) {
-                    focusTo(button);
+                    FocusTo(button);
                     QTest::keyClick(button, Qt::Key_Return);
                     QCOMPARE(QApplication::focusWidget(), next);
                     QVERIFY(e->isVisible());
                 }
-                type(e->editDescription, QStringLiteral("Piling"));
-                type(e->editLikelyCost, QStringLiteral("100"));
-                type(e->editLowCost, QStringLiteral("80"));
-                type(e->editHighCost, QStringLiteral("150"));
-                focusTo(e->btnOK);
+                TypeInto(e->editDescription, QStringLiteral("Piling"));
+                TypeInto(e->editLikelyCost, QStringLiteral("100"));
+                TypeInto(e->editLowCost, QStringLiteral("80"));
+                TypeInto(e->editHighCost, QStringLiteral("150"));
+                FocusTo(e->btnOK);
                 QTest::keyClick(e->btnOK, Qt::Key_Enter);
                 QVERIFY(!e->isVisible());
             });
@@ -449,7 +432,7 @@ private slots:
                 QLineEdit* fields[] = {e->editLikelyCost, e->editLowCost,
                                        e->editHighCostPercentage};
                 for (int i = 0; i < typed.size(); ++i)
-                    type(fields[i], typed[i]);
+                    TypeInto(fields[i], typed[i]);
                 if (tabFirst)
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 if (shortcut) {
@@ -557,12 +540,12 @@ private slots:
         withEditor(
             f, [&] { f.form->btnAddClick(); },
             [&](TeditLine* e) {
-                focusTo(e->editLikelyCost);
+                FocusTo(e->editLikelyCost);
                 QCOMPARE(e->editLikelyCost->palette().color(QPalette::Base), QColor(Qt::yellow));
-                focusTo(e->rbTriangular);
+                FocusTo(e->rbTriangular);
                 QCOMPARE(e->editLikelyCost->palette().color(QPalette::Base), QColor(Qt::white));
                 QCOMPARE(e->rgDistType->palette().color(QPalette::Window), QColor(Qt::yellow));
-                focusTo(e->editLowCost);
+                FocusTo(e->editLowCost);
                 QVERIFY(e->rgDistType->palette().color(QPalette::Window) != QColor(Qt::yellow));
             });
     }

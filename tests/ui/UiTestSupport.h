@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -85,6 +86,20 @@ struct MainWindowFixture {
         return t;
     }
 };
+
+// Moves the focus into `to`, as Tab or a click would, so the field that had
+// it runs its exit handler.
+inline void FocusTo(QWidget* to) {
+    to->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+}
+
+// Focuses `field` and types `text` over its whole content, key by key.
+inline void TypeInto(QLineEdit* field, const QString& text) {
+    FocusTo(field);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
 
 // Runs `action` on the modal dialog that `trigger` opens, once it is up.
 inline void WithModal(const std::function<void()>& trigger,

@@ -1,8 +1,8 @@
-#include "SystemSeparators.h"
+#include "NumberLocale.h"
 
 #include "core/Text.h"
 
-namespace orv::ui {
+namespace orv {
 namespace {
 char single(const QString& s, char fallback) {
     if (s.size() != 1)
@@ -23,4 +23,4 @@ Separators SeparatorsOf(const QLocale& locale) {
     return s;
 }
 
-} // namespace orv::ui
+} // namespace orv
