@@ -2,18 +2,23 @@
 // 100-item estimate of mixed distributions.
 #include "BenchEstimate.h"
 
-#include "simulation/Breakdown.h"
 #include "simulation/Analysis.h"
+#include "simulation/Breakdown.h"
 #include "simulation/Correlation.h"
 #include "simulation/EventSampling.h"
 #include "simulation/RowOrder.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
 #include "simulation/Streams.h"
+#include "simulation/WorkerThreads.h"
+
+#include "core/Real6.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -23,8 +28,7 @@ namespace {
 constexpr std::uint16_t kIterations = 40000;
 
 int AllThreads() {
-    const unsigned hw = std::thread::hardware_concurrency();
-    return hw == 0 ? 1 : static_cast<int>(hw);
+    return ThreadsFor(0);
 }
 
 SimulationSettings LargestRunSettings() {
@@ -214,6 +218,118 @@ void BM_Breakdown_LargestOneThread(benchmark::State& state) {
     Breakdown(state, 1);
 }
 
+// What each orv-cli simulate path asks of the run, for the 100 items x 40000
+// iterations: the text report of a plain estimate (the totals and their
+// analysis only), its --json (the drivers too, from the run's own samples),
+// and the largest extended estimate (the drivers are in both its outputs).
+void CliSimulate(benchmark::State& state, const EstimateExtensions& x, bool drivers, int threads) {
+    const Estimate e = bench::MixedHundredItems();
+    const SimulationSettings settings = LargestRunSettings();
+    RunOptions options;
+    options.Threads = threads;
+    options.Drivers = drivers;
+    for (auto _ : state) {
+        // A fresh store and outcome each time, as a process has them.
+        auto store = std::make_unique<ResultStore>();
+        SimulationResult result;
+        RunOutcome outcome;
+        RandomSeed seed{7u};
+        RunSimulation(e, x, settings, seed, *store, result, outcome, {}, options);
+        StatisticsFigures f = ComputeStatisticsFigures(result, *store, e);
+        benchmark::DoNotOptimize(f);
+        benchmark::DoNotOptimize(outcome.Drivers().data());
+    }
+    state.counters["threads"] = ThreadsFor(threads);
+}
+
+void BM_CliSimulate_PlainText(benchmark::State& state) {
+    CliSimulate(state, {}, false, 0);
+}
+void BM_CliSimulate_PlainText_OneThread(benchmark::State& state) {
+    CliSimulate(state, {}, false, 1);
+}
+void BM_CliSimulate_PlainJson(benchmark::State& state) {
+    CliSimulate(state, {}, true, 0);
+}
+void BM_CliSimulate_PlainJson_OneThread(benchmark::State& state) {
+    CliSimulate(state, {}, true, 1);
+}
+void BM_CliSimulate_Largest(benchmark::State& state) {
+    CliSimulate(state, LargestExtensions(bench::MixedHundredItems()), true, 0);
+}
+void BM_CliSimulate_Largest_OneThread(benchmark::State& state) {
+    CliSimulate(state, LargestExtensions(bench::MixedHundredItems()), true, 1);
+}
+
+// The yardstick of the engine on one thread: the same draws from the same
+// generator with the same rounding, written as plainly as C++ allows (the C
+// library's log, sin and exp, one sample after the other), then a sort.
+// It must give the engine's lowest, median and highest totals to the bit,
+// or it is not the same work.
+struct MinimalItem {
+    int Kind = 0; // 0 triangular, 1 normal, 2 lognormal
+    double L = 0, M = 0, H = 0, Sigma = 0, Mu = 0, Shift = 0;
+};
+
+std::vector<double> MinimalLoop(const std::vector<MinimalItem>& items, int n, std::uint32_t state) {
+    const auto uniform = [&state] {
+        state = state * 134775813u + 1u;
+        return (static_cast<double>(static_cast<std::int32_t>(state)) + 2147483648.0) * 0x1p-32;
+    };
+    const auto normal = [&] {
+        double u1 = uniform();
+        while (u1 == 0.0)
+            u1 = uniform();
+        const double u2 = uniform();
+        return std::sqrt(-2.0 * std::log(u1)) * std::sin(6.283185307179586 * u2);
+    };
+    std::vector<double> totals(static_cast<std::size_t>(n));
+    for (double& total : totals) {
+        double sum = 0;
+        for (const MinimalItem& it : items) {
+            double x;
+            if (it.Kind == 0) {
+                const double u = uniform();
+                const double c = (it.M - it.L) / (it.H - it.L);
+                x = u <= c ? it.L + std::sqrt(u * ((it.M - it.L) * (it.H - it.L)))
+                           : it.H - std::sqrt((1.0 - u) * ((it.H - it.M) * (it.H - it.L)));
+            } else if (it.Kind == 1) {
+                x = std::max(0.0, it.M + normal() * it.Sigma);
+            } else {
+                x = std::max(0.0, std::exp(it.Mu + normal() * it.Sigma) + it.Shift);
+            }
+            sum = RoundReal6(sum + RoundReal6(x));
+        }
+        total = sum;
+    }
+    std::sort(totals.begin(), totals.end());
+    return totals;
+}
+
+void BM_MinimalLoop_OneThread(benchmark::State& state) {
+    const Estimate e = bench::MixedHundredItems();
+    std::vector<MinimalItem> items;
+    for (int line = 1; line <= e.ItemCount; ++line) {
+        const CostItem& c = e.Item(line);
+        items.push_back({static_cast<int>(c.Distribution), c.LowCost, c.LikelyCost, c.HighCost,
+                         c.Sigma, c.Mu, c.Shift});
+    }
+    ResultStore store;
+    SimulationResult result;
+    RandomSeed seed{1000u};
+    RunSimulation(e, LargestRunSettings(), seed, store, result, {}, RunOptions{1});
+    const std::vector<double> check = MinimalLoop(items, kIterations, 1000u);
+    if (check.front() != store.GetTotal(0) || check.back() != store.GetTotal(kIterations - 1) ||
+        check[kIterations / 2] != store.GetTotal(kIterations / 2)) {
+        state.SkipWithError("the loop does not give the engine's totals");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> totals = MinimalLoop(items, kIterations, 1000u);
+        benchmark::DoNotOptimize(totals.data());
+    }
+}
+
 // The 100 risk events of the largest run alone: every occurrence draw and
 // the impacts where the events occur, 40000 iterations each.
 void BM_RiskEvents_Hundred(benchmark::State& state) {
@@ -301,6 +417,13 @@ void BM_RowOrder_ScoresIntoNewVector(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(column.size()));
 }
 
+BENCHMARK(BM_CliSimulate_PlainText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliSimulate_PlainText_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliSimulate_PlainJson)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliSimulate_PlainJson_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliSimulate_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliSimulate_Largest_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MinimalLoop_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WholeRun_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_NoExtensions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();

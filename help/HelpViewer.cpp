@@ -39,6 +39,17 @@ bool HelpViewer::SetHelpFile(const QString& path) {
     return true;
 }
 
+void HelpViewer::UseHelpFile(const QString& path) {
+    if (path == path_ && data_)
+        return;
+    path_ = path;
+    loadedSize_ = -1;
+    error_.clear();
+    data_.reset();
+    if (window_)
+        window_->SetData(nullptr);
+}
+
 QString HelpViewer::HelpFile() const {
     return path_;
 }

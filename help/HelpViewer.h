@@ -24,6 +24,9 @@ public:
     // Loads (or reloads) the file.  False, with ErrorText(), when it is
     // missing or damaged; no file is loaded then.
     bool SetHelpFile(const QString& path);
+    // The file to load when help is first asked for (a Show* call); nothing
+    // is read now.
+    void UseHelpFile(const QString& path);
     QString HelpFile() const;
 
     // The topic for a context number.  An unknown number shows the contents

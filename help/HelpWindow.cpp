@@ -12,15 +12,32 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orv::help {
 
 namespace {
 
 constexpr int kTopicRole = Qt::UserRole;
+
+// Items as wide as the list's visible width at most, so that the view elides what is longer.
+class NoWiderThanTheList : public QStyledItemDelegate {
+public:
+    explicit NoWiderThanTheList(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::min(size.width(), view_->viewport()->width()));
+        return size;
+    }
+
+private:
+    QAbstractItemView* view_;
+};
 
 const char* const kTopicStyle =
     "body { font-size: 10pt; }"
@@ -126,6 +143,12 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     auto* foundLabel = new QLabel(tr("Topics f&ound:"), indexPage);
     found_ = new QListWidget(indexPage);
     found_->setObjectName(QStringLiteral("topicList"));
+    // A title longer than the list is wide ends in an ellipsis (its tooltip has it whole)
+    // rather than pushing the others under a scroll bar.
+    found_->setItemDelegate(new NoWiderThanTheList(found_));
+    found_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    found_->setResizeMode(QListView::Adjust);
+    found_->setTextElideMode(Qt::ElideRight);
     foundLabel->setBuddy(found_);
     indexLayout->addWidget(typeLabel);
     indexLayout->addWidget(filter_);
@@ -280,6 +303,7 @@ void HelpWindow::KeywordChosen(int row) {
             return;
         listed << id;
         auto* item = new QListWidgetItem(t->title, found_);
+        item->setToolTip(t->title);
         item->setData(kTopicRole, id);
     };
     if (row >= 0 && std::size_t(row) < shownKeywords_.size())
@@ -336,7 +360,7 @@ void HelpWindow::Present() {
         showNormal();
     if (!isVisible()) {
         QWidget* opener = modal ? modal : QApplication::activeWindow();
-        PlaceOnOpener(this, opener != this ? opener : nullptr);
+        PlaceBesideOpener(this, opener != this ? opener : nullptr);
     }
     show();
     raise();

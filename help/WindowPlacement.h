@@ -1,5 +1,5 @@
-// Where a window opens: centred on the window that opened it and wholly on
-// the screen, its title bar included.
+// Where a window opens: a dialog centred on the window that opened it, the help
+// window beside it; either wholly on the screen, its title bar included.
 #pragma once
 
 #include <QMargins>
@@ -17,10 +17,19 @@ namespace orv::help {
 QRect PlacedGeometry(QSize size, const QMargins& frame, const QRect& opener,
                      const QRect& available);
 
+// The client rectangle for a window that should leave `opener` in sight: beside
+// it (right, else left, else below, else above; aligned with its top or left
+// edge) where the screen has room, else wherever on `available` it covers the
+// least of `opener`, the earlier of those sides winning a tie.
+QRect PlacedBeside(QSize size, const QMargins& frame, const QRect& opener,
+                   const QRect& available);
+
 // Places `window` before it is shown: centred on `opener` (on the screen when
 // there is none) and wholly on the opener's screen.  A resizable window larger
 // than the screen is made smaller.  Before a window is first shown its frame
 // is not known yet; the opener's frame (or another window's) stands in.
 void PlaceOnOpener(QWidget* window, const QWidget* opener);
+// The same, beside `opener` as PlacedBeside says.
+void PlaceBesideOpener(QWidget* window, const QWidget* opener);
 
 } // namespace orv::help

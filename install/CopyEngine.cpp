@@ -355,14 +355,13 @@ std::string InstallSession::CommandMacros(std::string command) const {
     return command;
 }
 
-void InstallSession::RunPreliminaryCommands(QWidget* mainDialog) {
+void InstallSession::RunPreliminaryCommands(QWidget* mainDialog, TPercentDialog& waiting) {
     const std::vector<std::string> commands = SplitCommandList(app_.Script().PreliminaryCommands);
     if (commands.empty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (mainDialog)
         mainDialog->showMinimized();
-    TPercentDialog waiting(nullptr, true);
     waiting.setWindowTitle(HostText(app_.Script().Title + " Install"));
     waiting.show();
     QCoreApplication::processEvents();

@@ -55,7 +55,8 @@ public:
                                   const std::string& defaultTarget);
     std::string DestinationDirFor(const std::string& installedName);
     void WriteProfileEntries();
-    void RunPreliminaryCommands(QWidget* mainDialog);
+    // `waiting` is the plain percent dialog shown meanwhile.
+    void RunPreliminaryCommands(QWidget* mainDialog, TPercentDialog& waiting);
     void DeleteCleanupFiles();
     // After a Quit: back to idle with the fields refilled.
     void ReturnToIdle(const DialogFields& fields);

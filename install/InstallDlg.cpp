@@ -124,6 +124,15 @@ TInstallDialog::TInstallDialog(Installer& app, QWidget* parent)
     chkGroup_->setChecked(script.SetCheckBox);
     if (FindHelpFile(app.Dos()).empty())
         btnHelp_->hide();
+
+    // Both percent dialogs get their native windows now, while memory is
+    // plentiful: the platform allocates sizeable blocks for each, and one
+    // failing in the middle of the copy would end the program inside the
+    // platform's own code, before any message could be shown.
+    percent_ = std::make_unique<TPercentDialog>(this, false, [this] { session_.Abort = true; });
+    waiting_ = std::make_unique<TPercentDialog>(nullptr, true);
+    percent_->winId();
+    waiting_->winId();
 }
 
 TInstallDialog::~TInstallDialog() {
@@ -192,8 +201,8 @@ void TInstallDialog::btnStartInstallClick() {
     if (!session_.ResolveTargetPath())
         return;
 
-    percent_ = std::make_unique<TPercentDialog>(this, false, [this] { session_.Abort = true; });
     TPercentDialog* dialog = percent_.get();
+    dialog->Clear();
     dialog->show();
     dialog->SetLine1("INSTALLING to:");
     dialog->SetCaption(HostText(script.Title + " Install"));
@@ -204,7 +213,6 @@ void TInstallDialog::btnStartInstallClick() {
     if (app_.Ended())
         return;
     percent_->CloseDialog();
-    percent_.reset();
     if (session_.Abort) {
         itemLines_.clear(); // prepared afresh from the script next time
         session_.ReturnToIdle(fields);
@@ -216,7 +224,7 @@ void TInstallDialog::btnStartInstallClick() {
 void TInstallDialog::FinishInstall(bool complete) {
     InstallScript& script = app_.Script();
     session_.WriteProfileEntries();
-    session_.RunPreliminaryCommands(this);
+    session_.RunPreliminaryCommands(this, *waiting_);
     if (app_.Ended())
         return;
     session_.DeleteCleanupFiles();

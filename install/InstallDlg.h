@@ -39,7 +39,10 @@ public:
     QPushButton* StartButton() const { return btnStart_; }
     QPushButton* HelpButton() const { return btnHelp_; }
     QLabel* SpaceLine() const { return lblSpace_; }
+    // The percent dialog of the copy and the plain one shown while the
+    // preliminary commands run: made with the main dialog, shown when used.
     TPercentDialog* PercentDialog() const { return percent_.get(); }
+    TPercentDialog* WaitingDialog() const { return waiting_.get(); }
     // The item lines prepared for the Program Manager.
     const std::vector<std::string>& ItemLines() const { return itemLines_; }
 
@@ -78,6 +81,7 @@ private:
     QPushButton* btnCancel_;
     QPushButton* btnHelp_;
     std::unique_ptr<TPercentDialog> percent_;
+    std::unique_ptr<TPercentDialog> waiting_;
     std::function<bool(const QString&)> helpOpener_;
     std::function<bool(const std::string&)> autoexecHook_;
 };

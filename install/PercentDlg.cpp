@@ -116,10 +116,7 @@ TPercentDialog::TPercentDialog(QWidget* owner, bool plain, std::function<void()>
     setWindowIcon(InstallIcon());
     connect(btnQuit_, &QPushButton::clicked, this, &TPercentDialog::btnQuitClick);
     if (!plain) {
-        for (int i = 0; i <= 4; ++i)
-            SetItemText(i, QString());
-        gauge2_->RedrawIfChanged();
-        gauge1_->RedrawIfChanged();
+        Clear();
     } else {
         btnQuit_->hide();
         gauge1_->hide();
@@ -150,6 +147,14 @@ void TPercentDialog::SetItemText(int item, const QString& text) {
         break;
     }
     ProcessMessages();
+}
+
+void TPercentDialog::Clear() {
+    for (int i = 0; i <= 4; ++i)
+        SetItemText(i, QString());
+    percent_ = 0;
+    gauge2_->SetValue(0);
+    gauge1_->SetValue(0);
 }
 
 QString TPercentDialog::ItemText(int item) const {
@@ -186,6 +191,11 @@ void TPercentDialog::SetGauge1(int value) {
 
 void TPercentDialog::ProcessMessages() {
     QCoreApplication::processEvents();
+}
+
+void TPercentDialog::CloseDialog() {
+    setResult(QDialog::Rejected);
+    hide();
 }
 
 void TPercentDialog::btnQuitClick() {

@@ -51,6 +51,9 @@ public:
     // Item 0 is the caption, item n the control 100 + n; every change lets
     // pending events through.
     void SetItemText(int item, const QString& text);
+    // As when the dialog is set up: caption, lines and percent empty, the
+    // gauges at their minimum.
+    void Clear();
     void SetCaption(const QString& text) { SetItemText(0, text); }
     void SetLine1(const QString& text) { SetItemText(1, text); }
     void SetLine2(const QString& text); // ignored when empty
@@ -65,8 +68,10 @@ public:
     QPushButton* QuitButton() const { return btnQuit_; }
 
     void btnQuitClick();
-    // Closes the dialog (Escape and the window's close box do not).
-    void CloseDialog() { QDialog::done(QDialog::Rejected); }
+    // Closes the dialog (Escape and the window's close box do not).  It is
+    // hidden, not closed, so that its native window stays for the next
+    // time it is shown.
+    void CloseDialog();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

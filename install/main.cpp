@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "Startup.h"
 #include "help/HelpViewer.h"
+#include "help/ProgramStart.h"
 #include "install/platform/DosSystem.h"
 
 #include <cstdio>
@@ -42,7 +43,10 @@ int main(int argc, char* argv[]) {
     }
     std::set_terminate(Terminate);
     try {
+        // Without a display: a message and the status of an installation that could not go on.
+        orv::help::ExpectApplicationStart("quillset", ExitAborted);
         TInstallApplication app(argc, argv);
+        orv::help::ApplicationStarted();
         MessageService messages;
         app.SetMessages(&messages);
         try {

@@ -89,23 +89,6 @@ MatrixXd semiDefiniteFactor(const MatrixXd& c) {
     return ldlt.transpositionsP().transpose() * l;
 }
 
-// The average ranks of the rows `order` lists, whose values are `sorted`
-// (ascending): a run of equal values shares the average of its positions.
-std::vector<double> ranksInOrder(const std::vector<int>& order, const std::vector<double>& sorted) {
-    const auto n = sorted.size();
-    std::vector<double> ranks(n);
-    for (std::size_t r = 0; r < n;) {
-        std::size_t end = r + 1;
-        while (end < n && sorted[end] == sorted[r])
-            ++end;
-        const double rank = static_cast<double>(r + 1 + end) / 2.0; // the average of r + 1 .. end
-        for (std::size_t s = r; s < end; ++s)
-            ranks[static_cast<std::size_t>(order[s])] = rank;
-        r = end;
-    }
-    return ranks;
-}
-
 // s[x][y] += the sums of products a[x][r] * b[y][r] over the rows r = first,
 // first + W, ... below end, W lanes of V at a time (end - first a multiple
 // of W): a tile of A by B columns that the product kernels below keep in
@@ -629,34 +612,55 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     });
 }
 
-std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order) {
-    std::vector<double> sorted(order.size());
-    for (std::size_t r = 0; r < order.size(); ++r)
-        sorted[r] = values[order[r]];
-    return ranksInOrder(order, sorted);
+void RanksInOrderInto(const double* values, const int* order, int n, double* ranks) {
+    const auto size = static_cast<std::size_t>(std::max(n, 0));
+    for (std::size_t r = 0; r < size;) {
+        const double value = values[order[r]];
+        std::size_t end = r + 1;
+        while (end < size && values[order[end]] == value)
+            ++end;
+        const double rank = static_cast<double>(r + 1 + end) / 2.0; // the average of r + 1 .. end
+        for (std::size_t s = r; s < end; ++s)
+            ranks[static_cast<std::size_t>(order[s])] = rank;
+        r = end;
+    }
 }
 
-std::vector<double> AverageRanks(const double* values, int n) {
+std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order) {
+    std::vector<double> ranks(order.size());
+    RanksInOrderInto(values, order.data(), static_cast<int>(order.size()), ranks.data());
+    return ranks;
+}
+
+void AverageRanksInto(const double* values, int n, double* ranks, RankScratch& scratch) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));
     const auto zeros = static_cast<std::size_t>(std::count(values, values + size, 0.0));
-    if (zeros < size / 8)
-        return RanksInOrder(values, RowOrder(values, n));
+    if (zeros < size / 8) {
+        scratch.Order.resize(size);
+        RowOrder(values, n, scratch.Order.data(), scratch.Sort);
+        RanksInOrderInto(values, scratch.Order.data(), n, ranks);
+        return;
+    }
     // Many zeros (an event's iterations without it): only the other values
     // are sorted, and the zeros share the positions between the negative
     // and the positive ones.
-    std::vector<int> rows(size - zeros + 1);
-    std::vector<double> others(size - zeros + 1);
+    std::vector<int>& rows = scratch.Rows;
+    std::vector<double>& others = scratch.Others;
+    rows.resize(size - zeros + 1);
+    others.resize(size - zeros + 1);
     std::size_t m = 0;
     for (std::size_t i = 0; i < size; ++i) {
         rows[m] = static_cast<int>(i);
         others[m] = values[i];
         m += values[i] != 0 ? 1 : 0;
     }
-    others.resize(m);
-    const std::vector<int> order = RowOrder(others.data(), static_cast<int>(others.size()));
+    scratch.Order.resize(m);
+    RowOrder(others.data(), static_cast<int>(m), scratch.Order.data(), scratch.Sort);
+    const std::vector<int>& order = scratch.Order;
     const auto negatives = static_cast<std::size_t>(
-        std::count_if(others.begin(), others.end(), [](double v) { return v < 0; }));
-    std::vector<double> ranks(size, static_cast<double>(2 * negatives + 1 + zeros) / 2.0);
+        std::count_if(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(m),
+                      [](double v) { return v < 0; }));
+    std::fill(ranks, ranks + size, static_cast<double>(2 * negatives + 1 + zeros) / 2.0);
     for (std::size_t r = 0; r < m;) {
         const double value = others[static_cast<std::size_t>(order[r])];
         std::size_t end = r + 1;
@@ -668,17 +672,26 @@ std::vector<double> AverageRanks(const double* values, int n) {
             ranks[static_cast<std::size_t>(rows[static_cast<std::size_t>(order[s])])] = rank;
         r = end;
     }
+}
+
+std::vector<double> AverageRanks(const double* values, int n) {
+    std::vector<double> ranks(static_cast<std::size_t>(std::max(n, 0)));
+    RankScratch scratch;
+    AverageRanksInto(values, n, ranks.data(), scratch);
     return ranks;
 }
 
-double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double>& b) {
-    const std::size_t n = std::min(a.size(), b.size());
+double CorrelationOfRanks(const double* a, const double* b, std::size_t n) {
     if (n < 2)
         return 0;
-    const RankSums sums = rankSums(a.data(), b.data(), n);
+    const RankSums sums = rankSums(a, b, n);
     if (sums.AA <= 0 || sums.BB <= 0)
         return 0;
     return std::clamp(sums.AB / std::sqrt(sums.AA * sums.BB), -1.0, 1.0);
+}
+
+double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double>& b) {
+    return CorrelationOfRanks(a.data(), b.data(), std::min(a.size(), b.size()));
 }
 
 SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, int rows) {

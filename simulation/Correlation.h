@@ -111,14 +111,27 @@ inline void InduceRankCorrelation(const std::vector<double*>& columns, int rows,
 // The average ranks of `values`, given `order`, the rows from the smallest
 // value to the largest (as RowOrder gives it).
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order);
+// The same into ranks[0 .. n - 1].
+void RanksInOrderInto(const double* values, const int* order, int n, double* ranks);
 
 // The ranks 1 .. n of the values, ties given their average rank.
 std::vector<double> AverageRanks(const double* values, int n);
+
+// Working memory of AverageRanksInto, kept between calls; one object
+// serves one call at a time.
+struct RankScratch {
+    std::vector<int> Order, Rows;
+    std::vector<double> Others;
+    RowOrderScratch Sort;
+};
+// The same into ranks[0 .. n - 1], in memory kept between calls.
+void AverageRanksInto(const double* values, int n, double* ranks, RankScratch& scratch);
 
 // Pearson correlation of two rank vectors; 0 when either has no spread.
 // Exact sums for ranks; other values may differ in the last bits from a
 // plain loop.
 double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double>& b);
+double CorrelationOfRanks(const double* a, const double* b, std::size_t n);
 
 // Pearson correlation matrix of columns of ranks 1 .. rows (as AverageRanks
 // gives them).

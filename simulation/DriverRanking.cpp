@@ -1,11 +1,43 @@
 #include "DriverRanking.h"
 
 #include "Correlation.h"
+#include "RowOrder.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace orv {
+namespace {
+
+// Spearman's correlation of a column whose rows `order` lists from its
+// smallest value to its largest with the totals, whose ranks are
+// `totalRanks`: the same figure as CorrelationOfRanks of the column's
+// average ranks, without writing them.  Every rank is a multiple of 1/2 and
+// the mean of any n ranks is (n + 1) / 2, so each sum of products of the
+// deviations is exact, in this order as in any other.
+double correlationInOrder(const double* values, const int* order, int n, const double* totalRanks,
+                          double totalSquares) {
+    const auto size = static_cast<std::size_t>(n);
+    const double mean = (n + 1) / 2.0;
+    double ab = 0, aa = 0;
+    for (std::size_t r = 0; r < size;) {
+        const double value = values[order[r]];
+        std::size_t end = r + 1;
+        while (end < size && values[order[end]] == value)
+            ++end;
+        const double d = static_cast<double>(r + 1 + end) / 2.0 - mean;
+        for (std::size_t s = r; s < end; ++s) {
+            ab += d * (totalRanks[order[s]] - mean);
+            aa += d * d;
+        }
+        r = end;
+    }
+    if (n < 2 || aa <= 0 || totalSquares <= 0)
+        return 0;
+    return std::clamp(ab / std::sqrt(aa * totalSquares), -1.0, 1.0);
+}
+
+} // namespace
 
 std::vector<DriverEntry>
 RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames,
@@ -34,23 +66,41 @@ RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames
     for (int i = 0; i < k; ++i)
         itemRanks[static_cast<std::size_t>(correlatedItems[static_cast<std::size_t>(i)] - 1)] =
             &correlatedRanks[static_cast<std::size_t>(i)];
+    const double mean = (n + 1) / 2.0;
+    double totalSquares = 0;
+    for (double r : totalRanks)
+        totalSquares += (r - mean) * (r - mean);
+    // Each thread ranks its columns in memory of its own, reused column after column.
+    struct ThreadMemory {
+        std::vector<double> Ranks;
+        RankScratch Scratch;
+    };
+    std::vector<ThreadMemory> memory(static_cast<std::size_t>(team.Size()));
     const int columns = samples.ItemCount + samples.EventCount;
     drivers.resize(static_cast<std::size_t>(columns));
-    team.ForEach(columns, [&](int c, int) {
+    const auto size = static_cast<std::size_t>(n);
+    team.ForEach(columns, [&](int c, int thread) {
         DriverEntry& d = drivers[static_cast<std::size_t>(c)];
-        if (c < samples.ItemCount) {
-            const std::vector<double>* known = itemRanks[static_cast<std::size_t>(c)];
-            d.Kind = DriverKind::Item;
-            d.Index = c + 1;
-            d.RankCorrelation =
-                known != nullptr ? CorrelationOfRanks(*known, totalRanks)
-                                 : CorrelationOfRanks(AverageRanks(samples.Item(c), n), totalRanks);
-        } else {
-            const int e = c - samples.ItemCount;
-            d.Kind = DriverKind::Event;
-            d.Index = e + 1;
-            d.RankCorrelation = CorrelationOfRanks(AverageRanks(samples.Event(e), n), totalRanks);
+        const bool item = c < samples.ItemCount;
+        d.Kind = item ? DriverKind::Item : DriverKind::Event;
+        d.Index = item ? c + 1 : c - samples.ItemCount + 1;
+        const std::vector<double>* known = item ? itemRanks[static_cast<std::size_t>(c)] : nullptr;
+        if (known != nullptr) {
+            d.RankCorrelation = CorrelationOfRanks(known->data(), totalRanks.data(), size);
+            return;
         }
+        ThreadMemory& m = memory[static_cast<std::size_t>(thread)];
+        const double* values = item ? samples.Item(c) : samples.Event(c - samples.ItemCount);
+        if (item) { // an item's samples are seldom equal: sorted and summed in one pass
+            m.Scratch.Order.resize(size);
+            RowOrder(values, n, m.Scratch.Order.data(), m.Scratch.Sort);
+            d.RankCorrelation = correlationInOrder(values, m.Scratch.Order.data(), n,
+                                                   totalRanks.data(), totalSquares);
+            return;
+        }
+        m.Ranks.resize(size);
+        AverageRanksInto(values, n, m.Ranks.data(), m.Scratch);
+        d.RankCorrelation = CorrelationOfRanks(m.Ranks.data(), totalRanks.data(), size);
     });
     for (DriverEntry& d : drivers) {
         const std::vector<std::string>& names = d.Kind == DriverKind::Item ? itemNames : eventNames;

@@ -1,12 +1,20 @@
 // Vectors whose elements start uninitialised, for the large arrays of a run
 // that its code writes whole before reading them: resize and the size
 // constructor leave the new elements as they are, so no time goes into
-// zeros that are overwritten at once.
+// zeros that are overwritten at once.  Arrays of several megabytes are
+// given on 2 MiB pages where the system allows it (Linux's transparent huge
+// pages, "madvise" mode): a run's fresh columns then fault in 512 times
+// fewer pieces.
 #pragma once
 
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace orv {
 
@@ -20,7 +28,32 @@ template <typename T> struct FillLaterAllocator : std::allocator<T> {
     template <typename U, typename... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
+
+    static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    static constexpr std::size_t kLarge = 2 * kLargePage; // from here on, on large pages
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kLarge)
+            return std::allocator<T>::allocate(n);
+        const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        void* p = std::aligned_alloc(kLargePage, rounded);
+        if (p == nullptr)
+            throw std::bad_alloc();
+        ::madvise(p, rounded, MADV_HUGEPAGE); // only advice: without it, ordinary pages
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n * sizeof(T) < kLarge)
+            std::allocator<T>::deallocate(p, n);
+        else
+            std::free(p);
+    }
 };
+template <typename T, typename U>
+bool operator==(const FillLaterAllocator<T>&, const FillLaterAllocator<U>&) noexcept {
+    return true;
+}
 template <typename T> using FillLaterVector = std::vector<T, FillLaterAllocator<T>>;
 
 } // namespace orv

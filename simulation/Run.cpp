@@ -364,9 +364,7 @@ bool SortSensitivity(std::vector<SensitivityEntry>& entries, int lo, int hi,
     return true;
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings,
                     ResultStore& store, SimulationResult& result, const RunCallback& callback) {

@@ -29,9 +29,15 @@ orv_install_packages() {
     fi
 }
 
-# orv_build BUILD_DIR [extra cmake arguments...]
+# orv_build BUILD_DIR [extra cmake arguments...]: configures and builds everything.
+# With ORV_TARGETS set (a list of target names), only those and what they need.
 orv_build() {
     local dir="$1"; shift
     cmake -S "$ORV_ROOT" -B "$ORV_ROOT/$dir" -DCMAKE_BUILD_TYPE="${ORV_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-    cmake --build "$ORV_ROOT/$dir" --parallel "${ORV_JOBS:-$(nproc)}"
+    local targets=()
+    if [ -n "${ORV_TARGETS:-}" ]; then
+        read -r -a targets <<<"$ORV_TARGETS"
+        targets=(--target "${targets[@]}")
+    fi
+    cmake --build "$ORV_ROOT/$dir" --parallel "${ORV_JOBS:-$(nproc)}" "${targets[@]}"
 }

@@ -62,9 +62,13 @@ std::string OrvUsageText() {
            kVersion +
            ": cost risk analysis of a project estimate by Monte Carlo simulation.\n"
            "\n"
-           "  FILE           an estimate file (.rsk) to open, or an ASCII file (.prn) to import\n"
+           "  FILE           an estimate file (.rsk) or an extended estimate file (.orv) to\n"
+           "                 open, or an ASCII file (.prn) to import\n"
            "  -h, --help     show this help and exit\n"
            "  -v, --version  show the version and exit\n"
+           "\n"
+           "File types: .rsk is application/x-orvalis-estimate, .orv is\n"
+           "application/x-orvalis-extended-estimate (JSON).\n"
            "\n"
            "Qt's own options (-platform, -style, ...) are accepted too.\n"
            "orv-cli runs the same analysis without windows (orv-cli --help).\n";

@@ -90,6 +90,7 @@ void CostGrid::SetCell(int column, int row, const QString& text, const QString& 
         return;
     needed_[column - 1][row - 1] = text.isEmpty() ? 0 : widthNeededFor(text);
     fitColumn(column);
+    fitDescription();
 }
 
 int CostGrid::widthNeededFor(const QString& text) {
@@ -118,12 +119,29 @@ void CostGrid::fitColumn(int column) {
 void CostGrid::ApplyLayout(const GridLayout& layout) {
     layout_ = layout;
     verticalHeader()->setFixedWidth(layout.ColumnWidths[0]);
-    for (int c = 1; c < kGridColumns; ++c)
+    for (int c = 2; c < kGridColumns; ++c)
         fitColumn(c);
+    fitDescription();
     verticalHeader()->setDefaultSectionSize(layout.RowHeight);
     verticalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setFixedHeight(layout.RowHeight);
     placeCorner();
+}
+
+void CostGrid::SetDesignedWidth(int width) {
+    designedWidth_ = width;
+    fitDescription();
+}
+
+void CostGrid::fitDescription() {
+    int widened = 0;
+    for (int c = 2; c < kGridColumns; ++c)
+        if (IsCostColumn(c))
+            widened += columnWidth(c - 1) - layout_.ColumnWidths[static_cast<std::size_t>(c)];
+    const int extra = designedWidth_ > 0 ? width() - designedWidth_ - widened : 0;
+    const int width = layout_.ColumnWidths[1] + std::max(0, extra);
+    if (columnWidth(0) != width)
+        setColumnWidth(0, width);
 }
 
 int CostGrid::ColumnWidth(int column) const {
@@ -145,6 +163,7 @@ void CostGrid::SetCurrentCell(int column, int row) {
 
 void CostGrid::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
+    fitDescription();
     placeCorner();
 }
 

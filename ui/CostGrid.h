@@ -44,6 +44,12 @@ public:
     void ApplyLayout(const GridLayout& layout);
     int ColumnWidth(int column) const;
     int RowHeight() const;
+    // The grid's width in its window's designed layout. Wider than that, the Description
+    // column takes the extra width (less what cost columns have widened by), so that no
+    // empty band stands right of the last column; at that width or narrower, the columns
+    // are the layout's. 0, the default: the columns never grow with the grid.
+    void SetDesignedWidth(int width);
+    int DesignedWidth() const { return designedWidth_; }
 
     // The current row in grid numbering (1..100).
     int CurrentGridRow() const;
@@ -56,9 +62,11 @@ private:
     void placeCorner();
     int widthNeededFor(const QString& text);
     void fitColumn(int column);
+    void fitDescription();
 
     QLabel* corner_;
     GridLayout layout_{};
+    int designedWidth_ = 0;
     // The column width each cell's text needs, 0 for an empty cell.
     std::array<std::array<int, kGridRows - 1>, kGridColumns - 1> needed_{};
 };

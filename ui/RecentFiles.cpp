@@ -1,14 +1,21 @@
 #include "RecentFiles.h"
 
+#include "LocalFileNames.h"
+#include "RecentlyUsed.h"
+
 #include "core/FileAccess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace orv::ui {
 
-RecentFiles::RecentFiles(QString storePath) : storePath_(std::move(storePath)) {
+RecentFiles::RecentFiles(QString storePath, QString sharedListPath)
+    : storePath_(std::move(storePath)), sharedListPath_(std::move(sharedListPath)) {
     load();
 }
 
@@ -19,20 +26,26 @@ QString RecentFiles::DefaultStorePath() {
     return QDir(config).filePath(QStringLiteral("Orvalis/recent-files"));
 }
 
-void RecentFiles::Add(const QString& path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (absolute.contains(u'\n'))
+void RecentFiles::Add(const std::string& path) {
+    const std::string absolute = AbsoluteLocalPath(path);
+    if (absolute.empty() || absolute.find('\n') != std::string::npos)
         return; // the store holds one path a line
-    files_.removeAll(absolute);
-    files_.prepend(absolute);
-    while (files_.size() > kMaxFiles)
-        files_.removeLast();
+    files_.erase(std::remove(files_.begin(), files_.end(), absolute), files_.end());
+    files_.insert(files_.begin(), absolute);
+    if (files_.size() > kMaxFiles)
+        files_.resize(kMaxFiles);
     save();
+    if (!sharedListPath_.isEmpty())
+        AddToRecentlyUsed(sharedListPath_, absolute);
 }
 
-void RecentFiles::Remove(const QString& path) {
-    if (files_.removeAll(QFileInfo(path).absoluteFilePath()) > 0)
-        save();
+void RecentFiles::Remove(const std::string& path) {
+    const std::string absolute = AbsoluteLocalPath(path);
+    const auto kept = std::remove(files_.begin(), files_.end(), absolute);
+    if (kept == files_.end())
+        return;
+    files_.erase(kept, files_.end());
+    save();
 }
 
 void RecentFiles::load() {
@@ -44,23 +57,26 @@ void RecentFiles::load() {
     if (ReadWholeFile(QFile::encodeName(storePath_).toStdString(), text, 64 * 1024) !=
         FileError::None)
         return;
-    const QStringList lines = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                                  .split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& line : lines)
-        if (QDir::isAbsolutePath(line) && !files_.contains(line) && files_.size() < kMaxFiles)
-            files_ << line;
+    std::size_t start = 0;
+    while (start < text.size() && files_.size() < kMaxFiles) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.front() == '/' &&
+            std::find(files_.begin(), files_.end(), line) == files_.end())
+            files_.push_back(line);
+    }
 }
 
 void RecentFiles::save() const {
     if (storePath_.isEmpty())
         return;
     QDir().mkpath(QFileInfo(storePath_).absolutePath());
-    QByteArray text;
-    for (const QString& file : files_)
-        text += file.toUtf8() + '\n';
+    std::string text;
+    for (const std::string& file : files_)
+        text += file + '\n';
     // Losing the list is no loss worth a message: a failed write leaves the old one.
-    WriteWholeFile(QFile::encodeName(storePath_).toStdString(),
-                   std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    WriteWholeFile(QFile::encodeName(storePath_).toStdString(), text);
 }
 
 } // namespace orv::ui

@@ -1,15 +1,16 @@
 #include "RiskMain.h"
 
+#include "Breakdown.h"
 #include "ButtonPictures.h"
 #include "Choosers.h"
 #include "CommandLine.h"
 #include "Correlations.h"
-#include "Breakdown.h"
 #include "Drivers.h"
 #include "EditForm.h"
 #include "EstimateGrid.h"
 #include "Heading.h"
 #include "HelpContext.h"
+#include "LocalFileNames.h"
 #include "OrvSplsh.h"
 #include "Printouts.h"
 #include "QtText.h"
@@ -66,8 +67,7 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      chooser_(std::make_unique<QtDialogChooser>(messages_)),
-      printer_(std::make_unique<QPrinter>()) {
+      chooser_(std::make_unique<QtDialogChooser>(messages_)) {
     FormCreate();
 }
 
@@ -93,6 +93,7 @@ void TMainForm::FormCreate() {
     sgRisk = new CostGrid(client);
     sgRisk->setObjectName(QStringLiteral("sgRisk"));
     sgRisk->setGeometry(0, 0, kClientWidth, kGridHeight);
+    sgRisk->SetDesignedWidth(kClientWidth); // wider, the Description column takes the room
     SetHelpContext(sgRisk, HelpContexts::MainWindow);
     buildButtons();
     buildMenu();
@@ -103,6 +104,7 @@ void TMainForm::FormCreate() {
     // The estimate starts empty; the Analyze button shows from the first item.
     btnAnalyze->hide();
     btnAnalyze->setIcon(AnalyzePicture(true));
+    btnAnalyze->installEventFilter(this);
     SetHintDelay(100);
     LoadScreenFonts(screen()->devicePixelRatio());
     state_.Run.Totals = std::make_unique<ResultStore>();
@@ -275,17 +277,17 @@ void TMainForm::CreateForms() {
     CorrelationsForm = new TCorrelationsForm(state_, messages_, this);
     RiskEventsForm = new TRiskEventsForm(state_, messages_, this);
     Graph->SetStatisticsWindow(StatsForm);
-    Graph->SetPrintHandler([this] { PrintGraph(*Graph, state_, *chooser_, *printer_, messages_); });
+    Graph->SetPrintHandler([this] { PrintGraph(*Graph, state_, *chooser_, Printer(), messages_); });
     const int driversTab = AddDriversPage(*StatsForm, state_);
     const AddedBreakdownPage breakdown = AddBreakdownPage(*StatsForm, state_);
     StatsForm->SetPrintHandler([this, driversTab, breakdown] {
         const int tab = StatsForm->TabSet1->currentIndex();
         if (tab == driversTab)
-            PrintDrivers(StatsForm, state_, *chooser_, *printer_, messages_);
+            PrintDrivers(StatsForm, state_, *chooser_, Printer(), messages_);
         else if (tab == breakdown.Tab)
-            PrintBreakdown(StatsForm, *breakdown.Page, state_, *chooser_, *printer_, messages_);
+            PrintBreakdown(StatsForm, *breakdown.Page, state_, *chooser_, Printer(), messages_);
         else
-            PrintStatistics(*StatsForm, state_, *chooser_, *printer_, messages_);
+            PrintStatistics(*StatsForm, state_, *chooser_, Printer(), messages_);
     });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
     GraphTargets = InstallResultCommands(*this);
@@ -476,11 +478,10 @@ void TMainForm::Open1Click() {
     const std::optional<QString> chosen = chooseFileToRead(kOpenFilter, QStringLiteral("rsk"));
     if (!chosen)
         return;
-    readEstimate(*chosen);
+    readEstimate(LocalPathOf(*chosen));
 }
 
-bool TMainForm::readEstimate(const QString& path) {
-    const std::string file = path.toStdString();
+bool TMainForm::readEstimate(const std::string& file) {
     if (IsExtendedEstimatePath(file)) {
         const EstimateJsonResult r = ReadEstimateJsonFile(file);
         if (!r.Ok()) {
@@ -492,7 +493,7 @@ bool TMainForm::readEstimate(const QString& path) {
         state_.Doc.Open(r.Content, file, true);
         history_.Restart();
         SetSeed(state_.Generator, state_.Doc.Settings().SeedValue);
-        rememberFile(path);
+        rememberFile(file);
         return true;
     }
     const EstimateReadResult r = ReadEstimateFile(file);
@@ -506,7 +507,7 @@ bool TMainForm::readEstimate(const QString& path) {
     }
     bringSettingsIntoRange(kFileHolds);
     if (ok)
-        rememberFile(path);
+        rememberFile(file);
     return ok;
 }
 
@@ -526,18 +527,23 @@ void TMainForm::bringSettingsIntoRange(const QString& holder) {
 
 namespace {
 
-// The one local file a drag carries, when Orvalis can open it; else empty.
-QString DroppedFile(const QMimeData* mime) {
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
-        !mime->urls().front().isLocalFile())
-        return {};
-    const QString path = mime->urls().front().toLocalFile();
-    return FileKindOf(path.toStdString()) == FileKind::Unknown ? QString() : path;
+// The local files a drag carries, when they are files Orvalis can open; else none.
+std::vector<std::string> DroppedFiles(const QMimeData* mime) {
+    std::vector<std::string> files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        const std::string path = LocalFileOfUrl(url);
+        if (path.empty() || FileKindOf(path) == FileKind::Unknown)
+            return {};
+        files.push_back(path);
+    }
+    return files;
 }
 
 // "&1 /home/me/estimate.rsk", an ampersand in the path shown as itself.
-QString RecentItemText(int number, const QString& path) {
-    QString shown = path;
+QString RecentItemText(int number, const std::string& path) {
+    QString shown = ShownPath(path);
     shown.replace(u'&', QStringLiteral("&&"));
     return QStringLiteral("&%1 %2").arg(number).arg(shown);
 }
@@ -545,30 +551,43 @@ QString RecentItemText(int number, const QString& path) {
 } // namespace
 
 void TMainForm::OpenFile(const QString& path) {
+    OpenLocalFile(LocalPathOf(path));
+}
+
+void TMainForm::OpenLocalFile(const std::string& path) {
     if (!clearBeforeReading())
         return;
-    if (FileKindOf(path.toStdString()) == FileKind::AsciiImport)
+    if (FileKindOf(path) == FileKind::AsciiImport)
         importFile(path);
     else
         readEstimate(path);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty())
+    if (!DroppedFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
-    if (path.isEmpty())
+    const std::vector<std::string> files = DroppedFiles(event->mimeData());
+    if (files.empty())
         return;
+    if (files.size() > 1) {
+        // Refused as the command line refuses two files, but not in silence.
+        event->ignore();
+        QTimer::singleShot(0, this, [this] {
+            messages_.Error(this, QStringLiteral("Only one file can be opened at a time."));
+        });
+        return;
+    }
+    const std::string path = files.front();
     event->acceptProposedAction();
     // Opened once the drop has finished, so the source's drag ends before any question.
-    QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
+    QTimer::singleShot(0, this, [this, path] { OpenLocalFile(path); });
 }
 
-void TMainForm::SetRecentFilesStore(const QString& storePath) {
-    recent_ = RecentFiles(storePath);
+void TMainForm::SetRecentFilesStore(const QString& storePath, const QString& sharedListPath) {
+    recent_ = RecentFiles(storePath, sharedListPath);
     showRecentFiles();
 }
 
@@ -576,7 +595,7 @@ QList<QAction*> TMainForm::RecentFileActions() const {
     return recentActions_;
 }
 
-void TMainForm::rememberFile(const QString& path) {
+void TMainForm::rememberFile(const std::string& path) {
     recent_.Add(path);
     showRecentFiles();
 }
@@ -586,25 +605,25 @@ void TMainForm::showRecentFiles() {
         return;
     qDeleteAll(recentActions_);
     recentActions_.clear();
-    const QStringList files = recent_.Files();
-    for (int i = 0; i < files.size(); ++i) {
-        auto* a = new QAction(RecentItemText(i + 1, files[i]), fileMenu_);
+    const std::vector<std::string> files = recent_.Files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        auto* a = new QAction(RecentItemText(static_cast<int>(i) + 1, files[i]), fileMenu_);
         a->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
-        a->setToolTip(files[i]);
+        a->setToolTip(ShownPath(files[i]));
         SetHelpContext(a, HelpContexts::Files);
-        const QString path = files[i];
+        const std::string path = files[i];
         connect(a, &QAction::triggered, this, [this, path] { openRecentFile(path); });
         fileMenu_->insertAction(recentSeparator_, a);
         recentActions_ << a;
     }
-    recentSeparator_->setVisible(!files.isEmpty());
+    recentSeparator_->setVisible(!files.empty());
 }
 
-void TMainForm::openRecentFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
+void TMainForm::openRecentFile(const std::string& path) {
+    if (!IsRegularFile(path)) {
         messages_.Error(this, QStringLiteral("The file %1 no longer exists.\n"
                                              "It has been removed from the list of recent files.")
-                                  .arg(path));
+                                  .arg(ShownPath(path)));
         recent_.Remove(path);
         showRecentFiles();
         return;
@@ -614,9 +633,21 @@ void TMainForm::openRecentFile(const QString& path) {
     readEstimate(path);
 }
 
+QPrinter& TMainForm::Printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         layoutClient(centralWidget()->size());
+    // Alt+Z starts the run at once, without the button's animated click (a tenth of a
+    // second of showing it pressed).
+    if (watched == btnAnalyze && event->type() == QEvent::Shortcut) {
+        btnAnalyze->click();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -641,8 +672,7 @@ void TMainForm::updateExtensionsLabel() {
                                .arg(x.RiskEvents.size()));
 }
 
-bool TMainForm::writeEstimate(const QString& path) {
-    const std::string file = path.toStdString();
+bool TMainForm::writeEstimate(const std::string& file) {
     const EstimateExtensions& x = state_.Doc.Extensions();
     if (!IsExtendedEstimatePath(file) && !x.Empty() &&
         !messages_.AskYesCancel(
@@ -674,7 +704,7 @@ void TMainForm::Save1Click() {
         SaveAs1Click();
         return;
     }
-    writeEstimate(QString::fromStdString(state_.Doc.FileName()));
+    writeEstimate(state_.Doc.FileName());
 }
 
 void TMainForm::SaveAs1Click() {
@@ -686,16 +716,17 @@ void TMainForm::SaveAs1Click() {
     request.Title = QStringLiteral("Save Orvalis File");
     request.Filter = kSaveFilter;
     request.DefaultSuffix = QStringLiteral("RSK");
-    request.InitialPath = QString::fromStdString(state_.Doc.FileName());
+    request.InitialPath = ShownPath(state_.Doc.FileName());
     request.ConfirmOverwrite = true;
     const std::optional<QString> chosen = chooser_->SaveFile(this, request);
     if (!chosen)
         return;
     // The name is taken only when the file was written, so a failed save
     // leaves the estimate as it was.
-    if (writeEstimate(*chosen)) {
-        state_.Doc.SetFileName(chosen->toStdString());
-        rememberFile(*chosen);
+    const std::string file = LocalPathOf(*chosen);
+    if (writeEstimate(file)) {
+        state_.Doc.SetFileName(file);
+        rememberFile(file);
     }
 }
 
@@ -706,12 +737,12 @@ void TMainForm::ImportASCII1Click() {
         chooseFileToRead(QStringLiteral("ASCII Print File (*.prn)"), QStringLiteral("prn"));
     if (!chosen)
         return;
-    importFile(*chosen);
+    importFile(LocalPathOf(*chosen));
 }
 
-void TMainForm::importFile(const QString& path) {
+void TMainForm::importFile(const std::string& path) {
     std::string bytes;
-    const FileError e = ReadWholeFile(path.toStdString(), bytes);
+    const FileError e = ReadWholeFile(path, bytes);
     if (e != FileError::None) {
         fileError(QString::fromStdString(FileErrorText(e)));
         return;
@@ -733,11 +764,11 @@ void TMainForm::ProjectHeading1Click() {
 // ---- Other commands -------------------------------------------------------
 
 void TMainForm::Print1Click() {
-    PrintCosts(this, state_, *chooser_, *printer_, messages_);
+    PrintCosts(this, state_, *chooser_, Printer(), messages_);
 }
 
 void TMainForm::PrinterSetup1Click() {
-    chooser_->PrinterSetup(this, *printer_);
+    chooser_->PrinterSetup(this, Printer());
 }
 
 void TMainForm::Exit1Click() {

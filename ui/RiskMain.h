@@ -68,10 +68,13 @@ public:
 
     // Opens an estimate (.rsk) or imports an ASCII file (.prn), by its extension, as File >
     // Open or Import ASCII would once the file is chosen: for `orv FILE` and for drops.
+    // OpenLocalFile takes the name's bytes as the file system has them (LocalFileNames.h).
     void OpenFile(const QString& path);
+    void OpenLocalFile(const std::string& path);
     // Where the recent files are kept (RecentFiles::DefaultStorePath() in the program; none,
-    // the default, keeps them for this window's life only).
-    void SetRecentFilesStore(const QString& storePath);
+    // the default, keeps them for this window's life only), and the desktop's shared list
+    // they are added to as well (RecentlyUsedListPath() in the program; none by default).
+    void SetRecentFilesStore(const QString& storePath, const QString& sharedListPath = {});
     // The File menu's numbered recent-file items, newest first.
     QList<QAction*> RecentFileActions() const;
 
@@ -146,7 +149,8 @@ public:
     TCorrelationsForm* CorrelationsForm = nullptr;
     TRiskEventsForm* RiskEventsForm = nullptr;
 
-    QPrinter& Printer() { return *printer_; }
+    // Made when a printout or the printer set-up first needs it, not at start-up.
+    QPrinter& Printer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -172,7 +176,7 @@ private:
     // True for no fault; else shows it.
     bool refuseFault(const std::string& fault);
     // Writes the estimate; false (after the message) when it failed.
-    bool writeEstimate(const QString& path);
+    bool writeEstimate(const std::string& path);
     bool refuseWhenFull();
     // Open and Import: empties a non-empty estimate first (asking when it
     // has unsaved changes); false when the user declined.
@@ -183,12 +187,12 @@ private:
     std::optional<QString> chooseFileToRead(const QString& filter, const QString& suffix);
     void fileError(const QString& text);
     // Reads the estimate file into the emptied estimate; false (after the message) on failure.
-    bool readEstimate(const QString& path);
+    bool readEstimate(const std::string& path);
     // Imports the ASCII file into the emptied estimate.
-    void importFile(const QString& path);
-    void rememberFile(const QString& path);
+    void importFile(const std::string& path);
+    void rememberFile(const std::string& path);
     void showRecentFiles();
-    void openRecentFile(const QString& path);
+    void openRecentFile(const std::string& path);
     void layoutClient(const QSize& size);
     void updateExtensionsLabel();
 

@@ -35,6 +35,8 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold) {
 
 } // namespace orv::ui
 
+#include "ProgramIcon.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -60,6 +62,10 @@ private:
 
 void SetApplicationNames() {
     QApplication::setApplicationName(QStringLiteral("Orvalis"));
+    // The desktop entry the windows belong to (Wayland's app id, the task bar's grouping),
+    // and their icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+    QApplication::setWindowIcon(ProgramIcon());
 }
 
 void LoadScreenFonts(double devicePixelRatio) {

@@ -39,7 +39,7 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold);
 
 namespace orv::ui {
 // The application's name, and no display name: the platform would append it
-// to every window title.
+// to every window title; the desktop file name and the windows' icon.
 void SetApplicationNames();
 
 // Makes the classic screen faces "MS Sans Serif" and "System" available

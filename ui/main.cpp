@@ -1,11 +1,14 @@
 // orv: the Orvalis desktop program.
 #include "CommandLine.h"
+#include "LocalFileNames.h"
 #include "OrvSplsh.h"
+#include "RecentlyUsed.h"
 #include "RiskMain.h"
 #include "Widgets.h"
 
 #include "core/Version.h"
 #include "help/HelpViewer.h"
+#include "help/ProgramStart.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,13 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> ArgumentsAfterProgram(const QStringList& arguments) {
-    std::vector<std::string> args;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        args.push_back(arguments[i].toLocal8Bit().toStdString());
-    return args;
-}
 
 // Prints help or the version; the exit status.
 int Answer(const orv::ui::OrvCommandLine& cl) {
@@ -47,36 +43,38 @@ int Answer(const orv::ui::OrvCommandLine& cl) {
 int main(int argc, char** argv) {
     // A write beyond a file-size limit must fail with an error, not end the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Help and version are answered before Qt looks for a display.
-    {
-        orv::ui::OrvCommandLine early;
-        early.What = orv::ui::HelpOrVersionAsked(std::vector<std::string>(argv + 1, argv + argc));
-        if (early.What != orv::ui::OrvCommandLine::Action::Run) {
-            const QCoreApplication noDisplay(argc, argv); // for the program's folder only
-            return Answer(early);
-        }
-    }
-    QApplication app(argc, argv);
-    const orv::ui::OrvCommandLine commandLine =
-        orv::ui::ParseOrvCommandLine(ArgumentsAfterProgram(QCoreApplication::arguments()));
-    if (commandLine.What != orv::ui::OrvCommandLine::Action::Run)
+    // The command line is judged before Qt looks for a display, so that help, the version and
+    // a wrong command line are answered without one. The file name keeps the bytes it was
+    // given: a name that is not valid in the locale's encoding still names its file.
+    const std::vector<std::string> args =
+        orv::help::WithoutQtOptions(std::vector<std::string>(argv + 1, argv + argc));
+    orv::ui::OrvCommandLine commandLine;
+    commandLine.What = orv::ui::HelpOrVersionAsked(args);
+    if (commandLine.What == orv::ui::OrvCommandLine::Action::Run)
+        commandLine = orv::ui::ParseOrvCommandLine(args);
+    if (commandLine.What != orv::ui::OrvCommandLine::Action::Run) {
+        const QCoreApplication noDisplay(argc, argv); // for the program's folder only
         return Answer(commandLine);
+    }
+    orv::help::ExpectApplicationStart("orv");
+    QApplication app(argc, argv);
+    orv::help::ApplicationStarted();
 
     auto* splash = new orv::ui::TfrmOrvSplash;
     splash->ShowNow();
     orv::ui::SetApplicationNames();
 
     orv::ui::TMainForm mainForm;
-    mainForm.Help().SetHelpFile(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));
+    mainForm.Help().UseHelpFile(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));
     mainForm.CreateForms();
     mainForm.SetSplash(splash);
-    mainForm.SetRecentFilesStore(orv::ui::RecentFiles::DefaultStorePath());
+    mainForm.SetRecentFilesStore(orv::ui::RecentFiles::DefaultStorePath(),
+                                 orv::ui::RecentlyUsedListPath());
     mainForm.show();
     if (!commandLine.File.empty()) {
         // Opened once the window is up, so that its messages have the window as their owner.
-        const QString file =
-            QFileInfo(QString::fromLocal8Bit(commandLine.File.c_str())).absoluteFilePath();
-        QTimer::singleShot(0, &mainForm, [&mainForm, file] { mainForm.OpenFile(file); });
+        const std::string file = orv::ui::AbsoluteLocalPath(commandLine.File);
+        QTimer::singleShot(0, &mainForm, [&mainForm, file] { mainForm.OpenLocalFile(file); });
     }
     return QApplication::exec();
 }

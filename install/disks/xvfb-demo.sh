@@ -45,7 +45,7 @@ xdotool key Tab Tab space   # the group check box
 sleep 0.3
 shot group-checked
 xdotool key Return          # Start Install
-for _ in $(seq 1 60); do
+for _ in $(seq 1 300); do
     sleep 1
     kill -0 $pid 2>/dev/null || break
     titles=$(for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname "$w"; done)

@@ -4,17 +4,20 @@
 #include "../ui/UiTestSupport.h"
 
 #include "ui/EditForm.h"
+#include "ui/ProgramIcon.h"
 #include "ui/RskAbout.h"
 #include "ui/Widgets.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <QtEndian>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -46,17 +49,25 @@ xcb_atom_t Atom(const char* name) {
     return atom;
 }
 
-// The bytes of a window property, empty when it is not set.
-QByteArray Property(xcb_window_t window, const char* name) {
+// The bytes of a window property (its first `words` 32-bit units), empty when it is not set.
+QByteArray Property(xcb_window_t window, const char* name, uint32_t words = 1024) {
     xcb_connection_t* c = Connection();
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+        c, xcb_get_property(c, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, words), nullptr);
     QByteArray bytes;
     if (reply)
         bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
                            xcb_get_property_value_length(reply));
     std::free(reply);
     return bytes;
+}
+
+// A property of 32-bit items as its words.
+std::vector<uint32_t> Words(const QByteArray& bytes) {
+    std::vector<uint32_t> words;
+    for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4)
+        words.push_back(qFromUnaligned<uint32_t>(bytes.constData() + at));
+    return words;
 }
 
 QString Title(const QWidget* w) {
@@ -66,10 +77,7 @@ QString Title(const QWidget* w) {
 // The Motif hints a window asks the window manager for: flags, functions,
 // decorations.
 std::vector<uint32_t> MotifHints(const QWidget* w) {
-    const QByteArray bytes = Property(static_cast<xcb_window_t>(w->winId()), "_MOTIF_WM_HINTS");
-    std::vector<uint32_t> words(static_cast<std::size_t>(bytes.size()) / 4);
-    std::memcpy(words.data(), bytes.constData(), words.size() * 4);
-    return words;
+    return Words(Property(static_cast<xcb_window_t>(w->winId()), "_MOTIF_WM_HINTS"));
 }
 
 constexpr uint32_t kFunctionMinimise = 0x08;
@@ -141,6 +149,75 @@ private slots:
                 qobject_cast<QDialog*>(w)->reject();
             });
         }
+    }
+
+    void theWindowCarriesTheProgramsIcon() {
+        MainWindowFixture f;
+        QTRY_VERIFY_WITH_TIMEOUT(Framed(f.form.get()), 5000);
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.orvalis.Orvalis"));
+        // _NET_WM_ICON: width, height, then that many ARGB pixels, for each size offered.
+        const auto window = static_cast<xcb_window_t>(f.form->winId());
+        QByteArray icon;
+        QTRY_VERIFY_WITH_TIMEOUT(!(icon = Property(window, "_NET_WM_ICON", 1u << 22)).isEmpty(), 5000);
+        const std::vector<uint32_t> words = Words(icon);
+        bool found = false;
+        for (std::size_t at = 0; at + 2 <= words.size();) {
+            const uint32_t width = words[at], height = words[at + 1];
+            QVERIFY(at + 2 + std::size_t(width) * height <= words.size());
+            if (width == 32 && height == 32) {
+                // The pixels are the Orvalis icon's (not Qt's generic glyph): against the
+                // built-in picture, channel by channel.
+                const QImage wanted =
+                    BuiltInProgramIcon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
+                QCOMPARE(wanted.size(), QSize(32, 32));
+                long long difference = 0;
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x) {
+                        const QRgb a = words[at + 2 + std::size_t(y) * 32 + std::size_t(x)];
+                        const QRgb b = wanted.pixel(x, y);
+                        difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                      std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+                    }
+                QVERIFY2(difference < 32 * 32 * 4 * 8, qPrintable(QString::number(difference)));
+                found = true;
+            }
+            at += 2 + std::size_t(width) * height;
+        }
+        QVERIFY2(found, "no 32 x 32 icon in _NET_WM_ICON");
+    }
+
+    void theHelpWindowOpensBesideTheMainWindow() {
+        MainWindowFixture f;
+        QTRY_VERIFY_WITH_TIMEOUT(Framed(f.form.get()), 5000);
+        f.form->Help().SetHelpFile(QStringLiteral(ORV_HELP_FILE));
+        // Room on the right of a main window at the screen's left edge (asked again until the
+        // window manager, busy on a loaded machine, has moved it there).
+        const auto movedLeft = [&] {
+            if (Frame(f.form.get()).x() > 20)
+                f.form->move(0, 0);
+            return Frame(f.form.get()).x() <= 20;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(movedLeft(), 10000);
+        f.form->Contents1Click();
+        QWidget* help = f.form->Help().Window();
+        QVERIFY(help);
+        QTRY_VERIFY_WITH_TIMEOUT(Framed(help), 5000);
+        const QRect screen = f.form->screen()->availableGeometry();
+        // At its first size it cannot go beside on this screen: it covers less than half.
+        const QRect both = Frame(help).intersected(Frame(f.form.get()));
+        QVERIFY2(both.width() * both.height() * 2 < Frame(f.form.get()).width() * Frame(f.form.get()).height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(both.width()).arg(both.height())));
+        // Narrower than the room on the right, it opens there.
+        help->close();
+        help->resize(screen.width() - Frame(f.form.get()).width() - 40, 500);
+        f.form->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), f.form.get(), 5000);
+        f.form->Contents1Click();
+        QTRY_VERIFY_WITH_TIMEOUT(Framed(help), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.contains(Frame(help)) &&
+                                     !Frame(help).intersects(Frame(f.form.get())),
+                                 5000);
+        help->close();
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,23 @@ private slots:
         QCOMPARE(v.Window(), nullptr);
     }
 
+    // The program names its help file at start-up and reads it only when help is first
+    // asked for: a file put in place after the naming is the one shown.
+    void aFileChosenForLaterIsReadWhenHelpIsAsked() {
+        QTemporaryDir dir;
+        HelpViewer v;
+        const QString path = dir.filePath(QStringLiteral("ORVHELP.HLP"));
+        v.UseHelpFile(path);
+        QCOMPARE(v.HelpFile(), path);
+        QVERIFY(v.ErrorText().isEmpty());
+        QVERIFY(!v.HasContext(10)); // nothing read yet
+        QVERIFY(QFile::copy(BinFile("ORVHELP.HLP"), path));
+        QVERIFY2(v.ShowContext(10), qPrintable(v.ErrorText()));
+        QVERIFY(v.HasContext(10));
+        QVERIFY(v.Window() != nullptr);
+        v.Window()->close();
+    }
+
     void noFileChosenFails() {
         HelpViewer v;
         QVERIFY(!v.ShowContents());
@@ -105,7 +123,12 @@ private slots:
             QVERIFY(v.ShowContext(10));
             QWidget* w = v.Window();
             QVERIFY(screen.contains(w->frameGeometry()));
-            QVERIFY(w->frameGeometry().contains(opener.frameGeometry().center()));
+            // Small enough to go beside the opener, it leaves the opener in sight.
+            w->close();
+            w->resize(screen.width() - opener.frameGeometry().width() - 20, 300);
+            QVERIFY(v.ShowContext(10));
+            QVERIFY(screen.contains(w->frameGeometry()));
+            QVERIFY(!w->frameGeometry().intersects(opener.frameGeometry()));
             w->close();
         }
     }
@@ -219,6 +242,14 @@ private slots:
                  qPrintable(titles.join('|')));
         QVERIFY2(titles.contains(QStringLiteral("The Three Distributions Explained")),
                  qPrintable(titles.join('|')));
+        // A title longer than the list is wide is elided, whole in its tooltip.
+        topics->resize(120, topics->height());
+        QApplication::processEvents();
+        for (int i = 0; i < topics->count(); ++i) {
+            QCOMPARE(topics->item(i)->toolTip(), topics->item(i)->text());
+            QVERIFY(topics->visualItemRect(topics->item(i)).width() <= topics->viewport()->width());
+        }
+        QVERIFY(!topics->horizontalScrollBar()->isVisible());
         // Several words: only topics holding all of them; a word start finds whole words.
         filter->setText(QStringLiteral("percentile symmetry"));
         QCOMPARE(topics->count(), 1);

@@ -51,5 +51,34 @@ TEST(WindowPlacementTest, CentresOnTheOpenerAndStaysWhollyOnScreen) {
     }
 }
 
+TEST(WindowPlacementTest, TheHelpWindowOpensBesideItsOpenerOrCoversTheLeastOfIt) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QMargins frame(1, 20, 1, 1);
+    struct Case {
+        const char* name;
+        QSize size;
+        QRect opener;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"room on the right", {300, 200}, {100, 100, 400, 300}, {501, 120, 300, 200}},
+        {"room on the left only", {300, 200}, {900, 100, 380, 300}, {599, 120, 300, 200}},
+        {"tops aligned, moved up to stay on screen", {300, 200}, {100, 900, 400, 124},
+         {501, 1024 - 1 - 200, 300, 200}},
+        {"room below only", {300, 200}, {0, 100, 1280, 300}, {1, 420, 300, 200}},
+        {"room above only", {300, 200}, {0, 700, 1280, 324}, {1, 700 - 221 + 20, 300, 200}},
+        // The 820 x 580 help window and the 640 x 461 main window centred on 1280 x 1024:
+        // no side has room; the screen's bottom right corner covers 503 x 330 of the main
+        // window's 642 x 482 frame, where centring covered all of it.
+        {"no room beside", {820, 580}, {319, 271, 642, 482}, {459, 443, 820, 580}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = PlacedBeside(c.size, frame, c.opener, screen);
+        EXPECT_EQ(placed, c.expected);
+        EXPECT_TRUE(screen.contains(placed.marginsAdded(frame)));
+    }
+}
+
 } // namespace
 } // namespace orv::help

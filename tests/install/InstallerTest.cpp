@@ -250,7 +250,7 @@ TEST_F(EndToEnd, QuitInTheMiddleThenASecondRun) {
     dialog->StartButton()->click();
     EXPECT_EQ(exits, 0);
     EXPECT_FALSE(dialog->Session().Busy);
-    EXPECT_EQ(dialog->PercentDialog(), nullptr);
+    EXPECT_FALSE(dialog->PercentDialog()->isVisible());
     EXPECT_EQ(Captions(), (std::vector<QString>{"README.TXT"})); // no "Attention" after a Quit
     EXPECT_TRUE(inputs.empty());
     EXPECT_EQ(ReadBytes(Host("c/ORVALIS/README.TXT")), "old");
@@ -543,6 +543,45 @@ TEST_F(EndToEnd, ExitStatusOfEachEnd) {
     }
 }
 
+TEST_F(EndToEnd, PercentDialogsHaveTheirNativeWindowsBeforeTheCopy) {
+    Script(ScriptText("$NO-PATH-DIALOG\r\n"));
+    WriteBytes(Host("c/ORVALIS/README.TXT"), "old");
+    Start();
+    TPercentDialog* percent = dialog->PercentDialog();
+    TPercentDialog* waiting = dialog->WaitingDialog();
+    for (TPercentDialog* d : {percent, waiting}) {
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->testAttribute(Qt::WA_WState_Created));
+        EXPECT_NE(d->windowHandle(), nullptr);
+        EXPECT_FALSE(d->isVisible());
+    }
+    const WId made = percent->winId();
+    // The copy shows the window made before; a second run after a Quit
+    // shows it again, set up afresh.
+    int asked = 0;
+    onMessage = [&](const MessageRequest& r) {
+        if (r.Caption == "README.TXT") {
+            EXPECT_EQ(dialog->PercentDialog(), percent);
+            EXPECT_TRUE(percent->isVisible());
+            EXPECT_EQ(percent->winId(), made) << "question " << asked + 1;
+            if (++asked == 1)
+                percent->QuitButton()->click();
+        }
+        return r.Buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    };
+    dialog->StartButton()->click();
+    EXPECT_FALSE(percent->isVisible());
+    EXPECT_EQ(exits, 0);
+    inputAnswers = {QString("A:\\DISK2")};
+    dialog->StartButton()->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(dialog->Session().Complete);
+    EXPECT_EQ(ReadBytes(Host("c/ORVALIS/PRE.out")), Host("c/ORVALIS/PRE").toUtf8() + "\n");
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_EQ(dialog->WaitingDialog(), waiting);
+}
+
 TEST_F(EndToEnd, AFailedCopyCountsNothingAndShowsInThePercent) {
     Script(ScriptText("$NO-PATH-DIALOG\r\n"));
     // A read-only file of the same size at the destination is not replaced.
@@ -571,7 +610,7 @@ TEST_F(EndToEnd, WriteProbeThatIsAlreadyThereIsNeverOpened) {
             Start();
             dialog->StartButton()->click();
             EXPECT_EQ(exits, 0);
-            EXPECT_EQ(dialog->PercentDialog(), nullptr);
+            EXPECT_FALSE(dialog->PercentDialog()->isVisible());
         }
         QFile::remove(probe);
         EXPECT_EQ(ReadBytes(Host("c/victim")), "secret");

@@ -69,14 +69,15 @@ public:
         target_ = target.toLocal8Bit();
         for (const QString& l : links)
             links_.push_back(l.toLocal8Bit());
+        // A link that is there already is no failure: the planter races the code under test.
         for (const QByteArray& l : links_)
-            ::symlink(target_.constData(), l.constData());
+            [[maybe_unused]] const int planted = ::symlink(target_.constData(), l.constData());
         pid_ = ::fork();
         if (pid_ == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             while (true)
                 for (const QByteArray& l : links_)
-                    ::symlink(target_.constData(), l.constData());
+                    [[maybe_unused]] const int planted = ::symlink(target_.constData(), l.constData());
         }
     }
     ~LinkPlanter() {

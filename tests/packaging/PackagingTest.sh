@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # PackagingTest.sh BUILD_DIR SOURCE_DIR MIME_TYPE_OF
-# Installs the build into a temporary prefix and checks what a desktop reads from it; then
-# builds the Debian package into a temporary folder, checks its control fields and file list,
-# unpacks it and runs the programs from the unpacked tree.
+# Installs the build into a temporary prefix and checks what a desktop reads from it, and
+# into a temporary home's ~/.local as the README's per-user install; then builds the Debian
+# package into a temporary folder, runs lintian on it, checks its control fields and file
+# list, unpacks it and runs the programs from the unpacked tree.
 set -uo pipefail
 build=$1 src=$2 mimetypeof=$3
 tmp=$(mktemp -d)
@@ -15,29 +16,133 @@ id=org.orvalis.Orvalis
 # --- the install tree -------------------------------------------------------------------
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install"; }
+icons=(share/icons/hicolor/scalable/apps/$id.svg)
+for type in application-x-orvalis-estimate application-x-orvalis-extended-estimate; do
+    icons+=(share/icons/hicolor/scalable/mimetypes/$type.svg)
+done
+for size in 16 22 24 32 48 64 128 256; do
+    icons+=(share/icons/hicolor/${size}x$size/apps/$id.png
+            share/icons/hicolor/${size}x$size/mimetypes/application-x-orvalis-estimate.png
+            share/icons/hicolor/${size}x$size/mimetypes/application-x-orvalis-extended-estimate.png)
+done
 for f in bin/orv bin/orv-cli bin/quillset share/orvalis/ORVHELP.HLP share/orvalis/QUILLSET.HLP \
          share/applications/$id.desktop share/mime/packages/$id.xml share/metainfo/$id.metainfo.xml \
-         share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
-         share/icons/hicolor/256x256/apps/$id.png; do
+         share/doc/orvalis/copyright share/doc/orvalis/changelog.gz \
+         share/man/man1/orv.1.gz share/man/man1/orv-cli.1.gz share/man/man1/quillset.1.gz \
+         "${icons[@]}"; do
     check "installed $f" test -s "$prefix/$f"
+done
+for size in 16 22 24 32 48 64 128 256; do
+    check "${size}x$size icons are $size by $size" \
+        bash -c "file '$prefix'/share/icons/hicolor/${size}x$size/*/*.png | grep -v -c ' $size x $size,' | grep -qx 0"
+done
+for shot in "$src"/packaging/screenshots/*.png; do
+    check "installed screenshot $(basename "$shot")" \
+        cmp -s "$shot" "$prefix/share/orvalis/screenshots/$(basename "$shot")"
+done
+check "metainfo names screenshots that are installed" bash -c "
+    grep -o 'screenshots/[^<]*\.png' '$prefix/share/metainfo/$id.metainfo.xml' | sort -u >'$tmp/named'
+    test -s '$tmp/named' &&
+    while read -r shot; do test -s '$prefix/share/orvalis/'\$shot || exit 1; done <'$tmp/named'"
+
+# The manual pages render without a warning from groff, and list what --help lists.
+for page in orv orv-cli quillset; do
+    check "man -l $page.1.gz renders cleanly" bash -c "
+        out=\$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l '$prefix/share/man/man1/$page.1.gz' 2>&1 >'$tmp/$page.txt')
+        [ -z \"\$out\" ] || { echo \"\$out\"; exit 1; }
+        grep -q '^NAME' '$tmp/$page.txt' && grep -q 'EXIT STATUS' '$tmp/$page.txt'"
+done
+check "orv's page keeps no build path" bash -c "! grep -q 'Help file:' '$tmp/orv.txt'"
+for command in $("$prefix/bin/orv-cli" --help | awk '/^Subcommands:/ { on = 1; next } on && NF == 0 { exit } on { print $1 }'); do
+    options=$("$prefix/bin/orv-cli" "$command" --help | awk '/^Options:/ { on = 1; next } /^[^ ]/ { on = 0 } on' |
+              grep -o -- '--[a-z][a-z-]*' | sort -u)
+    check "orv-cli's page has $command with its options ($(echo $options))" bash -c "
+        grep -q '^   orv-cli $command ' '$tmp/orv-cli.txt' || exit 1
+        section=\$(awk '/^   orv-cli $command /{on=1; next} /^   orv-cli /{on=0} on' '$tmp/orv-cli.txt')
+        for o in $(echo $options); do grep -q -- \"\$o\" <<<\"\$section\" || { echo \"missing \$o\"; exit 1; }; done"
 done
 check "desktop entry validates" desktop-file-validate "$prefix/share/applications/$id.desktop"
 check "desktop entry: Office;Finance; and the MIME type" \
     grep -qx 'Categories=Office;Finance;' "$prefix/share/applications/$id.desktop"
-check "desktop entry: MimeType" \
-    grep -qx 'MimeType=application/x-orvalis-estimate;' "$prefix/share/applications/$id.desktop"
+check "desktop entry: MimeType names both types" \
+    grep -qx 'MimeType=application/x-orvalis-estimate;application/x-orvalis-extended-estimate;' \
+    "$prefix/share/applications/$id.desktop"
+check "desktop entry: StartupNotify" grep -qx 'StartupNotify=true' "$prefix/share/applications/$id.desktop"
+check "metainfo provides both types" bash -c "
+    grep -q '<mediatype>application/x-orvalis-estimate</mediatype>' '$prefix/share/metainfo/$id.metainfo.xml' &&
+    grep -q '<mediatype>application/x-orvalis-extended-estimate</mediatype>' '$prefix/share/metainfo/$id.metainfo.xml'"
+check "metainfo release has its notes" bash -c "
+    sed -n '/<release /,/<\/release>/p' '$prefix/share/metainfo/$id.metainfo.xml' | grep -q '<li>'"
+check "orv --help names both file types" bash -c "
+    '$prefix/bin/orv' --help | grep -q '\.rsk' && '$prefix/bin/orv' --help | grep -q '\.orv'"
 check "metainfo validates" appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 check "48x48 icon is 48 by 48" \
     bash -c "file '$prefix/share/icons/hicolor/48x48/apps/$id.png' | grep -q '48 x 48'"
 
-# The MIME database compiled from the tree maps .rsk in any case to the estimate type.
-check "update-mime-database" update-mime-database "$prefix/share/mime"
+# The install compiled the tree's MIME database (a private prefix: as the package's triggers
+# would); it maps .rsk in any case to the estimate type and .orv to the extended one.
+check "the install ran update-mime-database" test -s "$prefix/share/mime/mime.cache"
+check "the install ran update-desktop-database" \
+    grep -q "application/x-orvalis-extended-estimate=$id.desktop" "$prefix/share/applications/mimeinfo.cache"
 types=$(XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$tmp/nohome" QT_QPA_PLATFORM=offscreen \
-        "$mimetypeof" x.rsk X.RSK Estimate.Rsk x.prn)
-expected=$'application/x-orvalis-estimate\napplication/x-orvalis-estimate\napplication/x-orvalis-estimate'
-check "QMimeDatabase maps x.rsk, X.RSK, Estimate.Rsk (got: $(echo $types))" \
-    test "$(echo "$types" | head -3)" = "$expected"
-check "x.prn is not claimed" test "$(echo "$types" | tail -1)" != application/x-orvalis-estimate
+        "$mimetypeof" x.rsk X.RSK Estimate.Rsk x.orv x.prn)
+expected="application/x-orvalis-estimate application/x-orvalis-estimate application/x-orvalis-estimate application/x-orvalis-extended-estimate"
+check "QMimeDatabase maps x.rsk, X.RSK, Estimate.Rsk, x.orv (got: $(echo $types))" \
+    test "$(echo $(echo "$types" | head -4))" = "$expected"
+check "x.prn is not claimed" bash -c "! echo '$(echo "$types" | tail -1)' | grep -q orvalis"
+
+# What a desktop's own tools say (xdg-mime asks gio on a GNOME desktop) about real files, with
+# SHARE as the only data folder besides the system's.
+samples=$tmp/samples
+mkdir -p "$samples"
+cp "$src/examples/sample.rsk" "$samples/x.rsk"
+cp "$src/examples/sample.rsk" "$samples/X.RSK"
+cp "$src/examples/sample-extended.orv" "$samples/x.orv"
+desktop_types() { # HOME DATA_DIRS
+    for f in x.rsk X.RSK x.orv; do
+        HOME=$1 XDG_DATA_HOME=$1/.local/share XDG_DATA_DIRS=$2 XDG_CURRENT_DESKTOP=GNOME \
+            xdg-mime query filetype "$samples/$f"
+    done
+}
+expected_desktop=$'application/x-orvalis-estimate\napplication/x-orvalis-estimate\napplication/x-orvalis-extended-estimate'
+if command -v xdg-mime >/dev/null && command -v gio >/dev/null; then
+    got=$(desktop_types "$tmp/nohome" "$prefix/share:/usr/share")
+    check "xdg-mime query filetype x.rsk X.RSK x.orv in the tree (got: $(echo $got))" \
+        test "$got" = "$expected_desktop"
+    # The README's per-user install, in a home of its own: nothing to run by hand after it.
+    home=$tmp/home
+    mkdir -p "$home"
+    HOME=$home cmake --install "$build" --prefix "$home/.local" >"$tmp/user-install.log" 2>&1 ||
+        { cat "$tmp/user-install.log"; fail "per-user cmake --install"; }
+    got=$(desktop_types "$home" /usr/share)
+    check "xdg-mime query filetype after the per-user install (got: $(echo $got))" \
+        test "$got" = "$expected_desktop"
+    check "xdg-mime query default after the per-user install" bash -c "
+        HOME='$home' XDG_DATA_HOME='$home/.local/share' XDG_DATA_DIRS=/usr/share XDG_CURRENT_DESKTOP=GNOME \
+            xdg-mime query default application/x-orvalis-extended-estimate | grep -qx '$id.desktop'"
+else
+    echo "skipped: xdg-mime or gio missing (tools/packages.txt lists xdg-utils and libglib2.0-bin)"
+fi
+
+# Without a display the programs answer their command line as with one, and say that they
+# need one otherwise, instead of aborting.
+nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" >/dev/null 2>"$tmp/stderr"; }
+while read -r want program args; do
+    nodisplay "$prefix/bin/$program" $args
+    got=$?
+    check "without a display, $program $args exits $want (got $got: $(head -c 200 "$tmp/stderr" | tr '\n' ' '))" \
+        test "$got" -eq "$want"
+done <<'CASES'
+2 orv -x
+2 orv a.rsk b.rsk
+1 orv -- --help
+0 orv --help
+0 orv -platform xcb --version
+0 quillset --help
+2 quillset
+CASES
+nodisplay "$prefix/bin/orv" a.rsk b.rsk
+check "orv's usage error is on stderr" grep -q "only one file can be opened at a time" "$tmp/stderr"
 
 # The installed programs find their help files in PREFIX/share/orvalis.
 check "installed orv --version" bash -c "'$prefix/bin/orv' --version | grep -qx 'orv [0-9.]*'"
@@ -55,9 +160,12 @@ if [ -s "$deb" ]; then
     check "Package: orvalis" grep -qx 'Package: orvalis' "$tmp/control"
     check "Version: $version" grep -qx "Version: $version" "$tmp/control"
     check "Architecture: amd64" grep -qx 'Architecture: amd64' "$tmp/control"
+    maintainer=$(sed -n 's/^ORV_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+    check "Maintainer: $maintainer" grep -qxF "Maintainer: $maintainer" "$tmp/control"
+    check "Homepage" grep -q '^Homepage: https\?://' "$tmp/control"
     depends=$(sed -n 's/^Depends: //p' "$tmp/control")
     for d in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 libmspack0 libc6 libstdc++6 \
-             fonts-liberation2 fonts-wine; do
+             fonts-liberation2 fonts-wine fonts-dejavu-core; do
         check "Depends names $d" bash -c "echo '$depends' | grep -q '\\b$d\\b'"
     done
     dpkg-deb -c "$deb" | awk '{print $NF}' >"$tmp/files"
@@ -65,11 +173,24 @@ if [ -s "$deb" ]; then
              ./usr/share/applications/$id.desktop ./usr/share/mime/packages/$id.xml \
              ./usr/share/metainfo/$id.metainfo.xml ./usr/share/icons/hicolor/48x48/apps/$id.png \
              ./usr/share/icons/hicolor/scalable/apps/$id.svg \
-             ./usr/share/doc/orvalis/examples/sample.rsk; do
+             ./usr/share/doc/orvalis/examples/sample.rsk ./usr/share/doc/orvalis/copyright \
+             ./usr/share/doc/orvalis/changelog.gz ./usr/share/man/man1/orv.1.gz \
+             ./usr/share/man/man1/orv-cli.1.gz ./usr/share/man/man1/quillset.1.gz; do
         check "package holds $f" grep -qx "$f" "$tmp/files"
     done
     check "package holds nothing outside /usr" bash -c "! grep -v '^\./usr\(/\|$\)' '$tmp/files' | grep -qvx './'"
     check "package holds no test program" bash -c "! grep -q '_tests\|mime-type-of\|render-icon' '$tmp/files'"
+    check "package holds no cache of the tree it was staged in" \
+        bash -c "! grep -q 'mime/mime.cache\|mimeinfo.cache\|icon-theme.cache' '$tmp/files'"
+
+    # What a Debian maintainer would send back: any error or warning of lintian's.
+    if command -v lintian >/dev/null; then
+        lintian -EvIL +pedantic --tag-display-limit 0 "$deb" >"$tmp/lintian.txt" 2>&1
+        cat "$tmp/lintian.txt"
+        check "lintian reports no error or warning" bash -c "! grep -q '^[EW]: ' '$tmp/lintian.txt'"
+    else
+        echo "skipped: lintian is not installed (tools/packages.txt lists it)"
+    fi
 
     root=$tmp/unpacked
     dpkg-deb -x "$deb" "$root"
@@ -80,6 +201,13 @@ if [ -s "$deb" ]; then
     check "unpacked orv --version" bash -c "'$root/usr/bin/orv' --version | grep -qx 'orv $version'"
     check "unpacked orv finds its help file" \
         bash -c "'$root/usr/bin/orv' --help | grep -qx 'Help file: $root/usr/share/orvalis/ORVHELP.HLP'"
+    # The package's triggers compile its MIME data; done here by hand on the unpacked tree.
+    if command -v xdg-mime >/dev/null && command -v gio >/dev/null; then
+        update-mime-database "$root/usr/share/mime"
+        got=$(desktop_types "$tmp/nohome" "$root/usr/share:/usr/share")
+        check "xdg-mime query filetype in the package's tree (got: $(echo $got))" \
+            test "$got" = "$expected_desktop"
+    fi
 fi
 
 echo "$failures failure(s)"

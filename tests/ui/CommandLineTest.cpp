@@ -1,5 +1,7 @@
 #include "ui/CommandLine.h"
 
+#include "help/ProgramStart.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +50,33 @@ TEST(OrvCommandLine, HelpAndVersionAreSeenBeforeQtTakesItsOptions) {
     EXPECT_EQ(HelpOrVersionAsked({"--", "--help"}), Action::Run);
 }
 
+TEST(OrvCommandLine, QtsOwnOptionsAreSetAsideBeforeTheProgramJudgesTheRest) {
+    using Args = std::vector<std::string>;
+    struct Case {
+        Args given;
+        Args left;
+    };
+    const Case cases[] = {
+        {{"-platform", "offscreen", "x.rsk"}, {"x.rsk"}},
+        {{"--platform", "xcb", "-style", "fusion", "-reverse", "x.rsk"}, {"x.rsk"}},
+        {{"-style=fusion", "-stylesheet", "a.qss", "-display", ":1", "-x"}, {"-x"}},
+        {{"-qwindowgeometry", "640x480", "a.rsk", "b.rsk"}, {"a.rsk", "b.rsk"}},
+        {{"--", "-platform", "x"}, {"--", "-platform", "x"}},
+        {{"-platform"}, {}},
+        {{"--help", "-geometry", "1x1"}, {"--help"}},
+        {{"-"}, {"-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.front());
+        EXPECT_EQ(help::WithoutQtOptions(c.given), c.left);
+    }
+    // What orv makes of them, before any display is looked for.
+    EXPECT_EQ(ParseOrvCommandLine(help::WithoutQtOptions({"-platform", "xcb", "-x"})).What,
+              Action::Error);
+    EXPECT_EQ(ParseOrvCommandLine(help::WithoutQtOptions({"-style", "fusion", "a.rsk"})).File,
+              "a.rsk");
+}
+
 TEST(OrvCommandLine, FileKindByExtensionInAnyCase) {
     EXPECT_EQ(FileKindOf("a.rsk"), FileKind::Estimate);
     EXPECT_EQ(FileKindOf("/x/B.RSK"), FileKind::Estimate);
@@ -62,6 +91,9 @@ TEST(OrvCommandLine, UsageNamesTheFileAndTheOptions) {
     EXPECT_EQ(usage.rfind("Usage: orv [FILE]\n", 0), 0U);
     EXPECT_NE(usage.find("--help"), std::string::npos);
     EXPECT_NE(usage.find("--version"), std::string::npos);
+    // Both file types, by the names the desktop knows them by.
+    EXPECT_NE(usage.find(".rsk is application/x-orvalis-estimate"), std::string::npos);
+    EXPECT_NE(usage.find(".orv is\napplication/x-orvalis-extended-estimate"), std::string::npos);
 }
 
 } // namespace

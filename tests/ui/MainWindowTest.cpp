@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace orv;
 using namespace orv::ui;
@@ -48,7 +49,18 @@ std::vector<CostItem> LargeCostItems() {
 // checks that each cell's text lies inside its cell; only leading blanks may
 // fall outside.
 void CheckCostsDrawnWhole(CostGrid& grid, int rows, const QByteArray& trace) {
-    grid.resize(1600, 20 * (rows + 2)); // every cell in view
+    // Every cell in view at the layout's widths for the drawing, then the grid as it was.
+    struct SizeKept {
+        CostGrid& Grid;
+        QSize Was;
+        int DesignedWas;
+        ~SizeKept() {
+            Grid.resize(Was);
+            Grid.SetDesignedWidth(DesignedWas);
+        }
+    } kept{grid, grid.size(), grid.DesignedWidth()};
+    grid.SetDesignedWidth(0);
+    grid.resize(1600, 20 * (rows + 2));
     QApplication::processEvents();
     orv::test::RecordingDevice drawn(grid.viewport()->width(), grid.viewport()->height(), 96);
     grid.viewport()->render(&drawn);
@@ -78,6 +90,22 @@ void CheckCostsDrawnWhole(CostGrid& grid, int rows, const QByteArray& trace) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // Alt+Z, the Analyze button's key, starts the run at once: the run is over when the key
+    // has been handled, with no animated click of the button before it.
+    void altZStartsTheRunAtOnce() {
+        MainWindowFixture f;
+        LoadItems(*f.form, {MakeItem("Site works", 1000, 800, 1500, DistributionType::Triangular,
+                                     1100)});
+        f.form->State().Settings.Iterations = 100;
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QVERIFY(f.form->btnAnalyze->isVisible());
+        QSignalSpy clicked(f.form->btnAnalyze, &QPushButton::clicked);
+        QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::AltModifier);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(f.form->State().HasResult);
+        QVERIFY(!f.form->btnAnalyze->isDown());
+    }
+
     // The bitmap faces only where logical and device pixels are one; a
     // scaled screen gets a scalable face under the same names.
     void screenFacesAreScalableWhereTheScreenScales() {

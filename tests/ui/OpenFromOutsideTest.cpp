@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/CostGrid.h"
+#include "ui/LocalFileNames.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,6 +15,11 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace orv::ui;
 using namespace orv::ui::test;
@@ -91,10 +97,16 @@ private slots:
         MainWindowFixture f;
         QTemporaryDir dir;
         const QString rsk = CopyOfSample(dir, QStringLiteral("Dropped.RSK"));
-        // Only one local file Orvalis can read is taken.
+        // Only local files Orvalis can read are taken, and of those one at a time: two are
+        // refused with the command line's reason.
         QVERIFY(!Drop(*f.form, {QUrl::fromLocalFile(dir.filePath(QStringLiteral("notes.txt")))}));
-        QVERIFY(!Drop(*f.form, {QUrl::fromLocalFile(rsk), QUrl::fromLocalFile(rsk)}));
         QVERIFY(!Drop(*f.form, {QUrl(QStringLiteral("https://example.org/a.rsk"))}));
+        QVERIFY(f.texts().isEmpty());
+        QVERIFY(!Drop(*f.form, {QUrl::fromLocalFile(rsk), QUrl::fromLocalFile(rsk)}));
+        QApplication::processEvents();
+        QCOMPARE(f.texts(), QStringList{QStringLiteral("Only one file can be opened at a time.")});
+        QCOMPARE(f.responder.Messages.back().Kind, MessageKind::Error);
+        f.responder.Messages.clear();
         QCOMPARE(f.form->State().Document.ItemCount, 0);
 
         QVERIFY(Drop(*f.form, {QUrl::fromLocalFile(WritePrn(dir))}));
@@ -110,6 +122,61 @@ private slots:
         QVERIFY(Drop(*f.form, {QUrl::fromLocalFile(rsk)}));
         QCOMPARE(f.form->State().Document.ItemCount, 15);
         QCOMPARE(QString::fromStdString(f.form->State().Document.EstimateFileName), rsk);
+    }
+
+    void namesThatAreNotUtf8KeepTheirBytes() {
+        // "café.rsk" written in Latin-1: not valid UTF-8, so text would turn its é into U+FFFD
+        // and name another file.
+        QTemporaryDir dir;
+        const std::string folder = LocalPathOf(dir.path());
+        const std::string latin1 = folder + "/caf\xE9.rsk";
+        // QTemporaryDir removes by text names, which miss this one.
+        struct RemovedAtEnd {
+            std::string Path;
+            ~RemovedAtEnd() { std::remove(Path.c_str()); }
+        } removed{latin1};
+        {
+            QFile sample(kSample);
+            QVERIFY(sample.open(QIODevice::ReadOnly));
+            const QByteArray bytes = sample.readAll();
+            std::FILE* out = std::fopen(latin1.c_str(), "wb");
+            QVERIFY(out);
+            QCOMPARE(std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out),
+                     static_cast<std::size_t>(bytes.size()));
+            std::fclose(out);
+        }
+        const QString store = dir.filePath(QStringLiteral("recent-files"));
+        const QUrl dropped = QUrl::fromEncoded(EncodedFileUrl(latin1));
+        QCOMPARE(dropped.toEncoded().right(11), QByteArray("/caf%E9.rsk"));
+        struct Way {
+            const char* name;
+            std::function<void(MainWindowFixture&)> open;
+        };
+        const Way ways[] = {
+            {"orv FILE", [&](MainWindowFixture& f) { f.form->OpenLocalFile(latin1); }},
+            {"a drop", [&](MainWindowFixture& f) { QVERIFY(Drop(*f.form, {dropped})); }},
+            {"the recent-files list",
+             [&](MainWindowFixture& f) {
+                 QVERIFY(!f.form->RecentFileActions().isEmpty());
+                 QCOMPARE(f.form->RecentFileActions()[0]->toolTip(), ShownPath(latin1));
+                 f.form->RecentFileActions()[0]->trigger();
+             }},
+        };
+        for (const Way& way : ways) {
+            MainWindowFixture f;
+            f.form->SetRecentFilesStore(store);
+            way.open(f);
+            QVERIFY2(f.texts().isEmpty(), qPrintable(QString::fromLatin1(way.name) + ": " + f.texts().join('|')));
+            QCOMPARE(f.form->State().Document.ItemCount, 15);
+            QCOMPARE(f.form->State().Document.EstimateFileName, latin1);
+            // Saved back under the same name, not beside it under a mangled one.
+            f.form->State().Document.ModifiedFlag = true;
+            f.form->Save1Click();
+            QVERIFY2(f.texts().isEmpty(), way.name);
+            QVERIFY(IsRegularFile(latin1));
+            QVERIFY(!IsRegularFile(LocalPathOf(ShownPath(latin1)))); // "caf\uFFFD.rsk"
+            QCOMPARE(RecentFiles(store).Files(), std::vector<std::string>{latin1});
+        }
     }
 
     void recentFilesAreNumberedAboveExitAndKeptAcrossSessions() {
@@ -151,7 +218,7 @@ private slots:
         QVERIFY(f.responder.Messages[0].Text.contains(b));
         QCOMPARE(f.form->RecentFileActions().size(), 1);
         QCOMPARE(f.form->State().Document.ItemCount, 15);
-        QCOMPARE(RecentFiles(store).Files(), QStringList{a});
+        QCOMPARE(RecentFiles(store).Files(), std::vector<std::string>{a.toStdString()});
     }
 
     void theGridGrowsWithTheWindowAndTheButtonsStayUnderIt() {
@@ -161,10 +228,37 @@ private slots:
         const QRect add = w.btnAdd->geometry();
         const QRect close = w.btnClose->geometry();
         QCOMPARE(client->size(), QSize(640, 442));
+        const auto columnWidths = [&w] {
+            QList<int> widths;
+            for (int c = 0; c < kGridColumns; ++c)
+                widths << w.sgRisk->ColumnWidth(c);
+            return widths;
+        };
+        const QList<int> designed{31, 219, 81, 78, 78, 51, 78};
+        QCOMPARE(columnWidths(), designed);
         w.resize(w.size() + QSize(1200 - 640, 900 - 442));
         QApplication::processEvents();
         QCOMPARE(client->size(), QSize(1200, 900));
         QCOMPARE(w.sgRisk->geometry(), QRect(0, 0, 1200, 325 + 458));
+        // The Description column takes the extra width; the others keep theirs.
+        QList<int> wide = designed;
+        wide[1] += 1200 - 640;
+        QCOMPARE(columnWidths(), wide);
+        // A cost that widens its column takes its room from the Description column, so the
+        // grid does not start to scroll.
+        orv::CostItem item;
+        item.Description = "Tunnel";
+        item.LikelyCost = 9999999000.0;
+        item.LowCost = 4500000000.0;
+        item.HighCost = 12000000000.0;
+        item.ExpectedCost = 9000000000.0;
+        w.ShowItemRow(1, item);
+        const int widened = w.sgRisk->ColumnWidth(2) - designed[2];
+        QVERIFY(widened > 0);
+        QCOMPARE(w.sgRisk->ColumnWidth(1),
+                 wide[1] - widened - (w.sgRisk->ColumnWidth(3) - designed[3]) -
+                     (w.sgRisk->ColumnWidth(4) - designed[4]) - (w.sgRisk->ColumnWidth(6) - designed[6]));
+        w.ShowItemRow(1, orv::CostItem{});
         QCOMPARE(w.btnAdd->geometry(), add.translated(280, 458));
         QCOMPARE(w.btnClose->geometry(), close.translated(280, 458));
         // More rows show: the last visible row lies further down.
@@ -176,6 +270,7 @@ private slots:
         QCOMPARE(client->size(), QSize(640, 442));
         QCOMPARE(w.btnAdd->geometry(), add);
         QCOMPARE(w.sgRisk->geometry(), QRect(0, 0, 640, 325));
+        QCOMPARE(columnWidths(), designed);
         QVERIFY(w.minimumSizeHint().width() >= 640);
     }
 };

@@ -1,0 +1,16 @@
+// The program's icon for its windows, title bars and task bars.
+#pragma once
+
+#include <QIcon>
+
+namespace orv::ui {
+
+// The application id: the name of the desktop entry, the icon and the metainfo.
+inline constexpr char kApplicationId[] = "org.orvalis.Orvalis";
+
+// The installed icon theme's org.orvalis.Orvalis, else the same icon built into the program.
+QIcon ProgramIcon();
+// The built-in icon only, rendered at the sizes title bars and task bars ask for.
+QIcon BuiltInProgramIcon();
+
+} // namespace orv::ui
