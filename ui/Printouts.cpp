@@ -126,7 +126,7 @@ void PrintGraph(TGraph& window, MainState& state, DialogChooser& chooser, QPrint
                     const PrintContext context =
                         CurrentPrintContext(state.Doc.Heading(), SystemSeparators());
                     DrawGraphPage(painter, window.Graph(), state.Run.Result, *state.Run.Totals,
-                                  state.Doc.Data(), context);
+                                  state.Doc.Data(), context, state.Run.Session.ChosenOverlay());
                     return true;
                 });
 }

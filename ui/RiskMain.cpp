@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "Correlations.h"
 #include "Drivers.h"
+#include "RunsCompared.h"
 #include "EditForm.h"
 #include "EstimateGrid.h"
 #include "Heading.h"
@@ -291,6 +292,7 @@ void TMainForm::CreateForms() {
     });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
     GraphTargets = InstallResultCommands(*this);
+    InstallRunsCompared(*Graph, state_, RunsForm);
 }
 
 void TMainForm::SetSplash(TfrmOrvSplash* splash) {

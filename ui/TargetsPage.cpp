@@ -1,5 +1,7 @@
 #include "TargetsPage.h"
 
+#include "ComparedTargets.h"
+
 #include "MainState.h"
 #include "Messages.h"
 #include "SystemSeparators.h"
@@ -138,6 +140,8 @@ TTargetsPage::TTargetsPage(MainState& state, MessageService& messages, QWidget* 
     lblSLCValue = new QLabel(this);
     lblSLCValue->setFont(pageFont(13, true));
     lblSLCValue->setGeometry(160, 314, 120, 22);
+    sgCompared = new TComparedTargets(state_, this);
+    sgCompared->setGeometry(5, 96, 578, 212);
     btnExport = new QPushButton(QStringLiteral("&Export..."), this);
     btnExport->setToolTip(QStringLiteral("Save the results as CSV files"));
     btnExport->setAutoDefault(false);
@@ -220,6 +224,7 @@ void TTargetsPage::Refresh() {
                 costText(std::get<double>(row[1]), sep), costText(std::get<double>(row[2]), sep),
                 q(ShareText(std::get<double>(row[3]), sep))});
     }
+    sgCompared->Refresh();
 }
 
 void TTargetsPage::btnAddBudgetClick() {
@@ -264,6 +269,8 @@ void TTargetsPage::btnApplyLevelsClick() {
 }
 
 QString TTargetsPage::CopyText() const {
+    if (sgCompared->isVisible())
+        return CopiedRows(sgCompared->Rows(), sgCompared);
     if (sgBudgets->hasFocus())
         return CopiedRows(BudgetRows(), sgBudgets);
     if (sgPercentiles->hasFocus())

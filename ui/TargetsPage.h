@@ -19,6 +19,7 @@ class QTableWidget;
 namespace orv::ui {
 
 class MessageService;
+class TComparedTargets;
 struct MainState;
 
 // Shown for a budget or a percent list the page cannot read.
@@ -56,6 +57,8 @@ public:
     QTableWidget* sgPercentiles;
     QLabel* lblSLCValue;
     QPushButton* btnExport;
+    // Over the two tables while runs are compared.
+    TComparedTargets* sgCompared;
 
     void btnAddBudgetClick();
     void btnRemoveBudgetClick();
