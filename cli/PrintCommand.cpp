@@ -11,6 +11,7 @@
 #include "charts/DrawTornado.h"
 #include "printing/Report.h"
 #include "simulation/ResultFiles.h"
+#include "simulation/RunOverflow.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -120,7 +121,8 @@ int runPrint(const PrintOptions& o) {
         options.Drivers = true; // the report's Drivers page
         const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup, options);
         if (run.Status == RunStatus::Overflow) {
-            std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
+            std::cerr << "orv-cli: " << o.file << ": "
+                      << RunOverflowText(*run.Totals, setup->Settings.Iterations) << "\n";
             return 1;
         }
         // An extended estimate's report ends with its contingency breakdown.
