@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "Correlations.h"
 #include "Drivers.h"
+#include "RunsCompared.h"
 #include "EditForm.h"
 #include "EstimateGrid.h"
 #include "Heading.h"
@@ -28,6 +29,7 @@
 #include "distributions/Distributions.h"
 #include "distributions/EstimateJson.h"
 #include "distributions/PrnImport.h"
+#include "simulation/RunOverflow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -291,6 +293,7 @@ void TMainForm::CreateForms() {
     });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
     GraphTargets = InstallResultCommands(*this);
+    InstallRunsCompared(*Graph, state_, RunsForm);
 }
 
 void TMainForm::SetSplash(TfrmOrvSplash* splash) {
@@ -500,10 +503,7 @@ bool TMainForm::readEstimate(const std::string& file) {
     const bool ok = state_.Doc.OpenRead(r, file);
     history_.Restart();
     if (!ok) {
-        QString text = QString::fromStdString(FileErrorText(r.Error));
-        if (!r.Detail.empty())
-            text += QStringLiteral(" (") + QString::fromStdString(r.Detail) + QStringLiteral(")");
-        fileError(text);
+        fileError(QString::fromStdString(EstimateReadFailureText(r, file)));
     }
     bringSettingsIntoRange(kFileHolds);
     if (ok)
@@ -862,7 +862,8 @@ void TMainForm::btnAnalyzeClick() {
         // The store now holds the failed run's totals, so the previous
         // result no longer describes it.
         state_.Run.HasResult = false;
-        messages_.Error(this, MessageText(kRunOverflowMessage));
+        messages_.Error(this, MessageText(RunOverflowText(*state_.Run.Totals,
+                                                          state_.Doc.Settings().Iterations)));
     }
 }
 

@@ -491,7 +491,7 @@ private slots:
                     QRadioButton* b = e->*entry.button;
                     QVERIFY(!b->isHidden());
                     b->click();
-                    type(e->editDescription, QStringLiteral("Item %1").arg(line));
+                    TypeInto(e->editDescription, QStringLiteral("Item %1").arg(line));
                     if (entry.kind == DistributionType::Fixed) {
                         QVERIFY(!e->editHighCost->isVisibleTo(e));
                         QVERIFY(!e->editLowCost->isEnabled());
@@ -499,16 +499,16 @@ private slots:
                     if (entry.kind == DistributionType::Uniform)
                         QVERIFY(!e->editLikelyCost->isEnabled());
                     if (*entry.likely)
-                        type(e->editLikelyCost, QString::fromLatin1(entry.likely));
+                        TypeInto(e->editLikelyCost, QString::fromLatin1(entry.likely));
                     if (*entry.low)
-                        type(e->editLowCost, QString::fromLatin1(entry.low));
+                        TypeInto(e->editLowCost, QString::fromLatin1(entry.low));
                     if (*entry.high)
-                        type(e->editHighCost, QString::fromLatin1(entry.high));
+                        TypeInto(e->editHighCost, QString::fromLatin1(entry.high));
                     if (entry.kind == DistributionType::PERT &&
                         !qEnvironmentVariable("ORV_SCREENS").isEmpty())
                         e->grab().save(qEnvironmentVariable("ORV_SCREENS") +
                                        QStringLiteral("/editor-pert.png"));
-                    focusTo(e->btnOK);
+                    FocusTo(e->btnOK);
                     e->btnOK->click();
                     QVERIFY(!e->isVisible());
                 });
@@ -524,11 +524,11 @@ private slots:
             f, [&] { f.form->btnAddClick(); },
             [&](TeditLine* e) {
                 e->rbPERT->click();
-                type(e->editDescription, QStringLiteral("Bad"));
-                type(e->editLikelyCost, QStringLiteral("100"));
-                type(e->editLowCost, QStringLiteral("100"));
-                type(e->editHighCost, QStringLiteral("150"));
-                focusTo(e->btnOK);
+                TypeInto(e->editDescription, QStringLiteral("Bad"));
+                TypeInto(e->editLikelyCost, QStringLiteral("100"));
+                TypeInto(e->editLowCost, QStringLiteral("100"));
+                TypeInto(e->editHighCost, QStringLiteral("150"));
+                FocusTo(e->btnOK);
                 e->btnOK->click();
                 QVERIFY(e->isVisible());
             });
