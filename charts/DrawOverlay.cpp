@@ -17,12 +17,12 @@ namespace {
 // Blue first (the single graph's curve), then colours that stay apart on
 // white and on paper.
 const QColor kOverlayColours[kMaxOverlayRuns] = {
-    {0, 0, 255},   {200, 0, 0},   {0, 130, 0},   {160, 0, 160},
-    {230, 120, 0}, {0, 140, 150}, {0, 0, 0},     {120, 70, 20},
+    {0, 0, 255},   {200, 0, 0},   {0, 130, 0}, {160, 0, 160},
+    {230, 120, 0}, {0, 140, 150}, {0, 0, 0},   {120, 70, 20},
 };
 const Qt::PenStyle kOverlayDashes[kMaxOverlayRuns] = {
-    Qt::SolidLine, Qt::DashLine,     Qt::DashDotLine, Qt::DotLine,
-    Qt::SolidLine, Qt::DashDotDotLine, Qt::DashLine, Qt::DotLine,
+    Qt::SolidLine, Qt::DashLine,       Qt::DashDotLine, Qt::DotLine,
+    Qt::SolidLine, Qt::DashDotDotLine, Qt::DashLine,    Qt::DotLine,
 };
 
 // The S curve's points as DrawGraph puts them: the start at the lowest
@@ -57,11 +57,10 @@ QPolygon histogramOutline(const SimulationResult& r, const GraphScale& scale,
 }
 
 void drawLegend(QPainter& canvas, bool showingHistogram, const std::vector<OverlayRun>& runs,
-                const GraphLayout& layout) {
+                const GraphLayout& layout, const QString& fontName) {
     const PlotArea& plot = layout.Plot;
     QFont font = canvas.font();
-    SetFontCellHeight(font, QStringLiteral("Arial"), std::max(layout.TickLabelHeight, 8),
-                      canvas.device());
+    SetFontCellHeight(font, fontName, std::max(layout.TickLabelHeight, 8), canvas.device());
     canvas.setFont(font);
     const QFontMetrics metrics(font, canvas.device());
     const int row = metrics.height();
@@ -118,15 +117,15 @@ GraphScale OverlayScale(const std::vector<OverlayRun>& runs) {
 }
 
 void DrawOverlay(QPainter& canvas, bool showingHistogram, const std::vector<OverlayRun>& runs,
-                 const GraphScale& scale, const GraphLayout& layout, const QColor& textBackground,
-                 const QColor& barFill) {
+                 const GraphScale& scale, const GraphLayout& layout, const QString& fontName,
+                 const QColor& textBackground, const QColor& barFill, char decimalSeparator) {
     if (runs.empty())
         return;
     SimulationResult first = *runs.front().Result;
     for (const OverlayRun& r : runs) // the unit caption suits every run
         first.HighestTotal = std::max(first.HighestTotal, r.Result->HighestTotal);
-    DrawGraph(canvas, showingHistogram, first, scale, layout, QStringLiteral("Arial"),
-              textBackground, barFill);
+    DrawGraph(canvas, showingHistogram, first, scale, layout, fontName, textBackground, barFill,
+              decimalSeparator);
     if (runs.size() < 2)
         return;
     canvas.save();
@@ -140,18 +139,36 @@ void DrawOverlay(QPainter& canvas, bool showingHistogram, const std::vector<Over
         canvas.drawPolyline(showingHistogram ? histogramOutline(r, scale, layout.Plot)
                                              : curvePoints(r, scale, layout.Plot));
     }
-    drawLegend(canvas, showingHistogram, runs, layout);
+    drawLegend(canvas, showingHistogram, runs, layout, fontName);
     canvas.restore();
 }
 
+void DisplayOverlay(QPainter& canvas, GraphState& state, const std::vector<OverlayRun>& runs,
+                    const GraphLayout& layout, char decimalSeparator) {
+    if (runs.empty())
+        return;
+    if (state.ShowingHistogram)
+        state.Scale = OverlayScale(runs);
+    else
+        SetProbabilityScale(state.Scale);
+    state.Plot = layout.Plot;
+    double highest = runs.front().Result->HighestTotal;
+    for (const OverlayRun& r : runs)
+        highest = std::max(highest, r.Result->HighestTotal);
+    state.UnitCaption = UnitDivisor(highest).Caption;
+    DrawOverlay(canvas, state.ShowingHistogram, runs, state.Scale, layout, QStringLiteral("Arial"),
+                kFaceColour, kBarFillColour, decimalSeparator);
+}
+
 void PaintOverlayPicture(QPainter& painter, const std::vector<OverlayRun>& runs,
-                         bool showingHistogram, QSize size) {
+                         bool showingHistogram, QSize size, const GraphPictureMarks& marks) {
     painter.save();
     const GraphLayout layout = BeginGraphPicture(painter, showingHistogram, size);
     GraphScale scale = OverlayScale(runs);
     if (!showingHistogram)
         SetProbabilityScale(scale);
-    DrawOverlay(painter, showingHistogram, runs, scale, layout, kFaceColour, kBarFillColour);
+    DrawOverlay(painter, showingHistogram, runs, scale, layout, QStringLiteral("Arial"),
+                kFaceColour, kBarFillColour, marks.DecimalSeparator);
     painter.restore();
 }
 

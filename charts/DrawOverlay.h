@@ -5,6 +5,7 @@
 #pragma once
 
 #include "charts/DrawGraph.h"
+#include "charts/GraphImage.h"
 
 #include "simulation/SimulationResult.h"
 
@@ -42,13 +43,22 @@ GraphScale OverlayScale(const std::vector<OverlayRun>& runs);
 // graph leaves room (lower right for the S curve, upper right for the
 // histogram).
 void DrawOverlay(QPainter& canvas, bool showingHistogram, const std::vector<OverlayRun>& runs,
-                 const GraphScale& scale, const GraphLayout& layout, const QColor& textBackground,
-                 const QColor& barFill);
+                 const GraphScale& scale, const GraphLayout& layout, const QString& fontName,
+                 const QColor& textBackground, const QColor& barFill,
+                 char decimalSeparator = '.');
+
+// One display of the overlay in the graph window's state, as DisplayGraph
+// is one of a single run: the histogram takes OverlayScale afresh, the S
+// curve turns the last one to the probability axis; the plot and the unit
+// caption are recorded, and the runs drawn with the screen's font and colours.
+void DisplayOverlay(QPainter& canvas, GraphState& state, const std::vector<OverlayRun>& runs,
+                    const GraphLayout& layout, char decimalSeparator = '.');
 
 // The picture orv-cli compare writes and the graph window copies: the title
 // and the overlay on the face colour, laid out as PaintGraphPicture lays out
-// one run.
+// one run (the marks' decimal separator; the target marker belongs to one run
+// and is left out).
 void PaintOverlayPicture(QPainter& painter, const std::vector<OverlayRun>& runs,
-                         bool showingHistogram, QSize size);
+                         bool showingHistogram, QSize size, const GraphPictureMarks& marks = {});
 
 } // namespace orv

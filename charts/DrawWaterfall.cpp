@@ -110,9 +110,9 @@ void DrawWaterfall(QPainter& painter, const QRect& area, const std::vector<Water
         painter.setBrush(Qt::NoBrush);
         painter.drawText(QRect(left - slot / 5, top - row - row / 8, barWidth + 2 * slot / 5, row),
                          Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip, bar.ValueText);
-        painter.drawText(QRect(plot.left() + static_cast<int>(i) * slot, plot.bottom() + row / 4,
-                               slot, 2 * row),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, bar.Label);
+        painter.drawText(
+            QRect(plot.left() + static_cast<int>(i) * slot, plot.bottom() + row / 4, slot, 2 * row),
+            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, bar.Label);
         if (i + 1 < bars.size()) { // where the next bar takes over
             const int y = WaterfallY(bar.To, axis, plot);
             painter.setPen(grid);

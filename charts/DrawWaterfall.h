@@ -40,8 +40,8 @@ struct WaterfallStyle {
 // The five bars at the level kBreakdownLevels[level]: "Sum of likely costs",
 // the three increments (their value with a sign) and "P80" (the level's
 // name) for the last step's cost.
-std::vector<WaterfallBar> WaterfallBarsOf(const ContingencyBreakdown& breakdown,
-                                          std::size_t level, const WaterfallStyle& style);
+std::vector<WaterfallBar> WaterfallBarsOf(const ContingencyBreakdown& breakdown, std::size_t level,
+                                          const WaterfallStyle& style);
 
 // The cost axis of the chart: from below the lowest end of any bar (so that
 // the totals' bars keep a body) to above the highest.

@@ -46,10 +46,10 @@ nlohmann::json BreakdownJson(const ContingencyBreakdown& b) {
                               {"AtP90", JsonReal(i.At[2])}});
     nlohmann::json events = nlohmann::json::array();
     for (const EventShare& e : b.Events)
-        events.push_back({{"Index", e.Index},
-                          {"Description", Utf8(e.Description)},
-                          {"ShareOfP80", e.ShareOfP80 ? JsonReal(*e.ShareOfP80)
-                                                      : nlohmann::json(nullptr)}});
+        events.push_back(
+            {{"Index", e.Index},
+             {"Description", Utf8(e.Description)},
+             {"ShareOfP80", e.ShareOfP80 ? JsonReal(*e.ShareOfP80) : nlohmann::json(nullptr)}});
     return {{"Steps", steps}, {"Increments", increments}, {"Events", events}};
 }
 

@@ -12,6 +12,7 @@
 #include "distributions/EstimateJson.h"
 #include "simulation/Comparison.h"
 #include "simulation/ResultFiles.h"
+#include "simulation/RunOverflow.h"
 #include "simulation/StatisticsText.h"
 
 #include <QFile>
@@ -48,11 +49,6 @@ std::string padLeft(const std::string& text, int width) {
     return RepeatChar(' ', width - static_cast<int>(text.size())) + text;
 }
 
-std::string valueText(ComparedKind kind, double value) {
-    return kind == ComparedKind::Cost ? TrimmedBlanks(CostText(value))
-                                      : TrimmedBlanks(PercentText(value * 100));
-}
-
 void printText(std::ostream& out, const std::vector<FileRun>& runs, const RunSetup& setup,
                const std::vector<ComparisonRow>& rows) {
     out << "Orvalis comparison of " << runs.size() << " runs: " << setup.Settings.Iterations
@@ -67,11 +63,12 @@ void printText(std::ostream& out, const std::vector<FileRun>& runs, const RunSet
         out << padLeft("Run " + std::to_string(i + 1) + " - 1", kValueColumn);
     out << "\n";
     for (const ComparisonRow& r : rows) {
-        out << "  " << r.Figure << RepeatChar(' ', kFigureColumn - static_cast<int>(r.Figure.size()));
+        out << "  " << r.Figure
+            << RepeatChar(' ', kFigureColumn - static_cast<int>(r.Figure.size()));
         for (double v : r.Values)
-            out << padLeft(valueText(r.Kind, v), kValueColumn);
+            out << padLeft(ComparedValueText(r.Kind, v), kValueColumn);
         for (double d : r.Differences)
-            out << padLeft(valueText(r.Kind, d), kValueColumn);
+            out << padLeft(ComparedDifferenceText(r.Kind, d), kValueColumn);
         out << "\n";
     }
 }
@@ -119,12 +116,12 @@ nlohmann::json differenceJson(const FileRun& r, const TargetResults& t, const Fi
     if (!request.Budgets.empty()) {
         nlohmann::json bj = nlohmann::json::array();
         for (std::size_t k = 0; k < t.Budgets.size(); ++k)
-            bj.push_back({{"Budget", JsonReal(t.Budgets[k].Budget)},
-                          {"ProbabilityNotExceeded",
-                           diff(t.Budgets[k].ProbabilityNotExceeded,
-                                firstTargets.Budgets[k].ProbabilityNotExceeded)},
-                          {"ProbabilityOverrun", diff(t.Budgets[k].ProbabilityOverrun,
-                                                      firstTargets.Budgets[k].ProbabilityOverrun)}});
+            bj.push_back(
+                {{"Budget", JsonReal(t.Budgets[k].Budget)},
+                 {"ProbabilityNotExceeded", diff(t.Budgets[k].ProbabilityNotExceeded,
+                                                 firstTargets.Budgets[k].ProbabilityNotExceeded)},
+                 {"ProbabilityOverrun", diff(t.Budgets[k].ProbabilityOverrun,
+                                             firstTargets.Budgets[k].ProbabilityOverrun)}});
         j["Budgets"] = bj;
     }
     return j;
@@ -198,7 +195,8 @@ int runCompare(const CompareOptions& o) {
         return IsExtendedEstimatePath(o.files[i]) ? std::optional(contents[i].SeedValue)
                                                   : std::nullopt;
     };
-    const std::optional<RunSetup> first = SetUpRun(o.run, contents[0].Base, o.files[0], fileSeed(0));
+    const std::optional<RunSetup> first =
+        SetUpRun(o.run, contents[0].Base, o.files[0], fileSeed(0));
     if (!first)
         return 2;
     RunSettingOptions same = o.run;
@@ -217,7 +215,8 @@ int runCompare(const CompareOptions& o) {
         options.Threads = static_cast<int>(*threads);
         FileRun r{o.files[i], RunEstimate(estimate, contents[i].Extensions, *setup, options)};
         if (r.Run.Status == RunStatus::Overflow) {
-            std::cerr << "orv-cli: " << o.files[i] << ": " << kRunOverflowMessage << "\n";
+            std::cerr << "orv-cli: " << o.files[i] << ": "
+                      << RunOverflowText(*r.Run.Totals, setup->Settings.Iterations) << "\n";
             return 1;
         }
         runs.push_back(std::move(r));
@@ -263,8 +262,7 @@ void AddCompareCommand(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand(
         "compare", "Run several estimate files with the same seed and iterations and report "
                    "them side by side, with each one's differences to the first");
-    cmd->add_option("files", opts->files, "Estimate files (.rsk or .orv), two or more")
-        ->required();
+    cmd->add_option("files", opts->files, "Estimate files (.rsk or .orv), two or more")->required();
     AddRunSettingOptions(*cmd, opts->run);
     cmd->add_option(
         "--threads", opts->threads,

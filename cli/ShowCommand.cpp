@@ -41,11 +41,11 @@ int runShow(const ShowOptions& o) {
         return 0;
     }
     const ProjectHeading& h = c.Heading;
-    std::cout << "Project Name       " << Utf8(h.ProjectName) << "\n"
-              << "Client Name        " << Utf8(h.ClientName) << "\n"
-              << "Project Number     " << Utf8(h.ProjectNumber) << "\n"
-              << "Estimate Reference " << Utf8(h.EstimateReference) << "\n"
-              << "Estimator          " << Utf8(h.Estimator) << "\n"
+    std::cout << "Project Name       " << TerminalUtf8(h.ProjectName) << "\n"
+              << "Client Name        " << TerminalUtf8(h.ClientName) << "\n"
+              << "Project Number     " << TerminalUtf8(h.ProjectNumber) << "\n"
+              << "Estimate Reference " << TerminalUtf8(h.EstimateReference) << "\n"
+              << "Estimator          " << TerminalUtf8(h.Estimator) << "\n"
               << "Iterations         " << c.Iterations << "\n"
               << "Classes            " << c.Classes << "\n"
               << "Items              " << c.Items.size() << "\n\n";
@@ -65,11 +65,16 @@ int runShow(const ShowOptions& o) {
             std::string s = WithDecimalSeparator(FormatNumber(v, 11, -2, 4, true), sep.Decimal);
             return RepeatChar(' ', 11 - static_cast<int>(s.size())) + s;
         };
+        // "PERT" is the widest short name.
+        auto dist = [](DistributionType t) {
+            const std::string_view name = DistributionShortName(t);
+            return std::string(name) + RepeatChar(' ', 4 - static_cast<int>(name.size()));
+        };
         ++n;
         std::cout << RepeatChar(' ', 4 - static_cast<int>(std::to_string(n).size())) << n << "  "
                   << desc << " " << cost(item.LikelyCost) << " " << cost(item.LowCost) << " "
-                  << cost(item.HighCost) << "  " << DistributionName(item.Distribution).substr(0, 3)
-                  << "  " << cost(item.ExpectedCost) << " " << param(item.Sigma) << " "
+                  << cost(item.HighCost) << "  " << dist(item.Distribution) << " "
+                  << cost(item.ExpectedCost) << " " << param(item.Sigma) << " "
                   << param(item.Mu) << " " << param(item.Shift) << "\n";
     }
     PrintExtensionsList(std::cout, extended.Extensions, SystemSeparators());

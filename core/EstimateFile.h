@@ -59,13 +59,19 @@ bool PlausibleStoredCosts(const CostItem& item);
 // or the import stores passes.
 std::string ImplausibleDerivedValues(const CostItem& item);
 
+// What the user is told of a failed read: the error's text with its detail
+// ("Range check error (the iterations count -1 ...)"), or what the path
+// shows of the cause (DescribeFileError).
+std::string EstimateReadFailureText(const EstimateReadResult& read, const std::string& path);
+
 // Reads (OpenInputFile) and decodes a file; an incomplete one's Detail names
 // a backup that an interrupted save left, when there is one.
 EstimateReadResult ReadEstimateFile(const std::string& path);
 
 // The bytes of a file: undefined bytes are zeros; record 2 repeats record
 // 1's project number field at offset 57.  Fails (RangeCheck) only when a
-// value cannot be stored: more than 100 items or a real out of range.
+// value cannot be stored: more than 100 items, a real out of range, or an
+// item of a kind only the .orv file holds (IsRskDistribution).
 FileError EncodeEstimate(const EstimateFileContent& content, std::vector<std::uint8_t>& out);
 
 // EncodeEstimate then WriteWholeFile (FileAccess.h): on any failure the file

@@ -38,7 +38,7 @@ GraphScale PrintedGraphScale(const GraphState& window, const SimulationResult& r
 
 void DrawGraphPage(QPainter& painter, const GraphState& window, const SimulationResult& result,
                    const ResultStore& store, const Estimate& estimate,
-                   const PrintContext& context) {
+                   const PrintContext& context, const std::vector<OverlayRun>& overlay) {
     const bool histogram = window.ShowingHistogram;
     const PageScale scale = PageScaleOf(*painter.device());
     PrintCanvas canvas(painter, context.FontFamily);
@@ -47,8 +47,20 @@ void DrawGraphPage(QPainter& painter, const GraphState& window, const Simulation
     PrintPageTitle(canvas, scale, scale.Row(3.1L), 24, GraphPrintTitle(histogram));
 
     const GraphLayout layout = PrintedGraphLayout(histogram, scale);
-    DrawGraph(painter, histogram, result, PrintedGraphScale(window, result), layout,
-              context.FontFamily, Qt::white, kFaceColour, context.NumberSeparators.Decimal);
+    if (overlay.size() >= 2) {
+        // The window's scale when it has drawn the overlay, else the overlay's own.
+        GraphScale scale = window.Scale;
+        if (!(scale.XStep > 0 && scale.XEnd > scale.XStart && scale.YStep > 0)) {
+            scale = OverlayScale(overlay);
+            if (!histogram)
+                SetProbabilityScale(scale);
+        }
+        DrawOverlay(painter, histogram, overlay, scale, layout, context.FontFamily, Qt::white,
+                    kFaceColour, context.NumberSeparators.Decimal);
+    } else {
+        DrawGraph(painter, histogram, result, PrintedGraphScale(window, result), layout,
+                  context.FontFamily, Qt::white, kFaceColour, context.NumberSeparators.Decimal);
+    }
 
     // The summary box.
     canvas.SetFontHeight(scale.Points(10));

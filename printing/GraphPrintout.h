@@ -6,6 +6,7 @@
 #include "printing/PageFrame.h"
 
 #include "charts/DrawGraph.h"
+#include "charts/DrawOverlay.h"
 #include "charts/GraphLayout.h"
 #include "simulation/ResultStore.h"
 #include "simulation/SimulationResult.h"
@@ -31,8 +32,11 @@ GraphScale PrintedGraphScale(const GraphState& window, const SimulationResult& r
 
 // The one-page printout of the graph in `window` on the painter's device.
 // The summary's median, sum of likely costs and probability below it are
-// computed from the totals in `store` and the estimate.
+// computed from the totals in `store` and the estimate.  With two or more
+// runs in `overlay` the graph is their overlay (DrawOverlay) on the scale
+// the window showed it with.
 void DrawGraphPage(QPainter& painter, const GraphState& window, const SimulationResult& result,
-                   const ResultStore& store, const Estimate& estimate, const PrintContext& context);
+                   const ResultStore& store, const Estimate& estimate, const PrintContext& context,
+                   const std::vector<OverlayRun>& overlay = {});
 
 } // namespace orv

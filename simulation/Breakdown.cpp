@@ -101,10 +101,9 @@ int threadCount(const RunOptions& options, int jobs) {
 
 // Step 3's 80 % cost without each event in turn: the items' totals and every
 // other event's impacts added in their order, as the run adds them, the
-// cost picked at the position of the one rule for a cost at a level (CostAtConfidence).  The sums of the items and
-// the first k events are kept, so the run without event e only adds the
-// events after it to the sum before it.  On all threads, one event at a
-// time each, the longest first.
+// cost picked at the position of the one rule for a cost at a level (CostAtConfidence).  The sums
+// of the items and the first k events are kept, so the run without event e only adds the events
+// after it to the sum before it.  On all threads, one event at a time each, the longest first.
 std::vector<double> p80WithoutEach(const RunSamples& samples, const std::vector<double>& items,
                                    const RunOptions& options) {
     const int events = samples.EventCount;
@@ -275,8 +274,8 @@ ResultTable BreakdownTable(const ContingencyBreakdown& b) {
     for (std::size_t s = 0; s < b.Steps.size(); ++s) {
         const BreakdownStep& step = b.Steps[s];
         t.Rows.push_back({std::string("Step"), static_cast<std::int64_t>(s + 1),
-                          std::string(BreakdownStepName(step.Kind)), step.Mean,
-                          step.Levels[0].Cost, step.Levels[1].Cost, step.Levels[2].Cost});
+                          std::string(BreakdownStepName(step.Kind)), step.Mean, step.Levels[0].Cost,
+                          step.Levels[1].Cost, step.Levels[2].Cost});
     }
     for (std::size_t s = 0; s < b.Increments.size(); ++s) {
         const BreakdownIncrement& inc = b.Increments[s];
@@ -305,14 +304,13 @@ std::vector<BreakdownTextRow> BreakdownTextRows(const ContingencyBreakdown& b,
                         {cost(step.Mean), cost(step.Levels[0].Cost), cost(step.Levels[1].Cost),
                          cost(step.Levels[2].Cost)}});
     for (const BreakdownIncrement& inc : b.Increments)
-        rows.push_back({IncrementName(inc.Kind),
-                        {std::string(), signedCost(inc.At[0]), signedCost(inc.At[1]),
-                         signedCost(inc.At[2])}});
+        rows.push_back(
+            {IncrementName(inc.Kind),
+             {std::string(), signedCost(inc.At[0]), signedCost(inc.At[1]), signedCost(inc.At[2])}});
     for (const EventShare& e : b.Events)
         rows.push_back({"Event " + std::to_string(e.Index) + ": " + Cp1252ToUtf8(e.Description),
                         {std::string(), std::string(),
-                         e.ShareOfP80 ? signedCost(*e.ShareOfP80) : std::string(),
-                         std::string()}});
+                         e.ShareOfP80 ? signedCost(*e.ShareOfP80) : std::string(), std::string()}});
     return rows;
 }
 

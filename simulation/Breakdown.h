@@ -17,8 +17,8 @@
 #include "Targets.h"
 
 #include "core/Estimate.h"
-#include "core/Numbers.h"
 #include "core/ExtendedEstimate.h"
+#include "core/Numbers.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "Comparison.h"
 
 #include "ResultCaptions.h"
+#include "StatisticsText.h"
+#include "TargetsText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -58,25 +60,39 @@ std::vector<ComparisonRow> CompareRuns(const std::vector<ComparedRun>& runs,
                        each([&](std::size_t i) { return runs[i].SumOfLikelyCosts; })));
     for (std::size_t p = 0; p < percents.size(); ++p) {
         const std::string level = "P" + PlainRealText(percents[p]) + " ";
-        rows.push_back(row(level + c::kCost, ComparedKind::Cost, each([&](std::size_t i) {
-                               return targets[i].Percentiles[p].Cost;
-                           })));
+        rows.push_back(row(level + c::kCost, ComparedKind::Cost,
+                           each([&](std::size_t i) { return targets[i].Percentiles[p].Cost; })));
         rows.push_back(row(level + c::kContingency, ComparedKind::Cost, each([&](std::size_t i) {
                                return targets[i].Percentiles[p].Contingency;
                            })));
     }
     for (std::size_t b = 0; b < budgets.size(); ++b) {
         const std::string budget = std::string(c::kBudget) + " " + budgetText(budgets[b]) + ": ";
-        rows.push_back(row(budget + c::kProbabilityNotExceeded, ComparedKind::Probability,
-                           each([&](std::size_t i) {
-                               return targets[i].Budgets[b].ProbabilityNotExceeded;
-                           })));
-        rows.push_back(row(budget + c::kProbabilityOverrun, ComparedKind::Probability,
-                           each([&](std::size_t i) {
-                               return targets[i].Budgets[b].ProbabilityOverrun;
-                           })));
+        rows.push_back(
+            row(budget + c::kProbabilityNotExceeded, ComparedKind::Probability,
+                each([&](std::size_t i) { return targets[i].Budgets[b].ProbabilityNotExceeded; })));
+        rows.push_back(
+            row(budget + c::kProbabilityOverrun, ComparedKind::Probability,
+                each([&](std::size_t i) { return targets[i].Budgets[b].ProbabilityOverrun; })));
     }
     return rows;
+}
+
+std::string ComparedValueText(ComparedKind kind, double value, Separators separators) {
+    return kind == ComparedKind::Cost ? TrimmedBlanks(CostText(value, separators))
+                                      : ShareText(value, separators);
+}
+
+std::string ComparedDifferenceText(ComparedKind kind, double difference, Separators separators) {
+    const double size = difference < 0 ? -difference : difference;
+    std::string text =
+        kind == ComparedKind::Cost
+            ? TrimmedBlanks(CostText(size, separators))
+            : GroupThousands(FormatNumber(size * 100, 10, 1, 0, true), separators) + " %";
+    if (difference == 0)
+        return text;
+    std::string sign(1, difference < 0 ? '-' : '+');
+    return sign + text;
 }
 
 ResultTable ComparisonTable(const std::vector<ComparedRun>& runs,

@@ -10,6 +10,8 @@
 #include "SimulationResult.h"
 #include "Targets.h"
 
+#include "core/Numbers.h"
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,13 @@ struct ComparisonRow {
 std::vector<ComparisonRow> CompareRuns(const std::vector<ComparedRun>& runs,
                                        const std::vector<double>& percents,
                                        const std::vector<double>& budgets);
+
+// A figure as the comparison shows it: a cost in the cost format, trimmed;
+// a probability as the Targets page shows a share ("83.2 %").
+std::string ComparedValueText(ComparedKind kind, double value, Separators separators = {});
+// A difference with its sign: "+12,345", "-2.5 %", "0".
+std::string ComparedDifferenceText(ComparedKind kind, double difference,
+                                   Separators separators = {});
 
 // The rows as a table: Figure, one column per run (its label), then
 // "LABEL - FIRST" per further run.

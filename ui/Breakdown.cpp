@@ -95,18 +95,19 @@ TBreakdownPage::TBreakdownPage(MainState& state, QWidget* parent) : QWidget(pare
 }
 
 const ContingencyBreakdown* TBreakdownPage::Breakdown() {
-    if (!state_.HasResult || !state_.RunSeed)
+    if (!state_.Run.HasResult || !state_.Run.RunSeed)
         return nullptr;
-    const RunKey key{*state_.RunSeed, state_.Result.IterationsRun, state_.Result.Mean,
-                     state_.Result.StandardDeviation};
+    const RunKey key{*state_.Run.RunSeed, state_.Run.Result.IterationsRun, state_.Run.Result.Mean,
+                     state_.Run.Result.StandardDeviation};
     if (!key_ || !(*key_ == key)) {
         key_ = key;
-        SimulationSettings settings = state_.Settings;
-        settings.Iterations = state_.Result.IterationsRun;
-        settings.Classes = state_.Result.ClassCount;
+        SimulationSettings settings = state_.Doc.Settings();
+        settings.Iterations = state_.Run.Result.IterationsRun;
+        settings.Classes = state_.Run.Result.ClassCount;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        breakdown_ = ComputeContingencyBreakdown(state_.Document, state_.Extensions, settings,
-                                                 static_cast<std::uint32_t>(*state_.RunSeed));
+        breakdown_ =
+            ComputeContingencyBreakdown(state_.Doc.Data(), state_.Doc.Extensions(), settings,
+                                        static_cast<std::uint32_t>(*state_.Run.RunSeed));
         QGuiApplication::restoreOverrideCursor();
     }
     return breakdown_ && breakdown_->Status == RunStatus::Completed ? &*breakdown_ : nullptr;
@@ -122,8 +123,8 @@ void TBreakdownPage::fill() {
         auto* label = new QTableWidgetItem(QString::fromStdString(row.Label));
         sgBreakdown->setItem(r, 0, label);
         for (int c = 0; c < 4; ++c) {
-            auto* item =
-                new QTableWidgetItem(QString::fromStdString(row.Values[static_cast<std::size_t>(c)]));
+            auto* item = new QTableWidgetItem(
+                QString::fromStdString(row.Values[static_cast<std::size_t>(c)]));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             sgBreakdown->setItem(r, c + 1, item);
         }
@@ -149,16 +150,15 @@ AddedBreakdownPage AddBreakdownPage(TStatsForm& window, MainState& state) {
             page};
 }
 
-void PrintBreakdown(QWidget* parent, TBreakdownPage& page, MainState& state,
-                    DialogChooser& chooser, QPrinter& printer, MessageService& messages) {
+void PrintBreakdown(QWidget* parent, TBreakdownPage& page, MainState& state, DialogChooser& chooser,
+                    QPrinter& printer, MessageService& messages) {
     const ContingencyBreakdown* b = page.Breakdown();
     if (!b)
         return;
     RunPrintJob(parent, chooser, printer, messages,
                 [&](QPainter& painter, const std::function<bool()>&) {
                     DrawBreakdownPage(painter, *b,
-                                      CurrentPrintContext(state.Document.Heading,
-                                                          SystemSeparators()));
+                                      CurrentPrintContext(state.Doc.Heading(), SystemSeparators()));
                     return true;
                 });
 }

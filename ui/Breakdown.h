@@ -33,7 +33,7 @@ public:
     // The table as shown, for Ctrl+C.
     QString CopyText();
 
-    QWidget* Chart;       // the waterfall's canvas
+    QWidget* Chart; // the waterfall's canvas
     QTableWidget* sgBreakdown;
     QLabel* lblNote;
 
@@ -63,7 +63,7 @@ struct AddedBreakdownPage {
 AddedBreakdownPage AddBreakdownPage(TStatsForm& window, MainState& state);
 
 // The statistics window's Print on the Breakdown page.
-void PrintBreakdown(QWidget* parent, TBreakdownPage& page, MainState& state,
-                    DialogChooser& chooser, QPrinter& printer, MessageService& messages);
+void PrintBreakdown(QWidget* parent, TBreakdownPage& page, MainState& state, DialogChooser& chooser,
+                    QPrinter& printer, MessageService& messages);
 
 } // namespace orv::ui

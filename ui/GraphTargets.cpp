@@ -1,5 +1,7 @@
 #include "GraphTargets.h"
 
+#include "charts/DrawOverlay.h"
+
 #include "Choosers.h"
 #include "MainState.h"
 #include "Messages.h"
@@ -195,9 +197,7 @@ void TGraphTargets::TargetClick() {
 void TGraphTargets::CopyGraphClick() {
     if (!hasResult())
         return;
-    QGuiApplication::clipboard()->setImage(RenderGraphImage(
-        state_.Run.Result, window_.ShowingHistogram(), {kGraphImageWidth, kGraphImageHeight},
-        PictureMarks()));
+    QGuiApplication::clipboard()->setImage(GraphPictureOf(window_, state_, PictureMarks()));
 }
 
 void TGraphTargets::SaveGraphClick() {
@@ -227,6 +227,26 @@ GraphPictureMarks TGraphTargets::PictureMarks() const {
     return marks;
 }
 
+// The window's graph as a picture: the runs chosen for comparing when there
+// are two or more, else the run shown with its marks.
+static void paintWindowGraph(QPainter& painter, const TGraph& window, const MainState& state,
+                             QSize size, const GraphPictureMarks& marks) {
+    if (const std::vector<OverlayRun> runs = state.Run.Session.ChosenOverlay(); runs.size() >= 2)
+        PaintOverlayPicture(painter, runs, window.ShowingHistogram(), size, marks);
+    else
+        PaintGraphPicture(painter, state.Run.Result, window.ShowingHistogram(), size, marks);
+}
+
+QImage GraphPictureOf(const TGraph& window, const MainState& state,
+                      const GraphPictureMarks& marks) {
+    const QSize size(kGraphImageWidth, kGraphImageHeight);
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    paintWindowGraph(painter, window, state, size, marks);
+    painter.end();
+    return image;
+}
+
 bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path,
                       const TGraphTargets* targets) {
     if (!state.Run.HasResult)
@@ -236,7 +256,7 @@ bool SaveGraphPicture(const TGraph& window, const MainState& state, const QStrin
     const QSize size(kGraphImageWidth, kGraphImageHeight);
     const std::optional<QByteArray> bytes = PictureFileBytes(
         IsSvgPath(path), size, QString::fromLatin1(histogram ? kHistogramTitle : kSCurveTitle),
-        [&](QPainter& painter) { PaintGraphPicture(painter, state.Run.Result, histogram, size, marks); });
+        [&](QPainter& painter) { paintWindowGraph(painter, window, state, size, marks); });
     return bytes && WriteResultFile(QFile::encodeName(path).toStdString(),
                                     bytes->toStdString()) == FileError::None;
 }

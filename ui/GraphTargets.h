@@ -8,6 +8,7 @@
 
 #include "charts/GraphImage.h"
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -76,6 +77,12 @@ private:
     QPoint hoverPoint_;
     std::optional<double> marker_;
 };
+
+// The window's graph as a picture (the graph window's upper part): the
+// overlay of the runs chosen for comparing when there are two or more, else
+// the run shown; what Copy Graph puts on the clipboard.
+QImage GraphPictureOf(const TGraph& window, const MainState& state,
+                      const GraphPictureMarks& marks = {});
 
 // Writes the current graph of `window` to `path`: SVG when the name ends in
 // ".svg" (any case), else PNG, with the target marker of `targets` when it

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "Correlations.h"
 #include "Drivers.h"
+#include "RunsCompared.h"
 #include "EditForm.h"
 #include "EstimateGrid.h"
 #include "Heading.h"
@@ -28,6 +29,7 @@
 #include "distributions/Distributions.h"
 #include "distributions/EstimateJson.h"
 #include "distributions/PrnImport.h"
+#include "simulation/RunOverflow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -291,6 +293,7 @@ void TMainForm::CreateForms() {
     });
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
     GraphTargets = InstallResultCommands(*this);
+    InstallRunsCompared(*Graph, state_, RunsForm);
 }
 
 void TMainForm::SetSplash(TfrmOrvSplash* splash) {
@@ -500,10 +503,7 @@ bool TMainForm::readEstimate(const std::string& file) {
     const bool ok = state_.Doc.OpenRead(r, file);
     history_.Restart();
     if (!ok) {
-        QString text = QString::fromStdString(FileErrorText(r.Error));
-        if (!r.Detail.empty())
-            text += QStringLiteral(" (") + QString::fromStdString(r.Detail) + QStringLiteral(")");
-        fileError(text);
+        fileError(QString::fromStdString(EstimateReadFailureText(r, file)));
     }
     bringSettingsIntoRange(kFileHolds);
     if (ok)
@@ -683,9 +683,19 @@ bool TMainForm::writeEstimate(const std::string& file) {
                 .arg(x.Correlations.size())
                 .arg(x.RiskEvents.size())))
         return false;
+    // Items of the kinds only an .orv holds go too, once the user agrees.
+    ExtendedEstimateContent content = state_.Doc.Content();
+    if (const std::string kinds = OrvOnlyItemsText(content.Base.Items);
+        !IsExtendedEstimatePath(file) && !kinds.empty()) {
+        if (!messages_.AskYesCancel(this, MessageKind::Warning,
+                                    ToQt(kinds) + QStringLiteral(" They would be lost.\n"
+                                                                 "Save as .rsk without them?")))
+            return false;
+        std::erase_if(content.Base.Items,
+                      [](const CostItem& i) { return !IsRskDistribution(i.Distribution); });
+    }
     std::string backup;
-    const FileError e =
-        WriteAnyEstimateFile(file, state_.Doc.Content(), WriteMode::Replace, &backup);
+    const FileError e = WriteAnyEstimateFile(file, content, WriteMode::Replace, &backup);
     if (e != FileError::None) {
         fileError(QString::fromStdString(WriteFailureText(e, backup)));
         return false;
@@ -852,7 +862,8 @@ void TMainForm::btnAnalyzeClick() {
         // The store now holds the failed run's totals, so the previous
         // result no longer describes it.
         state_.Run.HasResult = false;
-        messages_.Error(this, MessageText(kRunOverflowMessage));
+        messages_.Error(this, MessageText(RunOverflowText(*state_.Run.Totals,
+                                                          state_.Doc.Settings().Iterations)));
     }
 }
 

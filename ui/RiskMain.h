@@ -37,6 +37,7 @@ class TSimulForm;
 class TGraph;
 class TStatsForm;
 class TGraphTargets;
+class TRunsForm;
 class TCorrelationsForm;
 class TRiskEventsForm;
 
@@ -146,6 +147,7 @@ public:
     TStatsForm* StatsForm = nullptr;
     // The graph window's readout, target marker and picture commands.
     TGraphTargets* GraphTargets = nullptr;
+    TRunsForm* RunsForm = nullptr; // the graph window's Compare Runs
     TCorrelationsForm* CorrelationsForm = nullptr;
     TRiskEventsForm* RiskEventsForm = nullptr;
 

@@ -4,6 +4,8 @@
 // completed run replaces them.
 #pragma once
 
+#include "SessionRuns.h"
+
 #include "simulation/ResultStore.h"
 #include "simulation/RunOutcome.h"
 #include "simulation/SimulationResult.h"
@@ -36,6 +38,8 @@ struct RunResults {
     std::vector<double> TargetBudgets;
     std::vector<double> TargetPercents{std::begin(kDefaultPercentiles),
                                        std::end(kDefaultPercentiles)};
+    // The completed runs of the session, for comparing.
+    SessionRuns Session;
 };
 
 } // namespace orv::ui

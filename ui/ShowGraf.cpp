@@ -1,5 +1,7 @@
 #include "ShowGraf.h"
 
+#include "charts/DrawOverlay.h"
+
 #include "HelpContext.h"
 #include "MainState.h"
 #include "Messages.h"
@@ -163,7 +165,11 @@ void TGraph::FormPaint() {
     const QSize extra = ExtraRoom();
     layout.Plot.Width += extra.width();
     layout.Plot.Height += extra.height();
-    DisplayGraph(painter, graph_, state_.Run.Result, layout, SystemSeparators().Decimal);
+    // Runs chosen for comparing are drawn over each other.
+    if (const std::vector<OverlayRun> runs = state_.Run.Session.ChosenOverlay(); runs.size() >= 2)
+        DisplayOverlay(painter, graph_, runs, layout, SystemSeparators().Decimal);
+    else
+        DisplayGraph(painter, graph_, state_.Run.Result, layout, SystemSeparators().Decimal);
     showSummary();
 }
 

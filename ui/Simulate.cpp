@@ -1,11 +1,16 @@
 #include "Simulate.h"
 
+#include "SessionRuns.h"
+
 #include "HelpContext.h"
 #include "MainState.h"
 
 #include "core/TimeMark.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFrame>
@@ -138,6 +143,11 @@ void TSimulForm::run() {
     }
     state_.Run.HasResult = true;
     state_.Run.RunSeed = startState;
+    // Kept for comparing with the session's later runs.
+    state_.Run.Session.Add(
+        SessionRunName(QFileInfo(QFile::decodeName(state_.Doc.FileName().c_str())).fileName(),
+                       QDateTime::currentDateTime(), startState, state_.Run.Result.IterationsRun),
+        state_.Run.Result, *state_.Run.Totals, SumOfLikelyCosts(state_.Doc.Data()));
     hide();
     if (showResults_)
         showResults_();

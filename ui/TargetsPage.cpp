@@ -1,5 +1,7 @@
 #include "TargetsPage.h"
 
+#include "ComparedTargets.h"
+
 #include "MainState.h"
 #include "Messages.h"
 #include "SystemSeparators.h"
@@ -138,6 +140,8 @@ TTargetsPage::TTargetsPage(MainState& state, MessageService& messages, QWidget* 
     lblSLCValue = new QLabel(this);
     lblSLCValue->setFont(pageFont(13, true));
     lblSLCValue->setGeometry(160, 314, 120, 22);
+    sgCompared = new TComparedTargets(state_, this);
+    sgCompared->setGeometry(5, 96, 578, 212);
     btnExport = new QPushButton(QStringLiteral("&Export..."), this);
     btnExport->setToolTip(QStringLiteral("Save the results as CSV files"));
     btnExport->setAutoDefault(false);
@@ -174,19 +178,26 @@ void TTargetsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-ResultTable TTargetsPage::BudgetRows() const {
+std::vector<BudgetTarget> TTargetsPage::Budgets() const {
     if (!state_.Run.HasResult || !state_.Run.Totals)
-        return BudgetsTable({});
-    return BudgetsTable(
-        ComputeBudgetTargets(*state_.Run.Totals, state_.Run.Result.IterationsRun, state_.Run.TargetBudgets));
+        return {};
+    return ComputeBudgetTargets(*state_.Run.Totals, state_.Run.Result.IterationsRun,
+                                state_.Run.TargetBudgets);
+}
+
+std::vector<PercentileTarget> TTargetsPage::Levels() const {
+    if (!state_.Run.HasResult || !state_.Run.Totals)
+        return {};
+    return ComputePercentileTargets(*state_.Run.Totals, state_.Run.Result.IterationsRun,
+                                    state_.Run.TargetPercents, SumOfLikelyCosts(state_.Doc.Data()));
+}
+
+ResultTable TTargetsPage::BudgetRows() const {
+    return BudgetsTable(Budgets());
 }
 
 ResultTable TTargetsPage::PercentileRows() const {
-    if (!state_.Run.HasResult || !state_.Run.Totals)
-        return PercentilesTable({});
-    return PercentilesTable(ComputePercentileTargets(*state_.Run.Totals, state_.Run.Result.IterationsRun,
-                                                     state_.Run.TargetPercents,
-                                                     SumOfLikelyCosts(state_.Doc.Data())));
+    return PercentilesTable(Levels());
 }
 
 void TTargetsPage::Refresh() {
@@ -213,6 +224,7 @@ void TTargetsPage::Refresh() {
                 costText(std::get<double>(row[1]), sep), costText(std::get<double>(row[2]), sep),
                 q(ShareText(std::get<double>(row[3]), sep))});
     }
+    sgCompared->Refresh();
 }
 
 void TTargetsPage::btnAddBudgetClick() {
@@ -257,6 +269,8 @@ void TTargetsPage::btnApplyLevelsClick() {
 }
 
 QString TTargetsPage::CopyText() const {
+    if (sgCompared->isVisible())
+        return CopiedRows(sgCompared->Rows(), sgCompared);
     if (sgBudgets->hasFocus())
         return CopiedRows(BudgetRows(), sgBudgets);
     if (sgPercentiles->hasFocus())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "simulation/ResultTables.h"
+#include "simulation/Targets.h"
 
 #include <QWidget>
 
@@ -18,6 +19,7 @@ class QTableWidget;
 namespace orv::ui {
 
 class MessageService;
+class TComparedTargets;
 struct MainState;
 
 // Shown for a budget or a percent list the page cannot read.
@@ -36,6 +38,9 @@ public:
     // Fills both tables from the last run and the lists in MainState.
     void Refresh();
 
+    // The rows of the last run, as shown and printed.
+    std::vector<BudgetTarget> Budgets() const;
+    std::vector<PercentileTarget> Levels() const;
     // The tables as shown, for copying and export.
     ResultTable BudgetRows() const;
     ResultTable PercentileRows() const;
@@ -52,6 +57,8 @@ public:
     QTableWidget* sgPercentiles;
     QLabel* lblSLCValue;
     QPushButton* btnExport;
+    // Over the two tables while runs are compared.
+    TComparedTargets* sgCompared;
 
     void btnAddBudgetClick();
     void btnRemoveBudgetClick();

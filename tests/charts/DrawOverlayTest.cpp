@@ -55,21 +55,22 @@ TEST_F(DrawOverlayTest, OneScaleForAllRunsAndEachCurveInItsColour) {
     image.fill(kFaceColour);
     {
         QPainter painter(&image);
-        DrawOverlay(painter, false, runs, scale, layout, kFaceColour, kBarFillColour);
+        DrawOverlay(painter, false, runs, scale, layout, QStringLiteral("Arial"), kFaceColour,
+                    kBarFillColour);
     }
     const PlotArea& plot = layout.Plot;
     for (int k : {20, 50, 70}) {
         SCOPED_TRACE(k);
         const int y = plot.Y2() - plot.Height * k / 100;
-        EXPECT_TRUE(ColourNear(image, CostX(a.CumulativeCosts[static_cast<std::size_t>(k)], scale,
-                                            plot),
+        EXPECT_TRUE(ColourNear(image,
+                               CostX(a.CumulativeCosts[static_cast<std::size_t>(k)], scale, plot),
                                y, OverlayColour(0)));
         // The second curve is dashed: look along a short stretch of it.
         bool found = false;
         for (int j = k - 3; j <= k + 3 && !found; ++j)
-            found = ColourNear(
-                image, CostX(b.CumulativeCosts[static_cast<std::size_t>(j)], scale, plot),
-                plot.Y2() - plot.Height * j / 100, OverlayColour(1));
+            found = ColourNear(image,
+                               CostX(b.CumulativeCosts[static_cast<std::size_t>(j)], scale, plot),
+                               plot.Y2() - plot.Height * j / 100, OverlayColour(1));
         EXPECT_TRUE(found);
     }
     // The legend holds a sample of each colour.

@@ -25,8 +25,8 @@ std::string Variant(const CliTempDir& dir, const std::string& name, bool correla
 }
 
 json Simulate(const std::string& file, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"simulate",     file,           "--seed",  "-77",
-                                     "--iterations", "5000",         "--json",  "--percentiles",
+    std::vector<std::string> args = {"simulate",     file,   "--seed", "-77",
+                                     "--iterations", "5000", "--json", "--percentiles",
                                      "50,80,90"};
     args.insert(args.end(), extra.begin(), extra.end());
     const CliRun run = RunCli(args);
@@ -60,8 +60,7 @@ TEST(CliBreakdown, StepsAreTheSeparateRunsOfTheEstimateWithoutItsExtensions) {
         EXPECT_EQ(b["Increments"][i]["Name"], names[i]);
         sum += b["Increments"][i]["AtP80"].get<double>();
     }
-    EXPECT_DOUBLE_EQ(sum,
-                     b["Steps"][2]["P80"].get<double>() - j["SumOfLikelyCosts"].get<double>());
+    EXPECT_DOUBLE_EQ(sum, b["Steps"][2]["P80"].get<double>() - j["SumOfLikelyCosts"].get<double>());
     ASSERT_EQ(b["Events"].size(), j["RiskEvents"].size());
     double shares = 0;
     for (std::size_t e = 0; e < b["Events"].size(); ++e) {
@@ -85,8 +84,7 @@ TEST(CliBreakdown, TextSectionAndBreakdownCsvJoinTheReport) {
     EXPECT_EQ(plain.out.find("CONTINGENCY  BREAKDOWN"), std::string::npos);
 
     const std::string with = dir.path + "/with", without = dir.path + "/without";
-    ASSERT_EQ(RunCli({"simulate", ORV_EXTENDED_SAMPLE, "--seed", "3", "--breakdown", "--csv",
-                      with})
+    ASSERT_EQ(RunCli({"simulate", ORV_EXTENDED_SAMPLE, "--seed", "3", "--breakdown", "--csv", with})
                   .status,
               0);
     ASSERT_EQ(RunCli({"simulate", ORV_EXTENDED_SAMPLE, "--seed", "3", "--csv", without}).status, 0);
@@ -105,8 +103,8 @@ TEST(CliBreakdown, TextSectionAndBreakdownCsvJoinTheReport) {
     for (const auto& entry : std::filesystem::directory_iterator(with))
         if (entry.path().filename() != "breakdown.csv")
             std::filesystem::remove(entry.path());
-    const CliRun again = RunCli(
-        {"simulate", ORV_EXTENDED_SAMPLE, "--seed", "3", "--breakdown", "--csv", with});
+    const CliRun again =
+        RunCli({"simulate", ORV_EXTENDED_SAMPLE, "--seed", "3", "--breakdown", "--csv", with});
     EXPECT_EQ(again.status, 1);
     EXPECT_NE(again.err.find("breakdown.csv"), std::string::npos) << again.err;
     EXPECT_FALSE(std::filesystem::exists(with + "/items.csv"));
@@ -123,8 +121,8 @@ TEST(CliBreakdown, TheReportOfAnExtendedEstimateEndsWithItsBreakdown) {
     const CliRun without = RunCli({"print", plain, "--report", dir.path + "/y.pdf"});
     ASSERT_EQ(with.status, 0) << with.err;
     ASSERT_EQ(without.status, 0) << without.err;
-    EXPECT_NE(with.out.find(": 7 page(s)"), std::string::npos) << with.out;
-    EXPECT_NE(without.out.find(": 6 page(s)"), std::string::npos) << without.out;
+    EXPECT_NE(with.out.find(": 9 page(s)"), std::string::npos) << with.out; // + extensions, drivers
+    EXPECT_NE(without.out.find(": 7 page(s)"), std::string::npos) << without.out; // + drivers
 }
 
 } // namespace

@@ -46,9 +46,9 @@ TEST(CliCompare, AFileWithItselfShowsNoDifferences) {
 }
 
 TEST(CliCompare, EachRunIsTheSeparateSimulateRunWithTheSameSeedAndIterations) {
-    const std::vector<std::string> common = {"--seed",        "-31", "--iterations", "4000",
-                                             "--percentiles", "50,80", "--budget", "1950000",
-                                             "--json"};
+    const std::vector<std::string> common = {"--seed",   "-31",           "--iterations",
+                                             "4000",     "--percentiles", "50,80",
+                                             "--budget", "1950000",       "--json"};
     std::vector<std::string> args = {"compare", ORV_EXTENDED_SAMPLE, ORV_SAMPLE_ESTIMATE};
     args.insert(args.end(), common.begin(), common.end());
     const json j = Parse(RunCli(args));
@@ -64,9 +64,8 @@ TEST(CliCompare, EachRunIsTheSeparateSimulateRunWithTheSameSeedAndIterations) {
         separate[i] = Parse(RunCli(sim));
         const json& run = j["Runs"][i];
         EXPECT_EQ(run["File"], files[i]);
-        for (const char* key :
-             {"Mean", "StandardDeviation", "SumOfLikelyCosts", "MedianCost", "LowestTotal",
-              "HighestTotal", "Percentiles", "Budgets"})
+        for (const char* key : {"Mean", "StandardDeviation", "SumOfLikelyCosts", "MedianCost",
+                                "LowestTotal", "HighestTotal", "Percentiles", "Budgets"})
             EXPECT_EQ(run[key], separate[i][key]) << key;
     }
     const json& d = j["Differences"][0];
@@ -85,8 +84,8 @@ TEST(CliCompare, TextPictureAndCsvFiles) {
     CliTempDir dir;
     const std::string png = dir.path + "/curves.png", svg = dir.path + "/curves.svg",
                       csv = dir.path + "/tables";
-    const CliRun text = RunCli({"compare", ORV_SAMPLE_ESTIMATE, ORV_EXTENDED_SAMPLE, "--seed",
-                                "5", "--scurve", png, "--csv", csv});
+    const CliRun text = RunCli({"compare", ORV_SAMPLE_ESTIMATE, ORV_EXTENDED_SAMPLE, "--seed", "5",
+                                "--scurve", png, "--csv", csv});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("Run 2 - 1"), std::string::npos);
     EXPECT_NE(text.out.find("P80 Cost"), std::string::npos); // the default levels
@@ -99,10 +98,10 @@ TEST(CliCompare, TextPictureAndCsvFiles) {
         << comparison.substr(0, 200);
     EXPECT_NE(ReadFileText(csv + "/cumulative.csv").find("\r\n100,"), std::string::npos);
     // The set exists: nothing again without --force.
-    EXPECT_EQ(RunCli({"compare", ORV_SAMPLE_ESTIMATE, ORV_SAMPLE_ESTIMATE, "--seed", "5", "--csv",
-                      csv})
-                  .status,
-              1);
+    EXPECT_EQ(
+        RunCli({"compare", ORV_SAMPLE_ESTIMATE, ORV_SAMPLE_ESTIMATE, "--seed", "5", "--csv", csv})
+            .status,
+        1);
     ASSERT_EQ(RunCli({"compare", ORV_SAMPLE_ESTIMATE, ORV_SAMPLE_ESTIMATE, "--seed", "5",
                       "--scurve", svg})
                   .status,

@@ -50,7 +50,7 @@ for page in orv orv-cli quillset; do
     check "man -l $page.1.gz renders cleanly" bash -c "
         out=\$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l '$prefix/share/man/man1/$page.1.gz' 2>&1 >'$tmp/$page.txt')
         [ -z \"\$out\" ] || { echo \"\$out\"; exit 1; }
-        grep -q '^NAME' '$tmp/$page.txt' && grep -q 'EXIT STATUS' '$tmp/$page.txt'"
+        grep -q '^NAME' '$tmp/$page.txt' && grep -qi 'exit status' '$tmp/$page.txt'"
 done
 check "orv's page keeps no build path" bash -c "! grep -q 'Help file:' '$tmp/orv.txt'"
 for command in $("$prefix/bin/orv-cli" --help | awk '/^Subcommands:/ { on = 1; next } on && NF == 0 { exit } on { print $1 }'); do

@@ -53,7 +53,7 @@ struct SeparateRun {
 };
 
 SeparateRun RunOf(const Estimate& e, const EstimateExtensions& x, std::uint16_t n,
-                std::uint32_t start) {
+                  std::uint32_t start) {
     SeparateRun r;
     ResultStore store;
     RandomSeed seed{start};
@@ -95,8 +95,8 @@ TEST(Breakdown, StepsAreSeparateRunsWithTheExtensionsRemovedStepByStep) {
         const EstimateExtensions x = ExtensionsOf(c);
         EstimateExtensions correlationsOnly;
         correlationsOnly.Correlations = x.Correlations;
-        const SeparateRun separate[] = {RunOf(e, {}, n, start), RunOf(e, correlationsOnly, n, start),
-                                        RunOf(e, x, n, start)};
+        const SeparateRun separate[] = {
+            RunOf(e, {}, n, start), RunOf(e, correlationsOnly, n, start), RunOf(e, x, n, start)};
         for (int threads : {1, 3}) {
             SCOPED_TRACE(threads);
             const ContingencyBreakdown b =

@@ -32,7 +32,7 @@ void fillFive(TMainForm& form) {
 }
 
 RiskEvent riskEvent(const char* description, double probability, double low, double likely,
-                double high) {
+                    double high) {
     RiskEvent e;
     e.Probability = probability;
     e.Impact = MakeItem(description, likely, low, high, DistributionType::Triangular,
