@@ -32,8 +32,28 @@ std::string Utf8(const std::string& stored) {
     return Cp1252ToUtf8(stored);
 }
 
+std::string TerminalUtf8(const std::string& stored) {
+    const std::string utf8 = Utf8(stored);
+    std::string text;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(utf8[i]);
+        if (ch < 0x20 || ch == 0x7F) {
+            text += '^';
+            text += static_cast<char>(ch == 0x7F ? '?' : ch + 0x40);
+        } else if (ch == 0xC2 && i + 1 < utf8.size() &&
+                   static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            text += '?'; // U+0080 .. U+009F
+            ++i;
+        } else {
+            text += static_cast<char>(ch);
+        }
+    }
+    return text;
+}
+
 std::string PaddedUtf8(const std::string& stored, int width) {
-    std::string text = Utf8(stored);
+    std::string text = TerminalUtf8(stored);
     int chars = 0;
     for (unsigned char ch : text)
         chars += (ch & 0xC0) != 0x80;

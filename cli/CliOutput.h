@@ -22,8 +22,12 @@ bool IsPrnFileName(const std::string& path);
 // A stored text (Windows-1252) as UTF-8 for the terminal and JSON.
 std::string Utf8(const std::string& stored);
 
-// A stored text as UTF-8, padded with blanks to `width` characters (not
-// bytes).
+// A stored text as UTF-8 for a terminal: control characters never reach it
+// raw (an escape sequence in a description could recolour or rewrite the
+// screen); C0 controls and DEL are shown as ^@ .. ^_ and ^?, C1 controls as ?.
+std::string TerminalUtf8(const std::string& stored);
+
+// TerminalUtf8, padded with blanks to `width` characters (not bytes).
 std::string PaddedUtf8(const std::string& stored, int width);
 
 // A real as a JSON number that keeps 17 significant digits.

@@ -13,6 +13,7 @@
 #include "distributions/EstimateJson.h"
 #include "simulation/Comparison.h"
 #include "simulation/ResultFiles.h"
+#include "simulation/RunOverflow.h"
 #include "simulation/StatisticsText.h"
 
 #include <QFile>
@@ -215,7 +216,8 @@ int runCompare(const CompareOptions& o) {
         options.Threads = static_cast<int>(*threads);
         FileRun r{o.files[i], RunEstimate(estimate, contents[i].Extensions, *setup, options)};
         if (r.Run.Status == RunStatus::Overflow) {
-            std::cerr << "orv-cli: " << o.files[i] << ": " << kRunOverflowMessage << "\n";
+            std::cerr << "orv-cli: " << o.files[i] << ": "
+                      << RunOverflowText(*r.Run.Totals, setup->Settings.Iterations) << "\n";
             return 1;
         }
         runs.push_back(std::move(r));

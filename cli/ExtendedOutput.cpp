@@ -122,7 +122,7 @@ void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const Run
     if (!x.RiskEvents.empty()) {
         out << "\nRISK EVENTS\n";
         for (std::size_t e = 0; e < x.RiskEvents.size() && e < o.RiskEvents.size(); ++e)
-            out << "  " << e + 1 << "  " << Utf8(x.RiskEvents[e].Impact.Description) << ": "
+            out << "  " << e + 1 << "  " << TerminalUtf8(x.RiskEvents[e].Impact.Description) << ": "
                 << o.RiskEvents[e].Occurrences << " occurrences, mean impact "
                 << TrimmedBlanks(CostText(o.RiskEvents[e].MeanImpact, sep)) << "\n";
     }

@@ -3,12 +3,15 @@
 #include "CliOutput.h"
 #include "OutputFiles.h"
 #include "RunSettings.h"
+#include "TargetOptions.h"
 
 #include "charts/NumberLocale.h"
 #include "distributions/EstimateJson.h"
 #include "printing/CostDataPrintout.h"
+#include "charts/DrawTornado.h"
 #include "printing/Report.h"
 #include "simulation/ResultFiles.h"
+#include "simulation/RunOverflow.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -29,6 +32,7 @@ struct PrintOptions {
     std::string costs;
     std::string report;
     RunSettingOptions run;
+    TargetOptions targets; // --budget and --percentiles only
     bool force = false;
 };
 
@@ -66,6 +70,10 @@ int runPrint(const PrintOptions& o) {
         std::cerr << "orv-cli: print needs --costs OUT.pdf or --report OUT.pdf\n";
         return 2;
     }
+    if (o.report.empty() && (!o.targets.budgets.empty() || o.targets.percentiles)) {
+        std::cerr << "orv-cli: --budget and --percentiles go with --report\n";
+        return 2;
+    }
     OutputPlan plan(o.force);
     plan.Input(o.file);
     plan.File("--costs", o.costs);
@@ -77,7 +85,11 @@ int runPrint(const PrintOptions& o) {
         return 1;
     const EstimateFileContent& content = extended.Base;
     std::optional<RunSetup> setup;
+    std::optional<TargetRequest> request;
     if (!o.report.empty()) {
+        request = ParseTargetOptions(o.targets);
+        if (!request)
+            return 2;
         setup = SetUpRun(o.run, content, o.file,
                          IsExtendedEstimatePath(o.file) ? std::optional(extended.SeedValue)
                                                         : std::nullopt);
@@ -105,9 +117,12 @@ int runPrint(const PrintOptions& o) {
                   << estimate.ItemCount << " item(s)\n";
     }
     if (!o.report.empty()) {
-        const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup);
+        RunOptions options;
+        options.Drivers = true; // the report's Drivers page
+        const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup, options);
         if (run.Status == RunStatus::Overflow) {
-            std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
+            std::cerr << "orv-cli: " << o.file << ": "
+                      << RunOverflowText(*run.Totals, setup->Settings.Iterations) << "\n";
             return 1;
         }
         // An extended estimate's report ends with its contingency breakdown.
@@ -118,20 +133,30 @@ int runPrint(const PrintOptions& o) {
             if (breakdown->Status != RunStatus::Completed)
                 breakdown.reset();
         }
+        const TargetResults targets =
+            ComputeTargets(*request, *run.Totals, run.Result.IterationsRun,
+                           run.Figures.SumOfLikelyCosts);
         const ReportContent report{estimate,
                                    run.Result,
                                    *run.Totals,
                                    run.Figures,
                                    SensitivityLines(run.Result, estimate, context.NumberSeparators),
                                    {setup->SeedValue, run.Result.IterationsRun},
-                                   breakdown ? &*breakdown : nullptr};
+                                   breakdown ? &*breakdown : nullptr,
+                                   targets.Budgets,
+                                   targets.Percentiles,
+                                   TornadoBarsOf(run.Outcome.Drivers()),
+                                   extended.Extensions,
+                                   run.Outcome.HasCorrelation
+                                       ? CorrelationAdjustmentText(run.Outcome.Correlation())
+                                       : std::string()};
         if (!writePdf(o.report, o.force, QStringLiteral("Project cost risk report"),
                       [&](QPainter& painter, const NewPageFunction& newPage) {
                           return PrintReport(painter, report, context, newPage);
                       }))
             return 1;
         std::cout << o.report << ": "
-                  << ReportPageCount(estimate.ItemCount, breakdown.has_value()) << " page(s), "
+                  << ReportPageCount(report) << " page(s), "
                   << estimate.ItemCount << " item(s), seed " << setup->SeedValue << ", "
                   << run.Result.IterationsRun << " iterations\n";
     }
@@ -147,9 +172,11 @@ void AddPrintCommand(CLI::App& app) {
     cmd->add_option("file", opts->file, "Estimate file (.rsk or .orv)")->required();
     cmd->add_option("--costs", opts->costs, "Write the cost data printout to this PDF file");
     cmd->add_option("--report", opts->report,
-                    "Simulate, then write the whole report to this PDF file: the cost data, "
-                    "the three statistics pages and both graphs");
+                    "Simulate, then write the whole report to this PDF file: the cost data, the "
+                    "estimate's extensions, the three statistics pages, the targets (with "
+                    "--budget or --percentiles), the drivers, both graphs and the breakdown");
     AddRunSettingOptions(*cmd, opts->run);
+    AddTargetLevelOptions(*cmd, opts->targets);
     cmd->add_flag("--force", opts->force, "Replace output files that exist already");
     cmd->callback([opts] { throw CLI::RuntimeError(runPrint(*opts)); });
 }

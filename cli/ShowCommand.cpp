@@ -41,11 +41,11 @@ int runShow(const ShowOptions& o) {
         return 0;
     }
     const ProjectHeading& h = c.Heading;
-    std::cout << "Project Name       " << Utf8(h.ProjectName) << "\n"
-              << "Client Name        " << Utf8(h.ClientName) << "\n"
-              << "Project Number     " << Utf8(h.ProjectNumber) << "\n"
-              << "Estimate Reference " << Utf8(h.EstimateReference) << "\n"
-              << "Estimator          " << Utf8(h.Estimator) << "\n"
+    std::cout << "Project Name       " << TerminalUtf8(h.ProjectName) << "\n"
+              << "Client Name        " << TerminalUtf8(h.ClientName) << "\n"
+              << "Project Number     " << TerminalUtf8(h.ProjectNumber) << "\n"
+              << "Estimate Reference " << TerminalUtf8(h.EstimateReference) << "\n"
+              << "Estimator          " << TerminalUtf8(h.Estimator) << "\n"
               << "Iterations         " << c.Iterations << "\n"
               << "Classes            " << c.Classes << "\n"
               << "Items              " << c.Items.size() << "\n\n";

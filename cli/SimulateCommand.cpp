@@ -15,6 +15,7 @@
 #include "distributions/EstimateJson.h"
 #include "simulation/Random.h"
 #include "simulation/Run.h"
+#include "simulation/RunOverflow.h"
 #include "simulation/Statistics.h"
 #include "simulation/StatisticsText.h"
 
@@ -156,9 +157,9 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
     const ProjectHeading& h = content.Heading;
     out << "Orvalis simulation of " << file << "\n";
     if (!h.ProjectName.empty())
-        out << "Project: " << Utf8(h.ProjectName) << "\n";
+        out << "Project: " << TerminalUtf8(h.ProjectName) << "\n";
     if (!h.ClientName.empty())
-        out << "Client: " << Utf8(h.ClientName) << "\n";
+        out << "Client: " << TerminalUtf8(h.ClientName) << "\n";
     out << r.IterationsRun << " iterations, " << r.ClassCount << " classes, seed " << seedValue
         << (seeded ? "" : " (from the clock)") << "\n\n";
 
@@ -194,7 +195,7 @@ void printText(std::ostream& out, const std::string& file, std::int32_t seedValu
     out << "  Rank  Description                     Expected Over-run\n";
     for (std::size_t i = 0; i < r.Sensitivity.size(); ++i) {
         const SensitivityEntry& e = r.Sensitivity[i];
-        std::string description = Utf8(estimate.Item(e.ItemNumber).Description);
+        std::string description = TerminalUtf8(estimate.Item(e.ItemNumber).Description);
         description += RepeatChar(' ', 30 - displayWidth(description));
         out << "  " << RankText(static_cast<int>(i + 1)) << "  " << description << " "
             << GridCostText(e.ExpectedOverrun, sep) << "\n";
@@ -277,7 +278,7 @@ int runSimulate(const SimulateOptions& o) {
     options.KeepSamples = !o.samples.empty();
     const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup, options);
     if (run.Status == RunStatus::Overflow) {
-        std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
+        std::cerr << "orv-cli: " << o.file << ": " << RunOverflowText(*run.Totals, setup->Settings.Iterations) << "\n";
         return 1;
     }
     const SimulationResult& result = run.Result;

@@ -14,13 +14,17 @@
 
 namespace orv::cli {
 
-void AddTargetOptions(CLI::App& command, TargetOptions& o) {
+void AddTargetLevelOptions(CLI::App& command, TargetOptions& o) {
     command.add_option("--budget", o.budgets,
                        "A budget to test: the probability that the total cost does not exceed "
                        "it and of overrun (repeatable)");
     command.add_option("--percentiles", o.percentiles,
-                       "Comma-separated percents, 0 to 100 (decimals allowed): the cost at each "
-                       "and its contingency over the sum of likely costs");
+                       "Comma-separated percents, 0 to 100 (decimals allowed): the cost at each, "
+                       "its contingency over the sum of likely costs and the share achieved");
+}
+
+void AddTargetOptions(CLI::App& command, TargetOptions& o) {
+    AddTargetLevelOptions(command, o);
     command.add_option("--csv", o.csvFolder,
                        "Write the result tables as CSV files into this folder (made when "
                        "missing)");

@@ -27,6 +27,9 @@ struct TargetOptions {
     bool force = false;
 };
 
+// --budget and --percentiles (simulate, compare and print --report).
+void AddTargetLevelOptions(CLI::App& command, TargetOptions& options);
+// Those, --csv and --force.
 void AddTargetOptions(CLI::App& command, TargetOptions& options);
 
 // The budgets and percents asked for, checked before the run.

@@ -87,6 +87,9 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
     const std::int32_t iterations = readCount(r1 + 68);
     if (iterations < 0 || iterations > 65535) {
         result.Error = FileError::RangeCheck;
+        result.Detail = "the iterations count " + std::to_string(iterations) +
+                        " in the heading is outside 0 to 65535: a damaged file, or not an "
+                        "estimate file";
         return result;
     }
     c.Iterations = static_cast<std::uint16_t>(iterations);
@@ -103,6 +106,9 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
     const std::int32_t classes = readCount(r2 + 68);
     if (classes < -32768 || classes > 32767) {
         result.Error = FileError::RangeCheck;
+        result.Detail = "the classes count " + std::to_string(classes) +
+                        " in the heading is outside -32768 to 32767: a damaged file, or not an "
+                        "estimate file";
         return result;
     }
     c.Classes = static_cast<std::int16_t>(classes);
@@ -110,6 +116,7 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
 
     if (records > kMaxRecords) {
         result.Error = FileError::RangeCheck;
+        result.Detail = "the file holds more than " + std::to_string(kMaxItems) + " items";
         return result;
     }
     // Every writer writes whole records: bytes over them mean a file cut
@@ -146,6 +153,12 @@ EstimateReadResult DecodeEstimate(std::span<const std::uint8_t> bytes) {
         c.Items.push_back(std::move(item));
     }
     return result;
+}
+
+std::string EstimateReadFailureText(const EstimateReadResult& read, const std::string& path) {
+    if (read.Detail.empty())
+        return DescribeFileError(read.Error, path, false);
+    return FileErrorText(read.Error) + " (" + read.Detail + ")";
 }
 
 EstimateReadResult ReadEstimateFile(const std::string& path) {

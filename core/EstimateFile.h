@@ -59,6 +59,11 @@ bool PlausibleStoredCosts(const CostItem& item);
 // or the import stores passes.
 std::string ImplausibleDerivedValues(const CostItem& item);
 
+// What the user is told of a failed read: the error's text with its detail
+// ("Range check error (the iterations count -1 ...)"), or what the path
+// shows of the cause (DescribeFileError).
+std::string EstimateReadFailureText(const EstimateReadResult& read, const std::string& path);
+
 // Reads (OpenInputFile) and decodes a file; an incomplete one's Detail names
 // a backup that an interrupted save left, when there is one.
 EstimateReadResult ReadEstimateFile(const std::string& path);

@@ -347,7 +347,7 @@ EstimateJsonResult ReadEstimateJsonFile(const std::string& path) {
         return r;
     }
     if (!r.Ok()) {
-        r.Message = FileErrorText(r.Error);
+        r.Message = DescribeFileError(r.Error, path, false);
         return r;
     }
     r = DecodeEstimateJson(text);
@@ -379,9 +379,7 @@ EstimateJsonResult ReadAnyEstimateFile(const std::string& path) {
     EstimateJsonResult r;
     r.Error = rsk.Error;
     if (!rsk.Ok()) {
-        r.Message = FileErrorText(rsk.Error);
-        if (!rsk.Detail.empty())
-            r.Message += " (" + rsk.Detail + ")";
+        r.Message = EstimateReadFailureText(rsk, path);
         return r;
     }
     r.Content.Base = rsk.Content;

@@ -300,9 +300,19 @@ void PrintPageFooter(PrintCanvas& canvas, const PageScale& scale) {
 void PrintPageTop(PrintCanvas& canvas, const PageScale& scale, int page, int pageCount,
                   const PrintContext& context) {
     SetUpPageCanvas(canvas, scale);
-    PrintPageLabel(canvas, scale, page, pageCount);
+    if (context.JobPages > 0)
+        PrintPageLabel(canvas, scale, context.PagesBefore + page, context.JobPages);
+    else
+        PrintPageLabel(canvas, scale, page, pageCount);
     PrintHeadingBox(canvas, scale.Points(10), scale.Points(1), Qt::SolidLine, Qt::black,
                     BrushStyle::Clear, scale, context);
+}
+
+void PrintSheetTop(PrintCanvas& canvas, const PageScale& scale, const QString& title,
+                   const PrintContext& context) {
+    PrintPageTop(canvas, scale, 1, 1, context);
+    PrintPageTitle(canvas, scale, scale.Row(2.55L), 24, title);
+    canvas.SetFontHeight(scale.Points(10));
 }
 
 void PrintPageTitle(PrintCanvas& canvas, const PageScale& scale, int top, int points,

@@ -52,6 +52,11 @@ struct PrintContext {
     QLocale Locale = QLocale::c(); // month names of the date
     Separators NumberSeparators;
     QString FontFamily = QStringLiteral("Arial");
+    // In a job of several printouts (the whole report): the pages printed
+    // before this printout and the job's page count, so that its pages read
+    // "Page 3 of 8".  With JobPages 0 a printout numbers its own pages.
+    int PagesBefore = 0;
+    int JobPages = 0;
 };
 
 // A context with today's date and the system's locale.
@@ -157,10 +162,18 @@ void PrintHeadingBox(PrintCanvas& canvas, int boxFontHeight, int penWidth, Qt::P
 // The footer in 5-point regular type centred on 4.275 in, top at 10.6 in.
 void PrintPageFooter(PrintCanvas& canvas, const PageScale& scale);
 
-// The furniture before a page's content: canvas set up, page label, heading
-// box with the 10-point font and the 1-point solid black pen, clear brush.
+// The furniture before a page's content: canvas set up, page label (page of
+// pageCount of the printout, numbered within the job when the context says
+// so), heading box with the 10-point font and the 1-point solid black pen,
+// clear brush.
 void PrintPageTop(PrintCanvas& canvas, const PageScale& scale, int page, int pageCount,
                   const PrintContext& context);
+
+// The top of a one-sheet printout (the Targets and extensions pages): the
+// furniture of PrintPageTop for page 1 of 1, `title` as the printout's title
+// in 24 points at 2.55 in, then the regular 10-point type of the content.
+void PrintSheetTop(PrintCanvas& canvas, const PageScale& scale, const QString& title,
+                   const PrintContext& context);
 
 // The x of the page's centre line in page inches.
 inline constexpr long double kPageCentre = 4.275L;

@@ -2,7 +2,10 @@
 
 #include "printing/BreakdownPrintout.h"
 #include "printing/CostDataPrintout.h"
+#include "printing/DriversPrintout.h"
+#include "printing/ExtensionsPrintout.h"
 #include "printing/GraphPrintout.h"
+#include "printing/TargetsPrintout.h"
 
 #include "core/Numbers.h"
 
@@ -36,24 +39,38 @@ QString ReportRunNoteText(const ReportRunNote& note, Separators separators) {
     return QStringLiteral("Seed %1, %2 iterations").arg(*note.Seed).arg(iterations);
 }
 
-int ReportPageCount(int itemCount, bool withBreakdown) {
-    return CostDataPageCount(itemCount) + 5 + (withBreakdown ? 1 : 0);
+int ReportPageCount(const ReportContent& c) {
+    const bool targets = !c.Budgets.empty() || !c.Levels.empty();
+    return (c.Document.ItemCount > 0 ? CostDataPageCount(c.Document.ItemCount) : 0) +
+           (c.Extensions.Empty() ? 0 : 1) + 3 + (targets ? 1 : 0) + 1 + 2 +
+           (c.Breakdown ? 1 : 0);
 }
 
-bool PrintReport(QPainter& painter, const ReportContent& c, const PrintContext& context,
+bool PrintReport(QPainter& painter, const ReportContent& c, const PrintContext& jobContext,
                  const NewPageFunction& newPage) {
+    // Each printout numbers its pages from the pages printed before it.
+    PrintContext context = jobContext;
+    context.JobPages = ReportPageCount(c);
+    context.PagesBefore = 0;
     bool first = true;
     auto next = [&] {
         if (first) {
             first = false;
             return true;
         }
+        ++context.PagesBefore;
         return newPage();
     };
     if (c.Document.ItemCount > 0) {
         if (!PrintCostData(painter, c.Document, context, newPage))
             return false;
+        context.PagesBefore += CostDataPageCount(c.Document.ItemCount) - 1;
         first = false;
+    }
+    if (!c.Extensions.Empty()) {
+        if (!next())
+            return false;
+        DrawExtensionsPage(painter, c.Document, c.Extensions, c.CorrelationAdjustment, context);
     }
     for (StatisticsPage page :
          {StatisticsPage::Main, StatisticsPage::Sensitivity, StatisticsPage::Cumulative}) {
@@ -63,6 +80,16 @@ bool PrintReport(QPainter& painter, const ReportContent& c, const PrintContext& 
                            context);
         printRunNote(painter, c.Run, context);
     }
+    if (!c.Budgets.empty() || !c.Levels.empty()) {
+        if (!next())
+            return false;
+        DrawTargetsPage(painter, c.Budgets, c.Levels, c.Figures.SumOfLikelyCosts, context);
+        printRunNote(painter, c.Run, context);
+    }
+    if (!next())
+        return false;
+    DrawDriversPage(painter, c.Drivers, context);
+    printRunNote(painter, c.Run, context);
     for (bool histogram : {true, false}) {
         if (!next())
             return false;

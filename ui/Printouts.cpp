@@ -6,10 +6,12 @@
 #include "ShowGraf.h"
 #include "Stats.h"
 #include "SystemSeparators.h"
+#include "TargetsPage.h"
 
 #include "printing/CostDataPrintout.h"
 #include "printing/GraphPrintout.h"
 #include "printing/StatisticsPrintout.h"
+#include "printing/TargetsPrintout.h"
 
 #include "core/FileAccess.h"
 
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -133,6 +136,19 @@ void PrintStatistics(TStatsForm& window, MainState& state, DialogChooser& choose
     if (!state.Run.HasResult)
         return;
     const int tab = window.TabSet1->currentIndex();
+    if (window.Notebook1->currentWidget() == window.Targets) {
+        // The Targets page prints its own budgets and levels.
+        const TTargetsPage& targets = *window.Targets;
+        RunPrintJob(&window, chooser, printer, messages,
+                    [&](QPainter& painter, const std::function<bool()>&) {
+                        DrawTargetsPage(
+                            painter, targets.Budgets(), targets.Levels(),
+                            SumOfLikelyCosts(state.Doc.Data()),
+                            CurrentPrintContext(state.Doc.Heading(), SystemSeparators()));
+                        return true;
+                    });
+        return;
+    }
     const StatisticsPage page = tab == 1   ? StatisticsPage::Sensitivity
                                 : tab == 2 ? StatisticsPage::Cumulative
                                            : StatisticsPage::Main;

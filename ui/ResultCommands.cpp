@@ -78,13 +78,21 @@ void PrintReportCommand(QWidget* parent, MainState& state, DialogChooser& choose
                         if (breakdown->Status != RunStatus::Completed)
                             breakdown.reset();
                     }
-                    const ReportContent content{doc,
-                                                state.Run.Result,
-                                                *state.Run.Totals,
-                                                figures,
-                                                SensitivityLines(state.Run.Result, doc, sep),
-                                                {state.Run.RunSeed, state.Run.Result.IterationsRun},
-                                                breakdown ? &*breakdown : nullptr};
+                    const RunOutcome& outcome = state.Run.Outcome;
+                    const ReportContent content{
+                        doc,
+                        state.Run.Result,
+                        *state.Run.Totals,
+                        figures,
+                        SensitivityLines(state.Run.Result, doc, sep),
+                        {state.Run.RunSeed, state.Run.Result.IterationsRun},
+                        breakdown ? &*breakdown : nullptr,
+                        budgetsOf(state),
+                        percentilesOf(state),
+                        TornadoBarsOf(outcome.Drivers()),
+                        state.Doc.Extensions(),
+                        outcome.HasCorrelation ? CorrelationAdjustmentText(outcome.Correlation())
+                                               : std::string()};
                     return PrintReport(painter, content, context, newPage);
                 });
 }

@@ -29,6 +29,7 @@
 #include "distributions/Distributions.h"
 #include "distributions/EstimateJson.h"
 #include "distributions/PrnImport.h"
+#include "simulation/RunOverflow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -502,10 +503,7 @@ bool TMainForm::readEstimate(const std::string& file) {
     const bool ok = state_.Doc.OpenRead(r, file);
     history_.Restart();
     if (!ok) {
-        QString text = QString::fromStdString(FileErrorText(r.Error));
-        if (!r.Detail.empty())
-            text += QStringLiteral(" (") + QString::fromStdString(r.Detail) + QStringLiteral(")");
-        fileError(text);
+        fileError(QString::fromStdString(EstimateReadFailureText(r, file)));
     }
     bringSettingsIntoRange(kFileHolds);
     if (ok)
@@ -854,7 +852,8 @@ void TMainForm::btnAnalyzeClick() {
         // The store now holds the failed run's totals, so the previous
         // result no longer describes it.
         state_.Run.HasResult = false;
-        messages_.Error(this, MessageText(kRunOverflowMessage));
+        messages_.Error(this, MessageText(RunOverflowText(*state_.Run.Totals,
+                                                          state_.Doc.Settings().Iterations)));
     }
 }
 

@@ -178,19 +178,26 @@ void TTargetsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-ResultTable TTargetsPage::BudgetRows() const {
+std::vector<BudgetTarget> TTargetsPage::Budgets() const {
     if (!state_.Run.HasResult || !state_.Run.Totals)
-        return BudgetsTable({});
-    return BudgetsTable(
-        ComputeBudgetTargets(*state_.Run.Totals, state_.Run.Result.IterationsRun, state_.Run.TargetBudgets));
+        return {};
+    return ComputeBudgetTargets(*state_.Run.Totals, state_.Run.Result.IterationsRun,
+                                state_.Run.TargetBudgets);
+}
+
+std::vector<PercentileTarget> TTargetsPage::Levels() const {
+    if (!state_.Run.HasResult || !state_.Run.Totals)
+        return {};
+    return ComputePercentileTargets(*state_.Run.Totals, state_.Run.Result.IterationsRun,
+                                    state_.Run.TargetPercents, SumOfLikelyCosts(state_.Doc.Data()));
+}
+
+ResultTable TTargetsPage::BudgetRows() const {
+    return BudgetsTable(Budgets());
 }
 
 ResultTable TTargetsPage::PercentileRows() const {
-    if (!state_.Run.HasResult || !state_.Run.Totals)
-        return PercentilesTable({});
-    return PercentilesTable(ComputePercentileTargets(*state_.Run.Totals, state_.Run.Result.IterationsRun,
-                                                     state_.Run.TargetPercents,
-                                                     SumOfLikelyCosts(state_.Doc.Data())));
+    return PercentilesTable(Levels());
 }
 
 void TTargetsPage::Refresh() {

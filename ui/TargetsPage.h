@@ -5,6 +5,7 @@
 #pragma once
 
 #include "simulation/ResultTables.h"
+#include "simulation/Targets.h"
 
 #include <QWidget>
 
@@ -37,6 +38,9 @@ public:
     // Fills both tables from the last run and the lists in MainState.
     void Refresh();
 
+    // The rows of the last run, as shown and printed.
+    std::vector<BudgetTarget> Budgets() const;
+    std::vector<PercentileTarget> Levels() const;
     // The tables as shown, for copying and export.
     ResultTable BudgetRows() const;
     ResultTable PercentileRows() const;

@@ -121,8 +121,8 @@ TEST(CliBreakdown, TheReportOfAnExtendedEstimateEndsWithItsBreakdown) {
     const CliRun without = RunCli({"print", plain, "--report", dir.path + "/y.pdf"});
     ASSERT_EQ(with.status, 0) << with.err;
     ASSERT_EQ(without.status, 0) << without.err;
-    EXPECT_NE(with.out.find(": 7 page(s)"), std::string::npos) << with.out;
-    EXPECT_NE(without.out.find(": 6 page(s)"), std::string::npos) << without.out;
+    EXPECT_NE(with.out.find(": 9 page(s)"), std::string::npos) << with.out; // + extensions, drivers
+    EXPECT_NE(without.out.find(": 7 page(s)"), std::string::npos) << without.out; // + drivers
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/Real6.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <regex>
@@ -82,13 +83,20 @@ TEST(CliReport, OneFileWithEveryPrintoutInOrder) {
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         const int costPages = items > 31 ? 2 : 1;
-        EXPECT_EQ(PdfInfoPages(pdf), costPages + 5);
-        const std::vector<std::string> pages = PdfPages(pdf);
-        ASSERT_EQ(pages.size(), static_cast<std::size_t>(costPages + 5));
-
+        // No budgets or levels asked for: no Targets page; the Drivers page always.
         const char* headings[] = {"MAIN STATISTICS", "SENSITIVITY ANALYSIS",
-                                  "CUMULATIVE PROBABILITIES", "Overall Cost Distribution",
-                                  "Cumulative Probability"};
+                                  "CUMULATIVE PROBABILITIES", "DRIVERS",
+                                  "Overall Cost Distribution", "Cumulative Probability"};
+        const int total = costPages + static_cast<int>(std::size(headings));
+        EXPECT_EQ(PdfInfoPages(pdf), total);
+        EXPECT_NE(run.out.find(": " + std::to_string(total) + " page(s)"), std::string::npos)
+            << run.out;
+        const std::vector<std::string> pages = PdfPages(pdf);
+        ASSERT_EQ(pages.size(), static_cast<std::size_t>(total));
+        for (int p = 0; p < total; ++p)
+            EXPECT_TRUE(Has(pages[static_cast<std::size_t>(p)],
+                            "Page " + std::to_string(p + 1) + " of " + std::to_string(total)))
+                << pages[static_cast<std::size_t>(p)];
         for (int p = 0; p < costPages; ++p) {
             EXPECT_TRUE(Has(pages[p], "PROJECT COST DATA")) << pages[p];
             EXPECT_FALSE(Has(pages[p], "Seed 1234")) << pages[p];
@@ -102,6 +110,56 @@ TEST(CliReport, OneFileWithEveryPrintoutInOrder) {
         EXPECT_TRUE(Has(pages[costPages], "2,500")); // the iterations run
         EXPECT_TRUE(Has(pages[costPages + 1], "Work " + std::to_string(items)));
     }
+}
+
+TEST(CliReport, BudgetsLevelsAndExtensionsHaveTheirPages) {
+    CliTempDir dir;
+    const std::string pdf = dir.path + "/x.pdf";
+    const CliRun run = RunCli({"print", ORV_EXTENDED_SAMPLE, "--report", pdf, "--seed", "7",
+                               "--budget", "2000000", "--percentiles", "80,97.5"},
+                              InLocale("C.UTF-8"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> pages = PdfPages(pdf);
+    // Cost data, extensions, three statistics pages, targets, drivers, two
+    // graphs and the breakdown.
+    const char* headings[] = {"PROJECT COST DATA", "Estimate extensions", "MAIN STATISTICS",
+                              "SENSITIVITY ANALYSIS", "CUMULATIVE PROBABILITIES", "TARGETS",
+                              "DRIVERS", "Overall Cost Distribution", "Cumulative Probability",
+                              "CONTINGENCY"};
+    ASSERT_EQ(pages.size(), std::size(headings));
+    EXPECT_NE(run.out.find(": 10 page(s)"), std::string::npos) << run.out;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(Has(pages[p], headings[p])) << headings[p] << "\n" << pages[p];
+        EXPECT_TRUE(Has(pages[p], "Page " + std::to_string(p + 1) + " of 10")) << pages[p];
+    }
+    // The targets as orv-cli simulate gives them for the same run.
+    const CliRun json = RunCli({"simulate", ORV_EXTENDED_SAMPLE, "--seed", "7", "--json",
+                                "--budget", "2000000", "--percentiles", "80,97.5"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    const std::string& targets = pages[5];
+    EXPECT_TRUE(Has(targets, "2,000,000")) << targets;
+    EXPECT_TRUE(Has(targets, "P97.5")) << targets;
+    for (const auto& p : j["Percentiles"]) {
+        char cost[32];
+        std::snprintf(cost, sizeof cost, "%.0f", p["Cost"].get<double>());
+        std::string grouped = cost;
+        for (int at = static_cast<int>(grouped.size()) - 3; at > 0; at -= 3)
+            grouped.insert(static_cast<std::size_t>(at), ",");
+        EXPECT_TRUE(Has(targets, grouped)) << grouped << "\n" << targets;
+    }
+    // Each correlation group and each risk event of the estimate.
+    const std::string& extensions = pages[1];
+    EXPECT_TRUE(Has(extensions, "Correlation groups")) << extensions;
+    EXPECT_TRUE(Has(extensions, "Risk events")) << extensions;
+    const CliRun show = RunCli({"show", ORV_EXTENDED_SAMPLE, "--json"});
+    const nlohmann::json e = nlohmann::json::parse(show.out);
+    for (const auto& event : e["RiskEvents"])
+        EXPECT_TRUE(Has(extensions, event["Description"].get<std::string>())) << extensions;
+    // Without --report the levels have nothing to go with.
+    const CliRun alone = RunCli({"print", ORV_EXTENDED_SAMPLE, "--costs", dir.path + "/c.pdf",
+                                 "--budget", "1"});
+    EXPECT_EQ(alone.status, 2);
 }
 
 TEST(CliReport, SinglePrintoutsStayWithoutTheRunNote) {

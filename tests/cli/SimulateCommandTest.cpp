@@ -214,7 +214,15 @@ TEST(CliSimulate, OverflowingTotalsFailWithTheProgramsMessage) {
         const CliRun run = RunCli(args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find(kRunOverflowMessage), std::string::npos) << run.err;
+        // The cause named: 1000 totals near 1e36 add up to more than 1.7e38.
+        EXPECT_NE(run.err.find("the sum of the 1000 totals exceeds it"), std::string::npos)
+            << run.err;
+        // 1.7e38 over a mean total near 1e36: about 170 iterations would fit.
+        const std::size_t at = run.err.find("or run at most ");
+        ASSERT_NE(at, std::string::npos) << run.err;
+        const int fitting = std::atoi(run.err.c_str() + at + 15);
+        EXPECT_GE(fitting, 160);
+        EXPECT_LE(fitting, 175);
     }
     EXPECT_FALSE(std::ifstream(picture).good());
 }

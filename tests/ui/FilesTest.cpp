@@ -154,7 +154,10 @@ private slots:
         const Case cases[] = {
             {QByteArray("short"), QStringLiteral("Read beyond end of file"), false},
             {h1, QStringLiteral("Read beyond end of file"), true},
-            {badIterations + QByteArray(74, '\0'), QStringLiteral("Range check error"), true},
+            {badIterations + QByteArray(74, '\0'),
+             QStringLiteral("Range check error (the iterations count -2147482648 in the heading "
+                            "is outside 0 to 65535: a damaged file, or not an estimate file)"),
+             true},
         };
         for (const Case& c : cases) {
             MainWindowFixture f;

@@ -395,7 +395,9 @@ private slots:
         QCOMPARE(f.form->State().Result.Mean, mean);
         QCOMPARE(f.responder.Messages.size(), std::size_t(1));
         QCOMPARE(f.responder.Messages[0].Kind, MessageKind::Error);
-        QCOMPARE(f.responder.Messages[0].Text, QString::fromLatin1(kRunOverflowMessage));
+        QVERIFY(f.responder.Messages[0].Text.contains(
+            QStringLiteral("the sum of the 1000 totals exceeds it")));
+        QVERIFY(f.responder.Messages[0].Text.contains(QStringLiteral("or run at most 1")));
     }
 };
 

@@ -504,15 +504,22 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         const QStringList pages = QString::fromUtf8(p.readAllStandardOutput())
                                       .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-        QCOMPARE(pages.size(), 6);
+        // The default levels give the Targets page; the Drivers page is always there.
         const char* headings[] = {"PROJECT COST DATA",         "MAIN STATISTICS",
                                   "SENSITIVITY ANALYSIS",      "CUMULATIVE PROBABILITIES",
+                                  "TARGETS",                   "DRIVERS",
                                   "Overall Cost Distribution", "Cumulative Probability"};
+        QCOMPARE(pages.size(), qsizetype(std::size(headings)));
         const QString note = QStringLiteral("Seed 31, 400 iterations");
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < pages.size(); ++i) {
             QVERIFY2(pages[i].contains(QString::fromLatin1(headings[i])), headings[i]);
             QCOMPARE(pages[i].contains(note), i > 0);
+            QVERIFY2(pages[i].contains(QStringLiteral("Page %1 of 8").arg(i + 1)),
+                     qPrintable(pages[i]));
         }
+        // The Targets page holds the levels the page shows, with their shares.
+        QVERIFY2(pages[4].contains(QStringLiteral("P80")), qPrintable(pages[4]));
+        QVERIFY(pages[4].contains(QStringLiteral("Achieved")));
     }
 };
 
