@@ -11,6 +11,7 @@
 #include "TableCopy.h"
 #include "TargetsPage.h"
 
+#include "core/FileAccess.h"
 #include "printing/Report.h"
 #include "simulation/ResultFiles.h"
 #include "simulation/ResultTables.h"
@@ -141,10 +142,15 @@ void ExportResultsCommand(QWidget* parent, MainState& state, DialogChooser& choo
             return;
         w = WriteFilesInto(dir, files, true);
     }
-    if (w.Result == WriteFilesOutcome::Status::Failed)
-        messages.Error(parent, QString::fromLatin1(kExportFailed)
-                                   .arg(QFile::decodeName(QByteArray::fromStdString(w.Path)),
-                                        fileErrorText(w.Error)));
+    if (w.Result == WriteFilesOutcome::Status::Failed ||
+        w.Result == WriteFilesOutcome::Status::NotAFolder)
+        messages.Error(parent,
+                       QString::fromLatin1(kExportFailed)
+                           .arg(QFile::decodeName(QByteArray::fromStdString(w.Path)),
+                                w.Result == WriteFilesOutcome::Status::NotAFolder
+                                    ? QStringLiteral("It is not a folder")
+                                    : QString::fromStdString(
+                                          WriteFailureText(w.Error, std::string(), w.Path))));
 }
 
 TGraphTargets* InstallResultCommands(TMainForm& form) {
