@@ -29,10 +29,6 @@ namespace orv::ui {
 
 namespace {
 
-QString fileErrorText(FileError e) {
-    return QString::fromStdString(FileErrorText(e));
-}
-
 std::vector<BudgetTarget> budgetsOf(const MainState& s) {
     return ComputeBudgetTargets(*s.Totals, s.Result.IterationsRun, s.TargetBudgets);
 }
@@ -113,10 +109,12 @@ void ExportItemsCommand(QWidget* parent, MainState& state, DialogChooser& choose
     const std::optional<QString> path = chooser.SaveFile(parent, request);
     if (!path)
         return;
-    const FileError e = WriteResultFile(QFile::encodeName(*path).toStdString(),
-                                        CsvText(ItemsTable(state.Doc.Data())));
+    const std::string file = QFile::encodeName(*path).toStdString();
+    const FileError e = WriteResultFile(file, CsvText(ItemsTable(state.Doc.Data())));
     if (e != FileError::None)
-        messages.Error(parent, QString::fromLatin1(kExportFailed).arg(*path, fileErrorText(e)));
+        messages.Error(parent, QString::fromLatin1(kExportFailed)
+                                   .arg(*path, QString::fromStdString(
+                                                   WriteFailureText(e, std::string(), file))));
 }
 
 void ExportResultsCommand(QWidget* parent, MainState& state, DialogChooser& chooser,
