@@ -3,6 +3,7 @@
 #include "CliOutput.h"
 #include "OutputFiles.h"
 
+#include "core/Text.h"
 #include "distributions/EstimateJson.h"
 
 #include <filesystem>
@@ -42,6 +43,12 @@ int runConvert(const ConvertOptions& o) {
     if (!ReadEstimateOrReport(o.input, content))
         return 1;
     const EstimateExtensions& ext = content.Extensions;
+    // Items are never dropped: an estimate without them is another estimate.
+    if (const std::string kinds = OrvOnlyItemsText(content.Base.Items); !toOrv && !kinds.empty()) {
+        std::cerr << "orv-cli: " << o.input << ": " << Cp1252ToUtf8(kinds)
+                  << "\n";
+        return 1;
+    }
     if (!toOrv && !ext.Empty()) {
         if (!o.dropExtensions) {
             std::cerr << "orv-cli: " << o.input << " has " << ext.Correlations.size()

@@ -65,11 +65,16 @@ int runShow(const ShowOptions& o) {
             std::string s = WithDecimalSeparator(FormatNumber(v, 11, -2, 4, true), sep.Decimal);
             return RepeatChar(' ', 11 - static_cast<int>(s.size())) + s;
         };
+        // "PERT" is the widest short name.
+        auto dist = [](DistributionType t) {
+            const std::string_view name = DistributionShortName(t);
+            return std::string(name) + RepeatChar(' ', 4 - static_cast<int>(name.size()));
+        };
         ++n;
         std::cout << RepeatChar(' ', 4 - static_cast<int>(std::to_string(n).size())) << n << "  "
                   << desc << " " << cost(item.LikelyCost) << " " << cost(item.LowCost) << " "
-                  << cost(item.HighCost) << "  " << DistributionName(item.Distribution).substr(0, 3)
-                  << "  " << cost(item.ExpectedCost) << " " << param(item.Sigma) << " "
+                  << cost(item.HighCost) << "  " << dist(item.Distribution) << " "
+                  << cost(item.ExpectedCost) << " " << param(item.Sigma) << " "
                   << param(item.Mu) << " " << param(item.Shift) << "\n";
     }
     PrintExtensionsList(std::cout, extended.Extensions, SystemSeparators());

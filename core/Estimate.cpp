@@ -13,8 +13,18 @@ std::string_view DistributionName(DistributionType type) {
         return "Normal";
     case DistributionType::LogNormal:
         return "LogNormal";
+    case DistributionType::PERT:
+        return "PERT";
+    case DistributionType::Uniform:
+        return "Uniform";
+    case DistributionType::Fixed:
+        return "Fixed";
     }
     return "Triangular";
+}
+
+std::string_view DistributionShortName(DistributionType type) {
+    return type == DistributionType::PERT ? "PERT" : DistributionName(type).substr(0, 3);
 }
 
 bool SimulationSettings::RunnableRanges() const {

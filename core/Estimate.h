@@ -8,10 +8,28 @@
 
 namespace orv {
 
-enum class DistributionType : std::uint8_t { Triangular = 0, Normal = 1, LogNormal = 2 };
+// The first three are the .rsk file's; the others are kept in the .orv file
+// only: PERT (Beta-PERT of shape 4 over low .. high with its mode at the
+// likely cost), Uniform (low .. high, the likely cost its midpoint) and Fixed
+// (exactly the likely cost; low and high equal it).
+enum class DistributionType : std::uint8_t {
+    Triangular = 0,
+    Normal = 1,
+    LogNormal = 2,
+    PERT = 3,
+    Uniform = 4,
+    Fixed = 5,
+};
 
-// "Triangular", "Normal" or "LogNormal".
+// "Triangular", "Normal", "LogNormal", "PERT", "Uniform" or "Fixed".
 std::string_view DistributionName(DistributionType type);
+// The grid's "Dist" column: "Tri", "Nor", "Log", "PERT", "Uni", "Fix".
+std::string_view DistributionShortName(DistributionType type);
+// True for the kinds an .rsk file holds (Triangular, Normal, LogNormal).
+constexpr bool IsRskDistribution(DistributionType type) {
+    return type == DistributionType::Triangular || type == DistributionType::Normal ||
+           type == DistributionType::LogNormal;
+}
 
 inline constexpr std::size_t kDescriptionCapacity = 30;
 inline constexpr int kMaxItems = 100;

@@ -15,6 +15,15 @@ std::string RiskEventsFault(const std::vector<RiskEvent>& events) {
         if (!(p > 0 && p <= 1))
             return "Risk event " + std::to_string(i + 1) +
                    ": the probability must be above 0 % and at most 100 %.";
+        const std::int32_t s = events[i].Stream;
+        if (s < 0 || s > kMaxEventStream)
+            return "Risk event " + std::to_string(i + 1) + ": its stream number " +
+                   std::to_string(s) + " lies outside 1 to " + std::to_string(kMaxEventStream) +
+                   ".";
+        for (std::size_t j = 0; j < i; ++j)
+            if (s != 0 && events[j].Stream == s)
+                return "Risk events " + std::to_string(j + 1) + " and " + std::to_string(i + 1) +
+                       " have the same stream number " + std::to_string(s) + ".";
     }
     return {};
 }
@@ -152,10 +161,28 @@ std::string EstimateDocument::SetRiskEvents(std::vector<RiskEvent> events) {
     if (!fault.empty())
         return fault;
     EstimateExtensions x = extensions_;
+    // A new event (no stream number yet) takes the next one.
+    std::vector<RiskEvent> numbered;
+    for (const RiskEvent& e : events)
+        if (e.Stream != 0)
+            numbered.push_back(e);
+    for (RiskEvent& e : events)
+        if (e.Stream == 0) {
+            e.Stream = NewEventStream(x.NextStream, numbered);
+            x.NextStream = e.Stream + 1;
+            numbered.push_back(e);
+        }
+    x.NextStream = NewEventStream(x.NextStream, events);
     x.RiskEvents = std::move(events);
     setExtensions(std::move(x));
     markModified(true);
     return {};
+}
+
+void EstimateDocument::SetNextEventStream(std::int32_t next) {
+    EstimateExtensions x = extensions_;
+    x.NextStream = NewEventStream(next, x.RiskEvents);
+    setExtensions(std::move(x));
 }
 
 bool EstimateDocument::SetIterations(long iterations) {

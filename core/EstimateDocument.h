@@ -92,8 +92,12 @@ public:
     // changes), or "" when they were taken and the estimate is modified.
     std::string SetCorrelations(std::vector<CorrelationGroup> groups);
     // As SetCorrelations: at most 100 events, each with a probability above
-    // 0 and at most 1.
+    // 0 and at most 1.  An event without a stream number (0) takes a new one
+    // (NewEventStream), so the other events keep their draws.
     std::string SetRiskEvents(std::vector<RiskEvent> events);
+    // The stream number the next new event takes, never one an event has
+    // (Undo puts back the number from before the events changed).
+    void SetNextEventStream(std::int32_t next);
 
     // ---- Settings (they belong to the session: no change marks the estimate
     // modified) -------------------------------------------------------------

@@ -222,7 +222,9 @@ FileError EncodeEstimate(const EstimateFileContent& c, std::vector<std::uint8_t>
                         writeReal(r + 43, item.HighCost) && writeReal(r + 49, item.Sigma) &&
                         writeReal(r + 55, item.Mu) && writeReal(r + 61, item.Shift) &&
                         writeReal(r + 67, item.ExpectedCost);
-        if (!ok)
+        // Only the .orv file holds the other kinds; callers leave them out
+        // (or refuse) first, so this only keeps a wrong byte off the disk.
+        if (!ok || !IsRskDistribution(item.Distribution))
             return FileError::RangeCheck;
         r[73] = static_cast<std::uint8_t>(item.Distribution);
     }

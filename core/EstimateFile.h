@@ -70,7 +70,8 @@ EstimateReadResult ReadEstimateFile(const std::string& path);
 
 // The bytes of a file: undefined bytes are zeros; record 2 repeats record
 // 1's project number field at offset 57.  Fails (RangeCheck) only when a
-// value cannot be stored: more than 100 items or a real out of range.
+// value cannot be stored: more than 100 items, a real out of range, or an
+// item of a kind only the .orv file holds (IsRskDistribution).
 FileError EncodeEstimate(const EstimateFileContent& content, std::vector<std::uint8_t>& out);
 
 // EncodeEstimate then WriteWholeFile (FileAccess.h): on any failure the file

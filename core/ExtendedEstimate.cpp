@@ -7,6 +7,50 @@
 
 namespace orv {
 
+std::int32_t NewEventStream(std::int32_t nextStream, const std::vector<RiskEvent>& events) {
+    std::int64_t next = std::max<std::int32_t>(nextStream, 1);
+    std::set<std::int64_t> taken;
+    for (std::size_t e = 0; e < events.size(); ++e) {
+        const auto stream = static_cast<std::int64_t>(EventStreamPosition(events, e)) + 1;
+        taken.insert(stream);
+        next = std::max(next, stream + 1);
+    }
+    if (next <= kMaxEventStream)
+        return static_cast<std::int32_t>(next);
+    std::int32_t free = 1;
+    while (taken.contains(free))
+        ++free;
+    return free;
+}
+
+std::vector<int> OrvOnlyItems(const std::vector<CostItem>& items) {
+    std::vector<int> lines;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!IsRskDistribution(items[i].Distribution))
+            lines.push_back(static_cast<int>(i + 1));
+    return lines;
+}
+
+std::string OrvOnlyItemsText(const std::vector<CostItem>& items) {
+    const std::vector<int> lines = OrvOnlyItems(items);
+    if (lines.empty())
+        return {};
+    std::string text = lines.size() == 1 ? "Item " : "Items ";
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k > 0)
+            text += k + 1 == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[k]) + " (" +
+                items[static_cast<std::size_t>(lines[k] - 1)].Description + ")";
+    }
+    return text + (lines.size() == 1 ? " is" : " are") +
+           " of a kind an .rsk file cannot hold (PERT, Uniform, Fixed).";
+}
+
+std::string GroupLacksItemText(std::size_t group, std::string_view itemNumber) {
+    return "Correlation group " + std::to_string(group + 1) + " names item " +
+           std::string(itemNumber) + ", which the estimate lacks.";
+}
+
 std::string CorrelationGroupsFault(const std::vector<CorrelationGroup>& groups, int itemCount) {
     std::set<std::pair<int, int>> pairs;
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -19,7 +63,7 @@ std::string CorrelationGroupsFault(const std::vector<CorrelationGroup>& groups, 
         for (std::size_t a = 0; a < group.Items.size(); ++a) {
             const int i = group.Items[a];
             if (i < 1 || i > itemCount)
-                return name + " names item " + std::to_string(i) + ", which the estimate lacks.";
+                return GroupLacksItemText(g, std::to_string(i));
             for (std::size_t b = 0; b < a; ++b) {
                 const int j = group.Items[b];
                 if (j == i)

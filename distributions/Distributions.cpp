@@ -59,6 +59,10 @@ std::optional<double> NormalHighCost(double likely, double low) {
     return TryRoundReal6(2.0L * likely - low);
 }
 
+double UniformMidpoint(double low, double high) {
+    return RoundReal6((static_cast<long double>(low) + high) / 2.0L);
+}
+
 double ComputeExpectedCost(DistributionType distribution, double likely, double low, double high,
                            double sigma, double mu, double shift) {
     switch (distribution) {
@@ -69,6 +73,12 @@ double ComputeExpectedCost(DistributionType distribution, double likely, double 
     case DistributionType::LogNormal:
         return RoundReal6(shift + std::exp(static_cast<long double>(mu) +
                                            0.5L * static_cast<long double>(sigma) * sigma));
+    case DistributionType::PERT:
+        return RoundReal6((static_cast<long double>(low) + 4.0L * likely + high) / 6.0L);
+    case DistributionType::Uniform:
+        return RoundReal6((static_cast<long double>(low) + high) / 2.0L);
+    case DistributionType::Fixed:
+        return RoundReal6(static_cast<long double>(likely));
     }
     return RoundReal6(static_cast<long double>(likely));
 }

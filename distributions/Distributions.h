@@ -57,11 +57,15 @@ bool NormalIsSymmetrical(double likely, double low, double high);
 double NormalSigma(double likely, double low);
 std::optional<double> NormalHighCost(double likely, double low);
 
+// A Uniform item's likely cost: (low + high) / 2, rounded to a stored real.
+double UniformMidpoint(double low, double high);
+
 // ---- Expected cost
 
 // Triangular: (likely + low + high) / 3; Normal: likely;
-// LogNormal: shift + exp(mu + 0.5 * sigma * sigma).  Rounded to a stored real
-// (+-infinity when the value would overflow it).
+// LogNormal: shift + exp(mu + 0.5 * sigma * sigma); PERT:
+// (low + 4 likely + high) / 6; Uniform: (low + high) / 2; Fixed: likely.
+// Rounded to a stored real (+-infinity when the value would overflow it).
 double ComputeExpectedCost(DistributionType distribution, double likely, double low, double high,
                            double sigma, double mu, double shift);
 inline double ComputeExpectedCost(const CostItem& i) {

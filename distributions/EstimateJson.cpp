@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <span>
 
 namespace orv {
@@ -101,30 +102,38 @@ std::string costText(double value) {
 DistributionType distributionMember(const json& object, const std::string& where) {
     const json& v = member(object, keys::kDistribution, where);
     for (DistributionType t :
-         {DistributionType::Triangular, DistributionType::Normal, DistributionType::LogNormal})
+         {DistributionType::Triangular, DistributionType::Normal, DistributionType::LogNormal,
+          DistributionType::PERT, DistributionType::Uniform, DistributionType::Fixed})
         if (v.is_string() && v.get_ref<const std::string&>() == DistributionName(t))
             return t;
     fail(where + ": \"" + keys::kDistribution +
-         "\" must be \"Triangular\", \"Normal\" or \"LogNormal\".");
+         "\" must be \"Triangular\", \"Normal\", \"LogNormal\", \"PERT\", \"Uniform\" or "
+         "\"Fixed\".");
 }
 
-// An item or an event's impact, through the editor's checks.  A Normal
-// item's high cost is derived from the other two, as the editor does; the
-// file's is not needed.
+// An item or an event's impact, through the editor's checks under the .orv
+// file's rules.  The costs a kind derives are not needed in the file: a
+// Normal item's high cost (2 x likely - low), a Uniform item's likely cost
+// (the midpoint), a Fixed item's low and high costs (its likely cost).
 CostItem checkedItem(const json& object, const std::string& where) {
     if (!object.is_object())
         fail(where + " must be an object.");
     ItemTexts texts;
+    texts.OrvKinds = true;
     const json& d = member(object, keys::kDescription, where);
     if (!d.is_string())
         fail(where + ": \"" + keys::kDescription + "\" must be a text.");
     texts.Description = storedText(object, keys::kDescription, kDescriptionCapacity, where);
     const std::string named = where + " (" + Cp1252ToUtf8(texts.Description) + ")";
-    texts.Distribution = distributionMember(object, named);
-    texts.LikelyCost = costText(realMember(object, keys::kLikely, named));
-    texts.LowCost = costText(realMember(object, keys::kLow, named));
-    if (texts.Distribution != DistributionType::Normal || object.contains(keys::kHigh))
-        texts.HighCost = costText(realMember(object, keys::kHigh, named));
+    const DistributionType kind = distributionMember(object, named);
+    texts.Distribution = kind;
+    if (kind != DistributionType::Uniform)
+        texts.LikelyCost = costText(realMember(object, keys::kLikely, named));
+    if (kind != DistributionType::Fixed) {
+        texts.LowCost = costText(realMember(object, keys::kLow, named));
+        if (kind != DistributionType::Normal || object.contains(keys::kHigh))
+            texts.HighCost = costText(realMember(object, keys::kHigh, named));
+    }
     EditBuffer buffer;
     const CheckOutcome outcome = CheckItem(texts, buffer);
     if (!outcome.Passed())
@@ -186,9 +195,14 @@ std::vector<CorrelationGroup> readCorrelations(const json& root, int itemCount) 
         for (const json& i : items) {
             if (!i.is_number_integer())
                 fail(where + ": item numbers must be whole numbers.");
-            const bool inRange = i.is_number_unsigned() ? i.get<std::uint64_t>() <= kMaxItems
-                                                        : i.get<std::int64_t>() >= 0;
-            group.Items.push_back(inRange ? static_cast<int>(i.get<std::int64_t>()) : 0);
+            // A number no estimate has an item for is named as written.
+            const bool inRange = i.is_number_unsigned()
+                                     ? i.get<std::uint64_t>() <= static_cast<unsigned>(itemCount)
+                                     : i.get<std::int64_t>() >= 1 &&
+                                           i.get<std::int64_t>() <= itemCount;
+            if (!inRange)
+                fail(GroupLacksItemText(g, i.dump()));
+            group.Items.push_back(static_cast<int>(i.get<std::int64_t>()));
         }
         group.Coefficient = realMember(entry, keys::kCoefficient, where);
         groups.push_back(std::move(group));
@@ -199,10 +213,48 @@ std::vector<CorrelationGroup> readCorrelations(const json& root, int itemCount) 
     return groups;
 }
 
-std::vector<RiskEvent> readRiskEvents(const json& root) {
+// The events' stream numbers: every event has one, unique in the file, or
+// none has and they are numbered by position (the streams they drew from
+// before they had numbers).  `nextStream` must lie above all of them; when
+// the file has none, it is one more than the largest.
+void readStreams(const json& list, std::vector<RiskEvent>& events, const json& settings,
+                 std::int32_t& nextStream) {
+    std::int32_t largest = 0;
+    std::size_t numbered = 0;
+    for (std::size_t e = 0; e < events.size(); ++e)
+        numbered += list[e].contains(keys::kStream) ? 1 : 0;
+    for (std::size_t e = 0; e < events.size(); ++e) {
+        const std::string named = "Risk event " + std::to_string(e + 1) + " (" +
+                                  Cp1252ToUtf8(events[e].Impact.Description) + ")";
+        if (numbered == 0) {
+            events[e].Stream = static_cast<std::int32_t>(e + 1);
+        } else if (!list[e].contains(keys::kStream)) {
+            fail(named + " lacks \"" + keys::kStream + "\", which the other risk events have.");
+        } else {
+            events[e].Stream = static_cast<std::int32_t>(
+                integerMember(list[e], keys::kStream, 1, kMaxEventStream, named));
+            for (std::size_t f = 0; f < e; ++f)
+                if (events[f].Stream == events[e].Stream)
+                    fail(named + ": \"" + keys::kStream + "\" " +
+                         std::to_string(events[e].Stream) + " is risk event " +
+                         std::to_string(f + 1) + "'s already.");
+        }
+        largest = std::max(largest, events[e].Stream);
+    }
+    nextStream = largest + 1;
+    if (settings.contains(keys::kNextStream)) {
+        nextStream = static_cast<std::int32_t>(integerMember(
+            settings, keys::kNextStream, largest + 1, kMaxEventStream + 1, "The settings"));
+    }
+}
+
+std::vector<RiskEvent> readRiskEvents(const json& root, std::int32_t& nextStream) {
     std::vector<RiskEvent> events;
-    if (!root.contains(keys::kRiskEvents))
+    const json& settings = root.at(keys::kSettings);
+    if (!root.contains(keys::kRiskEvents)) {
+        readStreams(json::array(), events, settings, nextStream);
         return events;
+    }
     const json& list = arrayMember(root, keys::kRiskEvents, "The file");
     if (list.size() > static_cast<std::size_t>(kMaxRiskEvents))
         fail("The file has more than " + std::to_string(kMaxRiskEvents) + " risk events.");
@@ -216,6 +268,7 @@ std::vector<RiskEvent> readRiskEvents(const json& root) {
             fail(named + ": the probability must be above 0 and at most 1.");
         events.push_back(std::move(event));
     }
+    readStreams(list, events, settings, nextStream);
     return events;
 }
 
@@ -238,17 +291,21 @@ ExtendedEstimateContent readContent(const json& root) {
     for (std::size_t i = 0; i < items.size(); ++i)
         c.Base.Items.push_back(checkedItem(items[i], "Item " + std::to_string(i + 1)));
     c.Extensions.Correlations = readCorrelations(root, static_cast<int>(c.Base.Items.size()));
-    c.Extensions.RiskEvents = readRiskEvents(root);
+    c.Extensions.RiskEvents = readRiskEvents(root, c.Extensions.NextStream);
     return c;
 }
 
 json itemJson(const CostItem& item) {
     json j = {{keys::kDescription, Cp1252ToUtf8(item.Description)},
               {keys::kDistribution, std::string(DistributionName(item.Distribution))},
-              {keys::kLikely, item.LikelyCost},
-              {keys::kLow, item.LowCost},
-              {keys::kHigh, item.HighCost}};
-    if (item.Distribution != DistributionType::Triangular)
+              {keys::kLikely, item.LikelyCost}};
+    // A Fixed item is its likely cost alone.
+    if (item.Distribution != DistributionType::Fixed) {
+        j[keys::kLow] = item.LowCost;
+        j[keys::kHigh] = item.HighCost;
+    }
+    if (item.Distribution == DistributionType::Normal ||
+        item.Distribution == DistributionType::LogNormal)
         j[keys::kSigma] = item.Sigma;
     if (item.Distribution == DistributionType::LogNormal) {
         j[keys::kMu] = item.Mu;
@@ -257,6 +314,87 @@ json itemJson(const CostItem& item) {
     j[keys::kExpectedCost] = item.ExpectedCost;
     return j;
 }
+
+// Refuses a key given twice in one object, naming the key and the object,
+// as the parser reads them (the parsed tree would keep only the last).
+class DuplicateKeys {
+public:
+    void Event(json::parse_event_t event, const json& parsed) {
+        using E = json::parse_event_t;
+        switch (event) {
+        case E::object_start:
+        case E::array_start:
+            open(event == E::array_start);
+            break;
+        case E::object_end:
+        case E::array_end:
+            frames_.pop_back();
+            break;
+        case E::key: {
+            Frame& f = frames_.back();
+            f.Key = parsed.get<std::string>();
+            if (!f.Keys.insert(f.Key).second)
+                fail(name() + ": \"" + f.Key + "\" is given twice.");
+            break;
+        }
+        case E::value:
+            if (!frames_.empty() && frames_.back().IsList)
+                ++frames_.back().Count;
+            break;
+        }
+    }
+
+private:
+    struct Frame {
+        bool IsList = false;
+        std::string Under;   // the key it is the value of ("" for the file or a list's entry)
+        std::int64_t At = -1; // its position in the list it is an entry of
+        std::set<std::string> Keys;
+        std::string Key;     // the key read last
+        std::int64_t Count = 0;
+    };
+
+    void open(bool isList) {
+        Frame f;
+        f.IsList = isList;
+        if (!frames_.empty()) {
+            Frame& parent = frames_.back();
+            if (parent.IsList)
+                f.At = parent.Count++;
+            else
+                f.Under = parent.Key;
+        }
+        frames_.push_back(std::move(f));
+    }
+
+    // "The file", "The settings", "Item 3", "Risk event 2", ... as the
+    // reader's own messages name them.
+    std::string name() const {
+        const std::size_t depth = frames_.size();
+        if (depth == 1)
+            return "The file";
+        if (depth == 2 && frames_[1].Under == keys::kHeading)
+            return "The heading";
+        if (depth == 2 && frames_[1].Under == keys::kSettings)
+            return "The settings";
+        if (depth == 3 && frames_[2].At >= 0) {
+            const std::string n = std::to_string(frames_[2].At + 1);
+            if (frames_[1].Under == keys::kItems)
+                return "Item " + n;
+            if (frames_[1].Under == keys::kCorrelations)
+                return "Correlation group " + n;
+            if (frames_[1].Under == keys::kRiskEvents)
+                return "Risk event " + n;
+        }
+        std::string path;
+        for (std::size_t d = 1; d < depth; ++d)
+            path += frames_[d].At >= 0 ? "[" + std::to_string(frames_[d].At) + "]"
+                                       : "/" + frames_[d].Under;
+        return "The object at " + path;
+    }
+
+    std::vector<Frame> frames_;
+};
 
 } // namespace
 
@@ -273,12 +411,15 @@ EstimateJsonResult DecodeEstimateJson(std::string_view text) {
     try {
         // The format nests four levels deep; a deeper text is no estimate,
         // and refusing it early keeps a crafted file from building a huge tree.
-        const json::parser_callback_t depthLimit = [](int depth, json::parse_event_t, json&) {
+        DuplicateKeys duplicates;
+        const json::parser_callback_t check = [&duplicates](int depth, json::parse_event_t event,
+                                                            json& parsed) {
             if (depth > kMaxJsonDepth)
                 fail("The file is nested too deeply to be an Orvalis estimate.");
+            duplicates.Event(event, parsed);
             return true;
         };
-        const json root = json::parse(text, depthLimit);
+        const json root = json::parse(text, check);
         r.Content = readContent(root);
     } catch (const json::parse_error& e) {
         r.Error = FileError::BadRecord;
@@ -316,7 +457,9 @@ FileError EncodeEstimateJson(const ExtendedEstimateContent& c, std::string& out)
                  {keys::kSettings,
                   {{keys::kIterations, c.Base.Iterations},
                    {keys::kClasses, c.Base.Classes},
-                   {keys::kSeed, c.SeedValue}}}};
+                   {keys::kSeed, c.SeedValue},
+                   {keys::kNextStream, NewEventStream(c.Extensions.NextStream,
+                                                      c.Extensions.RiskEvents)}}}};
     json items = json::array();
     for (const CostItem& item : c.Base.Items)
         items.push_back(itemJson(item));
@@ -326,9 +469,11 @@ FileError EncodeEstimateJson(const ExtendedEstimateContent& c, std::string& out)
         groups.push_back({{keys::kGroupItems, g.Items}, {keys::kCoefficient, g.Coefficient}});
     root[keys::kCorrelations] = std::move(groups);
     json events = json::array();
-    for (const RiskEvent& e : c.Extensions.RiskEvents) {
-        json j = itemJson(e.Impact);
-        j[keys::kProbability] = e.Probability;
+    const std::vector<RiskEvent>& list = c.Extensions.RiskEvents;
+    for (std::size_t e = 0; e < list.size(); ++e) {
+        json j = itemJson(list[e].Impact);
+        j[keys::kProbability] = list[e].Probability;
+        j[keys::kStream] = EventStreamPosition(list, e) + 1;
         events.push_back(std::move(j));
     }
     root[keys::kRiskEvents] = std::move(events);

@@ -21,6 +21,7 @@ inline constexpr const char* kSettings = "settings";
 inline constexpr const char* kIterations = "iterations";
 inline constexpr const char* kClasses = "classes";
 inline constexpr const char* kSeed = "seed";
+inline constexpr const char* kNextStream = "nextStream";
 
 inline constexpr const char* kItems = "items";
 inline constexpr const char* kDescription = "description";
@@ -40,5 +41,6 @@ inline constexpr const char* kCoefficient = "coefficient";
 
 inline constexpr const char* kRiskEvents = "riskEvents";
 inline constexpr const char* kProbability = "probability";
+inline constexpr const char* kStream = "stream";
 
 } // namespace orv::json_keys

@@ -23,10 +23,49 @@ std::string BufferDescription(std::string_view text) {
     return d;
 }
 
+namespace {
+
+// Fixed and Uniform items under the .orv rules: the costs the kind reads,
+// then the required info and the sign.
+CheckOutcome checkFixedOrUniform(const ItemTexts& texts, EditBuffer& buffer) {
+    const bool fixed = texts.Distribution == DistributionType::Fixed;
+    if (fixed) {
+        const std::optional<double> likely =
+            ParseStoredReal(texts.LikelyCost, texts.DecimalSeparator);
+        if (!likely)
+            return fail(ItemCheckFailure::LikelyCostNotNumber);
+        buffer.LikelyCost = buffer.LowCost = buffer.HighCost = *likely;
+    } else {
+        const std::optional<double> low = ParseStoredReal(texts.LowCost, texts.DecimalSeparator);
+        if (!low)
+            return fail(ItemCheckFailure::LowCostNotNumber);
+        buffer.LowCost = *low;
+        const std::optional<double> high = ParseStoredReal(texts.HighCost, texts.DecimalSeparator);
+        if (!high)
+            return fail(ItemCheckFailure::HighCostNotNumber);
+        buffer.HighCost = *high;
+        if (!(buffer.HighCost > buffer.LowCost))
+            return fail(ItemCheckFailure::HighNotAboveLow);
+        buffer.LikelyCost = UniformMidpoint(buffer.LowCost, buffer.HighCost);
+    }
+    if (buffer.Description.empty() || buffer.LikelyCost == 0 || buffer.LowCost == 0 ||
+        buffer.HighCost == 0)
+        return fail(ItemCheckFailure::MissingInfo);
+    if (buffer.HighCost < 0 || buffer.LikelyCost < 0 || buffer.LowCost < 0)
+        return fail(ItemCheckFailure::NegativeCost);
+    return {};
+}
+
+} // namespace
+
 CheckOutcome CheckItem(const ItemTexts& texts, EditBuffer& buffer) {
     const DistributionType dist = texts.Distribution;
     buffer.Description = BufferDescription(texts.Description);
     buffer.Distribution = dist;
+    if (!IsRskDistribution(dist) && !texts.OrvKinds)
+        return fail(ItemCheckFailure::KindNeedsOrv);
+    if (dist == DistributionType::Fixed || dist == DistributionType::Uniform)
+        return checkFixedOrUniform(texts, buffer);
 
     // 1-3: parse the costs into the buffer.
     const std::optional<double> likely = ParseStoredReal(texts.LikelyCost, texts.DecimalSeparator, DecimalPoint::SeparatorOnly);
@@ -50,11 +89,21 @@ CheckOutcome CheckItem(const ItemTexts& texts, EditBuffer& buffer) {
         buffer.HighCost = *high;
     }
 
-    // 4, 5: order of the costs.
-    if (!LowIsBelowLikely(buffer.LowCost, buffer.LikelyCost))
-        return fail(ItemCheckFailure::LowNotBelowLikely);
-    if (!HighIsAboveLikely(buffer.HighCost, buffer.LikelyCost))
-        return fail(ItemCheckFailure::HighNotAboveLikely);
+    // 4, 5: order of the costs; a Triangular item under the .orv rules may
+    // be one-sided.
+    if (dist == DistributionType::Triangular && texts.OrvKinds) {
+        if (buffer.LowCost > buffer.LikelyCost)
+            return fail(ItemCheckFailure::LowAboveLikely);
+        if (buffer.HighCost < buffer.LikelyCost)
+            return fail(ItemCheckFailure::HighBelowLikely);
+        if (!(buffer.HighCost > buffer.LowCost))
+            return fail(ItemCheckFailure::HighNotAboveLow);
+    } else {
+        if (!LowIsBelowLikely(buffer.LowCost, buffer.LikelyCost))
+            return fail(ItemCheckFailure::LowNotBelowLikely);
+        if (!HighIsAboveLikely(buffer.HighCost, buffer.LikelyCost))
+            return fail(ItemCheckFailure::HighNotAboveLikely);
+    }
 
     // 6: everything filled in; a zero cost counts as missing.
     if (buffer.Description.empty() || buffer.LikelyCost == 0 || buffer.LowCost == 0 ||
@@ -99,6 +148,13 @@ EditorField FocusFor(ItemCheckFailure failure) {
         return EditorField::editLowCost;
     case ItemCheckFailure::LogNormalNoFit:
         return EditorField::editLikelyCost;
+    case ItemCheckFailure::LowAboveLikely:
+        return EditorField::editLowCost;
+    case ItemCheckFailure::HighBelowLikely:
+    case ItemCheckFailure::HighNotAboveLow:
+        return EditorField::editHighCost;
+    case ItemCheckFailure::KindNeedsOrv:
+        return EditorField::editDescription;
     }
     return EditorField::None;
 }
@@ -128,6 +184,14 @@ std::string_view EditorMessage(ItemCheckFailure failure) {
         return "The LogNormal Distribution does not fit this data. The distribution must be "
                "skewed towards the high costs - increase either the Low Cost or the High Cost."
                "\n\nIf your data must be negatively skewed use a Triangular Distribution.";
+    case ItemCheckFailure::LowAboveLikely:
+        return "Low Cost must not be greater than Likely Cost.";
+    case ItemCheckFailure::HighBelowLikely:
+        return "High Cost must not be less than Likely Cost.";
+    case ItemCheckFailure::HighNotAboveLow:
+        return "High Cost must be greater than Low Cost.";
+    case ItemCheckFailure::KindNeedsOrv:
+        return "PERT, Uniform and Fixed items can only be kept in an .orv estimate file.";
     }
     return "";
 }

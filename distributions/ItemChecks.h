@@ -22,6 +22,11 @@ enum class ItemCheckFailure {
     NegativeCost,        // 7: a cost below 0
     TooManyNegatives,    // 8: Normal only, low below 0.3 * likely
     LogNormalNoFit,      // 9: LogNormal only, the fit fails
+    // The .orv file's rules (ItemTexts::OrvKinds):
+    LowAboveLikely,  // Triangular: low > likely
+    HighBelowLikely, // Triangular: high < likely
+    HighNotAboveLow, // Uniform, or a Triangular with low = likely = high: high <= low
+    KindNeedsOrv,    // PERT, Uniform or Fixed under the .rsk file's rules
 };
 
 // The editor's input fields, named as the editor's controls.
@@ -43,6 +48,10 @@ struct ItemTexts {
     std::string HighCost; // ignored for Normal
     DistributionType Distribution = DistributionType::Triangular;
     char DecimalSeparator = '.'; // the system's, and no other
+    // The .orv file's rules: PERT, Uniform and Fixed items besides the
+    // others, and a Triangular item may have low = likely or likely = high
+    // (one-sided).  Without them, the .rsk file's (the spec's editor's).
+    bool OrvKinds = false;
 };
 
 struct CheckOutcome {
@@ -65,6 +74,13 @@ std::string BufferDescription(std::string_view text);
 //
 // A Normal item whose symmetric high cost would overflow a stored real fails
 // as an invalid likely cost.
+//
+// Under the .orv file's rules: a PERT item is checked as a Triangular one
+// (low < likely < high); a Uniform item needs low < high (its likely text is
+// not read: the likely cost becomes the midpoint); a Fixed item needs only
+// its likely cost (low and high become it); a Triangular item needs
+// low <= likely <= high with low < high.  The required-info and negativity
+// checks are the same for every kind, on the costs the kind reads.
 CheckOutcome CheckItem(const ItemTexts& texts, EditBuffer& buffer);
 
 // The field the editor focuses for a failure.

@@ -58,13 +58,17 @@ ORV_LANE_INLINE Lanes uniformOfStates(Words states) {
     return (v + 0.5) * 0x1p-32;
 }
 
-// An impact from its uniforms (Triangular: u1 only; Constant: none).
+// An impact from its uniforms (Triangular, Uniform, PERT: u1 only; Constant: none).
 template <SamplingItem::Kind Kind>
 ORV_LANE_INLINE Lanes impactOf(const SamplingItem& item, Lanes u1, Lanes u2) {
     if constexpr (Kind == SamplingItem::Kind::Constant) {
         return Splat<kLanes>(item.A);
     } else if constexpr (Kind == SamplingItem::Kind::Triangular) {
         return lanes::TriangularSample<kLanes>(item, u1);
+    } else if constexpr (Kind == SamplingItem::Kind::Uniform) {
+        return lanes::UniformSample<kLanes>(item, u1);
+    } else if constexpr (Kind == SamplingItem::Kind::PERT) {
+        return lanes::PertSample<kLanes>(item, u1);
     } else {
         const Lanes z = lanes::NormalFromUniforms<kLanes>(u1, u2);
         if constexpr (Kind == SamplingItem::Kind::Normal)
@@ -162,6 +166,10 @@ ORV_TARGET_CLONES void sampleImpacts(const SamplingItem& item, const std::int32_
         return impactsOfRows<Kind::Normal>(item, rows, count, first, second, out, sum);
     case Kind::LogNormal:
         return impactsOfRows<Kind::LogNormal>(item, rows, count, first, second, out, sum);
+    case Kind::Uniform:
+        return impactsOfRows<Kind::Uniform>(item, rows, count, first, second, out, sum);
+    case Kind::PERT:
+        return impactsOfRows<Kind::PERT>(item, rows, count, first, second, out, sum);
     }
 }
 
@@ -209,8 +217,9 @@ void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t
     outcomes.assign(events.size(), RiskEventOutcome());
     const auto one = [&](int index, int) {
         const auto e = static_cast<std::size_t>(index);
-        outcomes[e] = sampleEvent(events[e], StreamSeed(start, StreamPurpose::RiskEvent, e), n,
-                                  impacts + e * static_cast<std::size_t>(n));
+        outcomes[e] = sampleEvent(
+            events[e], StreamSeed(start, StreamPurpose::RiskEvent, EventStreamPosition(events, e)),
+            n, impacts + e * static_cast<std::size_t>(n));
     };
     const int count = static_cast<int>(events.size());
     if (team != nullptr) {

@@ -1,8 +1,11 @@
 // The risk events of an extended run: each event's occurrence and impact in
 // every iteration, drawn from a generator stream of the event's own.
 //
-// Event e (0-based) of a run that starts from the generator state `start`
-// draws from SplitMix64(StreamSeed(start, RiskEvent, e)).  Each iteration
+// An event with stream number s (RiskEvent::Stream) of a run that starts from
+// the generator state `start` draws from SplitMix64(StreamSeed(start,
+// RiskEvent, s - 1)); one without a number from its position's stream
+// (EventStreamPosition).  Its draws depend on nothing else, so the other
+// events may be added, changed, removed or moved freely.  Each iteration
 // takes the occurrence uniform, then the impact's uniforms (one for a
 // triangular impact, two for a normal or lognormal one, none for a constant
 // one), whether the event occurs or not, so a change of probability changes

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LaneMath.h"
+#include "PertQuantile.h"
 #include "Sampling.h"
 
 namespace orv::lanes {
@@ -21,6 +22,20 @@ template <int W> ORV_LANE_INLINE VD<W> TriangularSample(const SamplingItem& item
     const VI<W> lowerBranch = LessEqual<W>(u, Splat<W>(item.C));
     const VD<W> root = Sqrt<W>(Select<W>(lowerBranch, u * item.D, (1.0 - u) * item.E));
     return Select<W>(lowerBranch, item.A + root, item.B - root);
+}
+
+// L + (H - L) u.
+template <int W> ORV_LANE_INLINE VD<W> UniformSample(const SamplingItem& item, VD<W> u) {
+    return item.A + u * item.B;
+}
+
+// L + (H - L) times the Beta quantile at u, a lane at a time (the quantile
+// is Boost's, a call per sample).
+template <int W> ORV_LANE_INLINE VD<W> PertSample(const SamplingItem& item, VD<W> u) {
+    VD<W> q;
+    for (int l = 0; l < W; ++l)
+        q[l] = BetaQuantile(item.C, item.D, u[l]);
+    return item.A + q * item.B;
 }
 
 template <int W> ORV_LANE_INLINE VD<W> ClipAtZero(VD<W> x) {

@@ -1,5 +1,6 @@
 #include "Sampling.h"
 
+#include "PertQuantile.h"
 #include "SampleMath.h"
 #include "TargetClones.h"
 
@@ -37,6 +38,22 @@ SamplingItem MakeSamplingItem(const CostItem& item) {
         s.B = item.Sigma;
         s.C = item.Shift;
         break;
+    case DistributionType::Uniform:
+        s.Type = SamplingItem::Kind::Uniform;
+        s.A = L;
+        s.B = H - L;
+        break;
+    case DistributionType::PERT:
+        s.Type = SamplingItem::Kind::PERT;
+        s.A = L;
+        s.B = H - L;
+        s.C = 1 + 4 * (M - L) / (H - L);
+        s.D = 1 + 4 * (H - M) / (H - L);
+        break;
+    case DistributionType::Fixed:
+        s.Type = SamplingItem::Kind::Constant;
+        s.A = M;
+        break;
     }
     return s;
 }
@@ -46,6 +63,8 @@ int UniformsPerSample(const CostItem& item) {
     case SamplingItem::Kind::Constant:
         return 0;
     case SamplingItem::Kind::Triangular:
+    case SamplingItem::Kind::Uniform:
+    case SamplingItem::Kind::PERT:
         return 1;
     case SamplingItem::Kind::Normal:
     case SamplingItem::Kind::LogNormal:
@@ -70,6 +89,12 @@ double SampleItem(const CostItem& item, RandomSeed& seed) {
     case SamplingItem::Kind::LogNormal:
         x = lanes::LogNormalSample<1>(s, Splat<1>(NormalDeviate(seed)))[0];
         break;
+    case SamplingItem::Kind::Uniform:
+        x = lanes::UniformSample<1>(s, Splat<1>(UniformRandom(seed)))[0];
+        break;
+    case SamplingItem::Kind::PERT:
+        x = lanes::PertSample<1>(s, Splat<1>(UniformRandom(seed)))[0];
+        break;
     }
     return RoundReal6(x);
 }
@@ -83,11 +108,14 @@ SamplingPlan MakeSamplingPlan(const Estimate& estimate) {
             static_cast<std::uint32_t>(UniformsPerSample(estimate.Item(line)));
         const CostItem& item = estimate.Item(line);
         const SamplingItem::Kind kind = plan.Items.back().Type;
-        const bool nonNegative = kind == SamplingItem::Kind::Constant ? item.LikelyCost >= 0
-                                 : kind == SamplingItem::Kind::Triangular
-                                     ? item.LowCost >= 0 && item.LowCost <= item.LikelyCost &&
-                                           item.LikelyCost <= item.HighCost
-                                     : true; // clipped at zero
+        const bool nonNegative =
+            kind == SamplingItem::Kind::Constant ? item.LikelyCost >= 0
+            : kind == SamplingItem::Kind::Triangular
+                ? item.LowCost >= 0 && item.LowCost <= item.LikelyCost &&
+                      item.LikelyCost <= item.HighCost
+            : kind == SamplingItem::Kind::Uniform || kind == SamplingItem::Kind::PERT
+                ? item.LowCost >= 0 && item.LowCost <= item.HighCost
+                : true; // clipped at zero
         plan.SamplesNonNegative = plan.SamplesNonNegative && nonNegative;
     }
     return plan;
@@ -143,6 +171,12 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
                 break;
             case SamplingItem::Kind::Triangular:
                 x = lanes::TriangularSample<kLanes>(item, uniformAfterStep(lane));
+                break;
+            case SamplingItem::Kind::Uniform:
+                x = lanes::UniformSample<kLanes>(item, uniformAfterStep(lane));
+                break;
+            case SamplingItem::Kind::PERT:
+                x = lanes::PertSample<kLanes>(item, uniformAfterStep(lane));
                 break;
             case SamplingItem::Kind::Normal:
             case SamplingItem::Kind::LogNormal: {

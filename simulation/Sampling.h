@@ -14,23 +14,30 @@ namespace orv {
 //   Triangular: the inverse of the triangular distribution at one uniform
 //               (no draw at all when HighCost = LowCost: the likely cost);
 //   Normal:     LikelyCost + NormalDeviate * Sigma, 0 when not above 0;
-//   LogNormal:  exp(Mu + NormalDeviate * Sigma) + Shift, 0 when not above 0.
+//   LogNormal:  exp(Mu + NormalDeviate * Sigma) + Shift, 0 when not above 0;
+//   PERT:       LowCost + (HighCost - LowCost) * the Beta quantile at one
+//               uniform, shapes 1 + 4 (M - L) / (H - L) and 1 + 4 (H - M) / (H - L);
+//   Uniform:    LowCost + (HighCost - LowCost) * one uniform;
+//   Fixed:      the likely cost, no draw.
 // Samples are computed in double precision.
 double SampleItem(const CostItem& item, RandomSeed& seed);
 
 // Uniforms one sample of the item consumes (a NormalDeviate that draws its
-// first uniform again aside): 0, 1 or 2.
+// first uniform again aside): 0, 1 or 2 (1 for PERT and Uniform, 0 for
+// Fixed).
 int UniformsPerSample(const CostItem& item);
 
 // An item reduced to what its sampling needs, with the per-item constants
 // worked out once.  SampleItem and the fast loop both sample through it.
 struct SamplingItem {
-    enum class Kind : std::uint8_t { Constant, Triangular, Normal, LogNormal };
+    enum class Kind : std::uint8_t { Constant, Triangular, Normal, LogNormal, Uniform, PERT };
     Kind Type = Kind::Constant;
     // Constant: A = the likely cost.
     // Triangular: A = L, B = H, C = (M - L) / (H - L), D = (M - L) * (H - L),
     //             E = (H - M) * (H - L).
     // Normal: A = M, B = Sigma.   LogNormal: A = Mu, B = Sigma, C = Shift.
+    // Uniform: A = L, B = H - L.   PERT: A = L, B = H - L, C and D the
+    // Beta shapes.
     double A = 0, B = 0, C = 0, D = 0, E = 0;
 };
 

@@ -4,11 +4,13 @@
 // runtime is ready, and the program would die before main.
 #pragma once
 
-#if defined(__SANITIZE_THREAD__)
-#define ORV_THREAD_SANITIZER 1
+// ORV_BASELINE_ONLY (the sse2 build, CMakeLists.txt) builds every function for the baseline
+// alone, as under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__) || defined(ORV_BASELINE_ONLY)
+#define ORV_NO_TARGET_CLONES 1
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
-#define ORV_THREAD_SANITIZER 1
+#define ORV_NO_TARGET_CLONES 1
 #endif
 #endif
 
@@ -16,7 +18,7 @@
 // lanes in one instruction where AVX2 takes five): for integer work on 64-bit lanes such as
 // SplitMix64's mixing.  The lane arithmetic of doubles stays with ORV_TARGET_CLONES: its
 // AVX-512 build ran slower than the AVX2 one on the processor measured (simulation/README.md).
-#ifdef ORV_THREAD_SANITIZER
+#ifdef ORV_NO_TARGET_CLONES
 #define ORV_TARGET_CLONES
 #define ORV_TARGET_CLONES_WIDE
 #else
@@ -27,7 +29,7 @@
 // ORV_TARGET_AVX512 before a function builds it for AVX-512 alone, for kernels whose wider
 // lanes take a different shape of work (their callers choose with HaveAvx512) but give the same
 // bits as the narrower build.
-#ifdef ORV_THREAD_SANITIZER
+#ifdef ORV_NO_TARGET_CLONES
 #define ORV_TARGET_AVX512
 namespace orv {
 inline bool HaveAvx512() {

@@ -2,7 +2,8 @@
 # Checks that two builds of orv-cli give byte for byte the same results: the JSON with every
 # member, the sorted totals and the samples file (simulate --json --totals --samples), and the
 # text report, over the examples and generated estimates (tools/make-estimates.py), for several
-# seeds, iteration counts and --threads values.
+# seeds, iteration counts and --threads values.  Two builds of the same sources with different
+# ORV_INSTRUCTION_SET (CMakeLists.txt: the default, sse2, avx512) must agree too.
 #   tools/same-results.sh BEFORE/orv-cli AFTER/orv-cli [--quick]
 # Prints each difference and exits 1 when there is one.  Needs python3.
 set -euo pipefail
@@ -15,6 +16,11 @@ trap 'rm -rf "$work"' EXIT
 
 python3 "$root/tools/make-estimates.py" "$work" "$([ "$quick" = --quick ] && echo 3 || echo 8)"
 cp "$root/examples/sample.rsk" "$root/examples/sample-extended.orv" "$work/"
+# The estimate of every kind of item, where both builds read it (an older
+# build knows no PERT, Uniform or Fixed items).
+if "$before" show "$root/examples/sample-kinds.orv" >/dev/null 2>&1; then
+    cp "$root/examples/sample-kinds.orv" "$work/"
+fi
 "$after" convert "$work/mixed100.orv" "$work/mixed100.rsk" >/dev/null
 estimates=("$work"/*.orv "$work"/*.rsk)
 

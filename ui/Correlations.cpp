@@ -16,13 +16,17 @@
 
 namespace orv::ui {
 
-QString CorrelationGroupText(const CorrelationGroup& group) {
+QString CorrelationGroupText(const CorrelationGroup& group, const Estimate& estimate) {
     QStringList items;
-    for (int i : group.Items)
-        items << QString::number(i);
-    return QStringLiteral("Items ") + items.join(QStringLiteral(", ")) + QStringLiteral("   ") +
-           QString::fromStdString(WithDecimalSeparator(FormatNumber(group.Coefficient, 0, 2, 4, true),
-                                                       SystemSeparators().Decimal));
+    for (int i : group.Items) {
+        QString item = QString::number(i);
+        if (i >= 1 && i <= estimate.ItemCount)
+            item += QStringLiteral(" ") + ToQt(estimate.Item(i).Description);
+        items << item;
+    }
+    return QString::fromStdString(WithDecimalSeparator(FormatNumber(group.Coefficient, 0, 2, 4, true),
+                                                       SystemSeparators().Decimal)) +
+           QStringLiteral("   ") + items.join(QStringLiteral(", "));
 }
 
 TCorrelationsForm::TCorrelationsForm(MainState& state, MessageService& messages, QWidget* parent)
@@ -89,8 +93,13 @@ void TCorrelationsForm::FormActivate() {
 
 void TCorrelationsForm::showGroups() {
     lbGroups->clear();
-    for (const CorrelationGroup& g : Groups())
-        lbGroups->addItem(CorrelationGroupText(g));
+    for (const CorrelationGroup& g : Groups()) {
+        const QString text = CorrelationGroupText(g, state_.Doc.Data());
+        lbGroups->addItem(text);
+        QString tip = text;
+        lbGroups->item(lbGroups->count() - 1)->setToolTip(tip.replace(QStringLiteral(", "),
+                                                                      QStringLiteral("\n")));
+    }
     btnUndo->setEnabled(groups_.CanUndo());
     btnDeleteGroup->setEnabled(!Groups().empty());
     // The whole matrix: a set of groups may pass every pair's check and still

@@ -22,7 +22,7 @@ class MessageService;
 struct MainState;
 
 // "Items 1, 3, 5   0.50" for the list of groups.
-QString CorrelationGroupText(const CorrelationGroup& group);
+QString CorrelationGroupText(const CorrelationGroup& group, const Estimate& estimate);
 
 class TCorrelationsForm : public OrvDialog {
     Q_OBJECT

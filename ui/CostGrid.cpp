@@ -1,5 +1,9 @@
 #include "CostGrid.h"
 
+#include "SystemSeparators.h"
+
+#include "core/Numbers.h"
+
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +17,11 @@ namespace {
 const char* const kHeaders[kGridColumns] = {
     "Item", "  Description", "Likely Cost", "  Low Cost", " High Cost", " Dist", "  Exp Cost"};
 } // namespace
+
+QString GridCostCell(double value) {
+    return QString::fromStdString(
+        GroupThousands(FormatNumber(value, 10, 0, 0, false), SystemSeparators()));
+}
 
 GridLayout GridLayoutFor(int logicalDpi) {
     if (logicalDpi == 96)

@@ -20,6 +20,10 @@ constexpr bool IsCostColumn(int column) {
     return column == 2 || column == 3 || column == 4 || column == 6;
 }
 
+// A cost as the grid's cells show it: ten characters (scientific notation
+// when wider), grouped with the system's separators.
+QString GridCostCell(double value);
+
 struct GridLayout {
     std::array<int, kGridColumns> ColumnWidths;
     int RowHeight;

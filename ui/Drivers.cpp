@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 
 namespace orv::ui {
@@ -31,11 +33,16 @@ protected:
         QPainter painter(this);
         if (!state_.Run.HasResult)
             return;
+        DrawTornado(painter, rect().adjusted(4, 4, -4, -4), TornadoBarsOf(state_.Run.Outcome.Drivers()),
+                    Style());
+    }
+
+public:
+    static TornadoStyle Style() {
         TornadoStyle style;
         style.FontHeight = 16;
         style.DecimalSeparator = SystemSeparators().Decimal;
-        DrawTornado(painter, rect().adjusted(4, 4, -4, -4), TornadoBarsOf(state_.Run.Outcome.Drivers()),
-                    style);
+        return style;
     }
 
 private:
@@ -52,9 +59,18 @@ TDriversPage::TDriversPage(MainState& state, QWidget* parent) : QWidget(parent),
         QStringLiteral("Rank correlation with the total cost (share of the variance)"), this);
     note->setGeometry(20, 44, 548, 18);
     note->setAlignment(Qt::AlignCenter);
-    Chart = new TornadoCanvas(state_, this);
+    // Every bar at its smallest row: a run with more drivers than the page
+    // holds scrolls through them.
+    ChartArea = new QScrollArea(this);
+    ChartArea->setObjectName(QStringLiteral("TornadoArea"));
+    ChartArea->setGeometry(20, 64, 548, 256);
+    ChartArea->setFrameShape(QFrame::NoFrame);
+    ChartArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ChartArea->setWidgetResizable(false);
+    Chart = new TornadoCanvas(state_, ChartArea);
     Chart->setObjectName(QStringLiteral("TornadoChart"));
-    Chart->setGeometry(20, 64, 548, 256);
+    Chart->resize(548, 256);
+    ChartArea->setWidget(Chart);
     lblAdjusted = new QLabel(this);
     lblAdjusted->setObjectName(QStringLiteral("lblAdjusted"));
     lblAdjusted->setGeometry(20, 320, 548, 26);
@@ -69,7 +85,20 @@ void TDriversPage::showEvent(QShowEvent* event) {
     lblAdjusted->setText(state_.Run.HasResult ? QString::fromStdString(CorrelationAdjustmentText(
                                                 state_.Run.Outcome.Correlation()))
                                           : QString());
+    fitChart();
     QWidget::showEvent(event);
+}
+
+void TDriversPage::fitChart() {
+    const int bars =
+        state_.Run.HasResult ? static_cast<int>(state_.Run.Outcome.Drivers().size()) : 0;
+    const int room = ChartArea->height();
+    // The canvas's margins are 4 pixels each side of the bars.
+    const int needed = bars * TornadoCanvas::Style().MinRowHeight + 8;
+    const int width =
+        ChartArea->width() - (needed > room ? ChartArea->verticalScrollBar()->sizeHint().width() : 0);
+    Chart->resize(width, std::max(room, needed));
+    ChartArea->verticalScrollBar()->setValue(0);
 }
 
 int AddDriversPage(TStatsForm& window, MainState& state) {

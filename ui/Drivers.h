@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPrinter;
+class QScrollArea;
 
 namespace orv::ui {
 
@@ -20,13 +21,16 @@ class TDriversPage : public QWidget {
 public:
     explicit TDriversPage(MainState& state, QWidget* parent = nullptr);
 
-    QWidget* Chart;      // the tornado chart's canvas
+    QScrollArea* ChartArea; // the chart's place on the page, scrolling when the bars need more
+    QWidget* Chart;         // the tornado chart's canvas, one smallest row per bar
     QLabel* lblAdjusted; // what the run changed of correlations that could not all hold
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitChart();
+
     MainState& state_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "core/Numbers.h"
 #include "distributions/Distributions.h"
+#include "distributions/EstimateJson.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -72,11 +73,21 @@ TeditLine::TeditLine(MainState& state, MessageService& messages, help::HelpViewe
     distGroup_->addButton(rbTriangular, 0);
     distGroup_->addButton(rbNormal, 1);
     distGroup_->addButton(rbLogNormal, 2);
+    rbPERT = new QRadioButton(QStringLiteral("&PERT"), rgDistType);
+    rbUniform = new QRadioButton(QStringLiteral("&Uniform"), rgDistType);
+    rbFixed = new QRadioButton(QStringLiteral("&Fixed"), rgDistType);
+    distGroup_->addButton(rbPERT, static_cast<int>(DistributionType::PERT));
+    distGroup_->addButton(rbUniform, static_cast<int>(DistributionType::Uniform));
+    distGroup_->addButton(rbFixed, static_cast<int>(DistributionType::Fixed));
     rbTriangular->setChecked(true);
     auto* rgLayout = new QVBoxLayout(rgDistType);
     rgLayout->addWidget(rbTriangular);
     rgLayout->addWidget(rbNormal);
     rgLayout->addWidget(rbLogNormal);
+    for (QRadioButton* b : {rbPERT, rbUniform, rbFixed}) {
+        rgLayout->addWidget(b);
+        b->hide();
+    }
     rgLayout->addStretch();
     rgDistType->setAutoFillBackground(true);
 
@@ -183,8 +194,8 @@ TeditLine::TeditLine(MainState& state, MessageService& messages, help::HelpViewe
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              editDescription, editLikelyCost, editLowCost, editLowCostPercentage, editHighCost,
-             editHighCostPercentage, rbTriangular, rbNormal, rbLogNormal, btnOK, btnCancel,
-             btnHelp}) {
+             editHighCostPercentage, rbTriangular, rbNormal, rbLogNormal, rbPERT, rbUniform,
+             rbFixed, btnOK, btnCancel, btnHelp}) {
         w->installEventFilter(this);
         SetHelpContext(w, HelpContexts::LineItems);
         if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -203,6 +214,16 @@ int TeditLine::DistributionIndex() const {
     return distGroup_->checkedId();
 }
 
+bool TeditLine::OffersOrvKinds() const {
+    if (IsExtendedEstimatePath(state_.Doc.FileName()))
+        return true;
+    const Estimate& doc = state_.Doc.Data();
+    for (int line = 1; line <= doc.ItemCount; ++line)
+        if (!IsRskDistribution(doc.Item(line).Distribution))
+            return true;
+    return false;
+}
+
 char TeditLine::decimalSeparator() const {
     return SystemSeparators().Decimal;
 }
@@ -212,6 +233,9 @@ void TeditLine::FormActivate() {
     editDescription->setFocus(Qt::OtherFocusReason);
     const Estimate& doc = state_.Doc.Data();
     EditBuffer& buffer = state_.Buffer;
+    const bool orvKinds = OffersOrvKinds();
+    for (QRadioButton* b : {rbPERT, rbUniform, rbFixed})
+        b->setVisible(orvKinds);
     for (QLineEdit* e :
          {editLikelyCost, editLowCost, editLowCostPercentage, editHighCost, editHighCostPercentage})
         SetFieldColour(e, kFieldColour);
@@ -287,10 +311,27 @@ bool TeditLine::focusNextPrevChild(bool next) {
 }
 
 void TeditLine::rgDistTypeClick() {
-    const int d = DistributionIndex();
-    const bool normal = d == static_cast<int>(DistributionType::Normal);
-    if (d == static_cast<int>(DistributionType::Triangular)) {
+    const auto d = static_cast<DistributionType>(DistributionIndex());
+    const bool normal = d == DistributionType::Normal;
+    const bool fixed = d == DistributionType::Fixed;
+    const bool uniform = d == DistributionType::Uniform;
+    // A Uniform item's likely cost is its midpoint, a Fixed item's low and
+    // high costs are its likely cost: the fields they do not read are off.
+    editLikelyCost->setEnabled(!uniform);
+    editLowCost->setEnabled(!fixed);
+    editLowCostPercentage->setEnabled(!fixed && !uniform);
+    editHighCostPercentage->setEnabled(!uniform);
+    if (d == DistributionType::Triangular) {
         Label1->setText(QStringLiteral("Note : Low and High Costs are absolute max and min"));
+        Label2->clear();
+        Label2->hide();
+    } else if (d == DistributionType::PERT || uniform) {
+        Label1->setText(QStringLiteral("Note : Low and High Costs are absolute max and min"));
+        Label2->setText(uniform ? QStringLiteral("Every cost between them is equally likely")
+                                : QStringLiteral("Mean is (Low + 4 x Likely + High) / 6"));
+        Label2->show();
+    } else if (fixed) {
+        Label1->setText(QStringLiteral("Note : Every iteration adds exactly the Likely Cost"));
         Label2->clear();
         Label2->hide();
     } else {
@@ -303,7 +344,7 @@ void TeditLine::rgDistTypeClick() {
     for (QWidget* w :
          std::initializer_list<QWidget*>{lblHighCost, editHighCost, lblHighCostOr,
                                          lblHighCostPercentage, editHighCostPercentage, Label9})
-        w->setVisible(!normal);
+        w->setVisible(!normal && !fixed);
 }
 
 void TeditLine::editDescriptionEnter(QWidget* field) {
@@ -489,6 +530,7 @@ void TeditLine::btnOKClick() {
     texts.HighCost = FromQt(editHighCost->text());
     texts.Distribution = static_cast<DistributionType>(DistributionIndex());
     texts.DecimalSeparator = decimalSeparator();
+    texts.OrvKinds = OffersOrvKinds();
     const CheckOutcome outcome = CheckItem(texts, state_.Buffer);
     if (!outcome.Passed()) {
         handlingExit_ = true; // moving the focus for the user is no field exit

@@ -28,8 +28,12 @@ public:
     TeditLine(MainState& state, MessageService& messages, help::HelpViewer& help,
               QWidget* parent = nullptr);
 
-    // The chosen distribution: 0 Triangular, 1 Normal, 2 LogNormal.
+    // The chosen distribution: 0 Triangular, 1 Normal, 2 LogNormal, and for
+    // an .orv estimate 3 PERT, 4 Uniform, 5 Fixed (DistributionType).
     int DistributionIndex() const;
+    // True when the editor offers the kinds only an .orv file holds: the
+    // estimate's file is an .orv, or it holds such items already.
+    bool OffersOrvKinds() const;
 
     // Controls, named as the form names them (tests drive them).
     QLineEdit* editLineNo;
@@ -38,6 +42,9 @@ public:
     QRadioButton* rbTriangular;
     QRadioButton* rbNormal;
     QRadioButton* rbLogNormal;
+    QRadioButton* rbPERT;    // shown for an .orv estimate only
+    QRadioButton* rbUniform; // shown for an .orv estimate only
+    QRadioButton* rbFixed;   // shown for an .orv estimate only
     QLineEdit* editLikelyCost;
     QLineEdit* editLowCost;
     QLineEdit* editLowCostPercentage;

@@ -10,8 +10,7 @@ namespace orv::ui {
 namespace {
 
 QString costCell(double value) {
-    return QString::fromStdString(
-        GroupThousands(FormatNumber(value, 10, 0, 0, false), SystemSeparators()));
+    return GridCostCell(value);
 }
 
 // A cost too wide for the cell's ten characters is shown in scientific
@@ -41,7 +40,7 @@ void ShowItemRow(CostGrid& grid, int row, const CostItem& item) {
     setCostCell(grid, 4, row, item.HighCost);
     grid.SetCell(5, row,
                  QStringLiteral("  ") +
-                     MessageText(DistributionName(item.Distribution).substr(0, 3)));
+                     MessageText(DistributionShortName(item.Distribution)));
     setCostCell(grid, 6, row, item.ExpectedCost);
 }
 

@@ -142,8 +142,25 @@ std::string EstimateHistory::SetCorrelations(std::vector<CorrelationGroup> group
 }
 
 std::string EstimateHistory::SetRiskEvents(std::vector<RiskEvent> events, const QString& name) {
-    return listStep(&EstimateExtensions::RiskEvents, &EstimateDocument::SetRiskEvents,
-                    std::move(events), name);
+    // The next stream number goes back with the events, so that an undone
+    // step leaves the estimate as it was before it.
+    std::vector<RiskEvent> before = doc_.Extensions().RiskEvents;
+    const std::int32_t nextBefore = doc_.Extensions().NextStream;
+    std::string fault = doc_.SetRiskEvents(std::move(events));
+    if (!fault.empty())
+        return fault;
+    EstimateDocument& d = doc_;
+    push(
+        name,
+        [&d, after = d.Extensions().RiskEvents, nextAfter = d.Extensions().NextStream] {
+            d.SetRiskEvents(after);
+            d.SetNextEventStream(nextAfter);
+        },
+        [&d, before = std::move(before), nextBefore] {
+            d.SetRiskEvents(before);
+            d.SetNextEventStream(nextBefore);
+        });
+    return {};
 }
 
 void EstimateHistory::Restart() {

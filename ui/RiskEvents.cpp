@@ -1,5 +1,6 @@
 #include "RiskEvents.h"
 
+#include "CostGrid.h"
 #include "MainState.h"
 #include "Messages.h"
 #include "QtText.h"
@@ -34,10 +35,11 @@ constexpr DistributionType kDistributions[] = {
 
 QString RiskEventText(const RiskEvent& e) {
     const CostItem& i = e.Impact;
+    const auto cost = [](double v) { return GridCostCell(v).trimmed(); };
     return ToQt(i.Description) + QStringLiteral("   ") + numberText(e.Probability * 100.0L) +
-           QStringLiteral(" %   ") + MessageText(DistributionName(i.Distribution)) +
-           QStringLiteral(" ") + numberText(i.LowCost) + QStringLiteral(" / ") +
-           numberText(i.LikelyCost) + QStringLiteral(" / ") + numberText(i.HighCost);
+           QStringLiteral(" %   ") + MessageText(DistributionShortName(i.Distribution)) +
+           QStringLiteral("   ") + cost(i.LikelyCost) + QStringLiteral(" / ") + cost(i.LowCost) +
+           QStringLiteral(" / ") + cost(i.HighCost);
 }
 
 TRiskEventEditor::TRiskEventEditor(MessageService& messages, QWidget* parent)
@@ -91,6 +93,8 @@ TRiskEventEditor::TRiskEventEditor(MessageService& messages, QWidget* parent)
 }
 
 void TRiskEventEditor::Load(const std::optional<RiskEvent>& event) {
+    // An edited event keeps its stream number; a new one has none yet.
+    event_ = event.value_or(RiskEvent{});
     if (!event) {
         for (QLineEdit* e :
              {editDescription, editLikelyCost, editLowCost, editHighCost, editProbability})
@@ -148,8 +152,12 @@ TRiskEventsForm::TRiskEventsForm(MainState& state, MessageService& messages, QWi
     setWindowFlags(kFixedDialogFrame);
     setObjectName(QStringLiteral("RiskEventsForm"));
     setFixedSize(560, 330);
+    auto* columns =
+        new QLabel(QStringLiteral("Event   Probability   Dist   Likely / Low / High Cost"), this);
+    columns->setGeometry(12, 8, 420, 18);
     lbEvents = new QListWidget(this);
-    lbEvents->setGeometry(12, 12, 420, 306);
+    lbEvents->setGeometry(12, 28, 420, 290);
+    lbEvents->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     struct Button {
         QPushButton** button;
         const char* caption;
@@ -176,14 +184,17 @@ TRiskEventsForm::TRiskEventsForm(MainState& state, MessageService& messages, QWi
 
 void TRiskEventsForm::FormActivate() {
     events_.Reset(state_.Doc.Extensions().RiskEvents);
+    nextStream_ = NewEventStream(state_.Doc.Extensions().NextStream, Events());
     showEvents();
 }
 
 void TRiskEventsForm::showEvents() {
     const int row = lbEvents->currentRow();
     lbEvents->clear();
-    for (const RiskEvent& e : Events())
+    for (const RiskEvent& e : Events()) {
         lbEvents->addItem(RiskEventText(e));
+        lbEvents->item(lbEvents->count() - 1)->setToolTip(RiskEventText(e));
+    }
     if (!Events().empty())
         lbEvents->setCurrentRow(std::clamp(row, 0, static_cast<int>(Events().size()) - 1));
     btnAdd->setEnabled(static_cast<int>(Events().size()) < kMaxRiskEvents);
@@ -204,7 +215,10 @@ void TRiskEventsForm::btnAddClick() {
     if (editor->exec() != QDialog::Accepted)
         return;
     std::vector<RiskEvent> next = Events();
-    next.push_back(editor->Event());
+    RiskEvent added = editor->Event();
+    added.Stream = NewEventStream(nextStream_, next);
+    nextStream_ = added.Stream + 1;
+    next.push_back(std::move(added));
     change(std::move(next), "Add Risk Event");
     lbEvents->setCurrentRow(static_cast<int>(Events().size()) - 1);
 }

@@ -21,7 +21,9 @@ namespace orv::ui {
 class MessageService;
 struct MainState;
 
-// "Flood   10 %   Triangular 20 / 50 / 90" for the list of events.
+// "Flood   10 %   Tri   50 / 20 / 90" for the list of events: the grid's
+// short distribution name and its cost cells (trimmed) in the editor's
+// order, likely, low, high.
 QString RiskEventText(const RiskEvent& event);
 
 class TRiskEventEditor : public OrvDialog {
@@ -56,6 +58,8 @@ public:
     TRiskEventsForm(MainState& state, MessageService& messages, QWidget* parent = nullptr);
 
     const std::vector<RiskEvent>& Events() const { return events_.Items(); }
+    // The stream number the next new event would take (RiskEvent::Stream).
+    std::int32_t NextStream() const { return nextStream_; }
     // The changes that stand, in order, each named for the estimate's history.
     const std::vector<UndoableList<RiskEvent>::Step>& Steps() const { return events_.Steps(); }
 
@@ -83,6 +87,7 @@ private:
     MainState& state_;
     MessageService& messages_;
     UndoableList<RiskEvent> events_;
+    std::int32_t nextStream_ = 1;
 };
 
 } // namespace orv::ui

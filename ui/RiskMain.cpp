@@ -683,9 +683,19 @@ bool TMainForm::writeEstimate(const std::string& file) {
                 .arg(x.Correlations.size())
                 .arg(x.RiskEvents.size())))
         return false;
+    // Items of the kinds only an .orv holds go too, once the user agrees.
+    ExtendedEstimateContent content = state_.Doc.Content();
+    if (const std::string kinds = OrvOnlyItemsText(content.Base.Items);
+        !IsExtendedEstimatePath(file) && !kinds.empty()) {
+        if (!messages_.AskYesCancel(this, MessageKind::Warning,
+                                    ToQt(kinds) + QStringLiteral(" They would be lost.\n"
+                                                                 "Save as .rsk without them?")))
+            return false;
+        std::erase_if(content.Base.Items,
+                      [](const CostItem& i) { return !IsRskDistribution(i.Distribution); });
+    }
     std::string backup;
-    const FileError e =
-        WriteAnyEstimateFile(file, state_.Doc.Content(), WriteMode::Replace, &backup);
+    const FileError e = WriteAnyEstimateFile(file, content, WriteMode::Replace, &backup);
     if (e != FileError::None) {
         fileError(QString::fromStdString(WriteFailureText(e, backup)));
         return false;

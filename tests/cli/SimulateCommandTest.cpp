@@ -37,6 +37,8 @@ CostItem Item(const char* description, DistributionType type, double low, double
         c.Sigma = RoundReal6(0.2843L);
         c.ExpectedCost = RoundReal6(c.Shift + std::exp(c.Mu + 0.5L * c.Sigma * c.Sigma));
         break;
+    default: // only the .rsk file's kinds here
+        break;
     }
     return c;
 }

@@ -279,6 +279,11 @@ TEST(EstimateDocument, ARefusedOperationChangesNothingAndSaysNothing) {
          [](EstimateDocument& d) {
              return !d.SetRiskEvents(std::vector<RiskEvent>(kMaxRiskEvents + 1)).empty();
          }},
+        {"two events with one stream number", false,
+         [](EstimateDocument& d) {
+             return !d.SetRiskEvents({RiskEvent{0.5, item("F"), 3}, RiskEvent{0.5, item("G"), 3}})
+                         .empty();
+         }},
         {"99 iterations", false, [](EstimateDocument& d) { return !d.SetIterations(99); }},
         {"40001 iterations", false, [](EstimateDocument& d) { return !d.SetIterations(40001); }},
         {"9 classes", false, [](EstimateDocument& d) { return !d.SetClasses(9); }},
@@ -307,6 +312,25 @@ TEST(EstimateDocument, ARefusedOperationChangesNothingAndSaysNothing) {
               "Risk event 1: the probability must be above 0 % and at most 100 %.");
     EXPECT_EQ(d.SetRiskEvents(std::vector<RiskEvent>(kMaxRiskEvents + 1)),
               "An estimate holds at most 100 risk events.");
+}
+
+// A new event takes a stream number none has had, so that the others keep
+// their draws; the numbers it keeps travel with the events.
+TEST(EstimateDocument, NewRiskEventsTakeStreamNumbersNeverUsedBefore) {
+    EstimateDocument d = fourItems();
+    ASSERT_EQ(d.SetRiskEvents({RiskEvent{0.5, item("A")}, RiskEvent{0.5, item("B")}}), "");
+    EXPECT_EQ(d.Extensions().RiskEvents[0].Stream, 1);
+    EXPECT_EQ(d.Extensions().RiskEvents[1].Stream, 2);
+    // The first removed and a new one put in front: 3, not 1 again.
+    std::vector<RiskEvent> next = {RiskEvent{0.2, item("C")}, d.Extensions().RiskEvents[1]};
+    ASSERT_EQ(d.SetRiskEvents(next), "");
+    EXPECT_EQ(d.Extensions().RiskEvents[0].Stream, 3);
+    EXPECT_EQ(d.Extensions().RiskEvents[1].Stream, 2);
+    EXPECT_EQ(d.Extensions().NextStream, 4);
+    // All removed: the next new one still goes on from there.
+    ASSERT_EQ(d.SetRiskEvents({}), "");
+    ASSERT_EQ(d.SetRiskEvents({RiskEvent{0.5, item("D")}}), "");
+    EXPECT_EQ(d.Extensions().RiskEvents[0].Stream, 4);
 }
 
 TEST(EstimateDocument, RemovingTheOnlyItemLeavesANewNamelessUnmodifiedEstimate) {

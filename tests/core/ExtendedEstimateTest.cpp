@@ -29,5 +29,31 @@ TEST(CorrelationGroups, NaNCoefficientIsRefused) {
               "Correlation group 1: the coefficient must lie between -1 and 1.");
 }
 
+TEST(RiskEventStreams, ANewEventTakesOneMoreThanTheLargestEverUsed) {
+    const auto events = [](std::vector<std::int32_t> streams) {
+        std::vector<RiskEvent> list;
+        for (std::int32_t s : streams)
+            list.push_back({0.5, {}, s});
+        return list;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t next;
+        std::vector<std::int32_t> streams;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"no events yet", 1, {}, 1},
+        {"the largest was removed", 6, {1, 2}, 6},
+        {"events above the kept next", 2, {3, 9, 4}, 10},
+        {"unnumbered events count by position", 1, {0, 0, 0}, 4},
+        {"past the largest number: the smallest free", kMaxEventStream + 1, {1, 3, 2, 5}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NewEventStream(c.next, events(c.streams)), c.expected);
+    }
+}
+
 } // namespace
 } // namespace orv

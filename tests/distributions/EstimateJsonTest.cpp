@@ -1,6 +1,7 @@
 #include "distributions/EstimateJson.h"
 
 #include "core/EstimateFile.h"
+#include "core/Real6.h"
 #include "distributions/EstimateJsonKeys.h"
 
 #include <nlohmann/json.hpp>
@@ -136,16 +137,54 @@ TEST(EstimateJson, RefusesMalformedAndOutOfRangeFilesWithTheirFault) {
          "The settings: \"seed\" must be a whole number from -2147483648 to 2147483647."},
         {"low above likely",
          [](json& j) { j[keys::kItems][1] = Item("Roof", "Triangular", 100, 120, 150); },
-         "Item 2 (Roof): Low Cost must be less than Likely Cost."},
+         "Item 2 (Roof): Low Cost must not be greater than Likely Cost."},
         {"lognormal that does not fit",
          [](json& j) { j[keys::kItems][0] = Item("Pipes", "LogNormal", 100, 20, 110); },
          "Item 1 (Pipes): The LogNormal Distribution does not fit this data. The distribution "
          "must be skewed towards the high costs - increase either the Low Cost or the High Cost."
          "\n\nIf your data must be negatively skewed use a Triangular Distribution."},
         {"unknown distribution",
-         [](json& j) { j[keys::kItems][0][keys::kDistribution] = "Uniform"; },
-         "Item 1 (Site works): \"distribution\" must be \"Triangular\", \"Normal\" or "
-         "\"LogNormal\"."},
+         [](json& j) { j[keys::kItems][0][keys::kDistribution] = "Beta"; },
+         "Item 1 (Site works): \"distribution\" must be \"Triangular\", \"Normal\", "
+         "\"LogNormal\", \"PERT\", \"Uniform\" or \"Fixed\"."},
+        // The kinds only the .orv file holds, and one-sided triangles.
+        {"PERT with low at likely",
+         [](json& j) { j[keys::kItems][0] = Item("Piles", "PERT", 100, 100, 150); },
+         "Item 1 (Piles): Low Cost must be less than Likely Cost."},
+        {"PERT with high at likely",
+         [](json& j) { j[keys::kItems][0] = Item("Piles", "PERT", 100, 80, 100); },
+         "Item 1 (Piles): High Cost must be greater than Likely Cost."},
+        {"PERT with a zero cost",
+         [](json& j) { j[keys::kItems][0] = Item("Piles", "PERT", 100, 0, 150); },
+         "Item 1 (Piles): You have not filled in all the required info."},
+        {"uniform upside down",
+         [](json& j) { j[keys::kItems][0] = Item("Fees", "Uniform", 0, 90, 60); },
+         "Item 1 (Fees): High Cost must be greater than Low Cost."},
+        {"uniform without a high cost",
+         [](json& j) {
+             j[keys::kItems][0] = Item("Fees", "Uniform", 0, 60, 90);
+             j[keys::kItems][0].erase(keys::kHigh);
+         },
+         "Item 1 (Fees) lacks \"high\"."},
+        {"uniform negative",
+         [](json& j) { j[keys::kItems][0] = Item("Fees", "Uniform", 0, -60, 90); },
+         "Item 1 (Fees): Costs cannot be negative."},
+        {"fixed without its cost",
+         [](json& j) {
+             j[keys::kItems][0] = Item("Permit", "Fixed", 0, 0, 0);
+             j[keys::kItems][0].erase(keys::kLikely);
+         },
+         "Item 1 (Permit) lacks \"likely\"."},
+        {"fixed at zero", [](json& j) { j[keys::kItems][0] = Item("Permit", "Fixed", 0, 0, 0); },
+         "Item 1 (Permit): You have not filled in all the required info."},
+        {"fixed negative", [](json& j) { j[keys::kItems][0] = Item("Permit", "Fixed", -5, 0, 0); },
+         "Item 1 (Permit): Costs cannot be negative."},
+        {"triangle with high below likely",
+         [](json& j) { j[keys::kItems][0] = Item("Roof", "Triangular", 100, 80, 90); },
+         "Item 1 (Roof): High Cost must not be less than Likely Cost."},
+        {"triangle of one point",
+         [](json& j) { j[keys::kItems][0] = Item("Roof", "Triangular", 100, 100, 100); },
+         "Item 1 (Roof): High Cost must be greater than Low Cost."},
         {"cost as text", [](json& j) { j[keys::kItems][0][keys::kLow] = "800"; },
          "Item 1 (Site works): \"low\" must be a number."},
         {"long description",
@@ -164,6 +203,24 @@ TEST(EstimateJson, RefusesMalformedAndOutOfRangeFilesWithTheirFault) {
              j[keys::kCorrelations][0][keys::kGroupItems] = {1, 4};
          },
          "Correlation group 1 names item 4, which the estimate lacks."},
+        // Numbers no estimate has an item for are named as written.
+        {"group naming item 101",
+         [](json& j) { j[keys::kCorrelations][0][keys::kGroupItems] = {1, 101}; },
+         "Correlation group 1 names item 101, which the estimate lacks."},
+        {"group naming item 1000",
+         [](json& j) { j[keys::kCorrelations][0][keys::kGroupItems] = {1000, 1}; },
+         "Correlation group 1 names item 1000, which the estimate lacks."},
+        {"group naming item -1",
+         [](json& j) { j[keys::kCorrelations][0][keys::kGroupItems] = {1, -1}; },
+         "Correlation group 1 names item -1, which the estimate lacks."},
+        {"group naming item 2^63",
+         [](json& j) {
+             j[keys::kCorrelations][0][keys::kGroupItems] = {1, std::uint64_t{1} << 63};
+         },
+         "Correlation group 1 names item 9223372036854775808, which the estimate lacks."},
+        {"group naming item 0",
+         [](json& j) { j[keys::kCorrelations][0][keys::kGroupItems] = {0, 1}; },
+         "Correlation group 1 names item 0, which the estimate lacks."},
         {"coefficient above 1",
          [](json& j) { j[keys::kCorrelations][0][keys::kCoefficient] = 1.5; },
          "Correlation group 1: the coefficient must lie between -1 and 1."},
@@ -179,6 +236,29 @@ TEST(EstimateJson, RefusesMalformedAndOutOfRangeFilesWithTheirFault) {
          "Risk event 1 (Flood): the probability must be above 0 and at most 1."},
         {"event with a negative cost", [](json& j) { j[keys::kRiskEvents][0][keys::kLow] = -5; },
          "Risk event 1 (Flood): Costs cannot be negative."},
+        {"stream number 0", [](json& j) { j[keys::kRiskEvents][0][keys::kStream] = 0; },
+         "Risk event 1 (Flood): \"stream\" must be a whole number from 1 to 16777216."},
+        {"stream number not whole", [](json& j) { j[keys::kRiskEvents][0][keys::kStream] = 1.5; },
+         "Risk event 1 (Flood): \"stream\" must be a whole number from 1 to 16777216."},
+        {"stream number used twice",
+         [](json& j) {
+             j[keys::kRiskEvents][0][keys::kStream] = 4;
+             j[keys::kRiskEvents].push_back(j[keys::kRiskEvents][0]);
+             j[keys::kRiskEvents][1][keys::kDescription] = "Strike";
+         },
+         "Risk event 2 (Strike): \"stream\" 4 is risk event 1's already."},
+        {"stream numbers on some events only",
+         [](json& j) {
+             j[keys::kRiskEvents].push_back(j[keys::kRiskEvents][0]);
+             j[keys::kRiskEvents][1][keys::kStream] = 2;
+         },
+         "Risk event 1 (Flood) lacks \"stream\", which the other risk events have."},
+        {"next stream not above the events'",
+         [](json& j) {
+             j[keys::kRiskEvents][0][keys::kStream] = 7;
+             j[keys::kSettings][keys::kNextStream] = 7;
+         },
+         "The settings: \"nextStream\" must be a whole number from 8 to 16777217."},
         {"101 events",
          [](json& j) {
              for (int i = 0; i < 100; ++i)
@@ -195,6 +275,108 @@ TEST(EstimateJson, RefusesMalformedAndOutOfRangeFilesWithTheirFault) {
         EXPECT_EQ(r.Message, c.message);
         EXPECT_TRUE(r.Content.Base.Items.empty());
     }
+}
+
+TEST(EstimateJson, RefusesAKeyGivenTwiceNamingItAndItsObject) {
+    struct Twice {
+        const char* name;
+        const char* find;    // a key in the document's text
+        const char* add;     // put before it
+        std::string message;
+    };
+    const Twice cases[] = {
+        {"iterations", "\"iterations\"", "\"iterations\":200,",
+         "The settings: \"iterations\" is given twice."},
+        {"items", "\"items\":[{", "\"items\":[],", "The file: \"items\" is given twice."},
+        {"an item's low cost", "\"low\":800", "\"low\":700,", "Item 1: \"low\" is given twice."},
+        {"a heading text", "\"estimator\"", "\"estimator\":\"B\",",
+         "The heading: \"estimator\" is given twice."},
+        {"a group's coefficient", "\"coefficient\"", "\"coefficient\":0.1,",
+         "Correlation group 1: \"coefficient\" is given twice."},
+        {"an event's probability", "\"probability\"", "\"probability\":0.5,",
+         "Risk event 1: \"probability\" is given twice."},
+    };
+    const std::string text = Document().dump();
+    for (const Twice& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string twice = text;
+        const std::size_t at = twice.find(c.find);
+        ASSERT_NE(at, std::string::npos);
+        twice.insert(at, c.add);
+        const EstimateJsonResult r = DecodeEstimateJson(twice);
+        EXPECT_EQ(r.Error, FileError::BadRecord);
+        EXPECT_EQ(r.Message, c.message);
+    }
+    // The same key in different objects is no fault.
+    EXPECT_TRUE(DecodeEstimateJson(text).Ok());
+}
+
+TEST(EstimateJson, EventsKeepTheirStreamNumbersAndTheNextOne) {
+    json j = Document();
+    j[keys::kRiskEvents].push_back(Item("Strike", "Normal", 300, 200, 400));
+    j[keys::kRiskEvents][1][keys::kProbability] = 0.5;
+    // Without numbers the events are numbered by position, and the next
+    // number follows the largest.
+    EstimateJsonResult r = Decode(j);
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(r.Content.Extensions.RiskEvents[0].Stream, 1);
+    EXPECT_EQ(r.Content.Extensions.RiskEvents[1].Stream, 2);
+    EXPECT_EQ(r.Content.Extensions.NextStream, 3);
+
+    j[keys::kRiskEvents][0][keys::kStream] = 9;
+    j[keys::kRiskEvents][1][keys::kStream] = 4;
+    j[keys::kSettings][keys::kNextStream] = 12;
+    r = Decode(j);
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(r.Content.Extensions.RiskEvents[0].Stream, 9);
+    EXPECT_EQ(r.Content.Extensions.RiskEvents[1].Stream, 4);
+    EXPECT_EQ(r.Content.Extensions.NextStream, 12);
+    std::string text;
+    ASSERT_EQ(EncodeEstimateJson(r.Content, text), FileError::None);
+    const json written = json::parse(text);
+    EXPECT_EQ(written[keys::kRiskEvents][0][keys::kStream], 9);
+    EXPECT_EQ(written[keys::kRiskEvents][1][keys::kStream], 4);
+    EXPECT_EQ(written[keys::kSettings][keys::kNextStream], 12);
+    EXPECT_EQ(DecodeEstimateJson(text).Content.Extensions, r.Content.Extensions);
+}
+
+// The kinds only the .orv file holds: each reads the costs it needs, derives
+// the rest and its expected cost, and writes what it reads back.
+TEST(EstimateJson, ReadsPertUniformFixedAndOneSidedTriangularItems) {
+    json j = Document();
+    json fixed = {{keys::kDescription, "Permit"}, {keys::kDistribution, "Fixed"},
+                  {keys::kLikely, 2500}};
+    json uniform = Item("Fees", "Uniform", 0, 60, 90); // the likely cost is not read
+    uniform.erase(keys::kLikely);
+    j[keys::kItems] = {Item("Piles", "PERT", 100, 80, 150), uniform, fixed,
+                       Item("Left", "Triangular", 80, 80, 150),
+                       Item("Right", "Triangular", 150, 80, 150)};
+    j[keys::kCorrelations] = json::array();
+    const EstimateJsonResult r = Decode(j);
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    const std::vector<CostItem>& items = r.Content.Base.Items;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].Distribution, DistributionType::PERT);
+    EXPECT_EQ(items[0].ExpectedCost, RoundReal6((80 + 4 * 100 + 150) / 6.0L));
+    EXPECT_EQ(items[1].Distribution, DistributionType::Uniform);
+    EXPECT_EQ(items[1].LikelyCost, 75);
+    EXPECT_EQ(items[1].ExpectedCost, 75);
+    EXPECT_EQ(items[2].Distribution, DistributionType::Fixed);
+    EXPECT_EQ(items[2].LowCost, 2500);
+    EXPECT_EQ(items[2].HighCost, 2500);
+    EXPECT_EQ(items[2].ExpectedCost, 2500);
+    EXPECT_EQ(items[3].ExpectedCost, RoundReal6((80 + 80 + 150) / 3.0L));
+    EXPECT_EQ(items[4].ExpectedCost, RoundReal6((150 + 80 + 150) / 3.0L));
+    std::string text;
+    ASSERT_EQ(EncodeEstimateJson(r.Content, text), FileError::None);
+    const json written = json::parse(text);
+    EXPECT_EQ(written[keys::kItems][0][keys::kDistribution], "PERT");
+    EXPECT_EQ(written[keys::kItems][1][keys::kLikely], 75.0); // stored for readers
+    EXPECT_FALSE(written[keys::kItems][2].contains(keys::kLow));
+    EXPECT_FALSE(written[keys::kItems][2].contains(keys::kHigh));
+    const EstimateJsonResult again = DecodeEstimateJson(text);
+    ASSERT_TRUE(again.Ok()) << again.Message;
+    EXPECT_EQ(again.Content.Base.Items, items);
 }
 
 TEST(EstimateJson, RefusesTextThatIsNotJson) {

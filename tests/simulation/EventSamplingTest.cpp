@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace orv {
@@ -106,6 +107,65 @@ TEST(EventSampling, ImpactsAreTheDrawsTheyWereWhenPinned) {
     // The totals add the items in order, then the events, rounded after each
     // addition.
     EXPECT_EQ(Hex(BitsHash(outcome.Samples.Totals.data(), n)), Hex(0x3b1f73430f152a3eull));
+}
+
+// An event's draws follow its stream number, not its place in the list:
+// removing, inserting or moving events leaves every other event's impacts
+// as they were, to the bit.  An event numbered like its position (as a file
+// without numbers reads) draws what it drew before events had numbers.
+TEST(EventSampling, EachEventKeepsItsDrawsWhateverHappensToTheOthers) {
+    const CostItem triangular = Described(test::Triangular(100, 200, 600));
+    const CostItem normal = Described(test::Normal(1000, 2000));
+    const CostItem lognormal =
+        Described(test::LogNormal(80, 100, 150, std::log(49.25), 0.2843, 54.58));
+    const RiskEvent a{0.3, triangular, 1}, b{0.6, normal, 2}, c{0.9, lognormal, 3},
+        d{0.5, normal, 4};
+    constexpr int n = 3001;
+    constexpr std::uint32_t start = 77;
+    // Each event's impacts, by its stream number.
+    const auto impactsOf = [&](const std::vector<RiskEvent>& events) {
+        std::vector<double> impacts(events.size() * n);
+        std::vector<RiskEventOutcome> outcomes;
+        SampleRiskEvents(events, n, start, impacts.data(), outcomes);
+        std::map<std::int32_t, std::vector<double>> byStream;
+        for (std::size_t e = 0; e < events.size(); ++e)
+            byStream[events[e].Stream].assign(impacts.begin() + static_cast<long>(e * n),
+                                              impacts.begin() + static_cast<long>((e + 1) * n));
+        return byStream;
+    };
+    const auto before = impactsOf({a, b, c});
+    struct Edit {
+        const char* name;
+        std::vector<RiskEvent> events;
+        std::int32_t changed; // the stream of the event added or changed (0: none)
+    };
+    const Edit edits[] = {
+        {"the first removed", {b, c}, 0},
+        {"the middle one removed", {a, c}, 0},
+        {"one inserted at the front", {d, a, b, c}, 4},
+        {"one inserted in the middle", {a, d, b, c}, 4},
+        {"reordered", {c, a, b}, 0},
+        {"one changed", {a, RiskEvent{0.1, triangular, 2}, c}, 2},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const auto after = impactsOf(edit.events);
+        for (const auto& [stream, impacts] : after) {
+            if (stream != edit.changed) {
+                EXPECT_EQ(impacts, before.at(stream)) << "stream " << stream;
+            }
+        }
+    }
+    // Numbered by position is what events without numbers draw.
+    RiskEvent a0 = a, b0 = b, c0 = c;
+    a0.Stream = b0.Stream = c0.Stream = 0;
+    std::vector<double> expected = before.at(1);
+    expected.insert(expected.end(), before.at(2).begin(), before.at(2).end());
+    expected.insert(expected.end(), before.at(3).begin(), before.at(3).end());
+    std::vector<double> all(3 * n);
+    std::vector<RiskEventOutcome> outcomes;
+    SampleRiskEvents({a0, b0, c0}, n, start, all.data(), outcomes);
+    EXPECT_EQ(all, expected);
 }
 
 // The uniform of a draw whose output has the high 32 bits k.

@@ -3,6 +3,7 @@
 #include "ui/EditForm.h"
 #include "ui/QtText.h"
 
+#include "core/Real6.h"
 #include "distributions/Distributions.h"
 
 #include <QGroupBox>
@@ -449,6 +450,89 @@ private slots:
                     if (field != corrected)
                         QCOMPARE(field->palette().color(QPalette::Base), QColor(Qt::white));
             });
+    }
+
+    // The kinds only an .orv holds are offered for an .orv estimate alone;
+    // each reads the costs it needs and shows in the grid by its short name.
+    void anOrvEstimateOffersPertUniformAndFixedItems() {
+        MainWindowFixture f;
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                QVERIFY(e->rbPERT->isHidden());
+                QVERIFY(e->rbFixed->isHidden());
+            });
+        f.form->State().Doc.SetFileName("/tmp/estimate.orv");
+        struct Entry {
+            QRadioButton* TeditLine::*button;
+            const char* likely;
+            const char* low;
+            const char* high;
+            DistributionType kind;
+            double expected;
+            QString dist;
+        };
+        const Entry entries[] = {
+            {&TeditLine::rbPERT, "100", "80", "150", DistributionType::PERT,
+             RoundReal6(630.0L / 6), QStringLiteral("  PERT")},
+            {&TeditLine::rbUniform, "", "60", "90", DistributionType::Uniform, 75,
+             QStringLiteral("  Uni")},
+            {&TeditLine::rbFixed, "2500", "", "", DistributionType::Fixed, 2500,
+             QStringLiteral("  Fix")},
+            {&TeditLine::rbTriangular, "80", "80", "150", DistributionType::Triangular,
+             RoundReal6(310.0L / 3), QStringLiteral("  Tri")},
+        };
+        int line = 0;
+        for (const Entry& entry : entries) {
+            ++line;
+            withEditor(
+                f, [&] { f.form->btnAddClick(); },
+                [&](TeditLine* e) {
+                    QRadioButton* b = e->*entry.button;
+                    QVERIFY(!b->isHidden());
+                    b->click();
+                    TypeInto(e->editDescription, QStringLiteral("Item %1").arg(line));
+                    if (entry.kind == DistributionType::Fixed) {
+                        QVERIFY(!e->editHighCost->isVisibleTo(e));
+                        QVERIFY(!e->editLowCost->isEnabled());
+                    }
+                    if (entry.kind == DistributionType::Uniform)
+                        QVERIFY(!e->editLikelyCost->isEnabled());
+                    if (*entry.likely)
+                        TypeInto(e->editLikelyCost, QString::fromLatin1(entry.likely));
+                    if (*entry.low)
+                        TypeInto(e->editLowCost, QString::fromLatin1(entry.low));
+                    if (*entry.high)
+                        TypeInto(e->editHighCost, QString::fromLatin1(entry.high));
+                    if (entry.kind == DistributionType::PERT &&
+                        !qEnvironmentVariable("ORV_SCREENS").isEmpty())
+                        e->grab().save(qEnvironmentVariable("ORV_SCREENS") +
+                                       QStringLiteral("/editor-pert.png"));
+                    FocusTo(e->btnOK);
+                    e->btnOK->click();
+                    QVERIFY(!e->isVisible());
+                });
+            const CostItem& item = f.form->State().Document.Item(line);
+            QCOMPARE(item.Distribution, entry.kind);
+            QCOMPARE(item.ExpectedCost, entry.expected);
+            QCOMPARE(f.form->sgRisk->Cell(5, line), entry.dist);
+        }
+        QVERIFY(f.responder.Messages.empty());
+        QCOMPARE(f.form->State().Document.Item(3).LowCost, 2500.0);
+        // The spec's checks still hold for a PERT item.
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                e->rbPERT->click();
+                TypeInto(e->editDescription, QStringLiteral("Bad"));
+                TypeInto(e->editLikelyCost, QStringLiteral("100"));
+                TypeInto(e->editLowCost, QStringLiteral("100"));
+                TypeInto(e->editHighCost, QStringLiteral("150"));
+                FocusTo(e->btnOK);
+                e->btnOK->click();
+                QVERIFY(e->isVisible());
+            });
+        QCOMPARE(f.texts().last(), QStringLiteral("Low Cost must be less than Likely Cost."));
     }
 
     void fieldsAreYellowWhileFocused() {

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/Correlations.h"
+#include "ui/Drivers.h"
 #include "ui/RiskEvents.h"
 #include "ui/Stats.h"
 
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -67,6 +70,8 @@ private slots:
         c.SeedValue = 77;
         c.Extensions.Correlations = {{{1, 2}, 0.5}};
         c.Extensions.RiskEvents = {flood()};
+        c.Extensions.RiskEvents[0].Stream = 4;
+        c.Extensions.NextStream = 6;
         const QString orv = writeOrv(dir, c);
         QVERIFY(!orv.isEmpty());
         MainWindowFixture f;
@@ -116,6 +121,8 @@ private slots:
         fillFour(*f.form);
         MainState& s = f.form->State();
         s.Extensions.RiskEvents = {flood()};
+        s.Extensions.RiskEvents[0].Stream = 1;
+        s.Extensions.NextStream = 2;
         const QString rsk = dir.filePath(QStringLiteral("a.rsk"));
         f.responder.Answers = {MessageAnswer::Cancel};
         f.chooser->SaveAnswers = {rsk};
@@ -176,7 +183,8 @@ private slots:
                       d->editCoefficient->setText(QStringLiteral("0.9"));
                       d->btnAddGroupClick();
                       QCOMPARE(d->Groups().size(), std::size_t{1});
-                      QCOMPARE(d->lbGroups->item(0)->text(), QStringLiteral("Items 1, 3   0.90"));
+                      QCOMPARE(d->lbGroups->item(0)->text(),
+                               QStringLiteral("0.90   1 Site works, 3 Roof"));
                       QVERIFY(d->lblMatrix->text().isEmpty());
                       // A pair in a second group is refused, the first stays.
                       d->lbItems->item(0)->setSelected(true);
@@ -265,7 +273,10 @@ private slots:
                       QCOMPARE(d->Events()[0].Probability, 0.25);
                       QCOMPARE(d->Events()[0].Impact.ExpectedCost, RoundReal6(160.0L / 3));
                       QCOMPARE(d->lbEvents->item(0)->text(),
-                               QStringLiteral("Flood   25 %   Triangular 20 / 50 / 90"));
+                               QStringLiteral("Flood   25 %   Tri   50 / 20 / 90"));
+                      // A second event takes the next stream number; the first
+                      // keeps its own through an edit.
+                      QCOMPARE(d->Events()[0].Stream, 1);
                       d->btnDeleteClick(); // answered Yes
                       QVERIFY(d->Events().empty());
                       d->btnUndoClick();
@@ -273,6 +284,79 @@ private slots:
                       d->accept();
                   });
         QCOMPARE(f.form->State().Extensions.RiskEvents.size(), std::size_t{1});
+        QCOMPARE(f.form->State().Extensions.RiskEvents[0].Stream, 1);
+        QCOMPARE(f.form->State().Extensions.NextStream, 2);
+    }
+
+    // Costs as the grid shows them, likely first; a removed event's stream
+    // number is not given again.
+    void theRiskEventsListShowsCostsAsTheGridDoes() {
+        MainWindowFixture f;
+        fillFour(*f.form);
+        MainState& s = f.form->State();
+        RiskEvent big = flood();
+        big.Impact = MakeItem("Strike", 1250000, 900000, 2000000, DistributionType::Triangular,
+                              RoundReal6(4150000.0L / 3));
+        big.Stream = 7;
+        s.Extensions.RiskEvents = {big};
+        s.Extensions.NextStream = 9;
+        WithModal([&] { f.form->RiskEvents1Click(); },
+                  [&](QWidget* w) {
+                      auto* d = qobject_cast<TRiskEventsForm*>(w);
+                      QVERIFY(d);
+                      QCOMPARE(d->lbEvents->item(0)->text(),
+                               QStringLiteral("Strike   25 %   Tri   1,250,000 / 900,000 / 2,000,000"));
+                      QCOMPARE(d->lbEvents->item(0)->toolTip(), d->lbEvents->item(0)->text());
+                      WithModal([&] { d->btnAddClick(); },
+                                [&](QWidget* editorWindow) {
+                                    auto* editor = qobject_cast<TRiskEventEditor*>(editorWindow);
+                                    QVERIFY(editor);
+                                    editor->editDescription->setText(QStringLiteral("Flood"));
+                                    editor->editLikelyCost->setText(QStringLiteral("50"));
+                                    editor->editLowCost->setText(QStringLiteral("20"));
+                                    editor->editHighCost->setText(QStringLiteral("90"));
+                                    editor->editProbability->setText(QStringLiteral("10"));
+                                    editor->btnOKClick();
+                                });
+                      QCOMPARE(d->Events().size(), std::size_t{2});
+                      QCOMPARE(d->Events()[1].Stream, 9);
+                      if (const QString dir = qEnvironmentVariable("ORV_SCREENS"); !dir.isEmpty())
+                          d->grab().save(dir + QStringLiteral("/risk-events.png"));
+                      d->accept();
+                  });
+        QCOMPARE(s.Extensions.RiskEvents[1].Stream, 9);
+        QCOMPARE(s.Extensions.NextStream, 10);
+    }
+
+    // A run with more drivers than the page holds scrolls to the last of them.
+    void theDriversPageScrollsThroughEveryDriver() {
+        MainWindowFixture f;
+        std::vector<CostItem> items;
+        for (int i = 1; i <= 19; ++i)
+            items.push_back(MakeItem(("Item " + std::to_string(i)).c_str(), 100.0 * i, 80.0 * i,
+                                     150.0 * i, DistributionType::Triangular, 110.0 * i));
+        LoadItems(*f.form, items);
+        MainState& s = f.form->State();
+        s.Extensions.RiskEvents = {flood()};
+        s.Settings.Iterations = 1000;
+        f.form->btnAnalyzeClick();
+        QVERIFY(s.HasResult);
+        auto* page = f.form->StatsForm->findChild<TDriversPage*>(QStringLiteral("DriversPage"));
+        QVERIFY(page);
+        QTabBar* tabs = f.form->StatsForm->TabSet1;
+        f.form->StatsForm->show();
+        tabs->setCurrentIndex(driversTab(tabs));
+        QCOMPARE(s.Outcome.Drivers().size(), std::size_t{20});
+        const TornadoStyle style;
+        QCOMPARE(TornadoBarsShown(20, page->Chart->height() - 8, style), 20);
+        QVERIFY(page->Chart->height() > page->ChartArea->viewport()->height());
+        QScrollBar* bar = page->ChartArea->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QCOMPARE(page->ChartArea->viewport()->height() - page->Chart->y(), page->Chart->height());
+        if (const QString dir = qEnvironmentVariable("ORV_SCREENS"); !dir.isEmpty())
+            f.form->StatsForm->grab().save(dir + QStringLiteral("/drivers-scrolled.png"));
+        f.form->StatsForm->hide();
     }
 
     void aPlainRunRanksItsDriversWhenThePageIsFirstShown() {
