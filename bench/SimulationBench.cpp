@@ -260,6 +260,11 @@ void BM_CliSimulate_Largest(benchmark::State& state) {
 void BM_CliSimulate_Largest_OneThread(benchmark::State& state) {
     CliSimulate(state, LargestExtensions(bench::MixedHundredItems()), true, 1);
 }
+// The single run the breakdown is measured against: the largest run on all
+// threads, without the drivers (BM_Breakdown_Largest).
+void BM_ExtendedRun_LargestAllThreads(benchmark::State& state) {
+    CliSimulate(state, LargestExtensions(bench::MixedHundredItems()), false, 0);
+}
 
 // The yardstick of the engine on one thread: the same draws from the same
 // generator with the same rounding, written as plainly as C++ allows (the C
@@ -431,6 +436,7 @@ BENCHMARK(BM_ExtendedRun_LargestWithDrivers)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_ExtendedRun_CorrelationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_EventsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtendedRun_EventsOnlyWithDrivers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtendedRun_LargestAllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Breakdown_Largest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Breakdown_LargestOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RiskEvents_Hundred)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -66,9 +66,14 @@ void drawLegend(QPainter& canvas, bool showingHistogram, const std::vector<Overl
     const int row = metrics.height();
     const int sample = 3 * row;
     const int gap = std::max(row / 3, 2);
+    // Long names are cut short so the legend keeps within most of the plot's width.
+    const int room = std::max(plot.Width * 7 / 10 - sample - 4 * gap, 4 * row);
+    std::vector<QString> labels;
     int widest = 0;
-    for (const OverlayRun& r : runs)
-        widest = std::max(widest, metrics.horizontalAdvance(r.Label));
+    for (const OverlayRun& r : runs) {
+        labels.push_back(metrics.elidedText(r.Label, Qt::ElideRight, room));
+        widest = std::max(widest, metrics.horizontalAdvance(labels.back()));
+    }
     const int width = gap + sample + gap + widest + gap;
     const int height = gap + row * static_cast<int>(runs.size()) + gap;
     // The S curve leaves the lower right free, the histogram's tails the upper right.
@@ -85,7 +90,7 @@ void drawLegend(QPainter& canvas, bool showingHistogram, const std::vector<Overl
         canvas.drawLine(box.left() + gap, y + row / 2, box.left() + gap + sample, y + row / 2);
         canvas.setPen(Qt::black);
         canvas.drawText(QRect(box.left() + 2 * gap + sample, y, widest + gap, row),
-                        Qt::AlignLeft | Qt::AlignVCenter, runs[i].Label);
+                        Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
     }
 }
 

@@ -24,8 +24,8 @@ std::string padLeft(const std::string& text, int width) {
     return RepeatChar(' ', width - static_cast<int>(text.size())) + text;
 }
 
-std::string costColumn(double value) {
-    return padLeft(TrimmedBlanks(CostText(value)), kValueColumn);
+std::string costColumn(double value, Separators sep) {
+    return padLeft(TrimmedBlanks(CostText(value, sep)), kValueColumn);
 }
 
 } // namespace
@@ -53,30 +53,32 @@ nlohmann::json BreakdownJson(const ContingencyBreakdown& b) {
     return {{"Steps", steps}, {"Increments", increments}, {"Events", events}};
 }
 
-void PrintBreakdownText(std::ostream& out, const ContingencyBreakdown& b) {
+void PrintBreakdownText(std::ostream& out, const ContingencyBreakdown& b, Separators sep) {
     out << "\nCONTINGENCY  BREAKDOWN\n";
     out << "  " << padRight(std::string(captions::kSumOfLikelyCosts) + " :", kNameColumn)
-        << costColumn(b.SumOfLikelyCosts) << "\n";
+        << costColumn(b.SumOfLikelyCosts, sep) << "\n";
     out << "  " << padRight("Step", kNameColumn) << padLeft("Mean", kValueColumn)
         << padLeft("P50", kValueColumn) << padLeft("P80", kValueColumn)
         << padLeft("P90", kValueColumn) << "\n";
     for (const BreakdownStep& s : b.Steps)
-        out << "  " << padRight(BreakdownStepName(s.Kind), kNameColumn) << costColumn(s.Mean)
-            << costColumn(s.Levels[0].Cost) << costColumn(s.Levels[1].Cost)
-            << costColumn(s.Levels[2].Cost) << "\n";
+        out << "  " << padRight(BreakdownStepName(s.Kind), kNameColumn) << costColumn(s.Mean, sep)
+            << costColumn(s.Levels[0].Cost, sep) << costColumn(s.Levels[1].Cost, sep)
+            << costColumn(s.Levels[2].Cost, sep) << "\n";
     out << "  " << padRight("Increment", kNameColumn) << padLeft("", kValueColumn)
         << padLeft("at P50", kValueColumn) << padLeft("at P80", kValueColumn)
         << padLeft("at P90", kValueColumn) << "\n";
     for (const BreakdownIncrement& i : b.Increments)
         out << "  " << padRight(IncrementName(i.Kind), kNameColumn) << padLeft("", kValueColumn)
-            << costColumn(i.At[0]) << costColumn(i.At[1]) << costColumn(i.At[2]) << "\n";
+            << costColumn(i.At[0], sep) << costColumn(i.At[1], sep) << costColumn(i.At[2], sep)
+            << "\n";
     if (!b.Events.empty()) {
         out << "  " << padRight("Risk event", kNameColumn) << padLeft("Share of P80", kValueColumn)
             << "\n";
         for (const EventShare& e : b.Events)
             out << "  " << padRight(padLeft(std::to_string(e.Index), 3) + "  ", 5)
                 << PaddedUtf8(e.Description, kNameColumn - 5)
-                << (e.ShareOfP80 ? costColumn(*e.ShareOfP80) : padLeft("", kValueColumn)) << "\n";
+                << (e.ShareOfP80 ? costColumn(*e.ShareOfP80, sep) : padLeft("", kValueColumn))
+                << "\n";
     }
     // The note in lines of at most 90 characters.
     std::istringstream words(kBreakdownNote);

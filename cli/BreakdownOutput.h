@@ -18,7 +18,9 @@ namespace orv::cli {
 nlohmann::json BreakdownJson(const ContingencyBreakdown& breakdown);
 
 // The CONTINGENCY  BREAKDOWN section of the text report.
-void PrintBreakdownText(std::ostream& out, const ContingencyBreakdown& breakdown);
+// Costs with `separators` (the system's, as the rest of the text report).
+void PrintBreakdownText(std::ostream& out, const ContingencyBreakdown& breakdown,
+                        Separators separators = {});
 
 // breakdown.csv for the --csv set.
 NamedText BreakdownCsvFile(const ContingencyBreakdown& breakdown);

@@ -8,6 +8,7 @@
 #include "charts/DrawGraph.h"
 #include "charts/DrawOverlay.h"
 #include "charts/GraphImage.h"
+#include "charts/NumberLocale.h"
 #include "core/Numbers.h"
 #include "distributions/EstimateJson.h"
 #include "simulation/Comparison.h"
@@ -50,7 +51,7 @@ std::string padLeft(const std::string& text, int width) {
 }
 
 void printText(std::ostream& out, const std::vector<FileRun>& runs, const RunSetup& setup,
-               const std::vector<ComparisonRow>& rows) {
+               const std::vector<ComparisonRow>& rows, Separators sep) {
     out << "Orvalis comparison of " << runs.size() << " runs: " << setup.Settings.Iterations
         << " iterations, seed " << setup.SeedValue << (setup.Seeded ? "" : " (from the clock)")
         << "\n";
@@ -66,9 +67,9 @@ void printText(std::ostream& out, const std::vector<FileRun>& runs, const RunSet
         out << "  " << r.Figure
             << RepeatChar(' ', kFigureColumn - static_cast<int>(r.Figure.size()));
         for (double v : r.Values)
-            out << padLeft(ComparedValueText(r.Kind, v), kValueColumn);
+            out << padLeft(ComparedValueText(r.Kind, v, sep), kValueColumn);
         for (double d : r.Differences)
-            out << padLeft(ComparedDifferenceText(r.Kind, d), kValueColumn);
+            out << padLeft(ComparedDifferenceText(r.Kind, d, sep), kValueColumn);
         out << "\n";
     }
 }
@@ -250,7 +251,8 @@ int runCompare(const CompareOptions& o) {
                               {"Runs", list},
                               {"Differences", differences}});
     } else {
-        printText(std::cout, runs, *first, rows);
+        // The text reads as the windows do: with the system's separators.
+        printText(std::cout, runs, *first, rows, SystemSeparators());
     }
     return 0;
 }

@@ -325,7 +325,7 @@ int runSimulate(const SimulateOptions& o) {
                   static_cast<int>(*interval), targets, sep);
         PrintExtendedText(std::cout, extended.Extensions, run.Outcome, sep);
         if (breakdown)
-            PrintBreakdownText(std::cout, *breakdown);
+            PrintBreakdownText(std::cout, *breakdown, sep);
     }
     return 0;
 }

@@ -660,8 +660,6 @@ std::string DescribeFileError(FileError error, const std::string& path, bool wri
         if (!S_ISDIR(d.st_mode))
             return text + ": " + dir + " is not a folder";
     }
-    if (error == FileError::DiskFull)
-        return text + " (or the file-size limit reached)";
     return text;
 }
 

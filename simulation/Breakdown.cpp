@@ -1,10 +1,8 @@
 #include "Breakdown.h"
 
 #include "FillLater.h"
-#include "LaneMath.h"
 #include "Statistics.h"
 #include "StatisticsText.h"
-#include "TargetClones.h"
 #include "WorkerThreads.h"
 
 #include "core/Real6.h"
@@ -40,26 +38,8 @@ StepRun runVariant(const Estimate& estimate, const EstimateExtensions& extension
     return run;
 }
 
-constexpr int kSumLanes = 8;
-using SumLanes = lanes::VD<kSumLanes>;
-
-// totals[i] = the stored real of totals[i] + column[i]: the run's addition,
-// 8 rows at a time.
-ORV_TARGET_CLONES void addRounded(double* totals, const double* column, int n) {
-    int i = 0;
-    for (; i + kSumLanes <= n; i += kSumLanes) {
-        SumLanes t, c;
-        __builtin_memcpy(&t, totals + i, sizeof t);
-        __builtin_memcpy(&c, column + i, sizeof c);
-        t = lanes::RoundReal6<kSumLanes>(t + c);
-        __builtin_memcpy(totals + i, &t, sizeof t);
-    }
-    for (; i < n; ++i)
-        totals[i] = RoundReal6(totals[i] + column[i]);
-}
-
 void addColumn(std::vector<double>& totals, const double* column) {
-    addRounded(totals.data(), column, static_cast<int>(totals.size()));
+    AddColumnRounded(totals.data(), column, static_cast<int>(totals.size()));
 }
 
 // The items' totals of a run's samples: the items added in item order,
@@ -117,7 +97,7 @@ std::vector<double> p80WithoutEach(const RunSamples& samples, const std::vector<
     for (int e = 1; e < events; ++e) {
         double* here = before.data() + column * static_cast<std::size_t>(e);
         std::copy_n(here - column, column, here);
-        addRounded(here, samples.Event(e - 1), n);
+        AddColumnRounded(here, samples.Event(e - 1), n);
     }
     std::vector<double> without(static_cast<std::size_t>(events), 0.0);
     std::atomic<int> next{0};
@@ -127,7 +107,7 @@ std::vector<double> p80WithoutEach(const RunSamples& samples, const std::vector<
             const double* start = before.data() + column * static_cast<std::size_t>(e);
             std::copy_n(start, column, totals.begin());
             for (int f = e + 1; f < events; ++f)
-                addRounded(totals.data(), samples.Event(f), n);
+                AddColumnRounded(totals.data(), samples.Event(f), n);
             std::nth_element(totals.begin(), totals.begin() + position, totals.end());
             without[static_cast<std::size_t>(e)] = totals[static_cast<std::size_t>(position)];
         }

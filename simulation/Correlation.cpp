@@ -122,37 +122,82 @@ ORV_LANE_INLINE void addTileProducts(const T* const (&a)[A], const T* const (&b)
 // set.  For ranks with c = (rows + 1) / 2 (multiples of 1/2 up to 65535)
 // every product and every partial sum is a multiple of 1/4 below 2^51:
 // exact, so the same in any order of addition.
-ORV_TARGET_CLONES std::vector<double> centredProducts(const std::vector<const double*>& ranks,
-                                                      int rows, double centre) {
+// One block of rows, first .. first + count - 1 (count <= kCentredBlock),
+// added to sums (columns x columns, columns = k rounded up to 4), through
+// `block` (columns x kCentredBlock).
+constexpr int kCentredBlock = 512;
+
+template <typename T>
+ORV_LANE_INLINE void centredBlockProducts(const T* const* ranks, int k, int first, int count,
+                                          double centre, double* block, double* sums) {
     using V = lanes::VD<4>;
-    constexpr int kBlock = 512;
+    const int columns = (k + 3) / 4 * 4;
+    const auto column = [&](int j) -> const double* {
+        return block + static_cast<std::size_t>(j) * kCentredBlock;
+    };
+    const int padded = (count + 3) / 4 * 4;
+    for (int j = 0; j < columns; ++j)
+        for (int r = 0; r < padded; ++r)
+            block[static_cast<std::size_t>(j) * kCentredBlock + static_cast<std::size_t>(r)] =
+                j < k && r < count ? static_cast<double>(ranks[j][first + r]) - centre : 0.0;
+    for (int i = 0; i < columns; i += 4)
+        for (int j = 0; j <= i + 2; j += 2) {
+            V s[4][2] = {};
+            addTileProducts<4, 2>({column(i), column(i + 1), column(i + 2), column(i + 3)},
+                                  {column(j), column(j + 1)}, 0, padded, s);
+            for (int x = 0; x < 4; ++x)
+                for (int y = 0; y < 2; ++y)
+                    sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(columns) +
+                         static_cast<std::size_t>(j + y)] +=
+                        (s[x][y][0] + s[x][y][1]) + (s[x][y][2] + s[x][y][3]);
+        }
+}
+
+ORV_TARGET_CLONES void centredBlockProductsOf(const double* const* ranks, int k, int first,
+                                              int count, double centre, double* block,
+                                              double* sums) {
+    centredBlockProducts(ranks, k, first, count, centre, block, sums);
+}
+
+ORV_TARGET_CLONES void centredBlockProductsOf(const float* const* ranks, int k, int first,
+                                              int count, double centre, double* block,
+                                              double* sums) {
+    centredBlockProducts(ranks, k, first, count, centre, block, sums);
+}
+
+// The sums of products of the columns less `centre`, sum over r of
+// (a[r] - c) (b[r] - c), of every pair of columns (k x k, row after row).
+// The rows go a block at a time, centred into a buffer of whole lane groups
+// (zeros pad it), and each tile of 4 x 2 columns keeps its sums in
+// registers; the blocks go to the team's threads, each adding into sums of
+// its own, which are added up at the end.  For ranks with c = (rows + 1) / 2
+// (multiples of 1/2 up to 65535) every product and every partial sum is a
+// multiple of 1/4 below 2^51: exact, so the same in any order of addition
+// and with any number of threads.
+template <typename T>
+std::vector<double> centredProducts(const std::vector<const T*>& ranks, int rows, double centre,
+                                    WorkerTeam& team) {
     const int k = static_cast<int>(ranks.size());
     const int columns = (k + 3) / 4 * 4;
-    std::vector<double> sums(static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns));
-    std::vector<double> block(static_cast<std::size_t>(columns) * kBlock);
-    const auto column = [&](int j) -> const double* {
-        return block.data() + static_cast<std::size_t>(j) * kBlock;
+    const auto area = static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns);
+    struct ThreadSums {
+        std::vector<double> Sums, Block;
     };
-    for (int first = 0; first < rows; first += kBlock) {
-        const int count = std::min(kBlock, rows - first);
-        const int padded = (count + 3) / 4 * 4;
-        for (int j = 0; j < columns; ++j)
-            for (int r = 0; r < padded; ++r)
-                block[static_cast<std::size_t>(j) * kBlock + static_cast<std::size_t>(r)] =
-                    j < k && r < count ? ranks[static_cast<std::size_t>(j)][first + r] - centre
-                                       : 0.0;
-        for (int i = 0; i < columns; i += 4)
-            for (int j = 0; j <= i + 2; j += 2) {
-                V s[4][2] = {};
-                addTileProducts<4, 2>({column(i), column(i + 1), column(i + 2), column(i + 3)},
-                                      {column(j), column(j + 1)}, 0, padded, s);
-                for (int x = 0; x < 4; ++x)
-                    for (int y = 0; y < 2; ++y)
-                        sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(columns) +
-                             static_cast<std::size_t>(j + y)] +=
-                            (s[x][y][0] + s[x][y][1]) + (s[x][y][2] + s[x][y][3]);
-            }
-    }
+    std::vector<ThreadSums> threads(static_cast<std::size_t>(team.Size()));
+    team.ForEach((rows + kCentredBlock - 1) / kCentredBlock, [&](int b, int thread) {
+        ThreadSums& t = threads[static_cast<std::size_t>(thread)];
+        if (t.Sums.empty()) {
+            t.Sums.assign(area, 0.0);
+            t.Block.resize(static_cast<std::size_t>(columns) * kCentredBlock);
+        }
+        const int first = b * kCentredBlock;
+        centredBlockProductsOf(ranks.data(), k, first, std::min(kCentredBlock, rows - first),
+                               centre, t.Block.data(), t.Sums.data());
+    });
+    std::vector<double> sums(area, 0.0);
+    for (const ThreadSums& t : threads)
+        for (std::size_t i = 0; i < t.Sums.size(); ++i)
+            sums[i] += t.Sums[i];
     std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
     for (int i = 0; i < k; ++i)
         for (int j = 0; j <= i; ++j)
@@ -163,6 +208,27 @@ ORV_TARGET_CLONES std::vector<double> centredProducts(const std::vector<const do
                     sums[static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) +
                          static_cast<std::size_t>(j)];
     return products;
+}
+
+// The correlation matrix of rank columns from their centred sums of products.
+template <typename T>
+SquareMatrix correlationOfRankColumns(const std::vector<const T*>& ranks, int rows,
+                                      WorkerTeam* team) {
+    WorkerTeam alone(1);
+    const int k = static_cast<int>(ranks.size());
+    const std::vector<double> products =
+        centredProducts(ranks, rows, (rows + 1) / 2.0, team != nullptr ? *team : alone);
+    const auto at = [&](int i, int j) {
+        return products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
+                        static_cast<std::size_t>(j)];
+    };
+    SquareMatrix m(k);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < i; ++j) {
+            const double norms = std::sqrt(at(i, i) * at(j, j));
+            m.At(i, j) = m.At(j, i) = norms > 0 ? std::clamp(at(i, j) / norms, -1.0, 1.0) : 0.0;
+        }
+    return m;
 }
 
 struct RankSums {
@@ -424,13 +490,17 @@ void multiplyScores(float* m, int n, int k, const float* b, const std::vector<in
 
 // Van der Waerden's scores of n rows, the normal quantiles of 1/(n+1) ..
 // n/(n+1): the upper half the negated lower half, so that they sum to 0.
-std::vector<float> vanDerWaerdenScores(int n) {
+std::vector<float> vanDerWaerdenScores(int n, WorkerTeam& team) {
+    constexpr int kChunk = 1024; // quantiles a task works out
     std::vector<float> scores(static_cast<std::size_t>(n), 0.0f);
-    for (int i = 0; i < n / 2; ++i) {
-        const auto v = static_cast<float>(normalQuantile((i + 1.0) / (n + 1.0)));
-        scores[static_cast<std::size_t>(i)] = v;
-        scores[static_cast<std::size_t>(n - 1 - i)] = -v;
-    }
+    const int half = n / 2;
+    team.ForEach((half + kChunk - 1) / kChunk, [&](int chunk, int) {
+        for (int i = chunk * kChunk; i < std::min(half, (chunk + 1) * kChunk); ++i) {
+            const auto v = static_cast<float>(normalQuantile((i + 1.0) / (n + 1.0)));
+            scores[static_cast<std::size_t>(i)] = v;
+            scores[static_cast<std::size_t>(n - 1 - i)] = -v;
+        }
+    });
     return scores;
 }
 
@@ -600,7 +670,7 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
             });
         return;
     }
-    const std::vector<float> scores = vanDerWaerdenScores(rows);
+    const std::vector<float> scores = vanDerWaerdenScores(rows, threads);
 
     // Each column's scores give the r-th smallest value's row the r-th
     // score: the samples are independent, so their ranks are independent
@@ -688,18 +758,28 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     });
 }
 
-void RanksInOrderInto(const double* values, const int* order, int n, double* ranks) {
+template <typename T>
+void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));
     for (std::size_t r = 0; r < size;) {
         const double value = values[order[r]];
         std::size_t end = r + 1;
         while (end < size && values[order[end]] == value)
             ++end;
-        const double rank = static_cast<double>(r + 1 + end) / 2.0; // the average of r + 1 .. end
+        const auto rank =
+            static_cast<T>(static_cast<double>(r + 1 + end) / 2.0); // the average of r + 1 .. end
         for (std::size_t s = r; s < end; ++s)
             ranks[static_cast<std::size_t>(order[s])] = rank;
         r = end;
     }
+}
+
+void RanksInOrderInto(const double* values, const int* order, int n, double* ranks) {
+    ranksInOrderInto(values, order, n, ranks);
+}
+
+void RanksInOrderInto(const double* values, const int* order, int n, float* ranks) {
+    ranksInOrderInto(values, order, n, ranks);
 }
 
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order) {
@@ -770,20 +850,14 @@ double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double
     return CorrelationOfRanks(a.data(), b.data(), std::min(a.size(), b.size()));
 }
 
-SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, int rows) {
-    const int k = static_cast<int>(ranks.size());
-    const std::vector<double> products = centredProducts(ranks, rows, (rows + 1) / 2.0);
-    const auto at = [&](int i, int j) {
-        return products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
-                        static_cast<std::size_t>(j)];
-    };
-    SquareMatrix m(k);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < i; ++j) {
-            const double norms = std::sqrt(at(i, i) * at(j, j));
-            m.At(i, j) = m.At(j, i) = norms > 0 ? std::clamp(at(i, j) / norms, -1.0, 1.0) : 0.0;
-        }
-    return m;
+SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, int rows,
+                                      WorkerTeam* team) {
+    return correlationOfRankColumns(ranks, rows, team);
+}
+
+SquareMatrix CorrelationOfRankColumns(const std::vector<const float*>& ranks, int rows,
+                                      WorkerTeam* team) {
+    return correlationOfRankColumns(ranks, rows, team);
 }
 
 SquareMatrix RankCorrelationMatrix(const std::vector<const double*>& columns, int rows) {

@@ -112,8 +112,10 @@ inline void InduceRankCorrelation(const std::vector<double*>& columns, int rows,
 // The average ranks of `values`, given `order`, the rows from the smallest
 // value to the largest (as RowOrder gives it).
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order);
-// The same into ranks[0 .. n - 1].
+// The same into ranks[0 .. n - 1] (as floats too: every rank up to 2^23 is
+// one exactly).
 void RanksInOrderInto(const double* values, const int* order, int n, double* ranks);
+void RanksInOrderInto(const double* values, const int* order, int n, float* ranks);
 
 // The ranks 1 .. n of the values, ties given their average rank.
 std::vector<double> AverageRanks(const double* values, int n);
@@ -135,8 +137,12 @@ double CorrelationOfRanks(const std::vector<double>& a, const std::vector<double
 double CorrelationOfRanks(const double* a, const double* b, std::size_t n);
 
 // Pearson correlation matrix of columns of ranks 1 .. rows (as AverageRanks
-// gives them).
-SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, int rows);
+// gives them), in doubles or floats; with `team`, on its threads (the sums
+// are exact, so the result is the same).
+SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, int rows,
+                                      WorkerTeam* team = nullptr);
+SquareMatrix CorrelationOfRankColumns(const std::vector<const float*>& ranks, int rows,
+                                      WorkerTeam* team = nullptr);
 
 // Spearman's rank correlation matrix of the columns.
 SquareMatrix RankCorrelationMatrix(const std::vector<const double*>& columns, int rows);

@@ -1,6 +1,7 @@
 #include "DriverRanking.h"
 
 #include "Correlation.h"
+#include "FillLater.h"
 #include "RowOrder.h"
 
 #include <algorithm>
@@ -45,27 +46,31 @@ RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames
             const std::vector<std::vector<int>>& orders, SquareMatrix* achieved, WorkerTeam& team) {
     const int n = samples.Iterations;
     const auto k = static_cast<int>(std::min(correlatedItems.size(), orders.size()));
-    std::vector<std::vector<double>> correlatedRanks(static_cast<std::size_t>(k));
-    team.ForEach(k, [&](int i, int) {
-        correlatedRanks[static_cast<std::size_t>(i)] =
-            RanksInOrder(samples.Item(correlatedItems[static_cast<std::size_t>(i)] - 1),
-                         orders[static_cast<std::size_t>(i)]);
-    });
     if (achieved != nullptr) {
-        std::vector<const double*> columns;
-        for (const std::vector<double>& r : correlatedRanks)
+        // The correlated items' ranks from their orders, as floats (exact for
+        // ranks): half the memory of doubles for the matrix's sums.
+        std::vector<FillLaterVector<float>> ranks(static_cast<std::size_t>(k));
+        team.ForEach(k, [&](int i, int) {
+            FillLaterVector<float>& r = ranks[static_cast<std::size_t>(i)];
+            r.resize(static_cast<std::size_t>(std::max(n, 0)));
+            RanksInOrderInto(samples.Item(correlatedItems[static_cast<std::size_t>(i)] - 1),
+                             orders[static_cast<std::size_t>(i)].data(), n, r.data());
+        });
+        std::vector<const float*> columns;
+        for (const FillLaterVector<float>& r : ranks)
             columns.push_back(r.data());
-        *achieved = CorrelationOfRankColumns(columns, n);
+        *achieved = CorrelationOfRankColumns(columns, n, &team);
     }
     std::vector<DriverEntry> drivers;
     if (n < 2)
         return drivers;
 
     const std::vector<double> totalRanks = AverageRanks(samples.Totals.data(), n);
-    std::vector<const std::vector<double>*> itemRanks(static_cast<std::size_t>(samples.ItemCount));
+    // A correlated item's row order is known from the reordering.
+    std::vector<const int*> knownOrder(static_cast<std::size_t>(samples.ItemCount), nullptr);
     for (int i = 0; i < k; ++i)
-        itemRanks[static_cast<std::size_t>(correlatedItems[static_cast<std::size_t>(i)] - 1)] =
-            &correlatedRanks[static_cast<std::size_t>(i)];
+        knownOrder[static_cast<std::size_t>(correlatedItems[static_cast<std::size_t>(i)] - 1)] =
+            orders[static_cast<std::size_t>(i)].data();
     const double mean = (n + 1) / 2.0;
     double totalSquares = 0;
     for (double r : totalRanks)
@@ -84,13 +89,13 @@ RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames
         const bool item = c < samples.ItemCount;
         d.Kind = item ? DriverKind::Item : DriverKind::Event;
         d.Index = item ? c + 1 : c - samples.ItemCount + 1;
-        const std::vector<double>* known = item ? itemRanks[static_cast<std::size_t>(c)] : nullptr;
-        if (known != nullptr) {
-            d.RankCorrelation = CorrelationOfRanks(known->data(), totalRanks.data(), size);
+        const double* values = item ? samples.Item(c) : samples.Event(c - samples.ItemCount);
+        if (const int* known = item ? knownOrder[static_cast<std::size_t>(c)] : nullptr) {
+            d.RankCorrelation =
+                correlationInOrder(values, known, n, totalRanks.data(), totalSquares);
             return;
         }
         ThreadMemory& m = memory[static_cast<std::size_t>(thread)];
-        const double* values = item ? samples.Item(c) : samples.Event(c - samples.ItemCount);
         if (item) { // an item's samples are seldom equal: sorted and summed in one pass
             m.Scratch.Order.resize(size);
             RowOrder(values, n, m.Scratch.Order.data(), m.Scratch.Sort);

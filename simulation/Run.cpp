@@ -455,6 +455,10 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
 
 } // namespace
 
+void AddColumnRounded(double* totals, const double* column, int n) {
+    addColumn(totals, column, n);
+}
+
 // The stages of one run, in order.  A friend of RunOutcome: it fills the
 // outcome's own parts.
 struct RunPipeline {

@@ -148,6 +148,11 @@ RunStatus RunSimulation(const Estimate& estimate, const EstimateExtensions& exte
 RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings,
                     ResultStore& store, SimulationResult& result, const RunCallback& callback);
 
+// Stage 4's addition, for totals made otherwise (the contingency breakdown's
+// runs without one event): totals[i] = the stored real of totals[i] +
+// column[i] for i in 0 .. n - 1, 8 rows at a time.
+void AddColumnRounded(double* totals, const double* column, int n);
+
 // The same run of the estimate alone, with nothing beyond the result.
 RunStatus RunSimulation(const Estimate& estimate, const SimulationSettings& settings,
                         RandomSeed& seed, ResultStore& store, SimulationResult& result,

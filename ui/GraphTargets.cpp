@@ -213,8 +213,10 @@ void TGraphTargets::SaveGraphClick() {
     const std::optional<QString> path = chooser_().SaveFile(&window_, request);
     if (!path)
         return;
-    if (!SaveGraphPicture(window_, state_, *path, this))
-        messages_.Error(&window_, QString::fromLatin1(kGraphNotSaved).arg(*path));
+    QString reason;
+    if (!SaveGraphPicture(window_, state_, *path, this, &reason))
+        messages_.Error(&window_,
+                        QString::fromLatin1(kGraphNotSaved).arg(*path) + u'\n' + reason);
 }
 
 GraphPictureMarks TGraphTargets::PictureMarks() const {
@@ -248,17 +250,28 @@ QImage GraphPictureOf(const TGraph& window, const MainState& state,
 }
 
 bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path,
-                      const TGraphTargets* targets) {
-    if (!state.Run.HasResult)
+                      const TGraphTargets* targets, QString* reason) {
+    if (!state.Run.HasResult) {
+        if (reason != nullptr)
+            *reason = QStringLiteral("There are no results to draw.");
         return false;
+    }
     const bool histogram = window.ShowingHistogram();
     const GraphPictureMarks marks = targets ? targets->PictureMarks() : GraphPictureMarks{};
     const QSize size(kGraphImageWidth, kGraphImageHeight);
     const std::optional<QByteArray> bytes = PictureFileBytes(
         IsSvgPath(path), size, QString::fromLatin1(histogram ? kHistogramTitle : kSCurveTitle),
         [&](QPainter& painter) { paintWindowGraph(painter, window, state, size, marks); });
-    return bytes && WriteResultFile(QFile::encodeName(path).toStdString(),
-                                    bytes->toStdString()) == FileError::None;
+    if (!bytes) {
+        if (reason != nullptr)
+            *reason = QStringLiteral("The picture could not be made.");
+        return false;
+    }
+    const std::string file = QFile::encodeName(path).toStdString();
+    const FileError e = WriteResultFile(file, bytes->toStdString());
+    if (e != FileError::None && reason != nullptr)
+        *reason = QString::fromStdString(WriteFailureText(e, std::string(), file)) + u'.';
+    return e == FileError::None;
 }
 
 } // namespace orv::ui

@@ -86,8 +86,9 @@ QImage GraphPictureOf(const TGraph& window, const MainState& state,
 
 // Writes the current graph of `window` to `path`: SVG when the name ends in
 // ".svg" (any case), else PNG, with the target marker of `targets` when it
-// has one.  False when it could not be written.
+// has one.  False when it could not be written; then `reason` (if given)
+// says why.
 bool SaveGraphPicture(const TGraph& window, const MainState& state, const QString& path,
-                      const TGraphTargets* targets = nullptr);
+                      const TGraphTargets* targets = nullptr, QString* reason = nullptr);
 
 } // namespace orv::ui

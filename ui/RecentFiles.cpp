@@ -11,8 +11,38 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace orv::ui {
+namespace {
+
+// Holds the store's lock file (beside it) locked, so that two windows'
+// read-change-write of the list do not interleave.
+class StoreLock {
+public:
+    explicit StoreLock(const QString& storePath) {
+        if (storePath.isEmpty())
+            return;
+        QDir().mkpath(QFileInfo(storePath).absolutePath());
+        fd_ = ::open(QFile::encodeName(storePath + QStringLiteral(".lock")).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~StoreLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
 
 RecentFiles::RecentFiles(QString storePath, QString sharedListPath)
     : storePath_(std::move(storePath)), sharedListPath_(std::move(sharedListPath)) {
@@ -30,6 +60,11 @@ void RecentFiles::Add(const std::string& path) {
     const std::string absolute = AbsoluteLocalPath(path);
     if (absolute.empty() || absolute.find('\n') != std::string::npos)
         return; // the store holds one path a line
+    // What another window stored meanwhile is kept: the change is made to
+    // the list as it is stored now.
+    const StoreLock lock(storePath_);
+    if (!storePath_.isEmpty())
+        load();
     files_.erase(std::remove(files_.begin(), files_.end(), absolute), files_.end());
     files_.insert(files_.begin(), absolute);
     if (files_.size() > kMaxFiles)
@@ -41,6 +76,9 @@ void RecentFiles::Add(const std::string& path) {
 
 void RecentFiles::Remove(const std::string& path) {
     const std::string absolute = AbsoluteLocalPath(path);
+    const StoreLock lock(storePath_);
+    if (!storePath_.isEmpty())
+        load();
     const auto kept = std::remove(files_.begin(), files_.end(), absolute);
     if (kept == files_.end())
         return;

@@ -24,7 +24,8 @@ public:
 
     std::vector<std::string> Files() const { return files_; }
     // Puts the file first (as an absolute path), dropping an older entry for it and the oldest
-    // beyond kMaxFiles; saves the list.
+    // beyond kMaxFiles; saves the list.  Add and Remove change the list as it is stored at
+    // that moment (another window's entries stay), under a lock beside the store.
     void Add(const std::string& path);
     void Remove(const std::string& path);
 

@@ -134,7 +134,13 @@ void TRiskEventEditor::btnOKClick() {
     }
     const std::optional<long double> percent =
         ReadNumber(editProbability->text().toStdString(), SystemSeparators());
-    if (!percent || !(*percent > 0 && *percent <= 100)) {
+    if (!percent) {
+        messages_.Error(this, QStringLiteral("The probability \"%1\" is not a valid number.")
+                                  .arg(editProbability->text()));
+        editProbability->setFocus();
+        return;
+    }
+    if (!(*percent > 0 && *percent <= 100)) {
         messages_.Error(this,
                         QStringLiteral("The probability must be above 0 % and at most 100 %."));
         editProbability->setFocus();

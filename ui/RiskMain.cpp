@@ -31,6 +31,7 @@
 #include "distributions/PrnImport.h"
 #include "simulation/RunOverflow.h"
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -457,6 +458,13 @@ void TMainForm::New1Click() {
         return;
     state_.Doc.New();
     history_.Restart();
+    failedOpen_.clear();
+    toFirstRow();
+}
+
+void TMainForm::toFirstRow() {
+    sgRisk->SetCurrentCell(std::max(1, sgRisk->currentColumn() + 1), 1);
+    sgRisk->scrollToTop();
 }
 
 bool TMainForm::clearBeforeReading() {
@@ -485,6 +493,16 @@ void TMainForm::Open1Click() {
 }
 
 bool TMainForm::readEstimate(const std::string& file) {
+    const bool ok = readEstimateFile(file);
+    if (ok)
+        failedOpen_.clear();
+    else
+        failedOpen_ = file;
+    toFirstRow();
+    return ok;
+}
+
+bool TMainForm::readEstimateFile(const std::string& file) {
     if (IsExtendedEstimatePath(file)) {
         const EstimateJsonResult r = ReadEstimateJsonFile(file);
         if (!r.Ok()) {
@@ -563,9 +581,14 @@ void TMainForm::OpenLocalFile(const std::string& path) {
         readEstimate(path);
 }
 
+// A drop is always taken as a copy: a source that deletes what it moved
+// would delete the estimate.
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFiles(event->mimeData()).empty())
-        event->acceptProposedAction();
+    if (!DroppedFiles(event->mimeData()).empty() &&
+        (event->possibleActions() & Qt::CopyAction) != 0) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
@@ -580,8 +603,11 @@ void TMainForm::dropEvent(QDropEvent* event) {
         });
         return;
     }
+    if ((event->possibleActions() & Qt::CopyAction) == 0)
+        return;
     const std::string path = files.front();
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     // Opened once the drop has finished, so the source's drag ends before any question.
     QTimer::singleShot(0, this, [this, path] { OpenLocalFile(path); });
 }
@@ -621,9 +647,16 @@ void TMainForm::showRecentFiles() {
 
 void TMainForm::openRecentFile(const std::string& path) {
     if (!IsRegularFile(path)) {
-        messages_.Error(this, QStringLiteral("The file %1 no longer exists.\n"
+        struct stat st {};
+        const bool there = ::stat(path.c_str(), &st) == 0;
+        const QString what = !there ? QStringLiteral("no longer exists")
+                             : S_ISDIR(st.st_mode)
+                                 ? QStringLiteral("is now a folder, not an estimate file")
+                                 : QStringLiteral("is now a device, pipe or socket, not an "
+                                                  "estimate file");
+        messages_.Error(this, QStringLiteral("The file %1 %2.\n"
                                              "It has been removed from the list of recent files.")
-                                  .arg(ShownPath(path)));
+                                  .arg(ShownPath(path), what));
         recent_.Remove(path);
         showRecentFiles();
         return;
@@ -697,9 +730,10 @@ bool TMainForm::writeEstimate(const std::string& file) {
     std::string backup;
     const FileError e = WriteAnyEstimateFile(file, content, WriteMode::Replace, &backup);
     if (e != FileError::None) {
-        fileError(QString::fromStdString(WriteFailureText(e, backup)));
+        fileError(QString::fromStdString(WriteFailureText(e, backup, file)));
         return false;
     }
+    failedOpen_.clear();
     state_.Doc.SetModified(false);
     history_.MarkSaved();
     return true;
@@ -714,6 +748,14 @@ void TMainForm::Save1Click() {
         SaveAs1Click();
         return;
     }
+    // The file the estimate is named after could not be opened: it may be
+    // the one the user hopes to recover, so it is not replaced unasked.
+    if (failedOpen_ == state_.Doc.FileName() &&
+        !messages_.AskYesCancel(
+            this, MessageKind::Warning,
+            QStringLiteral("The file %1 could not be opened.\nReplace it with this estimate?")
+                .arg(ShownPath(state_.Doc.FileName()))))
+        return;
     writeEstimate(state_.Doc.FileName());
 }
 
@@ -754,7 +796,7 @@ void TMainForm::importFile(const std::string& path) {
     std::string bytes;
     const FileError e = ReadWholeFile(path, bytes);
     if (e != FileError::None) {
-        fileError(QString::fromStdString(FileErrorText(e)));
+        fileError(QString::fromStdString(DescribeFileError(e, path, false)));
         return;
     }
     const PrnImportResult r = ImportPrn(bytes, state_.Buffer, SystemSeparators().Decimal);
@@ -764,6 +806,8 @@ void TMainForm::importFile(const std::string& path) {
     if (!r.Ok || !state_.Doc.Import(r.Items))
         state_.Doc.New();
     history_.Restart();
+    failedOpen_.clear();
+    toFirstRow();
 }
 
 void TMainForm::ProjectHeading1Click() {

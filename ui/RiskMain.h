@@ -190,6 +190,7 @@ private:
     void fileError(const QString& text);
     // Reads the estimate file into the emptied estimate; false (after the message) on failure.
     bool readEstimate(const std::string& path);
+    bool readEstimateFile(const std::string& path);
     // Imports the ASCII file into the emptied estimate.
     void importFile(const std::string& path);
     void rememberFile(const std::string& path);
@@ -197,6 +198,8 @@ private:
     void openRecentFile(const std::string& path);
     void layoutClient(const QSize& size);
     void updateExtensionsLabel();
+    // After Open, Import and New: the grid's current row is row 1, in view.
+    void toFirstRow();
 
     MainState state_;
     EstimateHistory history_{state_.Doc};
@@ -212,6 +215,9 @@ private:
     QAction* recentSeparator_ = nullptr;
     QList<QAction*> recentActions_;
     std::vector<std::pair<QWidget*, QRect>> designedGeometry_;
+    // The file the last Open could not read, while the estimate still bears
+    // its name: the first Save asks before it replaces that file.
+    std::string failedOpen_;
 };
 
 } // namespace orv::ui

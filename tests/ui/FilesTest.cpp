@@ -131,7 +131,9 @@ private slots:
         // Save As to a directory that does not exist keeps the old name.
         f.chooser->SaveAnswers = {dir.filePath(QStringLiteral("no/such.rsk"))};
         f.form->SaveAs1Click();
-        QCOMPARE(f.texts().last(), QStringLiteral("Path not found"));
+        QCOMPARE(f.texts().last(), QStringLiteral("Path not found: the folder ") +
+                                       dir.filePath(QStringLiteral("no")) +
+                                       QStringLiteral(" does not exist"));
         QCOMPARE(QString::fromStdString(f.form->State().Document.EstimateFileName), path);
     }
 

@@ -34,6 +34,22 @@ TEST(RecentFiles, RelativePathsAreKeptAbsolute) {
                      QDir::current().absoluteFilePath(QStringLiteral("here.rsk")).toStdString()}));
 }
 
+TEST(RecentFiles, TwoWindowsKeepEachOthersEntries) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString store = dir.filePath(QStringLiteral("Orvalis/recent-files"));
+    RecentFiles first(store), second(store);
+    first.Add("/e/a.rsk");
+    second.Add("/e/b.rsk"); // second was made before a.rsk was stored
+    EXPECT_EQ(second.Files(), (Paths{"/e/b.rsk", "/e/a.rsk"}));
+    first.Add("/e/c.rsk");
+    EXPECT_EQ(first.Files(), (Paths{"/e/c.rsk", "/e/b.rsk", "/e/a.rsk"}));
+    second.Remove("/e/a.rsk");
+    first.Add("/e/d.rsk");
+    EXPECT_EQ(first.Files(), (Paths{"/e/d.rsk", "/e/c.rsk", "/e/b.rsk"}));
+    EXPECT_EQ(RecentFiles(store).Files(), first.Files());
+}
+
 TEST(RecentFiles, KeptAcrossSessionsInTheStore) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

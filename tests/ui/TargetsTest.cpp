@@ -428,9 +428,11 @@ private slots:
                       layer->SaveGraphAction->trigger();
                       f.form->Graph->btnDataEntry->click();
                   });
-        QCOMPARE(
-            f.texts().last(),
-            QString::fromLatin1(kGraphNotSaved).arg(dir.filePath(QStringLiteral("none/x.png"))));
+        // The message says why: the folder is missing.
+        QCOMPARE(f.texts().last(),
+                 QString::fromLatin1(kGraphNotSaved).arg(dir.filePath(QStringLiteral("none/x.png"))) +
+                     QStringLiteral("\nPath not found: the folder ") + dir.filePath(QStringLiteral("none")) +
+                     QStringLiteral(" does not exist."));
     }
 
     void csvExports() {
