@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "SystemSeparators.h"
 #include "TableCopy.h"
+#include "Widgets.h"
 
 #include "simulation/ResultCaptions.h"
 #include "simulation/StatisticsText.h"
@@ -44,7 +45,7 @@ QTableWidget* table(QWidget* parent, const QStringList& headers) {
     auto* g = new QTableWidget(0, static_cast<int>(headers.size()), parent);
     g->setFont(pageFont(13, false));
     g->setHorizontalHeaderLabels(headers);
-    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    KeepColumnsFitted(g);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(18);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -225,6 +226,8 @@ void TTargetsPage::Refresh() {
                 q(ShareText(std::get<double>(row[3]), sep))});
     }
     sgCompared->Refresh();
+    FitColumns(sgBudgets);
+    FitColumns(sgPercentiles);
 }
 
 void TTargetsPage::btnAddBudgetClick() {
