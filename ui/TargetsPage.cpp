@@ -120,7 +120,8 @@ TTargetsPage::TTargetsPage(MainState& state, MessageService& messages, QWidget* 
         layout->addWidget(*e.grid, 1, 0, 1, 3);
         return layout;
     };
-    QGridLayout* budgets = entryBox(QStringLiteral("Budgets"), QRect(5, 44, 287, 262),
+    // The percentiles have a column more than the budgets, and the room for it.
+    QGridLayout* budgets = entryBox(QStringLiteral("Budgets"), QRect(5, 44, 262, 262),
                                     QStringLiteral("&Budget :"), QStringLiteral("&Add"), "Budgets",
                                     {QString::fromLatin1(c::kBudget),
                                      QStringLiteral("Not Exceeded"), QStringLiteral("Overrun")},
@@ -128,7 +129,7 @@ TTargetsPage::TTargetsPage(MainState& state, MessageService& messages, QWidget* 
     btnRemoveBudget = new QPushButton(QStringLiteral("&Remove"), budgets->parentWidget());
     btnRemoveBudget->setAutoDefault(false);
     budgets->addWidget(btnRemoveBudget, 2, 2);
-    entryBox(QStringLiteral("Percentiles"), QRect(298, 44, 285, 262),
+    entryBox(QStringLiteral("Percentiles"), QRect(273, 44, 310, 262),
              QStringLiteral("&Levels (%) :"), QStringLiteral("Appl&y"), "Percentiles",
              {QString::fromLatin1(c::kPercent), QString::fromLatin1(c::kCost),
               QString::fromLatin1(c::kContingency), QString::fromLatin1(c::kAchieved)},
