@@ -74,9 +74,7 @@ BreakdownStep stepOf(BreakdownStepKind kind, const StepRun& run, double slc) {
 }
 
 int threadCount(const RunOptions& options, int jobs) {
-    int count = options.Threads > 0 ? options.Threads
-                                    : static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(count, 1, std::max(jobs, 1));
+    return std::clamp(ThreadsFor(options.Threads), 1, std::max(jobs, 1));
 }
 
 // Step 3's 80 % cost without each event in turn: the items' totals and every

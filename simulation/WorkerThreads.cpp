@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <new>
+#include <sched.h>
 #include <system_error>
 
 namespace orv {
@@ -26,6 +27,12 @@ std::vector<std::thread> StartWorkerThreads(int count, const std::function<void(
 int ThreadsFor(int asked) {
     if (asked > 0)
         return asked;
+    // The processors this process may run on (taskset, a container's share), not all the
+    // machine has: more threads than those only wait for one another.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
     const unsigned hw = std::thread::hardware_concurrency();
     return hw == 0 ? 1 : static_cast<int>(hw);
 }

@@ -63,7 +63,7 @@ private:
     std::vector<std::thread> helpers_;
 };
 
-// One per processor when `asked` is 0 or less, else `asked`.
+// One per processor the process may run on when `asked` is 0 or less, else `asked`.
 int ThreadsFor(int asked);
 
 } // namespace orv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <new>
 #include <system_error>
@@ -60,6 +62,24 @@ TEST(WorkerThreads, StartsAllWhenTheSystemGivesThem) {
         t.join();
     EXPECT_EQ(ran.load(), 5);
     EXPECT_TRUE(StartWorkerThreads(0, [&] { ++ran; }).empty());
+}
+
+// "One per processor" counts the processors the program may run on: pinned to
+// one (taskset -c 3), a run starts no helper that would only wait for it.
+TEST(WorkerThreads, OnePerProcessorCountsTheProcessorsAllowed) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(ThreadsFor(0), 1);
+    EXPECT_EQ(ThreadsFor(4), 4); // asked for: as asked
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(ThreadsFor(0), CPU_COUNT(&before));
 }
 
 // Each task runs once, on a thread numbered within the team, for any size

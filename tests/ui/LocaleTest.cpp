@@ -170,6 +170,16 @@ private slots:
                                QStringLiteral("3.425.000.000"));
                       QCOMPARE(page.sgPercentiles->item(0, 3)->text(), QStringLiteral("98,0 %"));
                       QCOMPARE(page.edLevels->text(), QStringLiteral("97,5; 80"));
+                      // Billion-scale costs are never cut at the designed size.
+                      QApplication::processEvents();
+                      for (QTableWidget* g : {page.sgBudgets, page.sgPercentiles})
+                          for (int r = 0; r < g->rowCount(); ++r)
+                              for (int c = 0; c < g->columnCount(); ++c) {
+                                  const QString t = g->item(r, c)->text();
+                                  QVERIFY2(g->fontMetrics().horizontalAdvance(t) <
+                                               g->columnWidth(c),
+                                           qPrintable(t));
+                              }
                       stats.btnDataEntry->click();
                   });
     }
