@@ -129,6 +129,10 @@ void DrawOverlay(QPainter& canvas, bool showingHistogram, const std::vector<Over
     SimulationResult first = *runs.front().Result;
     for (const OverlayRun& r : runs) // the unit caption suits every run
         first.HighestTotal = std::max(first.HighestTotal, r.Result->HighestTotal);
+    // Compared histograms are all outlines: the frame, grid and labels come
+    // without the first run's filled bars.
+    if (showingHistogram && runs.size() >= 2)
+        first.ClassCount = 0;
     DrawGraph(canvas, showingHistogram, first, scale, layout, fontName, textBackground, barFill,
               decimalSeparator);
     if (runs.size() < 2)
@@ -136,7 +140,7 @@ void DrawOverlay(QPainter& canvas, bool showingHistogram, const std::vector<Over
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setBrush(Qt::NoBrush);
-    for (std::size_t i = 1; i < runs.size(); ++i) {
+    for (std::size_t i = showingHistogram ? 0 : 1; i < runs.size(); ++i) {
         QPen pen(OverlayColour(static_cast<int>(i)), std::max(layout.OutlinePenWidth, 2));
         pen.setStyle(OverlayDash(static_cast<int>(i)));
         canvas.setPen(pen);

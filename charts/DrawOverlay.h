@@ -37,9 +37,9 @@ Qt::PenStyle OverlayDash(int i);
 GraphScale OverlayScale(const std::vector<OverlayRun>& runs);
 
 // The graph of runs[0] as DrawGraph draws it (frame, grid, titles, labels,
-// its bars or curve; the unit caption for the highest total of all runs),
-// then the curve of every further run, or its histogram as an outline, in
-// its colour and dash, then the legend in a corner of the plot where the
+// its curve; the unit caption for the highest total of all runs), then the
+// curve of every further run, or with two runs or more every run's
+// histogram as an outline (the first's bars left out), in its colour and dash, then the legend in a corner of the plot where the
 // graph leaves room (lower right for the S curve, upper right for the
 // histogram).
 void DrawOverlay(QPainter& canvas, bool showingHistogram, const std::vector<OverlayRun>& runs,

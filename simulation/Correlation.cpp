@@ -508,6 +508,76 @@ std::vector<float> vanDerWaerdenScores(int n, WorkerTeam& team) {
     return scores;
 }
 
+
+// The symmetric square root of a positive semi-definite matrix (negative
+// eigenvalues taken as 0), or its inverse.
+MatrixXd symmetricRoot(const MatrixXd& c, bool inverse) {
+    const Eigen::SelfAdjointEigenSolver<MatrixXd> eig(c);
+    VectorXd root = eig.eigenvalues().cwiseMax(0.0).cwiseSqrt();
+    if (inverse)
+        root = root.unaryExpr([](double v) { return v > 0 ? 1 / v : 0.0; });
+    return eig.eigenvectors() * root.asDiagonal() * eig.eigenvectors().transpose();
+}
+
+// Where normal scores cannot reach the rank correlation `used` (its scores'
+// target 2 sin(pi r / 6) is no correlation matrix, as for three items at
+// -0.5 each: normal scores of correlation -1/2 have the rank correlation
+// (6 / pi) asin(-1/4) = -0.483), the columns of M* (m, column after column)
+// are taken on in rounds of Iman and Conover's step with their own ranks as
+// the scores: each column becomes its centred ranks, whose correlation T is
+// exactly the rank correlation of the arrangement, and M* = R T^-1/2 U^1/2
+// (symmetric roots, so that a T near U changes the ranks little).  Up to four
+// rounds, stopping once the mean gap of the pairs is below 0.001.  The order
+// of every sum is fixed, so the rounds give the same bits in every build.
+void aimRanksAt(float* m, int rows, int k, const SquareMatrix& used, CorrelationWork& work,
+                WorkerTeam& threads) {
+    constexpr int kRounds = 4;
+    constexpr double kCloseEnough = 0.001;
+    const auto n = static_cast<std::size_t>(rows);
+    const double centre = (rows + 1) / 2.0;
+    double norm = 0; // the sum of the squared centred ranks, exact
+    for (int r = 1; r <= rows; ++r)
+        norm += (r - centre) * (r - centre);
+    const MatrixXd target = toEigen(used);
+    const MatrixXd targetRoot = symmetricRoot(target, false);
+    std::vector<const float*> ranks;
+    for (int j = 0; j < k; ++j)
+        ranks.push_back(m + static_cast<std::size_t>(j) * n);
+    const std::vector<float> zero(n, 0.0f);
+    for (int round = 0; round < kRounds; ++round) {
+        threads.ForEach(k, [&](int j, int thread) {
+            float* column = m + static_cast<std::size_t>(j) * n;
+            std::vector<int>& order = work.Orders[static_cast<std::size_t>(thread)];
+            order.resize(n);
+            RowOrder(column, rows, order.data(), work.Sorts[static_cast<std::size_t>(thread)]);
+            for (std::size_t r = 0; r < n; ++r)
+                column[order[r]] = static_cast<float>(static_cast<double>(r + 1) - centre);
+        });
+        const MatrixXd t =
+            Eigen::Map<const MatrixXd>(scoreProducts(ranks, rows, zero.data(), threads).data(), k,
+                                       k) /
+            norm;
+        double gap = 0;
+        for (int i = 0; i < k; ++i)
+            for (int j = i + 1; j < k; ++j)
+                gap += std::fabs(t(i, j) - target(i, j));
+        if (gap / (k * (k - 1) / 2.0) < kCloseEnough || round + 1 == kRounds)
+            return; // the ranks in m give the arrangement
+        const MatrixXd b = symmetricRoot(t, true) * targetRoot;
+        std::vector<float> factor(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+        std::vector<int> height(static_cast<std::size_t>(k), 0);
+        for (int c = 0; c < k; ++c)
+            for (int p = 0; p < k; ++p) {
+                const auto v = static_cast<float>(b(p, c));
+                factor[static_cast<std::size_t>(c) * static_cast<std::size_t>(k) +
+                       static_cast<std::size_t>(p)] = v;
+                if (v != 0)
+                    height[static_cast<std::size_t>(c)] = p + 1;
+            }
+        multiplyScores(m, rows, k, factor.data(), height, threads);
+    }
+}
+
 } // namespace
 
 CorrelationTarget BuildCorrelationTarget(const std::vector<CorrelationGroup>& groups) {
@@ -564,13 +634,16 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target) {
     return out;
 }
 
-SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation) {
+SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation, bool* adjusted) {
     SquareMatrix aim = rankCorrelation;
     for (int i = 0; i < aim.Size; ++i)
         for (int j = 0; j < aim.Size; ++j)
             if (i != j)
                 aim.At(i, j) = 2 * std::sin(M_PI * rankCorrelation.At(i, j) / 6);
-    return NearestCorrelationMatrix(aim).Matrix;
+    NearestCorrelation nearest = NearestCorrelationMatrix(aim);
+    if (adjusted != nullptr)
+        *adjusted = nearest.Changed;
+    return std::move(nearest.Matrix);
 }
 
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
@@ -647,7 +720,8 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
                            scoreProducts(scoreColumns, rows, zero.data(), threads).data(), k, k) /
                        norm;
     const Eigen::LLT<MatrixXd> q(t);
-    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used)));
+    bool scoresFallShort = false;
+    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &scoresFallShort)));
     MatrixXd b = f.transpose();
     if (q.info() == Eigen::Success)
         b = q.matrixU().solve(b); // Q^-T F^T
@@ -662,6 +736,8 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
                 height[static_cast<std::size_t>(c)] = p + 1;
         }
     multiplyScores(m, rows, k, factor.data(), height, threads);
+    if (scoresFallShort)
+        aimRanksAt(m, rows, k, used, work, threads);
 
     // The r-th smallest value goes to the row of the r-th smallest of M*'s
     // column.

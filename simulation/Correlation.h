@@ -68,7 +68,8 @@ NearestCorrelation NearestCorrelationMatrix(const SquareMatrix& target);
 // gives them the rank correlation (6 / pi) asin(p / 2)), and the nearest
 // correlation matrix is taken should that leave the matrix invalid.  1, 0
 // and -1 stay as they are.
-SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation);
+// `adjusted`, when given, tells whether the nearest matrix was needed.
+SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation, bool* adjusted = nullptr);
 
 class WorkerTeam;
 

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QMenu>
+#include <QShortcut>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgGenerator>
@@ -59,11 +61,25 @@ TGraphTargets::TGraphTargets(TGraph& window, MainState& state, MessageService& m
     CopyGraphAction = action(QStringLiteral("&Copy Graph"), QKeySequence::Copy);
     SaveGraphAction = action(QStringLiteral("Sa&ve Graph As..."), QKeySequence::Save);
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
+    // From the keyboard: the menu key reaches it through the focused control;
+    // Shift+F10 opens it too, wherever the focus is.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &window);
+    menuKey->setContext(Qt::WindowShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] { ShowContextMenu(); });
     connect(TargetAction, &QAction::triggered, this, [this] { TargetClick(); });
     connect(ClearTargetAction, &QAction::triggered, this, [this] { SetMarker(std::nullopt); });
     connect(CopyGraphAction, &QAction::triggered, this, [this] { CopyGraphClick(); });
     connect(SaveGraphAction, &QAction::triggered, this, [this] { SaveGraphClick(); });
     window.installEventFilter(this);
+}
+
+void TGraphTargets::ShowContextMenu() {
+    QMenu menu(&window_);
+    menu.addActions(window_.actions());
+    const PlotArea& plot = window_.Graph().Plot;
+    const QPoint at = plot.Width > 0 ? QPoint(plot.Left + plot.Width / 2, plot.Top + plot.Height / 2)
+                                     : window_.rect().center();
+    menu.exec(window_.mapToGlobal(at));
 }
 
 bool TGraphTargets::hasResult() const {
@@ -179,7 +195,8 @@ void TGraphTargets::TargetClick() {
     const Separators sep = SystemSeparators();
     bool ok = false;
     const QString preset =
-        marker_ ? QString::fromStdString(TrimmedBlanks(FormatNumber(*marker_, 15, 0, 0, true)))
+        marker_ ? QString::fromStdString(WithDecimalSeparator(
+                      TrimmedBlanks(FormatNumber(*marker_, 15, 0, 0, true)), sep.Decimal))
                 : QString();
     const QString text = QInputDialog::getText(&window_, QStringLiteral("Target"),
                                                QStringLiteral("Target cost (budget):"),

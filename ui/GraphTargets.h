@@ -51,6 +51,9 @@ public:
     QAction* CopyGraphAction;
     QAction* SaveGraphAction;
 
+    // The context menu opened from the keyboard (Shift+F10), over the
+    // middle of the plot.
+    void ShowContextMenu();
     void TargetClick();
     void CopyGraphClick();
     void SaveGraphClick();

@@ -28,6 +28,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace orv::ui {
 namespace {
 
@@ -132,8 +135,10 @@ TStatsForm::TStatsForm(MainState& state, MessageService& messages, help::HelpVie
 
 void TStatsForm::FormCreate() {
     setWindowTitle(QStringLiteral("Simulation Statistics Report"));
-    setWindowFlags(kFixedDialogFrame);
-    setFixedSize(632, 453);
+    // The designed size is the smallest; a larger window gives the tables the room.
+    setWindowFlags(kFixedDialogFrame | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(kDesignedSize);
+    resize(kDesignedSize);
     SetHelpContext(this, HelpContexts::MainWindow);
 
     auto* bevel = new QFrame(this);
@@ -343,6 +348,118 @@ void TStatsForm::showEvent(QShowEvent* event) {
     OrvDialog::showEvent(event);
 }
 
+QSize TStatsForm::extraRoom() const {
+    return (size() - kDesignedSize).expandedTo(QSize(0, 0));
+}
+
+namespace {
+
+// Tables and charts take a page's extra room.
+bool takesRoom(const QWidget* w) {
+    if (qobject_cast<const QAbstractItemView*>(w) ||
+        w->objectName() == QStringLiteral("TornadoChart"))
+        return true;
+    return qobject_cast<const QGroupBox*>(w) && w->findChild<QAbstractItemView*>();
+}
+
+} // namespace
+
+void TStatsForm::resizeEvent(QResizeEvent* event) {
+    OrvDialog::resizeEvent(event);
+    const QSize extra = extraRoom();
+    const QSize page(588, 347); // the notebook's designed size
+    auto record = [](QWidget* parent) {
+        std::vector<Designed> d;
+        for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            d.push_back({w, w->geometry()});
+        return d;
+    };
+    if (designed_.empty())
+        designed_ = record(this);
+    // The bevel and the notebook grow; the tabs and the buttons keep to the bottom.
+    for (const Designed& d : designed_) {
+        if (!d.Widget)
+            continue;
+        if (d.Widget == Notebook1 || d.Geometry.contains(Notebook1->geometry()))
+            d.Widget->setGeometry(d.Geometry.adjusted(0, 0, extra.width(), extra.height()));
+        else if (d.Widget == TabSet1)
+            d.Widget->setGeometry(d.Geometry.translated(0, extra.height())
+                                      .adjusted(0, 0, extra.width(), 0));
+        else
+            d.Widget->setGeometry(d.Geometry.translated(0, extra.height()));
+    }
+    // On each page the tables (side by side) share the extra width and take the
+    // extra height; what stands below them moves down, what stands right of them
+    // moves right, titles and notes that span the page widen with it.
+    for (int i = 0; i < Notebook1->count(); ++i) {
+        QWidget* p = Notebook1->widget(i);
+        auto known = std::find_if(designedPages_.begin(), designedPages_.end(),
+                                  [p](const auto& e) { return e.first == p; });
+        if (known == designedPages_.end()) {
+            designedPages_.emplace_back(p, record(p));
+            known = designedPages_.end() - 1;
+        }
+        std::vector<const Designed*> growing;
+        for (const Designed& d : known->second)
+            if (d.Widget && takesRoom(d.Widget))
+                growing.push_back(&d);
+        std::sort(growing.begin(), growing.end(),
+                  [](const Designed* a, const Designed* b) { return a->Geometry.x() < b->Geometry.x(); });
+        int tablesBottom = page.height(), tablesRight = 0;
+        // One that spans the page (a table shown over the others) takes it all.
+        const auto spansPage = [&](const Designed* d) {
+            return d->Geometry.width() >= page.width() * 9 / 10;
+        };
+        for (const Designed* d : growing)
+            if (spansPage(d)) {
+                d->Widget->setGeometry(d->Geometry.adjusted(0, 0, extra.width(), extra.height()));
+                tablesBottom = std::min(tablesBottom, d->Geometry.bottom());
+            }
+        growing.erase(std::remove_if(growing.begin(), growing.end(), spansPage), growing.end());
+        const int n = static_cast<int>(growing.size());
+        for (int k = 0; k < n; ++k) {
+            const int share = extra.width() / n;
+            const int wider = k == n - 1 ? extra.width() - share * (n - 1) : share;
+            growing[static_cast<std::size_t>(k)]->Widget->setGeometry(
+                growing[static_cast<std::size_t>(k)]
+                    ->Geometry.translated(share * k, 0)
+                    .adjusted(0, 0, wider, extra.height()));
+            tablesBottom = std::min(tablesBottom, growing[static_cast<std::size_t>(k)]->Geometry.bottom());
+            tablesRight = std::max(tablesRight, growing[static_cast<std::size_t>(k)]->Geometry.right());
+        }
+        for (const Designed& d : known->second) {
+            if (!d.Widget || takesRoom(d.Widget))
+                continue;
+            QRect g = d.Geometry;
+            const bool spans = g.width() >= page.width() * 9 / 10;
+            if (n > 0 && g.top() > tablesBottom)
+                g.translate(0, extra.height());
+            if (spans)
+                g.adjust(0, 0, extra.width(), 0);
+            else if (n > 0 && (g.left() > tablesRight || g.right() >= page.width() - 10))
+                g.translate(extra.width(), 0);
+            else if (std::abs(g.center().x() - page.width() / 2) <= 2)
+                g.translate(extra.width() / 2, 0);
+            d.Widget->setGeometry(g);
+        }
+    }
+    fitGrids();
+}
+
+void TStatsForm::fitGrids() {
+    // The columns as the designed layout sets them, at least as wide as their
+    // contents, the description and cost columns taking the extra width.
+    const bool small = dpi() == 96;
+    const int sw[3] = {small ? 60 : 75, small ? 260 : 325, small ? 160 : 204};
+    for (int c = 0; c < 3; ++c)
+        sgSensitivity->setColumnWidth(c, sw[c]);
+    sgCumProb->setColumnWidth(0, small ? 120 : 150);
+    sgCumProb->setColumnWidth(1, small ? 160 : 204);
+    const int extra = extraRoom().width();
+    WidenColumnsToContents(sgSensitivity, 1, extra);
+    WidenColumnsToContents(sgCumProb, 1, extra);
+}
+
 void TStatsForm::FormShow() {
     const SimulationResult& r = state_.Run.Result;
     const Estimate& doc = state_.Doc.Data();
@@ -351,9 +468,6 @@ void TStatsForm::FormShow() {
 
     const int items = static_cast<int>(r.Sensitivity.size());
     sgSensitivity->setRowCount(items);
-    const int sw[3] = {small ? 60 : 75, small ? 260 : 325, small ? 160 : 204};
-    for (int c = 0; c < 3; ++c)
-        sgSensitivity->setColumnWidth(c, sw[c]);
     sgSensitivity->verticalHeader()->setDefaultSectionSize(small ? 18 : 22);
     sgSensitivity->horizontalHeader()->setFixedHeight(small ? 18 : 22);
     for (int row = 0; row < items; ++row) {
@@ -369,8 +483,6 @@ void TStatsForm::FormShow() {
     const int step = rgIntSize->checkedId() == 1 ? 5 : 1;
     const int rows = 100 / step + 1;
     sgCumProb->setRowCount(rows);
-    sgCumProb->setColumnWidth(0, small ? 120 : 150);
-    sgCumProb->setColumnWidth(1, small ? 160 : 204);
     sgCumProb->verticalHeader()->setDefaultSectionSize(small ? 18 : 22);
     sgCumProb->horizontalHeader()->setFixedHeight(small ? 18 : 22);
     for (int j = 0; j < rows; ++j) {
@@ -380,6 +492,7 @@ void TStatsForm::FormShow() {
                     r.CumulativeCosts[static_cast<std::size_t>(j) * static_cast<std::size_t>(step)],
                     sep)));
     }
+    fitGrids();
 }
 
 void TStatsForm::FormActivate() {

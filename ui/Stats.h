@@ -8,7 +8,12 @@
 
 #include <array>
 #include <functional>
+#include <QPointer>
+#include <QSize>
+
 #include <map>
+#include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QLabel;
@@ -86,8 +91,13 @@ public:
     // The fourth page.
     TTargetsPage* Targets;
 
+    // The designed size, the smallest: a larger window gives its tables the
+    // extra room.
+    static constexpr QSize kDesignedSize{632, 453};
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void FormActivate() override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -102,6 +112,17 @@ private:
     QWidget* buildSensitivityPage();
     QWidget* buildCumulativePage();
     int dpi() const;
+    // The room beyond the designed size.
+    QSize extraRoom() const;
+    void fitGrids();
+    // Every widget of the window and of its pages where it stands at the
+    // designed size, kept on the first resize.
+    struct Designed {
+        QPointer<QWidget> Widget;
+        QRect Geometry;
+    };
+    std::vector<Designed> designed_;
+    std::vector<std::pair<QWidget*, std::vector<Designed>>> designedPages_;
 
     MainState& state_;
     MessageService& messages_;

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "SystemSeparators.h"
 #include "TableCopy.h"
+#include "Widgets.h"
 
 #include "simulation/ResultCaptions.h"
 #include "simulation/StatisticsText.h"
@@ -44,7 +45,7 @@ QTableWidget* table(QWidget* parent, const QStringList& headers) {
     auto* g = new QTableWidget(0, static_cast<int>(headers.size()), parent);
     g->setFont(pageFont(13, false));
     g->setHorizontalHeaderLabels(headers);
-    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    KeepColumnsFitted(g);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(18);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -119,7 +120,8 @@ TTargetsPage::TTargetsPage(MainState& state, MessageService& messages, QWidget* 
         layout->addWidget(*e.grid, 1, 0, 1, 3);
         return layout;
     };
-    QGridLayout* budgets = entryBox(QStringLiteral("Budgets"), QRect(5, 44, 287, 262),
+    // The percentiles have a column more than the budgets, and the room for it.
+    QGridLayout* budgets = entryBox(QStringLiteral("Budgets"), QRect(5, 44, 262, 262),
                                     QStringLiteral("&Budget :"), QStringLiteral("&Add"), "Budgets",
                                     {QString::fromLatin1(c::kBudget),
                                      QStringLiteral("Not Exceeded"), QStringLiteral("Overrun")},
@@ -127,7 +129,7 @@ TTargetsPage::TTargetsPage(MainState& state, MessageService& messages, QWidget* 
     btnRemoveBudget = new QPushButton(QStringLiteral("&Remove"), budgets->parentWidget());
     btnRemoveBudget->setAutoDefault(false);
     budgets->addWidget(btnRemoveBudget, 2, 2);
-    entryBox(QStringLiteral("Percentiles"), QRect(298, 44, 285, 262),
+    entryBox(QStringLiteral("Percentiles"), QRect(273, 44, 310, 262),
              QStringLiteral("&Levels (%) :"), QStringLiteral("Appl&y"), "Percentiles",
              {QString::fromLatin1(c::kPercent), QString::fromLatin1(c::kCost),
               QString::fromLatin1(c::kContingency), QString::fromLatin1(c::kAchieved)},
@@ -225,6 +227,8 @@ void TTargetsPage::Refresh() {
                 q(ShareText(std::get<double>(row[3]), sep))});
     }
     sgCompared->Refresh();
+    FitColumns(sgBudgets);
+    FitColumns(sgPercentiles);
 }
 
 void TTargetsPage::btnAddBudgetClick() {

@@ -1,9 +1,15 @@
 #include "Widgets.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QToolTip>
+
+#include <algorithm>
+#include <vector>
 
 namespace orv::ui {
 
@@ -22,6 +28,73 @@ void ReportRefusedInput(QLineEdit* edit, int maxLength) {
         QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
                            QString::fromLatin1(kFieldFull).arg(maxLength), edit);
     });
+}
+
+namespace {
+
+// The width the cells of a column need (public through the item view).
+int contentsWidth(const QTableWidget* table, int column) {
+    return static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column);
+}
+
+void fitColumns(QTableWidget* table) {
+    QHeaderView* header = table->horizontalHeader();
+    const int columns = table->columnCount();
+    if (columns == 0)
+        return;
+    std::vector<int> widths(static_cast<std::size_t>(columns));
+    int total = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int w = std::max(contentsWidth(table, c), header->sectionSizeHint(c));
+        widths[static_cast<std::size_t>(c)] = w;
+        total += w;
+    }
+    const int room = table->viewport()->width() - total;
+    for (int c = 0; c < columns; ++c) {
+        int w = widths[static_cast<std::size_t>(c)];
+        if (room > 0)
+            w += room / columns + (c < room % columns ? 1 : 0);
+        table->setColumnWidth(c, w);
+    }
+}
+
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTableWidget* table) : QObject(table), table_(table) {
+        table->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            fitColumns(table_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableWidget* table_;
+};
+
+} // namespace
+
+void KeepColumnsFitted(QTableWidget* table) {
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    new ColumnFitter(table);
+    fitColumns(table);
+}
+
+void FitColumns(QTableWidget* table) {
+    fitColumns(table);
+}
+
+void WidenColumnsToContents(QTableWidget* table, int column, int extraWidth) {
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const int needed =
+            std::max(contentsWidth(table, c), table->horizontalHeader()->sectionSizeHint(c));
+        table->setColumnWidth(c, std::max(table->columnWidth(c), needed) +
+                                     (c == column ? std::max(0, extraWidth) : 0));
+    }
 }
 
 void StyleLabel(QLabel* label, const QColor& colour, bool bold) {

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QLineEdit;
+class QTableWidget;
 class QWidget;
 
 namespace orv::ui {
@@ -31,6 +32,19 @@ inline constexpr const char* kFieldFull = "This field takes at most %1 character
 // silently: the default beep sounds and a tip beside the field says how many
 // characters it takes.
 void ReportRefusedInput(QLineEdit* edit, int maxLength);
+
+// Keeps every column of `table` at least as wide as its header and cells,
+// and shares the room left in the view out evenly between the columns, as
+// the table is resized (and refilled, through FitColumns), so that no number
+// is ever cut.  Where the contents need more room than the view has, it
+// scrolls sideways.
+void KeepColumnsFitted(QTableWidget* table);
+// Fits the columns again after the cells changed.
+void FitColumns(QTableWidget* table);
+
+// Makes the columns of `table` as wide as its header and cells need, at
+// least the widths they have, and gives `extraWidth` more to `column`.
+void WidenColumnsToContents(QTableWidget* table, int column, int extraWidth);
 
 // A label in the given colour, bold when asked.
 void StyleLabel(QLabel* label, const QColor& colour, bool bold);

@@ -330,6 +330,50 @@ TEST(ExtendedRun, AnInconsistentTargetIsReplacedByTheNearestAndReached) {
     }
 }
 
+// Targets no correlation matrix can have: the nearest is used, and the
+// ranks reach it as closely as valid targets are reached (normal scores
+// alone leave three items at -0.5 each at -0.483: their rank correlation
+// cannot pass (6 / pi) asin(-1/4)).
+TEST(ExtendedRun, TheRanksReachTheNearestMatrixOfAnInconsistentTarget) {
+    const Estimate e = MixedEstimate(9);
+    struct Target {
+        const char* name;
+        std::vector<CorrelationGroup> groups;
+    };
+    const Target targets[] = {
+        {"three items at -0.6", {{{1, 2, 3}, -0.6}}},
+        {"a pair against two others", {{{1, 2}, 0.9}, {{2, 3}, 0.9}, {{1, 3}, -0.9}}},
+        {"five items, mixed",
+         {{{1, 2, 5}, 0.8}, {{3, 6}, 0.7}, {{1, 3}, -0.7}, {{2, 6}, -0.8}, {{5, 6}, 0.6}}},
+        {"four at -0.4 and two of them with a fifth",
+         {{{1, 2, 3, 5}, -0.4}, {{6, 1}, 0.9}, {{6, 2}, 0.9}}},
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.name);
+        EstimateExtensions x;
+        x.Correlations = t.groups;
+        const RunOf r = Extended(e, x, 40000, 31);
+        const CorrelationOutcome& o = r.Outcome.Correlation();
+        ASSERT_TRUE(o.Adjusted);
+        double gap = 0;
+        int pairs = 0;
+        for (int i = 0; i < o.Used.Size; ++i)
+            for (int j = i + 1; j < o.Used.Size; ++j) {
+                gap += std::fabs(o.Achieved.At(i, j) - o.Used.At(i, j));
+                ++pairs;
+            }
+        EXPECT_LT(gap / pairs, 0.005);
+    }
+    EstimateExtensions three;
+    three.Correlations = {{{1, 2, 3}, -0.6}};
+    const RunOf run = Extended(e, three, 40000, 31);
+    const CorrelationOutcome& o = run.Outcome.Correlation();
+    EXPECT_NEAR(o.Used.At(0, 1), -0.5, 1e-6);
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_NEAR(o.Achieved.At(i, j), -0.5, 0.005) << i << "," << j;
+}
+
 TEST(ExtendedRun, TwoIdenticalItemsAtOneMoveInStep) {
     const CostItem item = test::Triangular(80, 100, 150);
     const Estimate e = test::EstimateOf({item, item});

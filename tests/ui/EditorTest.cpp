@@ -2,6 +2,7 @@
 
 #include "ui/EditForm.h"
 #include "ui/QtText.h"
+#include "ui/Widgets.h"
 
 #include "core/Real6.h"
 #include "distributions/Distributions.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QToolTip>
 
 using namespace orv;
 using namespace orv::ui;
@@ -533,6 +535,29 @@ private slots:
                 QVERIFY(e->isVisible());
             });
         QCOMPARE(f.texts().last(), QStringLiteral("Low Cost must be less than Likely Cost."));
+    }
+
+    void aFullFieldSaysSoInsteadOfDroppingKeysSilently() {
+        MainWindowFixture f;
+        withEditor(
+            f, [&] { f.form->btnAddClick(); },
+            [&](TeditLine* e) {
+                struct Case {
+                    QLineEdit* field;
+                    int length;
+                } cases[] = {{e->editDescription, 30}, {e->editLikelyCost, 20},
+                             {e->editLowCostPercentage, 9}};
+                for (const Case& c : cases) {
+                    QToolTip::hideText();
+                    TypeInto(c.field, QString(c.length, QLatin1Char('7')));
+                    QCOMPARE(c.field->text().size(), c.length);
+                    QVERIFY(!QToolTip::isVisible() ||
+                            QToolTip::text() != QString::fromLatin1(kFieldFull).arg(c.length));
+                    QTest::keyClick(c.field, Qt::Key_8);
+                    QCOMPARE(c.field->text().size(), c.length);
+                    QCOMPARE(QToolTip::text(), QString::fromLatin1(kFieldFull).arg(c.length));
+                }
+            });
     }
 
     void fieldsAreYellowWhileFocused() {

@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include "ui/Stats.h"
+
 #include "ui/OrvDialog.h"
 #include "ui/Widgets.h"
 
@@ -137,11 +139,13 @@ private slots:
             QVERIFY2(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                      Qt::WindowCloseButtonHint),
                      qPrintable(d->windowTitle()));
-            // The graph window alone may be maximised: its plot grows with it.
+            // The graph and statistics windows alone may be maximised: their
+            // plot and tables grow with them.
+            const bool grows = d == static_cast<OrvDialog*>(f.form->Graph) ||
+                               d == static_cast<OrvDialog*>(f.form->StatsForm);
             const Qt::WindowFlags none =
-                d == static_cast<OrvDialog*>(f.form->Graph)
-                    ? Qt::WindowFlags(Qt::WindowMinimizeButtonHint)
-                    : Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+                grows ? Qt::WindowFlags(Qt::WindowMinimizeButtonHint)
+                      : Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
             QVERIFY2(!(flags & none), qPrintable(d->windowTitle()));
         }
         const Qt::WindowFlags main = f.form->windowFlags();

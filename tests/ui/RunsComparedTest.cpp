@@ -10,11 +10,13 @@
 #include "ui/TargetsPage.h"
 
 #include "charts/DrawOverlay.h"
+#include "printing/GraphPrintout.h"
 #include "simulation/Targets.h"
 
 #include <QAction>
 #include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QTabBar>
 
 using namespace orv;
@@ -118,6 +120,17 @@ private slots:
             highest = std::max(highest, s.Run.Session.At(i).Result.HighestTotal);
         QVERIFY(g.Graph().Scale.XEnd >= highest);
         QVERIFY(countColour(GraphPictureOf(g, s), OverlayColour(2)) > 40);
+        // The printout draws the overlay too.
+        QImage sheet(850, 1100, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        {
+            QPainter painter(&sheet);
+            DrawGraphPage(painter, g.Graph(), s.Run.Result, *s.Run.Totals, s.Doc.Data(),
+                          CurrentPrintContext(s.Doc.Heading(), Separators{}),
+                          s.Run.Session.ChosenOverlay());
+        }
+        QVERIFY(countColour(sheet, OverlayColour(1)) > 40);
+        QVERIFY(countColour(sheet, OverlayColour(2)) > 40);
         if (const QString dir = qEnvironmentVariable("ORV_SCREENS"); !dir.isEmpty())
             shot.save(dir + QStringLiteral("/runs-overlay.png"));
 

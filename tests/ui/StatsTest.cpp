@@ -1,11 +1,13 @@
 #include "UiTestSupport.h"
 
 #include "ui/Stats.h"
+#include "ui/TargetsPage.h"
 
 #include "simulation/Analysis.h"
 #include "simulation/Run.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -84,6 +86,47 @@ private slots:
         QCOMPARE(stats.sgCumProb->rowCount(), 21);
         QCOMPARE(cell(stats.sgCumProb, 20, 0), QStringLiteral("     100 %"));
         QCOMPARE(cell(stats.sgCumProb, 1, 0), QStringLiteral("       5 %"));
+    }
+
+    void theWindowGrowsItsTablesAndComesBackToItsDesign() {
+        MainWindowFixture f;
+        workedExample(*f.form);
+        TStatsForm stats(f.form->State(), f.form->Messages(), f.form->Help());
+        stats.SetLogicalDpi(96);
+        stats.show();
+        QCOMPARE(stats.minimumSize(), TStatsForm::kDesignedSize);
+        QVERIFY(stats.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QWidget* pages[] = {stats.sgSensitivity, stats.sgCumProb, stats.TabSet1, stats.btnHelp,
+                            stats.btnGraph};
+        std::vector<QRect> designed;
+        for (QWidget* w : pages)
+            designed.push_back(w->geometry());
+        const int column = stats.sgSensitivity->columnWidth(1);
+        QWidget* budgets = stats.Targets->sgBudgets->parentWidget();
+        QWidget* levels = stats.Targets->sgPercentiles->parentWidget();
+        const QRect budgetsBox = budgets->geometry(), levelsBox = levels->geometry();
+        const QSize extra(268, 247);
+        stats.resize(TStatsForm::kDesignedSize + extra);
+        QCoreApplication::processEvents();
+        // The tables take the room; the tabs and the buttons keep to the bottom.
+        QCOMPARE(stats.sgSensitivity->geometry(),
+                 designed[0].adjusted(0, 0, extra.width(), extra.height()));
+        QCOMPARE(stats.sgCumProb->geometry(),
+                 designed[1].adjusted(0, 0, extra.width(), extra.height()));
+        QCOMPARE(stats.TabSet1->geometry(),
+                 designed[2].translated(0, extra.height()).adjusted(0, 0, extra.width(), 0));
+        QCOMPARE(stats.btnHelp->geometry(), designed[3].translated(0, extra.height()));
+        QCOMPARE(stats.btnGraph->geometry(), designed[4].translated(0, extra.height()));
+        QCOMPARE(stats.sgSensitivity->columnWidth(1), column + extra.width());
+        // The two Targets tables share the extra width.
+        QCOMPARE(budgets->geometry(), budgetsBox.adjusted(0, 0, 134, extra.height()));
+        QCOMPARE(levels->geometry(), levelsBox.translated(134, 0).adjusted(0, 0, 134, extra.height()));
+        stats.resize(TStatsForm::kDesignedSize);
+        QCoreApplication::processEvents();
+        for (std::size_t i = 0; i < std::size(pages); ++i)
+            QCOMPARE(pages[i]->geometry(), designed[i]);
+        QCOMPARE(stats.sgSensitivity->columnWidth(1), column);
+        QCOMPARE(budgets->geometry(), budgetsBox);
     }
 
     void tabAndIntervalAreKeptAndResultsAreModal() {

@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -433,6 +435,71 @@ private slots:
                  QString::fromLatin1(kGraphNotSaved).arg(dir.filePath(QStringLiteral("none/x.png"))) +
                      QStringLiteral("\nPath not found: the folder ") + dir.filePath(QStringLiteral("none")) +
                      QStringLiteral(" does not exist."));
+    }
+
+    void theMarkerIsInCopiedAndSavedPictures() {
+        MainWindowFixture f;
+        analysed(f, 300, 5);
+        TGraphTargets* layer = f.form->GraphTargets;
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("marked.png"));
+        f.chooser->SaveAnswers = {png};
+        // The marker's red, in a column of the picture's plot.
+        const auto markerColumns = [](const QImage& image) {
+            int columns = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                int red = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    red += image.pixelColor(x, y) == QColor(200, 0, 0) ? 1 : 0;
+                columns += red > image.height() / 3 ? 1 : 0;
+            }
+            return columns;
+        };
+        withGraphShown(f, {}, [&](TGraph& g, TGraphTargets&) {
+            const double cost = f.form->State().Result.Mean;
+            layer->SetMarker(cost);
+            layer->CopyGraphAction->trigger();
+            const QImage copied = QGuiApplication::clipboard()->image();
+            QVERIFY(copied != RenderGraphImage(f.form->State().Result, true));
+            QVERIFY(markerColumns(copied) >= 1);
+            QCOMPARE(markerColumns(RenderGraphImage(f.form->State().Result, true)), 0);
+            layer->SaveGraphAction->trigger();
+            // Its label is the window's readout.
+            QCOMPARE(layer->PictureMarks().MarkerLabel, layer->ReadoutFor(cost));
+            Q_UNUSED(g);
+        });
+        QVERIFY(markerColumns(QImage(png)) >= 1);
+    }
+
+    void theGraphsContextMenuOpensFromTheKeyboard() {
+        MainWindowFixture f;
+        analysed(f, 300, 5);
+        withGraphShown(f, {}, [&](TGraph& g, TGraphTargets&) {
+            // Shift+F10, and the menu key as the focused button passes it on.
+            for (const bool menuKey : {false, true}) {
+                const QString keys = menuKey ? QStringLiteral("menu key") : QStringLiteral("Shift+F10");
+                QStringList shown;
+                QTimer::singleShot(0, [&] {
+                    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                        for (const QAction* a : menu->actions())
+                            shown << a->text();
+                        menu->close();
+                    }
+                });
+                if (menuKey) {
+                    QWidget* focus = g.focusWidget() ? g.focusWidget() : g.btnDataEntry;
+                    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                            focus->mapToGlobal(QPoint(2, 2)));
+                    QApplication::sendEvent(focus, &event);
+                } else {
+                    QTest::keySequence(&g, QKeySequence(Qt::SHIFT | Qt::Key_F10));
+                }
+                for (const char* text :
+                     {"&Target...", "C&lear Target", "&Copy Graph", "Sa&ve Graph As..."})
+                    QVERIFY2(shown.contains(QString::fromLatin1(text)),
+                             qPrintable(keys + ": " + shown.join(QLatin1Char('|'))));
+            }
+        });
     }
 
     void csvExports() {
