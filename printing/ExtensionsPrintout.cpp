@@ -20,9 +20,8 @@ QString q(const std::string& s) {
 
 } // namespace
 
-void DrawExtensionsPage(QPainter& painter, const Estimate& estimate,
-                        const EstimateExtensions& x, const std::string& adjustment,
-                        const PrintContext& context) {
+void DrawExtensionsPage(QPainter& painter, const Estimate& estimate, const EstimateExtensions& x,
+                        const std::string& adjustment, const PrintContext& context) {
     const Separators sep = context.NumberSeparators;
     const PageScale scale = PageScaleOf(*painter.device());
     PrintCanvas canvas(painter, context.FontFamily);
@@ -64,10 +63,10 @@ void DrawExtensionsPage(QPainter& painter, const Estimate& estimate,
             for (int i : g.Items) {
                 const bool known = i >= 1 && i <= estimate.ItemCount;
                 row([&](int top) {
-                    canvas.TextLeft(scale, kLeft + 0.3L, top,
-                                    QStringLiteral("%1  %2").arg(i).arg(
-                                        known ? q(Cp1252ToUtf8(estimate.Item(i).Description))
-                                              : QString()));
+                    canvas.TextLeft(
+                        scale, kLeft + 0.3L, top,
+                        QStringLiteral("%1  %2").arg(i).arg(
+                            known ? q(Cp1252ToUtf8(estimate.Item(i).Description)) : QString()));
                 });
             }
         }
@@ -110,9 +109,9 @@ void DrawExtensionsPage(QPainter& painter, const Estimate& estimate,
         }
     }
     if (left > 0)
-        canvas.TextLeft(scale, kLeft, scale.Row(kLastRow + kRowStep),
-                        QStringLiteral("%1 more rows are not shown; the estimate file holds them.")
-                            .arg(left));
+        canvas.TextLeft(
+            scale, kLeft, scale.Row(kLastRow + kRowStep),
+            QStringLiteral("%1 more rows are not shown; the estimate file holds them.").arg(left));
     PrintPageFooter(canvas, scale);
 }
 

@@ -93,9 +93,9 @@ void DrawTargetsPage(QPainter& painter, const std::vector<BudgetTarget>& budgets
               {1.6L, 3.6L, 5.5L, 7.4L}, body);
     }
     if (rows.Left > 0)
-        canvas.TextLeft(scale, kLeft, scale.Row(kLastRow + kRowStep),
-                        QStringLiteral("%1 more rows are shown on the Targets page.")
-                            .arg(rows.Left));
+        canvas.TextLeft(
+            scale, kLeft, scale.Row(kLastRow + kRowStep),
+            QStringLiteral("%1 more rows are shown on the Targets page.").arg(rows.Left));
     PrintPageFooter(canvas, scale);
 }
 

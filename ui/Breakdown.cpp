@@ -12,6 +12,7 @@
 #include "simulation/StatisticsText.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QPrinter>
 #include <QShowEvent>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace orv::ui {
 namespace {
@@ -64,12 +66,23 @@ TBreakdownPage::TBreakdownPage(MainState& state, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("BreakdownPage"));
     StatisticsPageHeading(this, QString::fromLatin1(kBreakdownTitle), QRect(0, 0, 588, 38),
                           QRect(144, 39, 300, 5));
-    Chart = new WaterfallCanvas(*this, this);
+    // One frameless box holds the chart, the table and the note, so that a
+    // larger window gives it (a box with a table takes the room) all the extra
+    // room, shared by the chart and the table.
+    auto* body = new QGroupBox(this);
+    body->setObjectName(QStringLiteral("BreakdownBody"));
+    body->setFlat(true);
+    body->setStyleSheet(QStringLiteral("QGroupBox#BreakdownBody { border: 0; margin: 0; }"));
+    body->setGeometry(10, 46, 568, 299);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    Chart = new WaterfallCanvas(*this, body);
     Chart->setObjectName(QStringLiteral("WaterfallChart"));
-    Chart->setGeometry(10, 46, 568, 146);
-    sgBreakdown = new QTableWidget(0, 5, this);
+    Chart->setMinimumHeight(146);
+    sgBreakdown = new QTableWidget(0, 5, body);
     sgBreakdown->setObjectName(QStringLiteral("sgBreakdown"));
-    sgBreakdown->setGeometry(10, 196, 568, 112);
+    sgBreakdown->setMinimumHeight(112);
     QStringList headers{QString()};
     for (const char* c : kBreakdownColumns)
         headers << QString::fromLatin1(c);
@@ -77,7 +90,7 @@ TBreakdownPage::TBreakdownPage(MainState& state, QWidget* parent) : QWidget(pare
     sgBreakdown->verticalHeader()->hide();
     sgBreakdown->verticalHeader()->setDefaultSectionSize(18);
     sgBreakdown->horizontalHeader()->setFixedHeight(20);
-    sgBreakdown->setColumnWidth(0, 216);
+    sgBreakdown->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 5; ++c)
         sgBreakdown->setColumnWidth(c, 84);
     sgBreakdown->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -85,13 +98,16 @@ TBreakdownPage::TBreakdownPage(MainState& state, QWidget* parent) : QWidget(pare
     sgBreakdown->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     sgBreakdown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgBreakdown->setWordWrap(false);
-    lblNote = new QLabel(QString::fromLatin1(kBreakdownNote), this);
+    lblNote = new QLabel(QString::fromLatin1(kBreakdownNote), body);
     lblNote->setObjectName(QStringLiteral("lblBreakdownNote"));
-    lblNote->setGeometry(10, 309, 568, 36);
+    lblNote->setFixedHeight(36);
     lblNote->setWordWrap(true);
     QFont small = lblNote->font();
     small.setPixelSize(10);
     lblNote->setFont(small);
+    layout->addWidget(Chart, 4);
+    layout->addWidget(sgBreakdown, 3);
+    layout->addWidget(lblNote);
 }
 
 const ContingencyBreakdown* TBreakdownPage::Breakdown() {

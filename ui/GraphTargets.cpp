@@ -195,7 +195,8 @@ void TGraphTargets::TargetClick() {
     const Separators sep = SystemSeparators();
     bool ok = false;
     const QString preset =
-        marker_ ? QString::fromStdString(TrimmedBlanks(FormatNumber(*marker_, 15, 0, 0, true)))
+        marker_ ? QString::fromStdString(WithDecimalSeparator(
+                      TrimmedBlanks(FormatNumber(*marker_, 15, 0, 0, true)), sep.Decimal))
                 : QString();
     const QString text = QInputDialog::getText(&window_, QStringLiteral("Target"),
                                                QStringLiteral("Target cost (budget):"),

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -98,6 +99,22 @@ private slots:
                  QString::fromStdString(TsvText(BreakdownTable(*b), SystemSeparators().Decimal)));
         if (const QString dir = qEnvironmentVariable("ORV_SCREENS"); !dir.isEmpty())
             f.form->StatsForm->grab().save(dir + QStringLiteral("/breakdown-page.png"));
+        // A larger window gives the chart and the table the room, inside the page.
+        const QSize designed = f.form->StatsForm->size();
+        f.form->StatsForm->resize(designed + QSize(300, 200));
+        QApplication::processEvents();
+        QVERIFY(page->sgBreakdown->width() > 568);
+        QVERIFY(page->sgBreakdown->height() > 112);
+        QVERIFY(page->Chart->height() > 146);
+        const auto onPage = [page](const QWidget* w) {
+            return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+        };
+        QVERIFY(page->rect().contains(onPage(page->lblNote)));
+        QVERIFY(onPage(page->Chart).bottom() < onPage(page->sgBreakdown).top());
+        QVERIFY(onPage(page->sgBreakdown).bottom() < onPage(page->lblNote).top());
+        if (const QString dir = qEnvironmentVariable("ORV_SCREENS"); !dir.isEmpty())
+            f.form->StatsForm->grab().save(dir + QStringLiteral("/breakdown-page-larger.png"));
+        f.form->StatsForm->resize(designed);
         f.form->StatsForm->hide();
 
         // Printed: the waterfall's increments in their colours.

@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/EditForm.h"
+#include "ui/GraphTargets.h"
 #include "ui/Stats.h"
 #include "ui/SystemSeparators.h"
 #include "ui/TargetsPage.h"
@@ -13,6 +14,7 @@
 #include "simulation/Run.h"
 
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -24,10 +26,9 @@ using namespace orv::ui::test;
 
 namespace {
 
-
 // A fixed-column import line: description, likely, low, high, distribution.
-std::string prnLine(const char* description, const char* likely, const char* low,
-                    const char* high, const char* distribution) {
+std::string prnLine(const char* description, const char* likely, const char* low, const char* high,
+                    const char* distribution) {
     auto field = [](const char* text, int width) {
         std::string s(text);
         return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
@@ -103,9 +104,8 @@ private slots:
     void windowImportReadsAsTheImportFunctionWithTheSystemsSeparator() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("de.prn"));
-        const std::string bytes =
-            prnLine("Walls", "1250,5", "1000", "1500,25", "Triangular") +
-            prnLine("Roof", "400", "350,5", "449,5", "Normal");
+        const std::string bytes = prnLine("Walls", "1250,5", "1000", "1500,25", "Triangular") +
+                                  prnLine("Roof", "400", "350,5", "449,5", "Normal");
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -141,47 +141,57 @@ private slots:
         AnalyzeResults(*s.Totals, 100, 10, s.Result);
         s.Result.Sensitivity = BuildSensitivity(s.Document);
         s.HasResult = true;
+        // Target... takes the grouped form back too.
+        TGraphTargets& layer = *f.form->GraphTargets;
+        WithModal([&] { layer.TargetClick(); },
+                  [&](QWidget* w) {
+                      auto* dialog = qobject_cast<QInputDialog*>(w);
+                      QVERIFY(dialog);
+                      dialog->setTextValue(QStringLiteral("2.750.000.000,5"));
+                      dialog->accept();
+                  });
+        QCOMPARE(layer.Marker(), std::optional<double>(2750000000.5));
+        QVERIFY(layer.ReadoutFor(2750000000.5).contains(QStringLiteral("2.750.000.001")));
         TStatsForm& stats = *f.form->StatsForm;
         TTargetsPage& page = *stats.Targets;
-        WithModal([&] { stats.exec(); },
-                  [&](QWidget*) {
-                      // The main page: percents and moments with the decimal comma.
-                      QVERIFY2(stats.lblProbValue->text().contains(QLatin1Char(',')),
-                               qPrintable(stats.lblProbValue->text()));
-                      QVERIFY(!stats.lblProbValue->text().contains(QLatin1Char('.')));
-                      stats.TabSet1->setCurrentIndex(3);
-                      // The form the program shows is taken back.
-                      page.edBudget->setText(QStringLiteral("3.250.000.000"));
-                      page.btnAddBudget->click();
-                      page.edBudget->setText(QStringLiteral("2000000000,5"));
-                      page.btnAddBudget->click();
-                      page.edBudget->setText(QStringLiteral("2.000.00"));
-                      page.btnAddBudget->click();
-                      QCOMPARE(f.texts().value(0), QString::fromLatin1(kBadBudget));
-                      QCOMPARE(page.sgBudgets->rowCount(), 2);
-                      QCOMPARE(page.sgBudgets->item(0, 0)->text(), QStringLiteral("3.250.000.000"));
-                      QCOMPARE(page.sgBudgets->item(0, 1)->text(), QStringLiteral("91,0 %"));
-                      QCOMPARE(page.sgBudgets->item(1, 0)->text(), QStringLiteral("2.000.000.001"));
-                      QCOMPARE(page.sgBudgets->item(1, 1)->text(), QStringLiteral("41,0 %"));
-                      page.edLevels->setText(QStringLiteral("97,5; 80"));
-                      page.btnApplyLevels->click();
-                      QCOMPARE(page.sgPercentiles->item(0, 0)->text(), QStringLiteral("P97,5"));
-                      QCOMPARE(page.sgPercentiles->item(0, 1)->text(),
-                               QStringLiteral("3.425.000.000"));
-                      QCOMPARE(page.sgPercentiles->item(0, 3)->text(), QStringLiteral("98,0 %"));
-                      QCOMPARE(page.edLevels->text(), QStringLiteral("97,5; 80"));
-                      // Billion-scale costs are never cut at the designed size.
-                      QApplication::processEvents();
-                      for (QTableWidget* g : {page.sgBudgets, page.sgPercentiles})
-                          for (int r = 0; r < g->rowCount(); ++r)
-                              for (int c = 0; c < g->columnCount(); ++c) {
-                                  const QString t = g->item(r, c)->text();
-                                  QVERIFY2(g->fontMetrics().horizontalAdvance(t) <
-                                               g->columnWidth(c),
-                                           qPrintable(t));
-                              }
-                      stats.btnDataEntry->click();
-                  });
+        WithModal(
+            [&] { stats.exec(); },
+            [&](QWidget*) {
+                // The main page: percents and moments with the decimal comma.
+                QVERIFY2(stats.lblProbValue->text().contains(QLatin1Char(',')),
+                         qPrintable(stats.lblProbValue->text()));
+                QVERIFY(!stats.lblProbValue->text().contains(QLatin1Char('.')));
+                stats.TabSet1->setCurrentIndex(3);
+                // The form the program shows is taken back.
+                page.edBudget->setText(QStringLiteral("3.250.000.000"));
+                page.btnAddBudget->click();
+                page.edBudget->setText(QStringLiteral("2000000000,5"));
+                page.btnAddBudget->click();
+                page.edBudget->setText(QStringLiteral("2.000.00"));
+                page.btnAddBudget->click();
+                QCOMPARE(f.texts().value(0), QString::fromLatin1(kBadBudget));
+                QCOMPARE(page.sgBudgets->rowCount(), 2);
+                QCOMPARE(page.sgBudgets->item(0, 0)->text(), QStringLiteral("3.250.000.000"));
+                QCOMPARE(page.sgBudgets->item(0, 1)->text(), QStringLiteral("91,0 %"));
+                QCOMPARE(page.sgBudgets->item(1, 0)->text(), QStringLiteral("2.000.000.001"));
+                QCOMPARE(page.sgBudgets->item(1, 1)->text(), QStringLiteral("41,0 %"));
+                page.edLevels->setText(QStringLiteral("97,5; 80"));
+                page.btnApplyLevels->click();
+                QCOMPARE(page.sgPercentiles->item(0, 0)->text(), QStringLiteral("P97,5"));
+                QCOMPARE(page.sgPercentiles->item(0, 1)->text(), QStringLiteral("3.425.000.000"));
+                QCOMPARE(page.sgPercentiles->item(0, 3)->text(), QStringLiteral("98,0 %"));
+                QCOMPARE(page.edLevels->text(), QStringLiteral("97,5; 80"));
+                // Billion-scale costs are never cut at the designed size.
+                QApplication::processEvents();
+                for (QTableWidget* g : {page.sgBudgets, page.sgPercentiles})
+                    for (int r = 0; r < g->rowCount(); ++r)
+                        for (int c = 0; c < g->columnCount(); ++c) {
+                            const QString t = g->item(r, c)->text();
+                            QVERIFY2(g->fontMetrics().horizontalAdvance(t) < g->columnWidth(c),
+                                     qPrintable(t));
+                        }
+                stats.btnDataEntry->click();
+            });
     }
 };
 
