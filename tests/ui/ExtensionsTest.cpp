@@ -270,6 +270,12 @@ private slots:
                            QStringLiteral("The probability must be above 0 % and at most 100 %.")},
                           {"50", "20", "90", "100.5",
                            QStringLiteral("The probability must be above 0 % and at most 100 %.")},
+                          // A decimal comma where the locale's separator is the point (the
+                          // tests' locale is C) is no number, not a number out of range.
+                          {"50", "20", "90", "0,5",
+                           QStringLiteral("The probability \"0,5\" is not a valid number.")},
+                          {"50", "20", "90", "",
+                           QStringLiteral("The probability \"\" is not a valid number.")},
                           {"50", "20", "90", "25", QString()},
                       };
                       for (const Entry& e : entries) {
