@@ -11,6 +11,7 @@
 #include "TableCopy.h"
 #include "TargetsPage.h"
 
+#include "core/FileAccess.h"
 #include "printing/Report.h"
 #include "simulation/ResultFiles.h"
 #include "simulation/ResultTables.h"
@@ -27,10 +28,6 @@
 namespace orv::ui {
 
 namespace {
-
-QString fileErrorText(FileError e) {
-    return QString::fromStdString(FileErrorText(e));
-}
 
 std::vector<BudgetTarget> budgetsOf(const MainState& s) {
     return ComputeBudgetTargets(*s.Totals, s.Result.IterationsRun, s.TargetBudgets);
@@ -112,10 +109,12 @@ void ExportItemsCommand(QWidget* parent, MainState& state, DialogChooser& choose
     const std::optional<QString> path = chooser.SaveFile(parent, request);
     if (!path)
         return;
-    const FileError e = WriteResultFile(QFile::encodeName(*path).toStdString(),
-                                        CsvText(ItemsTable(state.Doc.Data())));
+    const std::string file = QFile::encodeName(*path).toStdString();
+    const FileError e = WriteResultFile(file, CsvText(ItemsTable(state.Doc.Data())));
     if (e != FileError::None)
-        messages.Error(parent, QString::fromLatin1(kExportFailed).arg(*path, fileErrorText(e)));
+        messages.Error(parent, QString::fromLatin1(kExportFailed)
+                                   .arg(*path, QString::fromStdString(
+                                                   WriteFailureText(e, std::string(), file))));
 }
 
 void ExportResultsCommand(QWidget* parent, MainState& state, DialogChooser& chooser,
@@ -141,10 +140,15 @@ void ExportResultsCommand(QWidget* parent, MainState& state, DialogChooser& choo
             return;
         w = WriteFilesInto(dir, files, true);
     }
-    if (w.Result == WriteFilesOutcome::Status::Failed)
-        messages.Error(parent, QString::fromLatin1(kExportFailed)
-                                   .arg(QFile::decodeName(QByteArray::fromStdString(w.Path)),
-                                        fileErrorText(w.Error)));
+    if (w.Result == WriteFilesOutcome::Status::Failed ||
+        w.Result == WriteFilesOutcome::Status::NotAFolder)
+        messages.Error(parent,
+                       QString::fromLatin1(kExportFailed)
+                           .arg(QFile::decodeName(QByteArray::fromStdString(w.Path)),
+                                w.Result == WriteFilesOutcome::Status::NotAFolder
+                                    ? QStringLiteral("It is not a folder")
+                                    : QString::fromStdString(
+                                          WriteFailureText(w.Error, std::string(), w.Path))));
 }
 
 TGraphTargets* InstallResultCommands(TMainForm& form) {
