@@ -115,6 +115,33 @@ private slots:
         QCOMPARE(f.form->State().Document.ItemCount, 0);
     }
 
+    // Items of the kinds only an .orv holds leave an .rsk only once the user
+    // agrees, and the others are saved without them.
+    void savingPertUniformOrFixedItemsAsRskAsksFirst() {
+        QTemporaryDir dir;
+        MainWindowFixture f;
+        LoadItems(*f.form, {MakeItem("Site works", 1000, 800, 1500, DistributionType::Triangular, 1100),
+                            MakeItem("Piles", 100, 80, 150, DistributionType::PERT, 105),
+                            MakeItem("Permit", 50, 50, 50, DistributionType::Fixed, 50)});
+        const QString rsk = dir.filePath(QStringLiteral("k.rsk"));
+        f.responder.Answers = {MessageAnswer::Cancel};
+        f.chooser->SaveAnswers = {rsk};
+        f.form->SaveAs1Click();
+        QCOMPARE(f.responder.Messages.size(), std::size_t{1});
+        QCOMPARE(f.responder.Messages[0].Text,
+                 QStringLiteral("Items 2 (Piles) and 3 (Permit) are of a kind an .rsk file cannot "
+                                "hold (PERT, Uniform, Fixed). They would be lost.\n"
+                                "Save as .rsk without them?"));
+        QVERIFY(!QFile::exists(rsk));
+        f.chooser->SaveAnswers = {rsk};
+        f.form->SaveAs1Click(); // answered Yes
+        const EstimateReadResult back = ReadEstimateFile(rsk.toStdString());
+        QVERIFY(back.Ok());
+        QCOMPARE(back.Content.Items.size(), std::size_t{1});
+        QCOMPARE(back.Content.Items[0].Description, std::string("Site works"));
+        QCOMPARE(f.form->State().Document.ItemCount, 3); // the estimate keeps them
+    }
+
     void savingExtensionsAsRskAsksFirst() {
         QTemporaryDir dir;
         MainWindowFixture f;
