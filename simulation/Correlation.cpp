@@ -282,57 +282,53 @@ typedef float Floats16 __attribute__((vector_size(64)));
 // The sums of products s_i . s_j of every pair of score columns (k x k, row
 // after row).  The rows go 16 at a time in float lanes (row r in lane
 // r mod 16), each block of 512 rows summed in floats and the blocks' sums
-// added in doubles; the rows after the last whole group of 16 are added one
-// at a time at the end.  The tiles of A x B columns only choose which sums
-// are made together, and the threads which rows of tiles each makes: the
-// order of the additions of each sum is fixed, whatever the instruction set
-// and the threads.  Columns past k are read from `zero`.
-//
-// One kernel call makes the sums of columns first .. first + 3 with every
-// column up to them, into sums (padded x padded).
+// added in doubles, in block order; the rows after the last whole group of
+// 16 are added one at a time at the end.  The tiles of A x B columns only
+// choose which sums are made together: the order of the additions of each
+// sum is fixed, whatever the instruction set.  The blocks go to the team's
+// threads (a block's rows of every column stay in the cache while all its
+// tiles are made), each block's sums kept apart and added up in block order
+// at the end, so the threads change nothing either.  Columns past k are read
+// from `zero`.
+constexpr int kScoreBlock = 512;
+
+// The sums of one block, rows first .. end - 1, into sums (padded x padded).
 template <int A, int B>
-ORV_LANE_INLINE void scoreProductRows(const std::vector<const float*>& c, int padded, int whole,
-                                      int firstColumn, double* sums) {
-    constexpr int kBlock = 512;
-    const auto at = [&](int i, int j) -> std::size_t {
-        return static_cast<std::size_t>(i) * static_cast<std::size_t>(padded) +
-               static_cast<std::size_t>(j);
-    };
-    for (int i = firstColumn; i < firstColumn + 4; i += A)
-        for (int first = 0; first < whole; first += kBlock) {
-            const int end = std::min(whole, first + kBlock);
-            for (int j = 0; j < i + A; j += B) {
-                Floats16 s[A][B] = {};
-                const float* a[A];
-                const float* b[B];
-                for (int x = 0; x < A; ++x)
-                    a[x] = c[static_cast<std::size_t>(i + x)];
-                for (int y = 0; y < B; ++y)
-                    b[y] = c[static_cast<std::size_t>(j + y)];
-                addTileProducts<A, B>(a, b, first, end, s);
-                for (int x = 0; x < A; ++x)
-                    for (int y = 0; y < B; ++y) {
-                        const Floats16 v = s[x][y];
-                        double lanes[16];
-                        for (int l = 0; l < 16; ++l)
-                            lanes[l] = v[l];
-                        for (int width = 8; width > 0; width /= 2)
-                            for (int l = 0; l < width; ++l)
-                                lanes[l] += lanes[l + width];
-                        sums[at(i + x, j + y)] += lanes[0];
-                    }
-            }
+ORV_LANE_INLINE void scoreBlockProducts(const std::vector<const float*>& c, int padded, int first,
+                                        int end, double* sums) {
+    for (int i = 0; i < padded; i += A)
+        for (int j = 0; j < i + A; j += B) {
+            Floats16 s[A][B] = {};
+            const float* a[A];
+            const float* b[B];
+            for (int x = 0; x < A; ++x)
+                a[x] = c[static_cast<std::size_t>(i + x)];
+            for (int y = 0; y < B; ++y)
+                b[y] = c[static_cast<std::size_t>(j + y)];
+            addTileProducts<A, B>(a, b, first, end, s);
+            for (int x = 0; x < A; ++x)
+                for (int y = 0; y < B; ++y) {
+                    const Floats16 v = s[x][y];
+                    double lanes[16];
+                    for (int l = 0; l < 16; ++l)
+                        lanes[l] = v[l];
+                    for (int width = 8; width > 0; width /= 2)
+                        for (int l = 0; l < width; ++l)
+                            lanes[l] += lanes[l + width];
+                    sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(padded) +
+                         static_cast<std::size_t>(j + y)] = lanes[0];
+                }
         }
 }
 
-ORV_TARGET_AVX512 void scoreProductRowsWide(const std::vector<const float*>& c, int padded,
-                                            int whole, int firstColumn, double* sums) {
-    scoreProductRows<4, 4>(c, padded, whole, firstColumn, sums);
+ORV_TARGET_AVX512 void scoreBlockProductsWide(const std::vector<const float*>& c, int padded,
+                                              int first, int end, double* sums) {
+    scoreBlockProducts<4, 4>(c, padded, first, end, sums);
 }
 
-ORV_TARGET_CLONES void scoreProductRowsNarrow(const std::vector<const float*>& c, int padded,
-                                              int whole, int firstColumn, double* sums) {
-    scoreProductRows<2, 2>(c, padded, whole, firstColumn, sums);
+ORV_TARGET_CLONES void scoreBlockProductsNarrow(const std::vector<const float*>& c, int padded,
+                                                int first, int end, double* sums) {
+    scoreBlockProducts<2, 2>(c, padded, first, end, sums);
 }
 
 std::vector<double> scoreProducts(const std::vector<const float*>& columns, int rows,
@@ -341,33 +337,41 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
     const int padded = (k + 3) / 4 * 4;
     std::vector<const float*> c(columns);
     c.resize(static_cast<std::size_t>(padded), zero);
-    std::vector<double> sums(static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded));
+    const auto area = static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded);
     const int whole = rows / 16 * 16;
+    const int blocks = (whole + kScoreBlock - 1) / kScoreBlock;
+    // Every element a block's kernel leaves unwritten (above the diagonal's
+    // tiles) is never read.
+    FillLaterVector<double> blockSums(area * static_cast<std::size_t>(blocks));
     const bool wide = HaveAvx512();
-    // The longest rows of tiles first, so that no thread is left with one at the end.
-    const int groups = padded / 4;
-    team.ForEach(groups, [&](int g, int) {
-        const int first = (groups - 1 - g) * 4;
+    team.ForEach(blocks, [&](int b, int) {
+        const int first = b * kScoreBlock;
+        const int end = std::min(whole, first + kScoreBlock);
+        double* sums = blockSums.data() + area * static_cast<std::size_t>(b);
         if (wide)
-            scoreProductRowsWide(c, padded, whole, first, sums.data());
+            scoreBlockProductsWide(c, padded, first, end, sums);
         else
-            scoreProductRowsNarrow(c, padded, whole, first, sums.data());
+            scoreBlockProductsNarrow(c, padded, first, end, sums);
     });
     const auto at = [&](int i, int j) -> std::size_t {
         return static_cast<std::size_t>(i) * static_cast<std::size_t>(padded) +
                static_cast<std::size_t>(j);
     };
     std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
-    for (int i = 0; i < k; ++i)
+    team.ForEach(k, [&](int i, int) {
         for (int j = 0; j <= i; ++j) {
-            double sum = sums[at(i, j)];
+            double sum = 0;
+            for (int b = 0; b < blocks; ++b)
+                sum += blockSums[area * static_cast<std::size_t>(b) + at(i, j)];
             for (int r = whole; r < rows; ++r)
-                sum += double(c[i][r]) * c[j][r];
+                sum +=
+                    double(c[static_cast<std::size_t>(i)][r]) * c[static_cast<std::size_t>(j)][r];
             products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
                      static_cast<std::size_t>(j)] =
                 products[static_cast<std::size_t>(j) * static_cast<std::size_t>(k) +
                          static_cast<std::size_t>(i)] = sum;
         }
+    });
     return products;
 }
 

@@ -54,7 +54,8 @@ std::string UtcTimestampNow() {
 const std::vector<std::string>& ResultSetFileNames() {
     static const std::vector<std::string> names = {
         "items.csv",       "histogram.csv", "cumulative.csv", "sensitivity.csv",
-        "percentiles.csv", "budgets.csv",   "totals.csv",     "run.csv"};
+        "percentiles.csv", "budgets.csv",   "totals.csv",     "run.csv",
+        "breakdown.csv",   "comparison.csv"};
     return names;
 }
 

@@ -28,8 +28,11 @@ QString numberText(long double value) {
     return text;
 }
 
+// Events live in .orv estimates only, so every kind is offered, in the order
+// of DistributionType (the index is the kind).
 constexpr DistributionType kDistributions[] = {
-    DistributionType::Triangular, DistributionType::Normal, DistributionType::LogNormal};
+    DistributionType::Triangular, DistributionType::Normal, DistributionType::LogNormal,
+    DistributionType::PERT,       DistributionType::Uniform, DistributionType::Fixed};
 
 } // namespace
 
@@ -84,12 +87,20 @@ TRiskEventEditor::TRiskEventEditor(MessageService& messages, QWidget* parent)
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setGeometry(290, 222, 95, 27);
     btnCancel->setAutoDefault(false);
-    // A Normal impact's high cost follows from the other two, as in the
-    // line-item editor.
     connect(cbDistribution, &QComboBox::currentIndexChanged, this,
-            [this](int index) { editHighCost->setEnabled(index != 1); });
+            [this](int) { enableCostFields(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+// A Normal impact's high cost follows from the other two, as in the
+// line-item editor; a Uniform one's likely cost is its midpoint, a Fixed
+// one's low and high costs its likely cost.
+void TRiskEventEditor::enableCostFields() {
+    const auto kind = kDistributions[std::max(0, cbDistribution->currentIndex())];
+    editLikelyCost->setEnabled(kind != DistributionType::Uniform);
+    editLowCost->setEnabled(kind != DistributionType::Fixed);
+    editHighCost->setEnabled(kind != DistributionType::Normal && kind != DistributionType::Fixed);
 }
 
 void TRiskEventEditor::Load(const std::optional<RiskEvent>& event) {
@@ -109,7 +120,7 @@ void TRiskEventEditor::Load(const std::optional<RiskEvent>& event) {
         editHighCost->setText(numberText(i.HighCost));
         editProbability->setText(numberText(event->Probability * 100.0L));
     }
-    editHighCost->setEnabled(cbDistribution->currentIndex() != 1);
+    enableCostFields();
     editDescription->setFocus();
 }
 
@@ -121,6 +132,7 @@ void TRiskEventEditor::btnOKClick() {
     texts.LowCost = editLowCost->text().toStdString();
     texts.HighCost = editHighCost->text().toStdString();
     texts.DecimalSeparator = SystemSeparators().Decimal;
+    texts.OrvKinds = true;
     EditBuffer buffer;
     const CheckOutcome outcome = CheckItem(texts, buffer);
     if (!outcome.Passed()) {

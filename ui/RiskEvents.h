@@ -48,6 +48,8 @@ public:
     void btnOKClick();
 
 private:
+    void enableCostFields();
+
     MessageService& messages_;
     RiskEvent event_;
 };

@@ -70,6 +70,30 @@ TEST(CliConvert, ExtensionsGoIntoAnRskOnlyWhenDroppedOnPurpose) {
     EXPECT_EQ(RunCli({"convert", orv, dir.path + "/x.txt"}).status, 2);
 }
 
+// Items are never dropped: PERT, Uniform and Fixed items keep an estimate
+// out of an .rsk file, extensions dropped or not, and are named.
+TEST(CliConvert, ItemsOfTheOrvOnlyKindsKeepAnEstimateOutOfAnRsk) {
+    CliTempDir dir;
+    const std::string rsk = dir.path + "/kinds.rsk";
+    for (const bool drop : {false, true}) {
+        std::vector<std::string> args = {"convert", ORV_KINDS_SAMPLE, rsk};
+        if (drop)
+            args.push_back("--drop-extensions");
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Items 4 (Structural steel frame), 5 (Roof structure and covering) "
+                               "and 9 (Floor, wall, ceiling finishes) are of a kind an .rsk file "
+                               "cannot hold (PERT, Uniform, Fixed)."),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::ifstream(rsk).good());
+    }
+    // To another .orv they go as they are.
+    const std::string orv = dir.path + "/kinds.orv";
+    ASSERT_EQ(RunCli({"convert", ORV_KINDS_SAMPLE, orv}).status, 0);
+    EXPECT_EQ(ReadFileText(orv), ReadFileText(ORV_KINDS_SAMPLE));
+}
+
 TEST(CliConvert, AFaultyOrvIsRefusedWithItsMessage) {
     CliTempDir dir;
     const std::string orv = dir.path + "/bad.orv";

@@ -190,6 +190,16 @@ TEST(CliOutputPolicy, ACsvSetIsWholeAndSaysWhichRunItHolds) {
     EXPECT_EQ(ReadFileText(folder + "/notes.txt"), "mine");
     EXPECT_NE(ReadFileText(folder + "/run.csv").find("," + std::string("8") + ","),
               std::string::npos);
+    // A compare set in its place, then a simulate set again: nothing of the
+    // comparison stays beside it.
+    ASSERT_EQ(RunCli({"compare", kSample, kSample, "--seed", "1", "--csv", folder, "--force"})
+                  .status,
+              0);
+    EXPECT_TRUE(fs::exists(folder + "/comparison.csv"));
+    EXPECT_FALSE(fs::exists(folder + "/items.csv"));
+    run = RunCli({"simulate", kSample, "--seed", "8", "--csv", folder, "--force"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(folder + "/comparison.csv"));
     // Without --force an existing set is kept whole.
     run = RunCli({"simulate", kSample, "--seed", "9", "--csv", folder});
     EXPECT_EQ(run.status, 1);

@@ -115,6 +115,33 @@ private slots:
         QCOMPARE(f.form->State().Document.ItemCount, 0);
     }
 
+    // Items of the kinds only an .orv holds leave an .rsk only once the user
+    // agrees, and the others are saved without them.
+    void savingPertUniformOrFixedItemsAsRskAsksFirst() {
+        QTemporaryDir dir;
+        MainWindowFixture f;
+        LoadItems(*f.form, {MakeItem("Site works", 1000, 800, 1500, DistributionType::Triangular, 1100),
+                            MakeItem("Piles", 100, 80, 150, DistributionType::PERT, 105),
+                            MakeItem("Permit", 50, 50, 50, DistributionType::Fixed, 50)});
+        const QString rsk = dir.filePath(QStringLiteral("k.rsk"));
+        f.responder.Answers = {MessageAnswer::Cancel};
+        f.chooser->SaveAnswers = {rsk};
+        f.form->SaveAs1Click();
+        QCOMPARE(f.responder.Messages.size(), std::size_t{1});
+        QCOMPARE(f.responder.Messages[0].Text,
+                 QStringLiteral("Items 2 (Piles) and 3 (Permit) are of a kind an .rsk file cannot "
+                                "hold (PERT, Uniform, Fixed). They would be lost.\n"
+                                "Save as .rsk without them?"));
+        QVERIFY(!QFile::exists(rsk));
+        f.chooser->SaveAnswers = {rsk};
+        f.form->SaveAs1Click(); // answered Yes
+        const EstimateReadResult back = ReadEstimateFile(rsk.toStdString());
+        QVERIFY(back.Ok());
+        QCOMPARE(back.Content.Items.size(), std::size_t{1});
+        QCOMPARE(back.Content.Items[0].Description, std::string("Site works"));
+        QCOMPARE(f.form->State().Document.ItemCount, 3); // the estimate keeps them
+    }
+
     void savingExtensionsAsRskAsksFirst() {
         QTemporaryDir dir;
         MainWindowFixture f;
@@ -237,8 +264,10 @@ private slots:
                           QString message; // empty: accepted
                       };
                       const Entry entries[] = {
+                          // Events live in .orv estimates: a one-sided triangle
+                          // is allowed, a low cost above the likely one is not.
                           {"50", "60", "90", "10",
-                           QStringLiteral("Low Cost must be less than Likely Cost.")},
+                           QStringLiteral("Low Cost must not be greater than Likely Cost.")},
                           {"50", "20", "90", "0",
                            QStringLiteral("The probability must be above 0 % and at most 100 %.")},
                           {"50", "20", "90", "100.5",
@@ -332,6 +361,42 @@ private slots:
                   });
         QCOMPARE(s.Extensions.RiskEvents[1].Stream, 9);
         QCOMPARE(s.Extensions.NextStream, 10);
+    }
+
+    // An event of a kind only the .orv holds is edited as that kind, not
+    // turned into another.
+    void editingAPertEventKeepsItPert() {
+        MainWindowFixture f;
+        fillFour(*f.form);
+        MainState& s = f.form->State();
+        RiskEvent pert = flood();
+        pert.Impact = MakeItem("Ground", 60000, 20000, 150000, DistributionType::PERT,
+                               RoundReal6(410000.0L / 6));
+        pert.Stream = 3;
+        s.Extensions.RiskEvents = {pert};
+        s.Extensions.NextStream = 4;
+        WithModal([&] { f.form->RiskEvents1Click(); },
+                  [&](QWidget* w) {
+                      auto* d = qobject_cast<TRiskEventsForm*>(w);
+                      QVERIFY(d);
+                      d->lbEvents->setCurrentRow(0);
+                      WithModal([&] { d->btnEditClick(); },
+                                [&](QWidget* editorWindow) {
+                                    auto* editor = qobject_cast<TRiskEventEditor*>(editorWindow);
+                                    QVERIFY(editor);
+                                    QCOMPARE(editor->cbDistribution->currentText(),
+                                             QStringLiteral("PERT"));
+                                    editor->editProbability->setText(QStringLiteral("40"));
+                                    editor->btnOKClick();
+                                });
+                      QCOMPARE(d->Events()[0].Impact.Distribution, DistributionType::PERT);
+                      QCOMPARE(d->Events()[0].Impact.ExpectedCost, pert.Impact.ExpectedCost);
+                      QCOMPARE(d->Events()[0].Probability, 0.4);
+                      QCOMPARE(d->Events()[0].Stream, 3);
+                      d->accept();
+                  });
+        QCOMPARE(s.Extensions.RiskEvents[0].Impact.Distribution, DistributionType::PERT);
+        QCOMPARE(s.Extensions.RiskEvents[0].Stream, 3);
     }
 
     // A run with more drivers than the page holds scrolls to the last of them.
