@@ -2,6 +2,7 @@
 
 #include "CliOutput.h"
 #include "OutputFiles.h"
+#include "RunSettings.h"
 
 #include "core/Numbers.h"
 #include "simulation/ResultCaptions.h"
@@ -56,6 +57,21 @@ std::optional<TargetRequest> ParseTargetOptions(const TargetOptions& o) {
         r.PercentilesAsked = true;
     }
     return r;
+}
+
+std::optional<RunOutputRequest> ParseRunOutputOptions(const std::string& threads,
+                                                      const std::string& size,
+                                                      const TargetOptions& targets) {
+    const auto threadCount = IntegerOption("--threads", threads, 0, 1024);
+    if (!threadCount)
+        return std::nullopt;
+    const std::optional<QSize> pictureSize = PictureSizeOption(size);
+    if (!pictureSize)
+        return std::nullopt;
+    std::optional<TargetRequest> request = ParseTargetOptions(targets);
+    if (!request)
+        return std::nullopt;
+    return RunOutputRequest{static_cast<int>(*threadCount), *pictureSize, std::move(*request)};
 }
 
 TargetResults ComputeTargets(const TargetRequest& request, const ResultStore& store,

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -97,6 +98,30 @@ TEST(CliCompare, TextPictureAndCsvFiles) {
               0u)
         << comparison.substr(0, 200);
     EXPECT_NE(ReadFileText(csv + "/cumulative.csv").find("\r\n100,"), std::string::npos);
+    // run.csv names each run as simulate's set names its one (the date aside).
+    const std::string single = dir.path + "/single";
+    ASSERT_EQ(RunCli({"simulate", ORV_SAMPLE_ESTIMATE, "--seed", "5", "--csv", single}).status, 0);
+    const auto rows = [](const std::string& text) { // each line without its Date field
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream cells(line.substr(0, line.find('\r')));
+            std::string kept;
+            int column = 0;
+            for (std::string cell; std::getline(cells, cell, ','); ++column)
+                if (column != 4)
+                    kept += cell + ",";
+            lines.push_back(kept);
+        }
+        return lines;
+    };
+    const std::vector<std::string> simulated = rows(ReadFileText(single + "/run.csv"));
+    const std::vector<std::string> compared = rows(ReadFileText(csv + "/run.csv"));
+    ASSERT_EQ(simulated.size(), 2u);
+    ASSERT_EQ(compared.size(), 3u);
+    EXPECT_EQ(compared[0], simulated[0]);
+    EXPECT_EQ(compared[1], simulated[1]);
+    EXPECT_EQ(compared[2].rfind(std::string(ORV_EXTENDED_SAMPLE) + ",5,", 0), 0u) << compared[2];
     // The set exists: nothing again without --force.
     EXPECT_EQ(
         RunCli({"compare", ORV_SAMPLE_ESTIMATE, ORV_SAMPLE_ESTIMATE, "--seed", "5", "--csv", csv})
