@@ -64,12 +64,13 @@ void printText(std::ostream& out, const std::vector<FileRun>& runs, const RunSet
         out << padLeft("Run " + std::to_string(i + 1) + " - 1", kValueColumn);
     out << "\n";
     for (const ComparisonRow& r : rows) {
-        out << "  " << r.Figure
-            << RepeatChar(' ', kFigureColumn - static_cast<int>(r.Figure.size()));
+        const std::string figure = ComparedFigureText(r, sep);
+        out << "  " << figure << RepeatChar(' ', kFigureColumn - static_cast<int>(figure.size()));
         for (double v : r.Values)
-            out << padLeft(ComparedValueText(r.Kind, v, sep), kValueColumn);
+            out << padLeft(ComparedValueText(r.Kind, v, sep, ComparedShares::Text), kValueColumn);
         for (double d : r.Differences)
-            out << padLeft(ComparedDifferenceText(r.Kind, d, sep), kValueColumn);
+            out << padLeft(ComparedDifferenceText(r.Kind, d, sep, ComparedShares::Text),
+                           kValueColumn);
         out << "\n";
     }
 }
