@@ -2,6 +2,7 @@
 
 #include "charts/DrawGraph.h"
 #include "charts/GraphScale.h"
+#include "simulation/StatisticsText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -16,8 +17,7 @@ const QColor kTotalColour{128, 128, 128};
 const QColor kIncrementColours[kBreakdownSteps] = {{0, 0, 255}, {230, 120, 0}, {200, 0, 0}};
 
 QString signedText(double value, const WaterfallStyle& style) {
-    const QString text = style.CostText(std::fabs(value));
-    return (value < 0 ? QStringLiteral("-") : QStringLiteral("+")) + text;
+    return QString::fromLatin1(CostSign(value)) + style.CostText(std::fabs(value));
 }
 
 } // namespace

@@ -271,11 +271,7 @@ ResultTable BreakdownTable(const ContingencyBreakdown& b) {
 std::vector<BreakdownTextRow> BreakdownTextRows(const ContingencyBreakdown& b,
                                                 Separators separators) {
     const auto cost = [&](double v) { return TrimmedBlanks(CostText(v, separators)); };
-    const auto signedCost = [&](double v) {
-        std::string text(1, v < 0 ? '-' : '+');
-        text += cost(v < 0 ? -v : v);
-        return text;
-    };
+    const auto signedCost = [&](double v) { return SignedCostText(v, separators); };
     std::vector<BreakdownTextRow> rows;
     for (const BreakdownStep& step : b.Steps)
         rows.push_back({BreakdownStepName(step.Kind),

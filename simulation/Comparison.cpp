@@ -118,13 +118,10 @@ std::string ComparedValueText(ComparedKind kind, double value, Separators separa
 
 std::string ComparedDifferenceText(ComparedKind kind, double difference, Separators separators,
                                    ComparedShares shares) {
+    if (kind == ComparedKind::Cost)
+        return SignedCostText(difference, separators);
     const double size = difference < 0 ? -difference : difference;
-    std::string text = kind == ComparedKind::Cost ? TargetCostText(size, separators)
-                                                  : shareSizeText(size, separators, shares);
-    if (difference == 0)
-        return text;
-    std::string sign(1, difference < 0 ? '-' : '+');
-    return sign + text;
+    return CostSign(difference) + shareSizeText(size, separators, shares);
 }
 
 ResultTable ComparisonTable(const std::vector<ComparedRun>& runs,

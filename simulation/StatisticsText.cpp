@@ -20,6 +20,14 @@ std::string CostText(double value, Separators separators) {
     return GroupThousands(FormatNumber(value, 10, 0, 0, false), separators);
 }
 
+const char* CostSign(double change) {
+    return change > 0 ? "+" : change < 0 ? "-" : "";
+}
+
+std::string SignedCostText(double change, Separators separators) {
+    return CostSign(change) + TrimmedBlanks(CostText(change < 0 ? -change : change, separators));
+}
+
 std::string MomentText(std::optional<double> value, Separators separators) {
     if (!value)
         return kUndefinedMoment;

@@ -14,6 +14,11 @@ inline constexpr const char* kUndefinedMoment = "undefined";
 
 // FormatNumber(v, 10, 0, 0, not trimmed), grouped.
 std::string CostText(double value, Separators separators = {});
+// The sign a change of cost is shown with: "+" above 0, "-" below, none for 0.
+const char* CostSign(double change);
+// A change of cost (an increment, a difference) with CostSign, then its size
+// in the cost format without padding: "+12,345", "-2,500", "0".
+std::string SignedCostText(double change, Separators separators = {});
 // FormatNumber(v, 10, 3, 5, not trimmed), grouped; kUndefinedMoment when empty.
 std::string MomentText(std::optional<double> value, Separators separators = {});
 // FormatNumber(v, 10, 2, 4, trimmed) + " %"; empty when the value is.

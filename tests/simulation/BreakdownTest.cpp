@@ -1,5 +1,6 @@
 #include "simulation/Breakdown.h"
 
+#include "simulation/Comparison.h"
 #include "simulation/Run.h"
 #include "simulation/Statistics.h"
 
@@ -205,6 +206,44 @@ TEST(Breakdown, AnEventThatNeverOccursHasAShareOfZero) {
     EXPECT_EQ(b.Increments[2].At[kBreakdownP80], 0);
     ASSERT_TRUE(b.Events[0].ShareOfP80.has_value());
     EXPECT_EQ(*b.Events[0].ShareOfP80, 0);
+}
+
+TEST(Breakdown, ChangesReadAsTheComparisonsDifferencesDo) {
+    // An increment or an event's share is a change of cost, shown with the
+    // one rule for a signed cost that the compared runs follow: no sign for
+    // none (an estimate without correlations or events).
+    EstimateExtensions withEvents = Correlations();
+    withEvents.RiskEvents = Events();
+    const struct {
+        const char* Name;
+        EstimateExtensions Extensions;
+        bool Plain;
+    } cases[] = {{"plain", {}, true},
+                 {"correlated", Correlations(), false},
+                 {"with events", withEvents, false}};
+    for (const auto& c : cases)
+        for (const Separators sep : {Separators{}, Separators{'.', ','}}) {
+            const ContingencyBreakdown b =
+                ComputeContingencyBreakdown(MixedEstimate(9), c.Extensions, Settings(500), 7);
+            ASSERT_EQ(b.Status, RunStatus::Completed) << c.Name;
+            const std::vector<BreakdownTextRow> rows = BreakdownTextRows(b, sep);
+            ASSERT_EQ(rows.size(), 6 + b.Events.size()) << c.Name;
+            for (std::size_t k = 0; k < b.Increments.size(); ++k)
+                for (std::size_t level = 0; level < 3; ++level)
+                    EXPECT_EQ(
+                        rows[3 + k].Values[1 + level],
+                        ComparedDifferenceText(ComparedKind::Cost, b.Increments[k].At[level], sep))
+                        << c.Name << " " << k << " " << level;
+            for (std::size_t e = 0; e < b.Events.size(); ++e)
+                EXPECT_EQ(rows[6 + e].Values[2],
+                          ComparedDifferenceText(ComparedKind::Cost, *b.Events[e].ShareOfP80, sep))
+                    << c.Name << " event " << e;
+            if (c.Plain) {
+                EXPECT_EQ(rows[4].Values[2], "0"); // no correlation, no events
+                EXPECT_EQ(rows[5].Values[2], "0");
+            }
+            EXPECT_EQ(rows[3].Values[2][0], '+') << c.Name; // uncertainty adds
+        }
 }
 
 TEST(Breakdown, NothingRunsForAnEmptyEstimateOrSettingsOutOfRange) {
