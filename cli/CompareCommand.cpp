@@ -10,6 +10,7 @@
 #include "charts/GraphImage.h"
 #include "charts/NumberLocale.h"
 #include "core/Numbers.h"
+#include "core/Version.h"
 #include "distributions/EstimateJson.h"
 #include "simulation/Comparison.h"
 #include "simulation/ResultFiles.h"
@@ -64,12 +65,13 @@ void printText(std::ostream& out, const std::vector<FileRun>& runs, const RunSet
         out << padLeft("Run " + std::to_string(i + 1) + " - 1", kValueColumn);
     out << "\n";
     for (const ComparisonRow& r : rows) {
-        out << "  " << r.Figure
-            << RepeatChar(' ', kFigureColumn - static_cast<int>(r.Figure.size()));
+        const std::string figure = ComparedFigureText(r, sep);
+        out << "  " << figure << RepeatChar(' ', kFigureColumn - static_cast<int>(figure.size()));
         for (double v : r.Values)
-            out << padLeft(ComparedValueText(r.Kind, v, sep), kValueColumn);
+            out << padLeft(ComparedValueText(r.Kind, v, sep, ComparedShares::Text), kValueColumn);
         for (double d : r.Differences)
-            out << padLeft(ComparedDifferenceText(r.Kind, d, sep), kValueColumn);
+            out << padLeft(ComparedDifferenceText(r.Kind, d, sep, ComparedShares::Text),
+                           kValueColumn);
         out << "\n";
     }
 }
@@ -145,13 +147,20 @@ bool writeCurves(const CompareOptions& o, const std::vector<FileRun>& runs, QSiz
     return WriteOutputOrReport(o.scurve, *bytes, o.targets.force);
 }
 
-int writeCsv(const CompareOptions& o, const std::vector<ComparedRun>& compared,
-             const std::vector<ComparisonRow>& rows) {
+int writeCsv(const CompareOptions& o, const std::vector<FileRun>& runs, const RunSetup& setup,
+             const std::vector<ComparedRun>& compared, const std::vector<ComparisonRow>& rows) {
     if (o.targets.csvFolder.empty())
         return 0;
+    // run.csv says which runs the folder holds, as simulate's set does.
+    std::vector<RunDescription> described;
+    const std::string date = UtcTimestampNow();
+    for (const FileRun& r : runs)
+        described.push_back({r.File, setup.SeedValue, r.Run.Result.IterationsRun,
+                             r.Run.Result.ClassCount, date, kVersion});
     const std::vector<NamedText> files = {
         {"comparison.csv", CsvText(ComparisonTable(compared, rows))},
-        {"cumulative.csv", CsvText(ComparedCumulativeTable(compared))}};
+        {"cumulative.csv", CsvText(ComparedCumulativeTable(compared))},
+        RunCsvFile(described)};
     return OutputPlan(o.targets.force).WriteSet(o.targets.csvFolder, files) ? 0 : 1;
 }
 
@@ -164,21 +173,16 @@ int runCompare(const CompareOptions& o) {
     for (const std::string& file : o.files)
         plan.Input(file);
     plan.File("--scurve", o.scurve);
-    plan.Folder("--csv", o.targets.csvFolder, {"comparison.csv", "cumulative.csv"});
+    plan.Folder("--csv", o.targets.csvFolder, {"comparison.csv", "cumulative.csv", "run.csv"});
     if (const int status = plan.Check())
         return status;
-    const auto threads = IntegerOption("--threads", o.threads, 0, 1024);
-    if (!threads)
+    std::optional<RunOutputRequest> outputs = ParseRunOutputOptions(o.threads, o.size, o.targets);
+    if (!outputs)
         return 2;
-    const std::optional<QSize> pictureSize = PictureSizeOption(o.size);
-    if (!pictureSize)
-        return 2;
-    std::optional<TargetRequest> request = ParseTargetOptions(o.targets);
-    if (!request)
-        return 2;
-    if (!request->PercentilesAsked) { // a comparison always shows some levels
-        request->Percents.assign(std::begin(kDefaultPercentiles), std::end(kDefaultPercentiles));
-        request->PercentilesAsked = true;
+    TargetRequest& request = outputs->Targets;
+    if (!request.PercentilesAsked) { // a comparison always shows some levels
+        request.Percents.assign(std::begin(kDefaultPercentiles), std::end(kDefaultPercentiles));
+        request.PercentilesAsked = true;
     }
 
     // The first file fixes the seed and the iterations of every run.
@@ -213,7 +217,7 @@ int runCompare(const CompareOptions& o) {
         setup->Seeded = first->Seeded;
         const Estimate estimate = EstimateOf(contents[i].Base);
         RunOptions options;
-        options.Threads = static_cast<int>(*threads);
+        options.Threads = outputs->Threads;
         FileRun r{o.files[i], RunEstimate(estimate, contents[i].Extensions, *setup, options)};
         if (r.Run.Status == RunStatus::Overflow) {
             std::cerr << "orv-cli: " << o.files[i] << ": "
@@ -228,23 +232,23 @@ int runCompare(const CompareOptions& o) {
     for (const FileRun& r : runs) {
         compared.push_back(
             {r.File, &r.Run.Result, r.Run.Totals.get(), r.Run.Figures.SumOfLikelyCosts});
-        targets.push_back(ComputeTargets(*request, *r.Run.Totals, r.Run.Result.IterationsRun,
+        targets.push_back(ComputeTargets(request, *r.Run.Totals, r.Run.Result.IterationsRun,
                                          r.Run.Figures.SumOfLikelyCosts));
     }
     const std::vector<ComparisonRow> rows =
-        CompareRuns(compared, request->Percents, request->Budgets);
-    if (!writeCurves(o, runs, *pictureSize))
+        CompareRuns(compared, request.Percents, request.Budgets);
+    if (!writeCurves(o, runs, outputs->PictureSize))
         return 1;
-    if (const int status = writeCsv(o, compared, rows))
+    if (const int status = writeCsv(o, runs, *first, compared, rows))
         return status;
 
     if (o.json) {
         nlohmann::json list = nlohmann::json::array(), differences = nlohmann::json::array();
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            list.push_back(runJson(runs[i], *request, targets[i]));
+            list.push_back(runJson(runs[i], request, targets[i]));
             if (i > 0)
                 differences.push_back(
-                    differenceJson(runs[i], targets[i], runs[0], targets[0], *request));
+                    differenceJson(runs[i], targets[i], runs[0], targets[0], request));
         }
         WriteJson(std::cout, {{"Seed", first->SeedValue},
                               {"IterationsRun", first->Settings.Iterations},

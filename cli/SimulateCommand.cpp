@@ -254,16 +254,11 @@ int runSimulate(const SimulateOptions& o) {
         std::cerr << "orv-cli: --interval must be 1 or 5, not \"" << o.interval << "\"\n";
         return 2;
     }
-    const auto threads = IntegerOption("--threads", o.threads, 0, 1024);
-    if (!threads)
+    const std::optional<RunOutputRequest> outputs =
+        ParseRunOutputOptions(o.threads, o.size, o.targets);
+    if (!outputs)
         return 2;
-    const std::optional<QSize> pictureSize = PictureSizeOption(o.size);
-    if (!pictureSize)
-        return 2;
-
-    const std::optional<TargetRequest> request = ParseTargetOptions(o.targets);
-    if (!request)
-        return 2;
+    const TargetRequest& request = outputs->Targets;
 
     const bool seeded = setup->Seeded;
     const std::int32_t seedValue = setup->SeedValue;
@@ -273,7 +268,7 @@ int runSimulate(const SimulateOptions& o) {
     // Only what the output shows: the JSON keeps its Drivers and Correlation keys, the text
     // report shows the drivers of an extended estimate only.
     RunOptions options;
-    options.Threads = static_cast<int>(*threads);
+    options.Threads = outputs->Threads;
     options.Drivers = o.json || !extended.Extensions.Empty();
     options.KeepSamples = !o.samples.empty();
     const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup, options);
@@ -285,19 +280,19 @@ int runSimulate(const SimulateOptions& o) {
     const StatisticsFigures& figures = run.Figures;
     const ResultStore& store = *run.Totals;
     const TargetResults targets =
-        ComputeTargets(*request, store, result.IterationsRun, figures.SumOfLikelyCosts);
+        ComputeTargets(request, store, result.IterationsRun, figures.SumOfLikelyCosts);
     // The steps start where the run started.
     std::optional<ContingencyBreakdown> breakdown;
     if (o.breakdown) {
         breakdown = ComputeContingencyBreakdown(estimate, extended.Extensions, setup->Settings,
                                                 setup->Seed.State,
-                                                RunOptions{static_cast<int>(*threads)});
+                                                RunOptions{outputs->Threads});
         if (breakdown->Status != RunStatus::Completed) {
             std::cerr << "orv-cli: " << o.file << ": " << kRunOverflowMessage << "\n";
             return 1;
         }
     }
-    if (!writePictures(o, result, *pictureSize))
+    if (!writePictures(o, result, outputs->PictureSize))
         return 1;
     std::vector<NamedText> extraCsv = {RunCsvFile({o.file, seedValue, result.IterationsRun,
                                                    result.ClassCount, UtcTimestampNow(),
@@ -311,7 +306,7 @@ int runSimulate(const SimulateOptions& o) {
 
     if (o.json) {
         nlohmann::json doc = resultJson(o.file, seedValue, result, figures, store, o.totals);
-        AddTargetsJson(doc, *request, targets);
+        AddTargetsJson(doc, request, targets);
         doc["Correlation"] = CorrelationJson(run.Outcome);
         doc["RiskEvents"] = RiskEventsJson(extended.Extensions, run.Outcome);
         doc["Drivers"] = DriversJson(run.Outcome);

@@ -2,12 +2,14 @@
 
 #include "CliOutput.h"
 #include "OutputFiles.h"
+#include "RunSettings.h"
 
 #include "core/Numbers.h"
 #include "simulation/ResultCaptions.h"
 #include "simulation/ResultFiles.h"
 #include "simulation/ResultTables.h"
 #include "simulation/StatisticsText.h"
+#include "simulation/TargetsText.h"
 
 #include <cmath>
 #include <iostream>
@@ -57,6 +59,21 @@ std::optional<TargetRequest> ParseTargetOptions(const TargetOptions& o) {
     return r;
 }
 
+std::optional<RunOutputRequest> ParseRunOutputOptions(const std::string& threads,
+                                                      const std::string& size,
+                                                      const TargetOptions& targets) {
+    const auto threadCount = IntegerOption("--threads", threads, 0, 1024);
+    if (!threadCount)
+        return std::nullopt;
+    const std::optional<QSize> pictureSize = PictureSizeOption(size);
+    if (!pictureSize)
+        return std::nullopt;
+    std::optional<TargetRequest> request = ParseTargetOptions(targets);
+    if (!request)
+        return std::nullopt;
+    return RunOutputRequest{static_cast<int>(*threadCount), *pictureSize, std::move(*request)};
+}
+
 TargetResults ComputeTargets(const TargetRequest& request, const ResultStore& store,
                              std::uint16_t n, double sumOfLikelyCosts) {
     return {ComputeBudgetTargets(store, n, request.Budgets),
@@ -90,15 +107,16 @@ void PrintTargetsText(std::ostream& out, const TargetResults& targets, Separator
     namespace c = captions;
     out << "\nTARGETS\n";
     for (const BudgetTarget& b : targets.Budgets)
-        out << "  " << c::kBudget << " " << TrimmedBlanks(CostText(b.Budget, sep)) << ": "
-            << c::kProbabilityNotExceeded << " " << PercentText(b.ProbabilityNotExceeded * 100, sep.Decimal)
-            << ", " << c::kProbabilityOverrun << " " << PercentText(b.ProbabilityOverrun * 100, sep.Decimal)
+        out << "  " << c::kBudget << " " << TargetCostText(b.Budget, sep) << ": "
+            << c::kProbabilityNotExceeded << " "
+            << TextShareText(b.ProbabilityNotExceeded, sep.Decimal) << ", "
+            << c::kProbabilityOverrun << " " << TextShareText(b.ProbabilityOverrun, sep.Decimal)
             << "\n";
     for (const PercentileTarget& p : targets.Percentiles)
-        out << "  P" << PlainRealText(p.Percent, sep.Decimal) << " " << c::kCost << " "
-            << TrimmedBlanks(CostText(p.Cost, sep)) << ", " << c::kContingency << " "
-            << TrimmedBlanks(CostText(p.Contingency, sep)) << ", " << c::kAchieved << " "
-            << PercentText(p.Achieved * 100, sep.Decimal) << "\n";
+        out << "  " << LevelNameText(p.Percent, sep) << " " << c::kCost << " "
+            << TargetCostText(p.Cost, sep) << ", " << c::kContingency << " "
+            << TargetCostText(p.Contingency, sep) << ", " << c::kAchieved << " "
+            << TextShareText(p.Achieved, sep.Decimal) << "\n";
 }
 
 int WriteCsvOption(const TargetOptions& o, const Estimate& estimate, const SimulationResult& result,

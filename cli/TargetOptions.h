@@ -11,6 +11,7 @@
 #include "core/Numbers.h"
 
 #include <CLI/CLI.hpp>
+#include <QSize>
 #include <nlohmann/json.hpp>
 
 #include <iosfwd>
@@ -42,6 +43,18 @@ struct TargetRequest {
 // Nothing (after the message on stderr) when a budget is not a number or
 // the percent list is not one.
 std::optional<TargetRequest> ParseTargetOptions(const TargetOptions& options);
+
+// What every run command's output options ask for: --threads (0 .. 1024),
+// --size WIDTHxHEIGHT and the budgets and levels, checked in that order.
+struct RunOutputRequest {
+    int Threads = 0;
+    QSize PictureSize;
+    TargetRequest Targets;
+};
+// Nothing (after the message on stderr) when one of them is wrong.
+std::optional<RunOutputRequest> ParseRunOutputOptions(const std::string& threads,
+                                                      const std::string& size,
+                                                      const TargetOptions& targets);
 
 struct TargetResults {
     std::vector<BudgetTarget> Budgets;

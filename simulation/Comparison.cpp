@@ -15,8 +15,11 @@ double difference(double value, double first) {
     return static_cast<double>(static_cast<long double>(value) - static_cast<long double>(first));
 }
 
-ComparisonRow row(std::string figure, ComparedKind kind, std::vector<double> values) {
-    ComparisonRow r{std::move(figure), kind, std::move(values), {}};
+ComparisonRow row(std::string figure, ComparedKind kind, std::vector<double> values,
+                  std::string caption = {}, std::optional<double> percent = std::nullopt,
+                  std::optional<double> budget = std::nullopt) {
+    ComparisonRow r{std::move(figure), kind,  std::move(values), {}, std::move(caption),
+                    percent,           budget};
     for (std::size_t i = 1; i < r.Values.size(); ++i)
         r.Differences.push_back(difference(r.Values[i], r.Values[0]));
     return r;
@@ -61,34 +64,63 @@ std::vector<ComparisonRow> CompareRuns(const std::vector<ComparedRun>& runs,
     for (std::size_t p = 0; p < percents.size(); ++p) {
         const std::string level = "P" + PlainRealText(percents[p]) + " ";
         rows.push_back(row(level + c::kCost, ComparedKind::Cost,
-                           each([&](std::size_t i) { return targets[i].Percentiles[p].Cost; })));
+                           each([&](std::size_t i) { return targets[i].Percentiles[p].Cost; }),
+                           c::kCost, percents[p]));
         rows.push_back(row(level + c::kContingency, ComparedKind::Cost, each([&](std::size_t i) {
                                return targets[i].Percentiles[p].Contingency;
-                           })));
+                           }),
+                           c::kContingency, percents[p]));
     }
     for (std::size_t b = 0; b < budgets.size(); ++b) {
         const std::string budget = std::string(c::kBudget) + " " + budgetText(budgets[b]) + ": ";
         rows.push_back(
             row(budget + c::kProbabilityNotExceeded, ComparedKind::Probability,
-                each([&](std::size_t i) { return targets[i].Budgets[b].ProbabilityNotExceeded; })));
+                each([&](std::size_t i) { return targets[i].Budgets[b].ProbabilityNotExceeded; }),
+                c::kProbabilityNotExceeded, std::nullopt, budgets[b]));
         rows.push_back(
             row(budget + c::kProbabilityOverrun, ComparedKind::Probability,
-                each([&](std::size_t i) { return targets[i].Budgets[b].ProbabilityOverrun; })));
+                each([&](std::size_t i) { return targets[i].Budgets[b].ProbabilityOverrun; }),
+                c::kProbabilityOverrun, std::nullopt, budgets[b]));
     }
     return rows;
 }
 
-std::string ComparedValueText(ComparedKind kind, double value, Separators separators) {
-    return kind == ComparedKind::Cost ? TrimmedBlanks(CostText(value, separators))
-                                      : ShareText(value, separators);
+std::string ComparedFigureText(const ComparisonRow& row, Separators separators) {
+    if (row.Percent)
+        return LevelNameText(*row.Percent, separators) + " " + row.Caption;
+    if (row.Budget)
+        return std::string(c::kBudget) + " " + TargetCostText(*row.Budget, separators) + ": " +
+               row.Caption;
+    return row.Figure;
 }
 
-std::string ComparedDifferenceText(ComparedKind kind, double difference, Separators separators) {
+namespace {
+
+std::string shareText(double probability, Separators separators, ComparedShares shares) {
+    return shares == ComparedShares::Text ? TextShareText(probability, separators.Decimal)
+                                          : ShareText(probability, separators);
+}
+
+// A share's size without the window's "< 0.1 %" bounds: a difference is no share.
+std::string shareSizeText(double size, Separators separators, ComparedShares shares) {
+    return shares == ComparedShares::Text
+               ? TextShareText(size, separators.Decimal)
+               : GroupThousands(FormatNumber(size * 100, 10, 1, 0, true), separators) + " %";
+}
+
+} // namespace
+
+std::string ComparedValueText(ComparedKind kind, double value, Separators separators,
+                              ComparedShares shares) {
+    return kind == ComparedKind::Cost ? TargetCostText(value, separators)
+                                      : shareText(value, separators, shares);
+}
+
+std::string ComparedDifferenceText(ComparedKind kind, double difference, Separators separators,
+                                   ComparedShares shares) {
     const double size = difference < 0 ? -difference : difference;
-    std::string text =
-        kind == ComparedKind::Cost
-            ? TrimmedBlanks(CostText(size, separators))
-            : GroupThousands(FormatNumber(size * 100, 10, 1, 0, true), separators) + " %";
+    std::string text = kind == ComparedKind::Cost ? TargetCostText(size, separators)
+                                                  : shareSizeText(size, separators, shares);
     if (difference == 0)
         return text;
     std::string sign(1, difference < 0 ? '-' : '+');

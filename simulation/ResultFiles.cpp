@@ -34,12 +34,17 @@ std::vector<NamedText> ResultCsvFiles(const Estimate& estimate, const Simulation
     return files;
 }
 
-NamedText RunCsvFile(const RunDescription& run) {
+NamedText RunCsvFile(const std::vector<RunDescription>& runs) {
     ResultTable table;
     table.Header = {"File", "Seed", "Iterations", "Classes", "Date", "Version"};
-    table.Rows.push_back({run.File, std::int64_t{run.Seed}, std::int64_t{run.Iterations},
-                          std::int64_t{run.Classes}, run.Date, run.Version});
+    for (const RunDescription& run : runs)
+        table.Rows.push_back({run.File, std::int64_t{run.Seed}, std::int64_t{run.Iterations},
+                              std::int64_t{run.Classes}, run.Date, run.Version});
     return {"run.csv", CsvText(table)};
+}
+
+NamedText RunCsvFile(const RunDescription& run) {
+    return RunCsvFile(std::vector<RunDescription>{run});
 }
 
 std::string UtcTimestampNow() {

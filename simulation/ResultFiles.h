@@ -39,7 +39,8 @@ struct RunDescription {
 };
 
 // run.csv: a header row (File, Seed, Iterations, Classes, Date, Version)
-// and one row.
+// and one row per run the set holds (a comparison holds several).
+NamedText RunCsvFile(const std::vector<RunDescription>& runs);
 NamedText RunCsvFile(const RunDescription& run);
 
 // The date and time now as run.csv writes it: 2027-01-02T13:04:05Z.

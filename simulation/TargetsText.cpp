@@ -18,13 +18,25 @@ std::string ShareText(double probability, Separators separators) {
     return text + " %";
 }
 
+std::string TextShareText(double probability, char decimalSeparator) {
+    return PercentText(probability * 100, decimalSeparator);
+}
+
+std::string TargetCostText(double cost, Separators separators) {
+    return TrimmedBlanks(CostText(cost, separators));
+}
+
 std::string ReadoutText(double cost, double probability, Separators separators) {
-    return "P(total \u2264 " + TrimmedBlanks(CostText(cost, separators)) +
+    return "P(total \u2264 " + TargetCostText(cost, separators) +
            ") = " + ShareText(probability, separators);
 }
 
 std::string PercentLevelText(double percent, Separators separators) {
     return PlainRealText(percent, separators.Decimal);
+}
+
+std::string LevelNameText(double percent, Separators separators) {
+    return "P" + PercentLevelText(percent, separators);
 }
 
 } // namespace orv

@@ -56,7 +56,7 @@ bool TComparedTargets::Refresh() {
     };
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const ComparisonRow& row = rows[static_cast<std::size_t>(r)];
-        cell(r, 0, row.Figure, false);
+        cell(r, 0, ComparedFigureText(row, sep), false);
         int c = 1;
         for (double v : row.Values)
             cell(r, c++, ComparedValueText(row.Kind, v, sep), true);

@@ -3,7 +3,6 @@
 #include "Breakdown.h"
 #include "ButtonPictures.h"
 #include "Choosers.h"
-#include "CommandLine.h"
 #include "Correlations.h"
 #include "Drivers.h"
 #include "RunsCompared.h"
@@ -22,25 +21,16 @@
 #include "ShowGraf.h"
 #include "Simulate.h"
 #include "Stats.h"
-#include "SystemSeparators.h"
 #include "Widgets.h"
 
-#include "core/EstimateFile.h"
 #include "distributions/Distributions.h"
-#include "distributions/EstimateJson.h"
-#include "distributions/PrnImport.h"
 #include "simulation/RunOverflow.h"
 
-#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -55,14 +45,6 @@ namespace {
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 442;
 constexpr int kGridHeight = 325;
-
-// The dialogs match these patterns in any case of the extension.
-const QString kOpenFilter =
-    QStringLiteral("Orvalis Files (*.rsk);;Orvalis Extended Estimates (*.orv)");
-const QString kSaveFilter =
-    QStringLiteral("Orvalis Files (*.RSK);;Orvalis Extended Estimates (*.orv)");
-
-const QString kFileHolds = QStringLiteral("The file holds");
 
 } // namespace
 
@@ -215,9 +197,7 @@ void TMainForm::buildMenu() {
     Exit1 = addItem(file, "Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X),
                     HelpContexts::MainWindow, &TMainForm::Exit1Click);
     // The recent files go between the last separator and Exit, with one more separator.
-    fileMenu_ = file;
-    recentSeparator_ = file->insertSeparator(Exit1);
-    showRecentFiles();
+    files_.ShowRecentFilesIn(file, file->insertSeparator(Exit1));
 
     // Alt+E is the Edit button's, so the menu takes Alt+T.
     QMenu* edit = bar->addMenu(QStringLiteral("Edi&t"));
@@ -303,6 +283,7 @@ void TMainForm::SetSplash(TfrmOrvSplash* splash) {
 
 void TMainForm::SetChooser(std::unique_ptr<DialogChooser> chooser) {
     chooser_ = std::move(chooser);
+    files_.SetChooser(*chooser_);
 }
 
 void TMainForm::SetLogicalDpi(int dpi) {
@@ -375,17 +356,6 @@ void TMainForm::documentChanged(const DocumentNotice& notice) {
     }
 }
 
-void TMainForm::ClearEstimate(bool& confirmed) {
-    confirmed = !state_.Doc.Modified() ||
-                messages_.AskYesCancel(this, MessageKind::Warning,
-                                       QStringLiteral("The current spreadsheet will be cleared !\n"
-                                                      "             Is this what you want ?"));
-    if (!confirmed)
-        return;
-    state_.Doc.Clear();
-    history_.Restart();
-}
-
 bool TMainForm::refuseWhenFull() {
     if (!state_.Doc.IsFull())
         return false;
@@ -445,225 +415,59 @@ void TMainForm::btnDeleteClick() {
         history_.RemoveItem(line);
 }
 
-// ---- Files ---------------------------------------------------------------
-
-void TMainForm::fileError(const QString& text) {
-    messages_.Error(this, text);
-}
-
-void TMainForm::New1Click() {
-    bool confirmed = false;
-    ClearEstimate(confirmed);
-    if (!confirmed)
-        return;
-    state_.Doc.New();
-    history_.Restart();
-    failedOpen_.clear();
-    toFirstRow();
-}
-
 void TMainForm::toFirstRow() {
     sgRisk->SetCurrentCell(std::max(1, sgRisk->currentColumn() + 1), 1);
     sgRisk->scrollToTop();
 }
 
-bool TMainForm::clearBeforeReading() {
-    if (state_.Doc.Empty())
-        return true;
-    bool confirmed = false;
-    ClearEstimate(confirmed);
-    return confirmed;
+// ---- Files: the rules are FileCommands' ---------------------------------------
+
+void TMainForm::ClearEstimate(bool& confirmed) {
+    files_.ClearEstimate(confirmed);
 }
 
-std::optional<QString> TMainForm::chooseFileToRead(const QString& filter, const QString& suffix) {
-    FileDialogRequest request;
-    request.Filter = filter;
-    request.DefaultSuffix = suffix;
-    request.MustExist = true;
-    return chooser_->OpenFile(this, request);
+void TMainForm::New1Click() {
+    files_.New();
 }
 
 void TMainForm::Open1Click() {
-    if (!clearBeforeReading())
-        return;
-    const std::optional<QString> chosen = chooseFileToRead(kOpenFilter, QStringLiteral("rsk"));
-    if (!chosen)
-        return;
-    readEstimate(LocalPathOf(*chosen));
+    files_.Open();
 }
 
-bool TMainForm::readEstimate(const std::string& file) {
-    const bool ok = readEstimateFile(file);
-    if (ok)
-        failedOpen_.clear();
-    else
-        failedOpen_ = file;
-    toFirstRow();
-    return ok;
+void TMainForm::ImportASCII1Click() {
+    files_.ImportAscii();
 }
 
-bool TMainForm::readEstimateFile(const std::string& file) {
-    if (IsExtendedEstimatePath(file)) {
-        const EstimateJsonResult r = ReadEstimateJsonFile(file);
-        if (!r.Ok()) {
-            state_.Doc.OpenFailed(file);
-            history_.Restart();
-            fileError(QString::fromStdString(r.Message));
-            return false;
-        }
-        state_.Doc.Open(r.Content, file, true);
-        history_.Restart();
-        SetSeed(state_.Generator, state_.Doc.Settings().SeedValue);
-        rememberFile(file);
-        return true;
-    }
-    const EstimateReadResult r = ReadEstimateFile(file);
-    const bool ok = state_.Doc.OpenRead(r, file);
-    history_.Restart();
-    if (!ok) {
-        fileError(QString::fromStdString(EstimateReadFailureText(r, file)));
-    }
-    bringSettingsIntoRange(kFileHolds);
-    if (ok)
-        rememberFile(file);
-    return ok;
+void TMainForm::Save1Click() {
+    files_.Save();
 }
 
-void TMainForm::bringSettingsIntoRange(const QString& holder) {
-    // A run accepts only 100..40000 iterations and 10..100 classes; other
-    // settings are brought to the nearest accepted ones, and the user told.
-    const std::string corrected = state_.Doc.BringSettingsIntoRange();
-    if (!corrected.empty())
-        messages_.Show(this, MessageKind::Information,
-                       holder +
-                           QStringLiteral(" settings outside the accepted ranges "
-                                          "(iterations 100 to 40000, classes 10 to 100):\n") +
-                           QString::fromStdString(corrected) + QStringLiteral("."));
+void TMainForm::SaveAs1Click() {
+    files_.SaveAs();
 }
-
-// ---- Files from outside: the command line, drops and the recent files -----
-
-namespace {
-
-// The local files a drag carries, when they are files Orvalis can open; else none.
-std::vector<std::string> DroppedFiles(const QMimeData* mime) {
-    std::vector<std::string> files;
-    if (!mime || !mime->hasUrls())
-        return files;
-    for (const QUrl& url : mime->urls()) {
-        const std::string path = LocalFileOfUrl(url);
-        if (path.empty() || FileKindOf(path) == FileKind::Unknown)
-            return {};
-        files.push_back(path);
-    }
-    return files;
-}
-
-// "&1 /home/me/estimate.rsk", an ampersand in the path shown as itself.
-QString RecentItemText(int number, const std::string& path) {
-    QString shown = ShownPath(path);
-    shown.replace(u'&', QStringLiteral("&&"));
-    return QStringLiteral("&%1 %2").arg(number).arg(shown);
-}
-
-} // namespace
 
 void TMainForm::OpenFile(const QString& path) {
-    OpenLocalFile(LocalPathOf(path));
+    files_.OpenLocalFile(LocalPathOf(path));
 }
 
 void TMainForm::OpenLocalFile(const std::string& path) {
-    if (!clearBeforeReading())
-        return;
-    if (FileKindOf(path) == FileKind::AsciiImport)
-        importFile(path);
-    else
-        readEstimate(path);
+    files_.OpenLocalFile(path);
 }
 
-// A drop is always taken as a copy: a source that deletes what it moved
-// would delete the estimate.
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFiles(event->mimeData()).empty() &&
-        (event->possibleActions() & Qt::CopyAction) != 0) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    }
+    files_.DragEnter(event);
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-    const std::vector<std::string> files = DroppedFiles(event->mimeData());
-    if (files.empty())
-        return;
-    if (files.size() > 1) {
-        // Refused as the command line refuses two files, but not in silence.
-        event->ignore();
-        QTimer::singleShot(0, this, [this] {
-            messages_.Error(this, QStringLiteral("Only one file can be opened at a time."));
-        });
-        return;
-    }
-    if ((event->possibleActions() & Qt::CopyAction) == 0)
-        return;
-    const std::string path = files.front();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    // Opened once the drop has finished, so the source's drag ends before any question.
-    QTimer::singleShot(0, this, [this, path] { OpenLocalFile(path); });
+    files_.Drop(event);
 }
 
 void TMainForm::SetRecentFilesStore(const QString& storePath, const QString& sharedListPath) {
-    recent_ = RecentFiles(storePath, sharedListPath);
-    showRecentFiles();
+    files_.SetRecentFilesStore(storePath, sharedListPath);
 }
 
 QList<QAction*> TMainForm::RecentFileActions() const {
-    return recentActions_;
-}
-
-void TMainForm::rememberFile(const std::string& path) {
-    recent_.Add(path);
-    showRecentFiles();
-}
-
-void TMainForm::showRecentFiles() {
-    if (!fileMenu_)
-        return;
-    qDeleteAll(recentActions_);
-    recentActions_.clear();
-    const std::vector<std::string> files = recent_.Files();
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        auto* a = new QAction(RecentItemText(static_cast<int>(i) + 1, files[i]), fileMenu_);
-        a->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
-        a->setToolTip(ShownPath(files[i]));
-        SetHelpContext(a, HelpContexts::Files);
-        const std::string path = files[i];
-        connect(a, &QAction::triggered, this, [this, path] { openRecentFile(path); });
-        fileMenu_->insertAction(recentSeparator_, a);
-        recentActions_ << a;
-    }
-    recentSeparator_->setVisible(!files.empty());
-}
-
-void TMainForm::openRecentFile(const std::string& path) {
-    if (!IsRegularFile(path)) {
-        struct stat st {};
-        const bool there = ::stat(path.c_str(), &st) == 0;
-        const QString what = !there ? QStringLiteral("no longer exists")
-                             : S_ISDIR(st.st_mode)
-                                 ? QStringLiteral("is now a folder, not an estimate file")
-                                 : QStringLiteral("is now a device, pipe or socket, not an "
-                                                  "estimate file");
-        messages_.Error(this, QStringLiteral("The file %1 %2.\n"
-                                             "It has been removed from the list of recent files.")
-                                  .arg(ShownPath(path), what));
-        recent_.Remove(path);
-        showRecentFiles();
-        return;
-    }
-    if (!clearBeforeReading())
-        return;
-    readEstimate(path);
+    return files_.RecentFileActions();
 }
 
 QPrinter& TMainForm::Printer() {
@@ -703,111 +507,6 @@ void TMainForm::updateExtensionsLabel() {
     lblExtensions->setText(QStringLiteral("Correlation groups: %1    Risk events: %2")
                                .arg(x.Correlations.size())
                                .arg(x.RiskEvents.size()));
-}
-
-bool TMainForm::writeEstimate(const std::string& file) {
-    const EstimateExtensions& x = state_.Doc.Extensions();
-    if (!IsExtendedEstimatePath(file) && !x.Empty() &&
-        !messages_.AskYesCancel(
-            this, MessageKind::Warning,
-            QStringLiteral("An .rsk file cannot hold the estimate's %1 correlation group(s) and "
-                           "%2 risk event(s): they would be lost.\n"
-                           "Save as .rsk without them?")
-                .arg(x.Correlations.size())
-                .arg(x.RiskEvents.size())))
-        return false;
-    // Items of the kinds only an .orv holds go too, once the user agrees.
-    ExtendedEstimateContent content = state_.Doc.Content();
-    if (const std::string kinds = OrvOnlyItemsText(content.Base.Items);
-        !IsExtendedEstimatePath(file) && !kinds.empty()) {
-        if (!messages_.AskYesCancel(this, MessageKind::Warning,
-                                    ToQt(kinds) + QStringLiteral(" They would be lost.\n"
-                                                                 "Save as .rsk without them?")))
-            return false;
-        std::erase_if(content.Base.Items,
-                      [](const CostItem& i) { return !IsRskDistribution(i.Distribution); });
-    }
-    std::string backup;
-    const FileError e = WriteAnyEstimateFile(file, content, WriteMode::Replace, &backup);
-    if (e != FileError::None) {
-        fileError(QString::fromStdString(WriteFailureText(e, backup, file)));
-        return false;
-    }
-    failedOpen_.clear();
-    state_.Doc.SetModified(false);
-    history_.MarkSaved();
-    return true;
-}
-
-void TMainForm::Save1Click() {
-    if (state_.Doc.Empty()) {
-        messages_.Error(this, QStringLiteral("There is nothing to save !!"));
-        return;
-    }
-    if (state_.Doc.FileName().empty()) {
-        SaveAs1Click();
-        return;
-    }
-    // The file the estimate is named after could not be opened: it may be
-    // the one the user hopes to recover, so it is not replaced unasked.
-    if (failedOpen_ == state_.Doc.FileName() &&
-        !messages_.AskYesCancel(
-            this, MessageKind::Warning,
-            QStringLiteral("The file %1 could not be opened.\nReplace it with this estimate?")
-                .arg(ShownPath(state_.Doc.FileName()))))
-        return;
-    writeEstimate(state_.Doc.FileName());
-}
-
-void TMainForm::SaveAs1Click() {
-    if (state_.Doc.Empty()) {
-        messages_.Error(this, QStringLiteral("There is nothing to save !!"));
-        return;
-    }
-    FileDialogRequest request;
-    request.Title = QStringLiteral("Save Orvalis File");
-    request.Filter = kSaveFilter;
-    request.DefaultSuffix = QStringLiteral("RSK");
-    request.InitialPath = ShownPath(state_.Doc.FileName());
-    request.ConfirmOverwrite = true;
-    const std::optional<QString> chosen = chooser_->SaveFile(this, request);
-    if (!chosen)
-        return;
-    // The name is taken only when the file was written, so a failed save
-    // leaves the estimate as it was.
-    const std::string file = LocalPathOf(*chosen);
-    if (writeEstimate(file)) {
-        state_.Doc.SetFileName(file);
-        rememberFile(file);
-    }
-}
-
-void TMainForm::ImportASCII1Click() {
-    if (!clearBeforeReading())
-        return;
-    const std::optional<QString> chosen =
-        chooseFileToRead(QStringLiteral("ASCII Print File (*.prn)"), QStringLiteral("prn"));
-    if (!chosen)
-        return;
-    importFile(LocalPathOf(*chosen));
-}
-
-void TMainForm::importFile(const std::string& path) {
-    std::string bytes;
-    const FileError e = ReadWholeFile(path, bytes);
-    if (e != FileError::None) {
-        fileError(QString::fromStdString(DescribeFileError(e, path, false)));
-        return;
-    }
-    const PrnImportResult r = ImportPrn(bytes, state_.Buffer, SystemSeparators().Decimal);
-    for (const ImportMessage& m : r.Messages)
-        messages_.Error(this, QString::fromStdString(m.Text));
-    // The imported estimate is a new, nameless one; a failed import leaves an empty one.
-    if (!r.Ok || !state_.Doc.Import(r.Items))
-        state_.Doc.New();
-    history_.Restart();
-    failedOpen_.clear();
-    toFirstRow();
 }
 
 void TMainForm::ProjectHeading1Click() {
@@ -900,7 +599,7 @@ void TMainForm::btnAnalyzeClick() {
         messages_.Error(this, QStringLiteral("There is no room left for the simulation totals."));
         return;
     }
-    bringSettingsIntoRange(QStringLiteral("The estimate has"));
+    BringSettingsIntoRange(this, state_.Doc, messages_, QStringLiteral("The estimate has"));
     SimulForm->exec();
     if (SimulForm->LastStatus() == RunStatus::Overflow) {
         // The store now holds the failed run's totals, so the previous

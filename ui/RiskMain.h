@@ -5,20 +5,18 @@
 
 #include "CostGrid.h"
 #include "EstimateHistory.h"
+#include "FileCommands.h"
 #include "MainState.h"
 #include "Messages.h"
-#include "RecentFiles.h"
 
 #include "help/HelpViewer.h"
 
 #include <QMainWindow>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QAction;
-class QMenu;
 class QLabel;
 class QPrinter;
 class QPushButton;
@@ -177,25 +175,7 @@ private:
     int chosenLine(const char* refusal);
     // True for no fault; else shows it.
     bool refuseFault(const std::string& fault);
-    // Writes the estimate; false (after the message) when it failed.
-    bool writeEstimate(const std::string& path);
     bool refuseWhenFull();
-    // Open and Import: empties a non-empty estimate first (asking when it
-    // has unsaved changes); false when the user declined.
-    bool clearBeforeReading();
-    // Clamps iterations and classes into a run's ranges, with a message
-    // "<holder> settings outside the accepted ranges ..." when it must.
-    void bringSettingsIntoRange(const QString& holder);
-    std::optional<QString> chooseFileToRead(const QString& filter, const QString& suffix);
-    void fileError(const QString& text);
-    // Reads the estimate file into the emptied estimate; false (after the message) on failure.
-    bool readEstimate(const std::string& path);
-    bool readEstimateFile(const std::string& path);
-    // Imports the ASCII file into the emptied estimate.
-    void importFile(const std::string& path);
-    void rememberFile(const std::string& path);
-    void showRecentFiles();
-    void openRecentFile(const std::string& path);
     void layoutClient(const QSize& size);
     void updateExtensionsLabel();
     // After Open, Import and New: the grid's current row is row 1, in view.
@@ -206,18 +186,13 @@ private:
     MessageService messages_;
     help::HelpViewer help_;
     std::unique_ptr<DialogChooser> chooser_;
+    // New, Open, Import, Save, the command line's file, drops and the recent files.
+    FileCommands files_{this, state_, history_, messages_, *chooser_, [this] { toFirstRow(); }};
     std::unique_ptr<QPrinter> printer_;
     TfrmOrvSplash* splash_ = nullptr;
     int logicalDpi_ = 0;
     bool shownOnce_ = false;
-    RecentFiles recent_{QString()};
-    QMenu* fileMenu_ = nullptr;
-    QAction* recentSeparator_ = nullptr;
-    QList<QAction*> recentActions_;
     std::vector<std::pair<QWidget*, QRect>> designedGeometry_;
-    // The file the last Open could not read, while the estimate still bears
-    // its name: the first Save asks before it replaces that file.
-    std::string failedOpen_;
 };
 
 } // namespace orv::ui

@@ -3,14 +3,17 @@
 // suite runs under de_DE.UTF-8 only.
 #include "UiTestSupport.h"
 
+#include "ui/ComparedTargets.h"
 #include "ui/EditForm.h"
 #include "ui/GraphTargets.h"
+#include "ui/MainState.h"
 #include "ui/Stats.h"
 #include "ui/SystemSeparators.h"
 #include "ui/TargetsPage.h"
 
 #include "distributions/PrnImport.h"
 #include "simulation/Analysis.h"
+#include "simulation/Random.h"
 #include "simulation/Run.h"
 
 #include <QFile>
@@ -192,6 +195,63 @@ private slots:
                         }
                 stats.btnDataEntry->click();
             });
+    }
+
+    void comparedRunsNameTheirFiguresAsTheTargetsTablesDo() {
+        // The compared column's figures name the level and the budget in the
+        // texts of the page's own tables, and show the same values.
+        MainWindowFixture f;
+        LoadItems(*f.form, {MakeItem("Earthworks", 1000000, 800000, 1500000,
+                                     DistributionType::Triangular, 1100000),
+                            MakeItem("Steel", 500000, 450000, 700000, DistributionType::Triangular,
+                                     550000)});
+        MainState& s = f.form->State();
+        for (int k = 0; k < 2; ++k) {
+            s.Settings.Iterations = 1000;
+            SetSeed(s.Generator, 5);
+            f.form->btnAnalyzeClick();
+            QVERIFY(s.HasResult);
+        }
+        s.Run.Session.Choose(0, true);
+        s.Run.Session.Choose(1, true);
+        s.TargetPercents = {97.5};
+        s.TargetBudgets = {1650000};
+        TStatsForm& stats = *f.form->StatsForm;
+        stats.show();
+        stats.TabSet1->setCurrentIndex(3);
+        TTargetsPage& page = *stats.Targets;
+        page.Refresh();
+        QTableWidget* compared = page.sgCompared;
+        QVERIFY(compared->isVisible());
+        const auto row = [&](const QString& figure) {
+            for (int r = 0; r < compared->rowCount(); ++r)
+                if (compared->item(r, 0)->text() == figure)
+                    return r;
+            return -1;
+        };
+        const QString level = page.sgPercentiles->item(0, 0)->text();
+        const QString budget = page.sgBudgets->item(0, 0)->text();
+        QCOMPARE(level, QStringLiteral("P97,5"));
+        QCOMPARE(budget, QStringLiteral("1.650.000"));
+        const struct {
+            QString Figure;
+            QString Shown; // the page's own table
+        } cases[] = {
+            {level + QStringLiteral(" Cost"), page.sgPercentiles->item(0, 1)->text()},
+            {level + QStringLiteral(" Contingency"), page.sgPercentiles->item(0, 2)->text()},
+            {QStringLiteral("Budget %1: Probability Not Exceeded").arg(budget),
+             page.sgBudgets->item(0, 1)->text()},
+            {QStringLiteral("Budget %1: Probability of Overrun").arg(budget),
+             page.sgBudgets->item(0, 2)->text()},
+        };
+        for (const auto& c : cases) {
+            const int r = row(c.Figure);
+            QVERIFY2(r >= 0, qPrintable(c.Figure));
+            // The last run is the page's own; the first is the same run again.
+            QCOMPARE(compared->item(r, 2)->text(), c.Shown);
+            QCOMPARE(compared->item(r, 1)->text(), c.Shown);
+        }
+        stats.hide();
     }
 };
 
