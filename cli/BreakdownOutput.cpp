@@ -54,31 +54,39 @@ nlohmann::json BreakdownJson(const ContingencyBreakdown& b) {
 }
 
 void PrintBreakdownText(std::ostream& out, const ContingencyBreakdown& b, Separators sep) {
+    // The values in the texts of the Breakdown page and its printout.
+    const std::vector<BreakdownTextRow> rows = BreakdownTextRows(b, sep);
+    const auto value = [&](std::size_t row, std::size_t column) {
+        return padLeft(rows[row].Values[column], kValueColumn);
+    };
     out << "\nCONTINGENCY  BREAKDOWN\n";
     out << "  " << padRight(std::string(captions::kSumOfLikelyCosts) + " :", kNameColumn)
         << costColumn(b.SumOfLikelyCosts, sep) << "\n";
     out << "  " << padRight("Step", kNameColumn) << padLeft("Mean", kValueColumn)
         << padLeft("P50", kValueColumn) << padLeft("P80", kValueColumn)
         << padLeft("P90", kValueColumn) << "\n";
-    for (const BreakdownStep& s : b.Steps)
-        out << "  " << padRight(BreakdownStepName(s.Kind), kNameColumn) << costColumn(s.Mean, sep)
-            << costColumn(s.Levels[0].Cost, sep) << costColumn(s.Levels[1].Cost, sep)
-            << costColumn(s.Levels[2].Cost, sep) << "\n";
+    std::size_t row = 0;
+    for (const BreakdownStep& s : b.Steps) {
+        out << "  " << padRight(BreakdownStepName(s.Kind), kNameColumn) << value(row, 0)
+            << value(row, 1) << value(row, 2) << value(row, 3) << "\n";
+        ++row;
+    }
     out << "  " << padRight("Increment", kNameColumn) << padLeft("", kValueColumn)
         << padLeft("at P50", kValueColumn) << padLeft("at P80", kValueColumn)
         << padLeft("at P90", kValueColumn) << "\n";
-    for (const BreakdownIncrement& i : b.Increments)
+    for (const BreakdownIncrement& i : b.Increments) {
         out << "  " << padRight(IncrementName(i.Kind), kNameColumn) << padLeft("", kValueColumn)
-            << costColumn(i.At[0], sep) << costColumn(i.At[1], sep) << costColumn(i.At[2], sep)
-            << "\n";
+            << value(row, 1) << value(row, 2) << value(row, 3) << "\n";
+        ++row;
+    }
     if (!b.Events.empty()) {
         out << "  " << padRight("Risk event", kNameColumn) << padLeft("Share of P80", kValueColumn)
             << "\n";
-        for (const EventShare& e : b.Events)
+        for (const EventShare& e : b.Events) {
             out << "  " << padRight(padLeft(std::to_string(e.Index), 3) + "  ", 5)
-                << PaddedUtf8(e.Description, kNameColumn - 5)
-                << (e.ShareOfP80 ? costColumn(*e.ShareOfP80, sep) : padLeft("", kValueColumn))
-                << "\n";
+                << PaddedUtf8(e.Description, kNameColumn - 5) << value(row, 2) << "\n";
+            ++row;
+        }
     }
     // The note in lines of at most 90 characters.
     std::istringstream words(kBreakdownNote);

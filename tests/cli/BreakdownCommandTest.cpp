@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,6 +72,71 @@ TEST(CliBreakdown, StepsAreTheSeparateRunsOfTheEstimateWithoutItsExtensions) {
     EXPECT_NEAR(shares, b["Increments"][2]["AtP80"].get<double>(), 1e-6);
     // Without the option the run reports no breakdown.
     EXPECT_FALSE(Simulate(steps[2]).contains("Breakdown"));
+}
+
+// The words of the last line of `text` that begins (after blanks) with
+// `label`, the label left out; empty when there is none.
+std::vector<std::string> WordsAfter(const std::string& text, const std::string& label) {
+    std::vector<std::string> words;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line.compare(start, label.size(), label) != 0)
+            continue;
+        words.clear();
+        std::istringstream rest(line.substr(start + label.size()));
+        for (std::string w; rest >> w;)
+            words.push_back(w);
+    }
+    return words;
+}
+
+std::string ShellOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+TEST(CliBreakdown, TheTextShowsTheFiguresAsTheReportsBreakdownPageDoes) {
+    // Each step, increment and event share in simulate's text and on the
+    // report's Breakdown page, in both locales: the same texts, signs and all.
+    const struct {
+        const char* Label; // as the text names the row
+        const char* PageLabel;
+    } rows[] = {
+        {"Items alone", "Items alone"},
+        {"With correlations and risk events", "With correlations and risk events"},
+        {"Estimating uncertainty", "Estimating uncertainty"},
+        {"Correlation ", "Correlation "},
+        {"Risk events", "Risk events"},
+        {"1  Ground contamination", "Event 1: Ground contamination"},
+        {"3  Design change", "Event 3: Design change"},
+    };
+    for (const char* locale : {"C.UTF-8", "de_DE.UTF-8"}) {
+        CliTempDir dir;
+        const std::string pdf = dir.path + "/report.pdf";
+        const std::vector<std::string> run = {"--seed", "8", "--iterations", "2000"};
+        std::vector<std::string> simulate = {"simulate", ORV_KINDS_SAMPLE, "--breakdown"};
+        std::vector<std::string> print = {"print", ORV_KINDS_SAMPLE, "--report", pdf};
+        simulate.insert(simulate.end(), run.begin(), run.end());
+        print.insert(print.end(), run.begin(), run.end());
+        const CliRun text = RunCli(simulate, InLocale(locale));
+        ASSERT_EQ(text.status, 0) << text.err;
+        ASSERT_EQ(RunCli(print, InLocale(locale)).status, 0);
+        const std::string report = ShellOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+        const std::string page = report.substr(report.rfind("CONTINGENCY BREAKDOWN"));
+        const std::string section = text.out.substr(text.out.find("CONTINGENCY  BREAKDOWN"));
+        for (const auto& r : rows) {
+            const std::vector<std::string> shown = WordsAfter(section, r.Label);
+            ASSERT_FALSE(shown.empty()) << locale << " " << r.Label << "\n" << text.out;
+            EXPECT_EQ(shown, WordsAfter(page, r.PageLabel)) << locale << " " << r.Label;
+        }
+    }
 }
 
 TEST(CliBreakdown, TextSectionAndBreakdownCsvJoinTheReport) {
