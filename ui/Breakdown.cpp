@@ -1,5 +1,6 @@
 #include "Breakdown.h"
 
+#include "ChartCanvas.h"
 #include "MainState.h"
 #include "Printouts.h"
 #include "Stats.h"
@@ -35,31 +36,6 @@ WaterfallStyle screenStyle() {
     return style;
 }
 
-// Paints the waterfall of the page's breakdown.
-class WaterfallCanvas : public QWidget {
-public:
-    WaterfallCanvas(TBreakdownPage& page, QWidget* parent) : QWidget(parent), page_(page) {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
-        setPalette(p);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const ContingencyBreakdown* b = page_.Breakdown();
-        if (!b)
-            return;
-        const WaterfallStyle style = screenStyle();
-        DrawWaterfall(painter, rect().adjusted(6, 6, -6, -4),
-                      WaterfallBarsOf(*b, kBreakdownP80, style), style);
-    }
-
-private:
-    TBreakdownPage& page_;
-};
-
 } // namespace
 
 TBreakdownPage::TBreakdownPage(MainState& state, QWidget* parent) : QWidget(parent), state_(state) {
@@ -77,7 +53,17 @@ TBreakdownPage::TBreakdownPage(MainState& state, QWidget* parent) : QWidget(pare
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    Chart = new WaterfallCanvas(*this, body);
+    // The waterfall of the page's breakdown.
+    Chart = new TChartCanvas(
+        [this](QPainter& painter, const QRect& area) {
+            const ContingencyBreakdown* b = Breakdown();
+            if (!b)
+                return;
+            const WaterfallStyle style = screenStyle();
+            DrawWaterfall(painter, area.adjusted(6, 6, -6, -4),
+                          WaterfallBarsOf(*b, kBreakdownP80, style), style);
+        },
+        body);
     Chart->setObjectName(QStringLiteral("WaterfallChart"));
     Chart->setMinimumHeight(146);
     sgBreakdown = new QTableWidget(0, 5, body);

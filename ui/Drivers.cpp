@@ -1,5 +1,6 @@
 #include "Drivers.h"
 
+#include "ChartCanvas.h"
 #include "MainState.h"
 #include "Printouts.h"
 #include "Stats.h"
@@ -18,36 +19,12 @@
 namespace orv::ui {
 namespace {
 
-// Paints the chart of the state's last run each time it is shown.
-class TornadoCanvas : public QWidget {
-public:
-    TornadoCanvas(const MainState& state, QWidget* parent) : QWidget(parent), state_(state) {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
-        setPalette(p);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        if (!state_.Run.HasResult)
-            return;
-        DrawTornado(painter, rect().adjusted(4, 4, -4, -4), TornadoBarsOf(state_.Run.Outcome.Drivers()),
-                    Style());
-    }
-
-public:
-    static TornadoStyle Style() {
-        TornadoStyle style;
-        style.FontHeight = 16;
-        style.DecimalSeparator = SystemSeparators().Decimal;
-        return style;
-    }
-
-private:
-    const MainState& state_;
-};
+TornadoStyle screenStyle() {
+    TornadoStyle style;
+    style.FontHeight = 16;
+    style.DecimalSeparator = SystemSeparators().Decimal;
+    return style;
+}
 
 } // namespace
 
@@ -67,7 +44,15 @@ TDriversPage::TDriversPage(MainState& state, QWidget* parent) : QWidget(parent),
     ChartArea->setFrameShape(QFrame::NoFrame);
     ChartArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ChartArea->setWidgetResizable(false);
-    Chart = new TornadoCanvas(state_, ChartArea);
+    // The chart of the state's last run, each time it is shown.
+    Chart = new TChartCanvas(
+        [this](QPainter& painter, const QRect& area) {
+            if (!state_.Run.HasResult)
+                return;
+            DrawTornado(painter, area.adjusted(4, 4, -4, -4),
+                        TornadoBarsOf(state_.Run.Outcome.Drivers()), screenStyle());
+        },
+        ChartArea);
     Chart->setObjectName(QStringLiteral("TornadoChart"));
     Chart->resize(548, 256);
     ChartArea->setWidget(Chart);
@@ -94,7 +79,7 @@ void TDriversPage::fitChart() {
         state_.Run.HasResult ? static_cast<int>(state_.Run.Outcome.Drivers().size()) : 0;
     const int room = ChartArea->height();
     // The canvas's margins are 4 pixels each side of the bars.
-    const int needed = bars * TornadoCanvas::Style().MinRowHeight + 8;
+    const int needed = bars * screenStyle().MinRowHeight + 8;
     const int width =
         ChartArea->width() - (needed > room ? ChartArea->verticalScrollBar()->sizeHint().width() : 0);
     Chart->resize(width, std::max(room, needed));

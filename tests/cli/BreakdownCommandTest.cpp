@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,17 +90,6 @@ std::vector<std::string> WordsAfter(const std::string& text, const std::string& 
     return words;
 }
 
-std::string ShellOutput(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 TEST(CliBreakdown, TheTextShowsTheFiguresAsTheReportsBreakdownPageDoes) {
     // Each step, increment and event share in simulate's text and on the
     // report's Breakdown page, in both locales: the same texts, signs and all.
@@ -128,7 +116,7 @@ TEST(CliBreakdown, TheTextShowsTheFiguresAsTheReportsBreakdownPageDoes) {
         const CliRun text = RunCli(simulate, InLocale(locale));
         ASSERT_EQ(text.status, 0) << text.err;
         ASSERT_EQ(RunCli(print, InLocale(locale)).status, 0);
-        const std::string report = ShellOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+        const std::string report = CommandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
         const std::string page = report.substr(report.rfind("CONTINGENCY BREAKDOWN"));
         const std::string section = text.out.substr(text.out.find("CONTINGENCY  BREAKDOWN"));
         for (const auto& r : rows) {

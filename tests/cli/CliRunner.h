@@ -30,6 +30,10 @@ inline CliRunOptions InLocale(std::string locale) {
 
 CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options = {});
 
+// What a shell command prints on its standard output (empty when it cannot
+// be started).
+std::string CommandOutput(const std::string& command);
+
 // A whole file's bytes (empty when it cannot be read).
 std::string ReadFileText(const std::string& path);
 

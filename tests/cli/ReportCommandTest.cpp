@@ -8,29 +8,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <regex>
 
 using namespace orv;
 
 namespace {
 
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
 // The text of each page (pdftotext ends every page with a form feed).
 std::vector<std::string> PdfPages(const std::string& path) {
-    const std::string text = Output("pdftotext -layout '" + path + "' - 2>/dev/null");
+    const std::string text = CommandOutput("pdftotext -layout '" + path + "' - 2>/dev/null");
     std::vector<std::string> pages;
     std::size_t start = 0;
     for (std::size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', start)) {
@@ -42,7 +28,7 @@ std::vector<std::string> PdfPages(const std::string& path) {
 
 int PdfInfoPages(const std::string& path) {
     std::smatch m;
-    const std::string info = Output("pdfinfo '" + path + "' 2>/dev/null");
+    const std::string info = CommandOutput("pdfinfo '" + path + "' 2>/dev/null");
     return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
 }
 
