@@ -97,10 +97,11 @@ RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames
         }
         ThreadMemory& m = memory[static_cast<std::size_t>(thread)];
         if (item) { // an item's samples are seldom equal: sorted and summed in one pass
-            m.Scratch.Order.resize(size);
-            RowOrder(values, n, m.Scratch.Order.data(), m.Scratch.Sort);
-            d.RankCorrelation = correlationInOrder(values, m.Scratch.Order.data(), n,
-                                                   totalRanks.data(), totalSquares);
+            // The order lives in the sort's own working space, which is free
+            // once it is written.
+            const int* order = RowOrderInScratch(values, n, m.Scratch.Sort);
+            d.RankCorrelation =
+                correlationInOrder(values, order, n, totalRanks.data(), totalSquares);
             return;
         }
         m.Ranks.resize(size);

@@ -19,6 +19,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <type_traits>
 #include <utility>
@@ -191,6 +192,16 @@ void countDigits(const std::uint64_t* words, std::size_t n, WordLayout layout,
         countDigits<2>(words, n, layout, counts);
 }
 
+// Whether the radix sort's pass p moves the words: the most significant
+// digit always differs (the smallest key's top bit is 0, the largest one's
+// 1); a lower one may be the same for all, and its pass is left out.
+bool movesWords(const std::uint32_t* counts, std::size_t n, WordLayout layout, int pass) {
+    const std::size_t buckets = layout.Buckets();
+    const std::uint32_t* count = counts + static_cast<std::size_t>(pass) * buckets;
+    return pass == layout.Passes - 1 ||
+           std::find(count, count + buckets, static_cast<std::uint32_t>(n)) == count + buckets;
+}
+
 // A least-significant-digit radix sort of the words by the layout's digits,
 // given their counts; it is stable, so equal keys stay in row order.  With
 // `order` the last pass writes the rows there; otherwise the sorted words
@@ -205,10 +216,7 @@ std::uint64_t* radixSort(std::uint64_t* words, std::uint64_t* spare, std::size_t
         const int shift = layout.DigitShift(p);
         std::uint32_t* count = counts + static_cast<std::size_t>(p) * buckets;
         const bool last = p == passes - 1;
-        // The most significant digit always differs (the smallest key's top
-        // bit is 0, the largest one's 1); a lower one may be the same for all.
-        if (!last &&
-            std::find(count, count + buckets, static_cast<std::uint32_t>(n)) != count + buckets)
+        if (!last && !movesWords(counts, n, layout, p))
             continue;
         std::uint32_t sum = 0;
         for (std::size_t b = 0; b < buckets; ++b)
@@ -325,45 +333,80 @@ void rowsOf(std::uint64_t* words, std::size_t n, int rowBits, int sortedFrom, co
         sortRun(start, n);
 }
 
+// The rows as ints in the storage of a word buffer that holds nothing
+// still to be read (the lifetimes of the ints begin there).
+int* rowsIn(std::uint64_t* buffer, std::size_t n) {
+    int* rows = static_cast<int*>(static_cast<void*>(buffer));
+    std::uninitialized_default_construct_n(rows, n);
+    return rows;
+}
+
+// With order null the rows are written into whichever of the two word
+// buffers holds nothing still to be read; the rows' address is returned.
 template <typename Float>
-void rowOrder(const Float* values, int n, int* order, std::uint64_t* words, std::uint64_t* spare) {
+const int* rowOrder(const Float* values, int n, int* order, std::uint64_t* words,
+                    std::uint64_t* spare) {
     const auto size = static_cast<std::size_t>(n);
+    const auto outside = [&](std::uint64_t* free) {
+        return order != nullptr ? order : rowsIn(free, size);
+    };
     const KeyRange range = keyRange(values, size);
     if (range.Differing == 0) { // all equal
-        std::iota(order, order + size, 0);
-        return;
+        int* rows = outside(words);
+        std::iota(rows, rows + size, 0);
+        return rows;
     }
     const WordLayout layout = wordLayout(range, size, 8 * sizeof(Float));
     std::array<std::uint32_t, 2 * kMostBuckets> counts;
     std::fill_n(counts.begin(), layout.Buckets() * static_cast<std::size_t>(layout.Passes), 0);
+    std::uninitialized_default_construct_n(words, size);
+    std::uninitialized_default_construct_n(spare, size);
     buildWords(values, size, layout, words);
     countDigits(words, size, layout, counts.data());
     const bool sortedWhole = layout.LowBits == 0 && layout.WholeKey;
-    std::uint64_t* sorted =
-        radixSort(words, spare, size, layout, counts.data(), sortedWhole ? order : nullptr);
-    if (sortedWhole)
-        return;
+    if (sortedWhole) {
+        // The last pass reads the words from the buffer the passes before it
+        // left them in (words after an even count of passes that moved them)
+        // and writes the rows; the other buffer is free by then.
+        int* rows = order;
+        if (rows == nullptr) {
+            std::uint64_t* left = words;
+            for (int p = 0; p + 1 < layout.Passes; ++p)
+                if (movesWords(counts.data(), size, layout, p))
+                    left = left == words ? spare : words;
+            rows = rowsIn(left == words ? spare : words, size);
+        }
+        radixSort(words, spare, size, layout, counts.data(), rows);
+        return rows;
+    }
+    std::uint64_t* sorted = radixSort(words, spare, size, layout, counts.data(), nullptr);
+    int* rows = outside(sorted == words ? spare : words);
     rowsOf(sorted, size, layout.RowBits, layout.DigitShift(0), layout.WholeKey ? nullptr : values,
-           order);
+           rows);
+    return rows;
 }
 
 } // namespace
 
 // The public forms, for either type of value.
 struct RowOrderWork {
+    // With order null, into the working space (at least one word per row).
     template <typename Float>
-    static void into(const Float* values, int n, int* order, RowOrderScratch& scratch) {
-        if (n <= kComparisonSortRows) {
-            comparisonSort(values, static_cast<std::size_t>(std::max(n, 0)), order);
-            return;
+    static const int* into(const Float* values, int n, int* order, RowOrderScratch& scratch) {
+        const auto size = static_cast<std::size_t>(std::max(n, 0));
+        const std::size_t words = std::max<std::size_t>(size, 1);
+        if ((order == nullptr || size > static_cast<std::size_t>(kComparisonSortRows)) &&
+            words > scratch.capacity_) {
+            scratch.words_ = std::make_unique_for_overwrite<std::uint64_t[]>(words);
+            scratch.spare_ = std::make_unique_for_overwrite<std::uint64_t[]>(words);
+            scratch.capacity_ = words;
         }
-        const auto size = static_cast<std::size_t>(n);
-        if (size > scratch.capacity_) {
-            scratch.words_ = std::make_unique_for_overwrite<std::uint64_t[]>(size);
-            scratch.spare_ = std::make_unique_for_overwrite<std::uint64_t[]>(size);
-            scratch.capacity_ = size;
+        if (size <= static_cast<std::size_t>(kComparisonSortRows)) {
+            int* rows = order != nullptr ? order : rowsIn(scratch.words_.get(), size);
+            comparisonSort(values, size, rows);
+            return rows;
         }
-        rowOrder(values, n, order, scratch.words_.get(), scratch.spare_.get());
+        return rowOrder(values, n, order, scratch.words_.get(), scratch.spare_.get());
     }
 
     template <typename Float> static std::vector<int> vector(const Float* values, int n) {
@@ -379,6 +422,12 @@ void RowOrder(const double* values, int n, int* order, RowOrderScratch& scratch)
 }
 void RowOrder(const float* values, int n, int* order, RowOrderScratch& scratch) {
     RowOrderWork::into(values, n, order, scratch);
+}
+const int* RowOrderInScratch(const double* values, int n, RowOrderScratch& scratch) {
+    return RowOrderWork::into(values, n, nullptr, scratch);
+}
+const int* RowOrderInScratch(const float* values, int n, RowOrderScratch& scratch) {
+    return RowOrderWork::into(values, n, nullptr, scratch);
 }
 std::vector<int> RowOrder(const double* values, int n) {
     return RowOrderWork::vector(values, n);

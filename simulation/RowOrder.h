@@ -25,6 +25,12 @@ class RowOrderScratch {
 void RowOrder(const double* values, int n, int* order, RowOrderScratch& scratch);
 void RowOrder(const float* values, int n, int* order, RowOrderScratch& scratch);
 
+// The same written into the working space, for a caller that reads the
+// order before the space's next use: no array of rows of its own is needed.
+// The order stays valid until the next call with this scratch.
+const int* RowOrderInScratch(const double* values, int n, RowOrderScratch& scratch);
+const int* RowOrderInScratch(const float* values, int n, RowOrderScratch& scratch);
+
 // The same in a vector of its own (with working space of its own).
 std::vector<int> RowOrder(const double* values, int n);
 std::vector<int> RowOrder(const float* values, int n);

@@ -106,8 +106,8 @@ template <typename T> class RowOrderTest : public testing::Test {};
 using ValueTypes = testing::Types<double, float>;
 TYPED_TEST_SUITE(RowOrderTest, ValueTypes);
 
-// Both forms against a stable comparison sort; one working space serves
-// every column in turn, large and small.
+// Every form against a stable comparison sort; one working space serves
+// every column in turn, large and small, also the order written into it.
 TYPED_TEST(RowOrderTest, IsTheStableOrderOfTheValues) {
     RowOrderScratch scratch;
     for (const NamedColumn<TypeParam>& column : Columns<TypeParam>()) {
@@ -120,6 +120,8 @@ TYPED_TEST(RowOrderTest, IsTheStableOrderOfTheValues) {
         EXPECT_EQ(order.back(), -1); // nothing written past n
         order.pop_back();
         EXPECT_EQ(order, expected);
+        const int* inScratch = RowOrderInScratch(column.Values.data(), n, scratch);
+        EXPECT_EQ(std::vector<int>(inScratch, inScratch + n), expected);
     }
 }
 
