@@ -12,6 +12,7 @@
 #include "TargetsPage.h"
 
 #include "core/FileAccess.h"
+#include "core/Version.h"
 #include "printing/Report.h"
 #include "simulation/ResultFiles.h"
 #include "simulation/ResultTables.h"
@@ -127,8 +128,13 @@ void ExportResultsCommand(QWidget* parent, MainState& state, DialogChooser& choo
         chooser.ChooseFolder(parent, QStringLiteral("Export Results as CSV Files"));
     if (!folder)
         return;
-    const std::vector<NamedText> files = ResultCsvFiles(state.Doc.Data(), state.Run.Result, *state.Run.Totals,
-                                                        percentilesOf(state), budgetsOf(state));
+    std::vector<NamedText> files = ResultCsvFiles(state.Doc.Data(), state.Run.Result, *state.Run.Totals,
+                                                  percentilesOf(state), budgetsOf(state));
+    // run.csv says which run the folder holds and marks the set whole, as orv-cli's does.
+    if (state.Run.RunSeed)
+        files.push_back(RunCsvFile({state.Doc.FileName(), *state.Run.RunSeed,
+                                    state.Run.Result.IterationsRun, state.Run.Result.ClassCount,
+                                    UtcTimestampNow(), kVersion}));
     const std::string dir = QFile::encodeName(*folder).toStdString();
     WriteFilesOutcome w = WriteFilesInto(dir, files, false);
     if (w.Result == WriteFilesOutcome::Status::Exists) {

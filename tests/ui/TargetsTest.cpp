@@ -10,6 +10,7 @@
 #include "ui/TargetsPage.h"
 
 #include "charts/GraphImage.h"
+#include "core/Version.h"
 #include "simulation/Analysis.h"
 #include "simulation/Run.h"
 
@@ -522,6 +523,7 @@ private slots:
         const QString out = dir.filePath(QStringLiteral("results"));
         f.chooser->FolderAnswers = {out, out};
         f.form->State().TargetBudgets = {1050};
+        f.form->State().Run.RunSeed = 12;
         TStatsForm& stats = *f.form->StatsForm;
         const int before = static_cast<int>(f.texts().size());
         WithModal([&] { stats.exec(); },
@@ -542,6 +544,12 @@ private slots:
                  QStringLiteral("Budget,Probability Not Exceeded,Probability of "
                                 "Overrun\r\n1050,0.5,0.5\r\n"));
         QCOMPARE(readAll(out + "/percentiles.csv").count(QStringLiteral("\r\n")), 5);
+        // run.csv names the run, as orv-cli's --csv set does (an unsaved estimate has no file).
+        const QStringList run = readAll(out + "/run.csv").split(QStringLiteral("\r\n"));
+        QCOMPARE(run.value(0), QStringLiteral("File,Seed,Iterations,Classes,Date,Version"));
+        QVERIFY2(run.value(1).startsWith(QStringLiteral(",12,100,10,")), qPrintable(run.value(1)));
+        QVERIFY2(run.value(1).endsWith(QLatin1Char(',') + QString::fromLatin1(kVersion)),
+                 qPrintable(run.value(1)));
     }
 
     void printReportIsOneJob() {
