@@ -50,7 +50,7 @@ struct ItemTexts {
     char DecimalSeparator = '.'; // the system's, and no other
     // The .orv file's rules: PERT, Uniform and Fixed items besides the
     // others, and a Triangular item may have low = likely or likely = high
-    // (one-sided).  Without them, the .rsk file's (the spec's editor's).
+    // (one-sided).  Without them, the .rsk file's (the line-item editor's own rules).
     bool OrvKinds = false;
 };
 

@@ -521,7 +521,7 @@ private slots:
         }
         QVERIFY(f.responder.Messages.empty());
         QCOMPARE(f.form->State().Document.Item(3).LowCost, 2500.0);
-        // The spec's checks still hold for a PERT item.
+        // The editor's ordering checks still hold for a PERT item.
         withEditor(
             f, [&] { f.form->btnAddClick(); },
             [&](TeditLine* e) {

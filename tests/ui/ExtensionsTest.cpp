@@ -41,7 +41,7 @@ RiskEvent flood() {
     return e;
 }
 
-// The Drivers page's tab, among the pages added after the spec's.
+// The Drivers page's tab, found by its caption wherever the later pages put it.
 int driversTab(const QTabBar* tabs) {
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->tabText(i) == QStringLiteral("D&rivers"))
