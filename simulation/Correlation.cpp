@@ -492,6 +492,22 @@ void multiplyScores(float* m, int n, int k, const float* b, const std::vector<in
     });
 }
 
+// m times the factor b (k x k): b's columns as floats, each with the height
+// below which it is zero, for multiplyScores.
+void multiplyByFactor(float* m, int rows, int k, const MatrixXd& b, WorkerTeam& team) {
+    std::vector<float> factor(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
+    std::vector<int> height(static_cast<std::size_t>(k), 0);
+    for (int c = 0; c < k; ++c)
+        for (int p = 0; p < k; ++p) {
+            const auto v = static_cast<float>(b(p, c));
+            factor[static_cast<std::size_t>(c) * static_cast<std::size_t>(k) +
+                   static_cast<std::size_t>(p)] = v;
+            if (v != 0)
+                height[static_cast<std::size_t>(c)] = p + 1;
+        }
+    multiplyScores(m, rows, k, factor.data(), height, team);
+}
+
 // Van der Waerden's scores of n rows, the normal quantiles of 1/(n+1) ..
 // n/(n+1): the upper half the negated lower half, so that they sum to 0.
 std::vector<float> vanDerWaerdenScores(int n, WorkerTeam& team) {
@@ -563,18 +579,7 @@ void aimRanksAt(float* m, int rows, int k, const SquareMatrix& used, Correlation
                 gap += std::fabs(t(i, j) - target(i, j));
         if (gap / (k * (k - 1) / 2.0) < kCloseEnough || round + 1 == kRounds)
             return; // the ranks in m give the arrangement
-        const MatrixXd b = symmetricRoot(t, true) * targetRoot;
-        std::vector<float> factor(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
-        std::vector<int> height(static_cast<std::size_t>(k), 0);
-        for (int c = 0; c < k; ++c)
-            for (int p = 0; p < k; ++p) {
-                const auto v = static_cast<float>(b(p, c));
-                factor[static_cast<std::size_t>(c) * static_cast<std::size_t>(k) +
-                       static_cast<std::size_t>(p)] = v;
-                if (v != 0)
-                    height[static_cast<std::size_t>(c)] = p + 1;
-            }
-        multiplyScores(m, rows, k, factor.data(), height, threads);
+        multiplyByFactor(m, rows, k, symmetricRoot(t, true) * targetRoot, threads);
     }
 }
 
@@ -725,17 +730,7 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     MatrixXd b = f.transpose();
     if (q.info() == Eigen::Success)
         b = q.matrixU().solve(b); // Q^-T F^T
-    std::vector<float> factor(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
-    std::vector<int> height(static_cast<std::size_t>(k), 0);
-    for (int c = 0; c < k; ++c)
-        for (int p = 0; p < k; ++p) {
-            const auto v = static_cast<float>(b(p, c));
-            factor[static_cast<std::size_t>(c) * static_cast<std::size_t>(k) +
-                   static_cast<std::size_t>(p)] = v;
-            if (v != 0)
-                height[static_cast<std::size_t>(c)] = p + 1;
-        }
-    multiplyScores(m, rows, k, factor.data(), height, threads);
+    multiplyByFactor(m, rows, k, b, threads);
     if (scoresFallShort)
         aimRanksAt(m, rows, k, used, work, threads);
 
