@@ -74,4 +74,10 @@ int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, d
 int SampleIterationsKeepingSamples(const SamplingPlan& plan, std::uint32_t state, int count,
                                    double* out, double* samples, std::size_t stride);
 
+// SampleIterations as built for processors without x86-64-v4 (AVX2, else the
+// baseline), which SampleIterations runs on them; on a processor with it
+// SampleIterations runs a build of its own (TargetClones.h).  For the tests
+// that compare the builds.
+int SampleIterationsNarrow(const SamplingPlan& plan, std::uint32_t state, int count, double* out);
+
 } // namespace orv
