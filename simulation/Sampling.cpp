@@ -145,16 +145,17 @@ ORV_LANE_INLINE VD uniformAfterStep(VU32& state) {
     return lanes::UniformOfState<kLanes>(state);
 }
 
-template <bool NonNegative> ORV_LANE_INLINE VD roundStored(VD value) {
+template <bool NonNegative, int Whole> ORV_LANE_INLINE VD roundStored(VD value) {
     if constexpr (NonNegative)
-        return lanes::RoundNonNegativeReal6<kLanes>(value);
+        return lanes::RoundNonNegativeReal6<kLanes, Whole>(value);
     else
-        return lanes::RoundReal6<kLanes>(value);
+        return lanes::RoundReal6<kLanes, Whole>(value);
 }
 
 // With KeepSamples, item j's sample of iteration base + l also goes to
-// samples[j * stride + base + l].
-template <bool NonNegative, bool KeepSamples>
+// samples[j * stride + base + l].  Whole: the widest comparison done in one
+// piece (LaneMath.h), 8 in the AVX-512 build and 4 in the others.
+template <bool NonNegative, bool KeepSamples, int Whole>
 ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t state, int count,
                                      double* out, double* samples = nullptr,
                                      std::size_t stride = 0) {
@@ -178,7 +179,7 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
                 x = Splat<kLanes>(item.A);
                 break;
             case SamplingItem::Kind::Triangular:
-                x = lanes::TriangularSample<kLanes>(item, uniformAfterStep(lane));
+                x = lanes::TriangularSample<kLanes, Whole>(item, uniformAfterStep(lane));
                 break;
             case SamplingItem::Kind::Uniform:
                 x = lanes::UniformSample<kLanes>(item, uniformAfterStep(lane));
@@ -191,15 +192,15 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
                 const VD u1 = uniformAfterStep(lane);
                 zeroFirstUniform |= (VI32)(lane == zeroUniformState);
                 const VD u2 = uniformAfterStep(lane);
-                const VD z = lanes::NormalFromUniforms<kLanes>(u1, u2);
+                const VD z = lanes::NormalFromUniforms<kLanes, Whole>(u1, u2);
                 x = item.Type == SamplingItem::Kind::Normal
-                        ? lanes::NormalSample<kLanes>(item, z)
-                        : lanes::LogNormalSample<kLanes>(item, z);
+                        ? lanes::NormalSample<kLanes, Whole>(item, z)
+                        : lanes::LogNormalSample<kLanes, Whole>(item, z);
                 break;
             }
             }
-            const VD sample = roundStored<NonNegative>(x);
-            total = roundStored<NonNegative>(total + sample);
+            const VD sample = roundStored<NonNegative, Whole>(x);
+            total = roundStored<NonNegative, Whole>(total + sample);
             if constexpr (KeepSamples) {
                 const int valid = count - base < kLanes ? count - base : kLanes;
                 double* to = samples + j * stride + static_cast<std::size_t>(base);
@@ -218,6 +219,44 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
     return -1;
 }
 
+template <bool KeepSamples, int Whole>
+ORV_LANE_INLINE int sampleIterationsOf(const SamplingPlan& plan, std::uint32_t state, int count,
+                                       double* out, double* samples, std::size_t stride) {
+    if (plan.SamplesNonNegative)
+        return sampleIterations<true, KeepSamples, Whole>(plan, state, count, out, samples, stride);
+    return sampleIterations<false, KeepSamples, Whole>(plan, state, count, out, samples, stride);
+}
+
+template <bool KeepSamples>
+ORV_TARGET_CLONES int sampleIterationsNarrow(const SamplingPlan& plan, std::uint32_t state,
+                                             int count, double* out, double* samples,
+                                             std::size_t stride) {
+    return sampleIterationsOf<KeepSamples, 4>(plan, state, count, out, samples, stride);
+}
+
+#ifndef ORV_NO_TARGET_CLONES
+// The loop built for x86-64-v4, where the 8 lanes are one register and their
+// comparisons whole: 2.7 times the speed of the AVX2 build on the processor
+// measured (simulation/README.md).  The AVX2 build is bound by how many
+// operations the processor keeps in flight, and a 512-bit one counts once.
+template <bool KeepSamples>
+ORV_TARGET_X86_64_V4 int sampleIterationsWide(const SamplingPlan& plan, std::uint32_t state,
+                                              int count, double* out, double* samples,
+                                              std::size_t stride) {
+    return sampleIterationsOf<KeepSamples, 8>(plan, state, count, out, samples, stride);
+}
+#endif
+
+template <bool KeepSamples>
+int sampleIterationsChosen(const SamplingPlan& plan, std::uint32_t state, int count, double* out,
+                           double* samples, std::size_t stride) {
+#ifndef ORV_NO_TARGET_CLONES
+    if (HaveX86_64V4())
+        return sampleIterationsWide<KeepSamples>(plan, state, count, out, samples, stride);
+#endif
+    return sampleIterationsNarrow<KeepSamples>(plan, state, count, out, samples, stride);
+}
+
 // The uniforms an iteration draws before item j's.
 std::uint64_t uniformsBefore(const SamplingPlan& plan, std::size_t j) {
     std::uint64_t before = 0;
@@ -228,7 +267,7 @@ std::uint64_t uniformsBefore(const SamplingPlan& plan, std::size_t j) {
 
 // One item's samples of `count` iterations, 8 side by side, each lane's
 // generator jumped to its iteration's draws of the item.
-template <bool NonNegative>
+template <bool NonNegative, int Whole>
 ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, std::uint32_t state,
                                      int count, double* column) {
     const SamplingItem& item = plan.Items[j];
@@ -248,7 +287,7 @@ ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, st
             x = Splat<kLanes>(item.A);
             break;
         case SamplingItem::Kind::Triangular:
-            x = lanes::TriangularSample<kLanes>(item, uniformAfterStep(lane));
+            x = lanes::TriangularSample<kLanes, Whole>(item, uniformAfterStep(lane));
             break;
         case SamplingItem::Kind::Uniform:
             x = lanes::UniformSample<kLanes>(item, uniformAfterStep(lane));
@@ -261,13 +300,14 @@ ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, st
             const VD u1 = uniformAfterStep(lane);
             zeroFirstUniform |= (VI32)(lane == zeroUniformState);
             const VD u2 = uniformAfterStep(lane);
-            const VD z = lanes::NormalFromUniforms<kLanes>(u1, u2);
-            x = item.Type == SamplingItem::Kind::Normal ? lanes::NormalSample<kLanes>(item, z)
-                                                        : lanes::LogNormalSample<kLanes>(item, z);
+            const VD z = lanes::NormalFromUniforms<kLanes, Whole>(u1, u2);
+            x = item.Type == SamplingItem::Kind::Normal
+                    ? lanes::NormalSample<kLanes, Whole>(item, z)
+                    : lanes::LogNormalSample<kLanes, Whole>(item, z);
             break;
         }
         }
-        const VD sample = roundStored<NonNegative>(x);
+        const VD sample = roundStored<NonNegative, Whole>(x);
         const int valid = count - base < kLanes ? count - base : kLanes;
         for (int l = 0; l < valid; ++l) {
             if (zeroFirstUniform[l] != 0)
@@ -279,13 +319,40 @@ ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, st
     return -1;
 }
 
+template <int Whole>
+ORV_LANE_INLINE int sampleItemColumnOf(const SamplingPlan& plan, std::size_t j,
+                                       std::uint32_t state, int count, double* column) {
+    if (plan.SamplesNonNegative)
+        return sampleItemColumn<true, Whole>(plan, j, state, count, column);
+    return sampleItemColumn<false, Whole>(plan, j, state, count, column);
+}
+
+ORV_TARGET_CLONES int sampleItemColumnNarrow(const SamplingPlan& plan, std::size_t j,
+                                             std::uint32_t state, int count, double* column) {
+    return sampleItemColumnOf<4>(plan, j, state, count, column);
+}
+
+#ifndef ORV_NO_TARGET_CLONES
+ORV_TARGET_X86_64_V4 int sampleItemColumnWide(const SamplingPlan& plan, std::size_t j,
+                                              std::uint32_t state, int count, double* column) {
+    return sampleItemColumnOf<8>(plan, j, state, count, column);
+}
+#endif
+
 } // namespace
 
-ORV_TARGET_CLONES int SampleItemColumn(const SamplingPlan& plan, std::size_t j, std::uint32_t state,
-                                       int count, double* column) {
-    if (plan.SamplesNonNegative)
-        return sampleItemColumn<true>(plan, j, state, count, column);
-    return sampleItemColumn<false>(plan, j, state, count, column);
+int SampleItemColumn(const SamplingPlan& plan, std::size_t j, std::uint32_t state, int count,
+                     double* column) {
+#ifndef ORV_NO_TARGET_CLONES
+    if (HaveX86_64V4())
+        return sampleItemColumnWide(plan, j, state, count, column);
+#endif
+    return sampleItemColumnNarrow(plan, j, state, count, column);
+}
+
+int SampleItemColumnNarrow(const SamplingPlan& plan, std::size_t j, std::uint32_t state, int count,
+                           double* column) {
+    return sampleItemColumnNarrow(plan, j, state, count, column);
 }
 
 bool ZeroFirstUniformWithin(const SamplingPlan& plan, std::uint32_t state, int n) {
@@ -309,19 +376,17 @@ bool ZeroFirstUniformWithin(const SamplingPlan& plan, std::uint32_t state, int n
     return false;
 }
 
-ORV_TARGET_CLONES int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count,
-                                       double* out) {
-    if (plan.SamplesNonNegative)
-        return sampleIterations<true, false>(plan, state, count, out);
-    return sampleIterations<false, false>(plan, state, count, out);
+int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
+    return sampleIterationsChosen<false>(plan, state, count, out, nullptr, 0);
 }
 
-ORV_TARGET_CLONES int SampleIterationsKeepingSamples(const SamplingPlan& plan, std::uint32_t state,
-                                                     int count, double* out, double* samples,
-                                                     std::size_t stride) {
-    if (plan.SamplesNonNegative)
-        return sampleIterations<true, true>(plan, state, count, out, samples, stride);
-    return sampleIterations<false, true>(plan, state, count, out, samples, stride);
+int SampleIterationsKeepingSamples(const SamplingPlan& plan, std::uint32_t state, int count,
+                                   double* out, double* samples, std::size_t stride) {
+    return sampleIterationsChosen<true>(plan, state, count, out, samples, stride);
+}
+
+int SampleIterationsNarrow(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
+    return sampleIterationsNarrow<false>(plan, state, count, out, nullptr, 0);
 }
 
 } // namespace orv

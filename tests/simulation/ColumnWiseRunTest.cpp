@@ -68,11 +68,13 @@ TEST(ColumnWise, ItemColumnsAreTheSamplesOfTheIterationLoop) {
                                                          kept.data(), stride),
                           -1);
                 for (std::size_t j = 0; j < plan.Items.size(); ++j) {
-                    std::vector<double> column(stride, -1);
+                    const std::vector<double> want(kept.begin() + j * stride,
+                                                   kept.begin() + (j + 1) * stride);
+                    std::vector<double> column(stride, -1), narrow(stride, -1);
                     EXPECT_EQ(SampleItemColumn(plan, j, start, count, column.data()), -1);
-                    EXPECT_EQ(column, std::vector<double>(kept.begin() + j * stride,
-                                                          kept.begin() + (j + 1) * stride))
-                        << "item " << j;
+                    EXPECT_EQ(column, want) << "item " << j;
+                    EXPECT_EQ(SampleItemColumnNarrow(plan, j, start, count, narrow.data()), -1);
+                    EXPECT_EQ(narrow, want) << "item " << j << ", narrow build";
                 }
             }
         }
