@@ -60,12 +60,23 @@ template <int W> ORV_LANE_INLINE VD<W> Select(VI<W> mask, VD<W> a, VD<W> b) {
     return FromBits<W>((BitsOf<W>(a) & m) | (BitsOf<W>(b) & ~m));
 }
 
-// Comparisons giving lane masks.  Wider than four lanes they are done on
+// Comparisons giving lane masks.  Wider than `Whole` lanes they are done on
 // halves: the compiler does not split a wide comparison into native ones by
-// itself but falls back to one lane at a time.
-template <int W, typename V, typename Op> ORV_LANE_INLINE VI<W> CompareLanes(V a, V b, Op op) {
-    if constexpr (W <= 4) {
-        return (VI<W>)op(a, b);
+// itself but falls back to one lane at a time.  Whole = 4 suits code built
+// for SSE2 or AVX2; code built for AVX-512 (a function of its own with that
+// target, TargetClones.h) compares 8 lanes whole, and in halves there it runs
+// at half the speed.  Every function below that compares takes Whole on to
+// its comparisons; the results are the same either way.
+template <int W, int Whole = 4, typename V, typename Op>
+ORV_LANE_INLINE VI<W> CompareLanes(V a, V b, Op op) {
+    if constexpr (W <= Whole) {
+        VI<W> mask = (VI<W>)op(a, b);
+        // Left to itself the compiler merges two masks into one of the
+        // program-wide mask type, which AVX-512 code then builds a lane at
+        // a time; the empty statement keeps each mask a register of its own.
+        if constexpr (W == 8)
+            __asm__("" : "+v"(mask));
+        return mask;
     } else {
         using H = std::conditional_t<std::is_same_v<V, VD<W>>, VD<W / 2>, VI<W / 2>>;
         H a0, a1, b0, b1;
@@ -73,8 +84,8 @@ template <int W, typename V, typename Op> ORV_LANE_INLINE VI<W> CompareLanes(V a
         __builtin_memcpy(&a1, reinterpret_cast<const char*>(&a) + sizeof a0, sizeof a1);
         __builtin_memcpy(&b0, &b, sizeof b0);
         __builtin_memcpy(&b1, reinterpret_cast<const char*>(&b) + sizeof b0, sizeof b1);
-        const VI<W / 2> r0 = CompareLanes<W / 2>(a0, b0, op);
-        const VI<W / 2> r1 = CompareLanes<W / 2>(a1, b1, op);
+        const VI<W / 2> r0 = CompareLanes<W / 2, Whole>(a0, b0, op);
+        const VI<W / 2> r1 = CompareLanes<W / 2, Whole>(a1, b1, op);
         VI<W> r;
         __builtin_memcpy(&r, &r0, sizeof r0);
         __builtin_memcpy(reinterpret_cast<char*>(&r) + sizeof r0, &r1, sizeof r1);
@@ -89,15 +100,15 @@ struct LessEqualOp {
     template <typename V> ORV_LANE_INLINE auto operator()(V a, V b) const { return a <= b; }
 };
 
-template <int W> ORV_LANE_INLINE VI<W> Greater(VD<W> a, VD<W> b) {
-    return CompareLanes<W>(a, b, GreaterOp{});
+template <int W, int Whole = 4> ORV_LANE_INLINE VI<W> Greater(VD<W> a, VD<W> b) {
+    return CompareLanes<W, Whole>(a, b, GreaterOp{});
 }
-template <int W> ORV_LANE_INLINE VI<W> LessEqual(VD<W> a, VD<W> b) {
-    return CompareLanes<W>(a, b, LessEqualOp{});
+template <int W, int Whole = 4> ORV_LANE_INLINE VI<W> LessEqual(VD<W> a, VD<W> b) {
+    return CompareLanes<W, Whole>(a, b, LessEqualOp{});
 }
 // Signed 64-bit lanes.
-template <int W> ORV_LANE_INLINE VI<W> Greater(VI<W> a, VI<W> b) {
-    return CompareLanes<W>(a, b, GreaterOp{});
+template <int W, int Whole = 4> ORV_LANE_INLINE VI<W> Greater(VI<W> a, VI<W> b) {
+    return CompareLanes<W, Whole>(a, b, GreaterOp{});
 }
 
 template <int W> ORV_LANE_INLINE VD<W> Sqrt(VD<W> v) {
@@ -125,7 +136,7 @@ template <int W> ORV_LANE_INLINE VD<W> UniformOfState(VU32<W> state) {
 // Rounds to the 6-byte real's 40-bit mantissa: nearest, ties away from zero;
 // magnitudes below 2^-128 become zero and above the largest 6-byte real
 // infinity; infinities and NaN pass unchanged.
-template <int W> ORV_LANE_INLINE VD<W> RoundReal6(VD<W> value) {
+template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> RoundReal6(VD<W> value) {
     const VU<W> bits = BitsOf<W>(value);
     const VU<W> sign = bits & 0x8000'0000'0000'0000ULL;
     const VU<W> mag = bits & 0x7FFF'FFFF'FFFF'FFFFULL;
@@ -133,9 +144,10 @@ template <int W> ORV_LANE_INLINE VD<W> RoundReal6(VD<W> value) {
     // Biased exponents: -128 is 895, 126 is 1149.
     // Below the infinities both magnitudes are non-negative as signed
     // integers, so signed comparisons (the native ones) do.
-    const VI<W> special = Greater<W>((VI<W>)mag, (VI<W>)(VU<W>{} + 0x7FEF'FFFF'FFFF'FFFFULL));
-    const VI<W> tiny = Greater<W>((VI<W>)(VU<W>{} + (895ULL << 52)), (VI<W>)rounded);
-    const VI<W> huge = Greater<W>((VI<W>)rounded, (VI<W>)(VU<W>{} + ((1150ULL << 52) - 1)));
+    const VI<W> special =
+        Greater<W, Whole>((VI<W>)mag, (VI<W>)(VU<W>{} + 0x7FEF'FFFF'FFFF'FFFFULL));
+    const VI<W> tiny = Greater<W, Whole>((VI<W>)(VU<W>{} + (895ULL << 52)), (VI<W>)rounded);
+    const VI<W> huge = Greater<W, Whole>((VI<W>)rounded, (VI<W>)(VU<W>{} + ((1150ULL << 52) - 1)));
     VU<W> out = sign | rounded;
     out = (out & ~(VU<W>)tiny) | (sign & (VU<W>)tiny);
     out = (out & ~(VU<W>)huge) | ((sign | 0x7FF0'0000'0000'0000ULL) & (VU<W>)huge);
@@ -146,10 +158,10 @@ template <int W> ORV_LANE_INLINE VD<W> RoundReal6(VD<W> value) {
 // RoundReal6 for values known to be non-negative and not NaN (the samples
 // and the running totals of a well-formed estimate): the same bits with
 // fewer operations.
-template <int W> ORV_LANE_INLINE VD<W> RoundNonNegativeReal6(VD<W> value) {
+template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> RoundNonNegativeReal6(VD<W> value) {
     const VI<W> rounded = ((VI<W>)BitsOf<W>(value) + (1LL << 12)) & ~((1LL << 13) - 1);
-    const VI<W> tiny = Greater<W>(VI<W>{} + (895LL << 52), rounded);
-    const VI<W> huge = Greater<W>(rounded, VI<W>{} + ((1150LL << 52) - 1));
+    const VI<W> tiny = Greater<W, Whole>(VI<W>{} + (895LL << 52), rounded);
+    const VI<W> huge = Greater<W, Whole>(rounded, VI<W>{} + ((1150LL << 52) - 1));
     VI<W> out = rounded & ~tiny;
     out = (out & ~huge) | (huge & 0x7FF0'0000'0000'0000LL);
     return FromBits<W>((VU<W>)out);
@@ -158,7 +170,7 @@ template <int W> ORV_LANE_INLINE VD<W> RoundNonNegativeReal6(VD<W> value) {
 // e^x.  Arguments are clamped to [-700, 700], which changes nothing once the
 // result is rounded to a 6-byte real (below 2^-128 it is zero, above 2^127
 // infinite either way).
-template <int W> ORV_LANE_INLINE VD<W> Exp(VD<W> x) {
+template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> Exp(VD<W> x) {
     constexpr double kInvLn2 = 1.44269504088896338700e+00;
     constexpr double kLn2Hi = 6.93147180369123816490e-01;
     constexpr double kLn2Lo = 1.90821492927058770002e-10;
@@ -169,8 +181,8 @@ template <int W> ORV_LANE_INLINE VD<W> Exp(VD<W> x) {
     constexpr double P5 = 4.13813679705723846039e-08;
     constexpr double kMagic = 0x1.8p52;
 
-    x = Select<W>(Greater<W>(x, Splat<W>(700.0)), Splat<W>(700.0), x);
-    x = Select<W>(Greater<W>(Splat<W>(-700.0), x), Splat<W>(-700.0), x);
+    x = Select<W>(Greater<W, Whole>(x, Splat<W>(700.0)), Splat<W>(700.0), x);
+    x = Select<W>(Greater<W, Whole>(Splat<W>(-700.0), x), Splat<W>(-700.0), x);
     // k = nearest integer to x / ln 2, read back from the magic sum's bits.
     const VD<W> shifted = x * kInvLn2 + kMagic;
     const VD<W> kd = shifted - kMagic;
@@ -186,7 +198,7 @@ template <int W> ORV_LANE_INLINE VD<W> Exp(VD<W> x) {
 }
 
 // ln x for positive, normal, finite x.
-template <int W> ORV_LANE_INLINE VD<W> Log(VD<W> x) {
+template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> Log(VD<W> x) {
     constexpr double kLn2Hi = 6.93147180369123816490e-01;
     constexpr double kLn2Lo = 1.90821492927058770002e-10;
     constexpr double Lg1 = 6.666666666666735130e-01;
@@ -202,7 +214,7 @@ template <int W> ORV_LANE_INLINE VD<W> Log(VD<W> x) {
     VI<W> k = (VI<W>)(bits >> 52) - 1023;
     VD<W> m = FromBits<W>((bits & 0x000F'FFFF'FFFF'FFFFULL) | 0x3FF0'0000'0000'0000ULL);
     // Bring the mantissa into [sqrt(2)/2, sqrt(2)).
-    const VI<W> high = Greater<W>(m, Splat<W>(kSqrt2));
+    const VI<W> high = Greater<W, Whole>(m, Splat<W>(kSqrt2));
     m = Select<W>(high, m * 0.5, m);
     k = k - high; // a mask is -1 where set
     const VD<W> f = m - 1.0;

@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include "Analysis.h"
+#include "CompactOrder.h"
 #include "DriverRanking.h"
 #include "ExtendedRound.h"
 #include "LaneMath.h"
@@ -453,6 +454,50 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
     });
 }
 
+// Stage 1 for a run of items alone whose drivers are wanted but none of its
+// samples: the items shared out among the threads in item order, each
+// item's column of all the iterations sampled by one thread into memory of
+// its own and ranked into its compact order while it is at hand, then added
+// to the totals once the item before it has been (the totals take the items
+// in item order, as the sampling by iterations adds them), and the memory
+// reused for the thread's next item.  The same totals
+// as the sampling by iterations; no column outlives its ranking.  Assumes no
+// first uniform of 0 in the run (ZeroFirstUniformWithin).
+constexpr int kSpinsBeforeSleep = 20000; // about 0.1 ms
+
+void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, double* totals,
+                      std::vector<CompactOrder>& orders, WorkerTeam& team) {
+    const int items = static_cast<int>(plan.Items.size());
+    orders.resize(static_cast<std::size_t>(items));
+    std::fill(totals, totals + n, 0.0);
+    struct ThreadMemory {
+        FillLaterVector<double> Column;
+        CompactOrderScratch Scratch;
+    };
+    std::vector<ThreadMemory> memory(static_cast<std::size_t>(team.Size()));
+    std::atomic<int> added{0}; // the items added to the totals
+    // ForEach hands the items out in order, so the item a thread waits for
+    // has been taken by a thread that waits for none after it.
+    team.ForEach(items, [&](int j, int thread) {
+        ThreadMemory& m = memory[static_cast<std::size_t>(thread)];
+        m.Column.resize(static_cast<std::size_t>(n));
+        double* column = m.Column.data();
+        SampleItemColumn(plan, static_cast<std::size_t>(j), start, n, column);
+        MakeCompactOrder(column, n, orders[static_cast<std::size_t>(j)], m.Scratch);
+        // The item before is seldom far behind: a short spin spares the
+        // sleep and the wake-up, which take longer than an item.
+        for (int spin = 0; spin < kSpinsBeforeSleep && added.load(std::memory_order_acquire) != j;
+             ++spin)
+            __builtin_ia32_pause();
+        for (int now = added.load(std::memory_order_acquire); now != j;
+             now = added.load(std::memory_order_acquire))
+            added.wait(now, std::memory_order_acquire);
+        addColumn(totals, column, n);
+        added.store(j + 1, std::memory_order_release);
+        added.notify_all();
+    });
+}
+
 } // namespace
 
 void AddColumnRounded(double* totals, const double* column, int n) {
@@ -480,6 +525,16 @@ struct RunPipeline {
         // they are stored as the sampling goes.
         const bool totalsAsSampled = !correlated && eventCount == 0;
         WorkerTeam team(ThreadsFor(options.Threads));
+        // A run of items alone whose drivers are asked for and none of whose
+        // samples: its items sampled column by column, each ranked and let
+        // go (unless a first uniform of 0 shifts the draws: the sampling by
+        // iterations knows where each iteration then starts).
+        if (options.Drivers && !options.KeepSamples && totalsAsSampled) {
+            const SamplingPlan plan = MakeSamplingPlan(estimate);
+            if (!ZeroFirstUniformWithin(plan, start, n))
+                return RunColumnWise(estimate, plan, settings, seed, store, result, outcome,
+                                     callback, team);
+        }
 
         // The memory of the run before the one shown; the one shown keeps its
         // own until this run completes and takes its place.
@@ -572,7 +627,71 @@ struct RunPipeline {
         outcome = std::move(fresh);
         return status;
     }
+
+    // The run sampled column by column (stages 1 and 4 at once, 5 to 7 as
+    // above), for a run of items alone with drivers and no samples kept.
+    static RunStatus RunColumnWise(const Estimate& estimate, const SamplingPlan& plan,
+                                   const SimulationSettings& settings, RandomSeed& seed,
+                                   ResultStore& store, SimulationResult& result,
+                                   RunOutcome& outcome, const RunCallback& callback,
+                                   WorkerTeam& team);
 };
+
+RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPlan& plan,
+                                     const SimulationSettings& settings, RandomSeed& seed,
+                                     ResultStore& store, SimulationResult& result,
+                                     RunOutcome& outcome, const RunCallback& callback,
+                                     WorkerTeam& team) {
+    const std::uint16_t n = settings.Iterations;
+    const std::uint32_t start = seed.State;
+    const auto stateAt = [&](int i) {
+        return LcgJump::Steps(static_cast<std::uint64_t>(i) * plan.UniformsPerIteration)
+            .Apply(start);
+    };
+    SpareMemory spare = std::move(outcome.spare_);
+    RunOutcome fresh;
+    RunSamples& samples = fresh.Samples;
+    samples = std::move(spare.Samples);
+    samples.Iterations = n;
+    samples.ItemCount = 0;
+    samples.EventCount = 0;
+    samples.Totals.resize(n);
+    std::vector<CompactOrder> orders = std::move(spare.ItemOrders);
+    const auto giveBack = [&] {
+        outcome.spare_.Samples = std::move(samples);
+        outcome.spare_.ItemOrders = std::move(orders);
+    };
+    // 1 and 4. The items, their totals and their compact orders.
+    sampleColumnWise(plan, start, n, samples.Totals.data(), orders, team);
+    // 5. The totals stored in order.
+    if (const int stop = storeTotals(samples.Totals.data(), 0, n, n, store, callback);
+        stop >= 0) {
+        seed.State = stateAt(stop);
+        giveBack();
+        return RunStatus::Stopped;
+    }
+    seed.State = stateAt(n);
+    // 6. Sorts and analysis.
+    const RunStatus status = FinishRun(estimate, settings, store, result, callback);
+    if (status != RunStatus::Completed) {
+        giveBack();
+        return status;
+    }
+    // 7. The drivers.
+    std::vector<std::string> names;
+    for (int line = 1; line <= estimate.ItemCount; ++line)
+        names.push_back(estimate.Item(line).Description);
+    fresh.drivers_ = RankDriversInOrder(orders, samples.Totals, names, team);
+    fresh.driversKnown_ = true;
+    spare.Samples = std::move(samples);
+    samples = RunSamples();
+    spare.ItemOrders = std::move(orders);
+    if (spare.Orders.empty())
+        spare.Orders = std::move(outcome.orders_);
+    fresh.spare_ = std::move(spare);
+    outcome = std::move(fresh);
+    return status;
+}
 
 std::string CorrelationAdjustmentText(const CorrelationOutcome& o) {
     if (!o.Adjusted)

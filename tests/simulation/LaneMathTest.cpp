@@ -1,4 +1,6 @@
 #include "simulation/LaneMath.h"
+#include "simulation/SampleMath.h"
+#include "simulation/TargetClones.h"
 
 #include "core/Real6.h"
 
@@ -152,6 +154,85 @@ TEST(LaneMath, EightLanesGiveTheBitsOfOne) {
         }
     }
 }
+
+#ifndef ORV_NO_TARGET_CLONES
+// The functions as the x86-64-v4 build of the sampling loop runs them: 8
+// lanes, comparisons whole.
+struct WholeLanes {
+    VD<8> Logs, Exps, Rounded, NonNegative, Triangular, Normal, LogNormal;
+    VI<8> Greater, LessEqual;
+};
+ORV_TARGET_X86_64_V4 void ComputeWholeLanes(const VD<8>& u, const VD<8>& e, const VD<8>& r,
+                                            const SamplingItem& item, WholeLanes& out) {
+    out.Logs = Log<8, 8>(u);
+    out.Exps = Exp<8, 8>(e);
+    out.Rounded = RoundReal6<8, 8>(r);
+    out.NonNegative =
+        RoundNonNegativeReal6<8, 8>(FromBits<8>(BitsOf<8>(r) & 0x7FFF'FFFF'FFFF'FFFFULL));
+    out.Triangular = TriangularSample<8, 8>(item, u);
+    out.Normal = NormalSample<8, 8>(item, e);
+    out.LogNormal = LogNormalSample<8, 8>(item, e);
+    out.Greater = Greater<8, 8>(r, e);
+    out.LessEqual = LessEqual<8, 8>(r, e);
+}
+
+std::uint64_t Bits(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, 8);
+    return b;
+}
+
+// The x86-64-v4 build's lanes compute what the one-lane form computes, the
+// special values included (NaN, infinities, -0, the ends of the stored
+// real's range, the exponent's clamps).
+TEST(LaneMath, WholeEightLaneComparisonsGiveTheBitsOfOne) {
+    if (!HaveX86_64V4())
+        GTEST_SKIP() << "the processor runs no x86-64-v4 code";
+    const double inf = std::numeric_limits<double>::infinity();
+    const double specials[] = {0.0,      -0.0,      inf,       -inf,       std::nan(""),
+                               0x1p-129, -0x1p-129, kReal6Max, -kReal6Max, 0x1.fffffffffff8p126,
+                               700.0,    -700.0,    700.5,     -745.0,     1e308,
+                               -1e308,   0.3,       1.0};
+    SamplingItem item;
+    item.A = 3;
+    item.B = 0.5;
+    item.C = 0.3;
+    item.D = 2;
+    item.E = 5;
+    std::mt19937_64 rng(8);
+    for (int round = 0; round < 20000; ++round) {
+        VD<8> u, e, r;
+        for (int l = 0; l < 8; ++l) {
+            u[l] = static_cast<double>((rng() >> 32) + 1) * 0x1p-32;
+            e[l] = std::ldexp(static_cast<double>(rng() >> 11), -53) * 1600.0 - 800.0;
+            const std::uint64_t bits = rng();
+            std::memcpy(&r[l], &bits, 8);
+            if (round % 2 == 1) {
+                e[l] = specials[rng() % std::size(specials)];
+                r[l] = specials[rng() % std::size(specials)];
+            }
+        }
+        if (round == 0)
+            u[0] = 0.3; // the triangular's lower branch includes C
+        WholeLanes w;
+        ComputeWholeLanes(u, e, r, item, w);
+        for (int l = 0; l < 8; ++l) {
+            const double positive = std::fabs(r[l]);
+            ASSERT_EQ(Bits(w.Logs[l]), Bits(Log1(u[l])));
+            ASSERT_EQ(Bits(w.Exps[l]), Bits(Exp1(e[l]))) << e[l];
+            ASSERT_EQ(Bits(w.Rounded[l]), Bits(RoundReal6<1>(Splat<1>(r[l]))[0])) << r[l];
+            if (!std::isnan(positive)) {
+                ASSERT_EQ(Bits(w.NonNegative[l]), Bits(orv::RoundReal6(positive))) << positive;
+            }
+            ASSERT_EQ(Bits(w.Triangular[l]), Bits(TriangularSample<1>(item, Splat<1>(u[l]))[0]));
+            ASSERT_EQ(Bits(w.Normal[l]), Bits(NormalSample<1>(item, Splat<1>(e[l]))[0]));
+            ASSERT_EQ(Bits(w.LogNormal[l]), Bits(LogNormalSample<1>(item, Splat<1>(e[l]))[0]));
+            ASSERT_EQ(w.Greater[l], r[l] > e[l] ? -1 : 0) << r[l] << " " << e[l];
+            ASSERT_EQ(w.LessEqual[l], r[l] <= e[l] ? -1 : 0) << r[l] << " " << e[l];
+        }
+    }
+}
+#endif
 
 TEST(LaneMath, UniformOfState) {
     VU32<8> s;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace orv {
@@ -121,21 +122,46 @@ std::vector<double> PlainTotals(const Estimate& e, std::uint32_t state, int coun
 }
 
 TEST(Sampling, WideLoopGivesTheTotalsOfThePlainOne) {
-    const Estimate estimates[] = {MixedEstimate(1), MixedEstimate(2), MixedEstimate(13),
-                                  MixedEstimate(100), EstimateOf({Triangular(5, 5, 5)}),
-                                  EstimateOf({Normal(30, 100)}),
-                                  // Negative samples and totals (a hand-made file could
-                                  // hold such items): the loop's general rounding.
-                                  EstimateOf({Triangular(-50, 10, 40), Triangular(-5, -5, -5),
-                                              Normal(30, 100), Triangular(-900, -100, -20)})};
-    for (const Estimate& e : estimates) {
+    const struct {
+        Estimate Items;
+        bool NonNegative;
+    } cases[] = {
+        {MixedEstimate(1), true},
+        {MixedEstimate(2), true},
+        {MixedEstimate(13), true},
+        {MixedEstimate(100), true},
+        {EstimateOf({Triangular(5, 5, 5)}), true},
+        {EstimateOf({Normal(30, 100)}), true},
+        // Negative samples and totals (a hand-made file could hold such
+        // items): the loop's general rounding.
+        {EstimateOf({Triangular(-50, 10, 40), Triangular(-5, -5, -5), Normal(30, 100),
+                     Triangular(-900, -100, -20)}),
+         false},
+        // Lognormals whose exponent passes the clamps (infinite and zero
+        // samples), likely costs outside the range, and bounds beyond the
+        // stored real's range (NaN samples and totals).
+        {EstimateOf({LogNormal(1, 2, 3, 800, 1, 0), LogNormal(1, 2, 3, -800, 1, 0),
+                     Triangular(10, 200, 20), LogNormal(1, 2, 3, 0, 900, 0),
+                     Triangular(-10, -200, 20)}),
+         false},
+        {EstimateOf({Triangular(1, 2, 3), Triangular(-1e300, 0, 1e300)}), false},
+    };
+    for (const auto& [e, nonNegative] : cases) {
         const SamplingPlan plan = MakeSamplingPlan(e);
-        EXPECT_EQ(plan.SamplesNonNegative, e.Item(1).LowCost >= 0 && e.ItemCount != 4);
+        EXPECT_EQ(plan.SamplesNonNegative, nonNegative);
         for (std::uint32_t state : {0u, 1000u, 0xDEADBEEFu}) {
             for (int count : {1, 7, 8, 9, 63, 800, 1001}) {
+                // SampleIterations runs the x86-64-v4 build where the processor has
+                // it; the narrow one is what the others run.
                 std::vector<double> wide(static_cast<std::size_t>(count), -1.0);
+                std::vector<double> narrow(static_cast<std::size_t>(count), -1.0);
                 ASSERT_EQ(SampleIterations(plan, state, count, wide.data()), -1);
-                ASSERT_EQ(wide, PlainTotals(e, state, count))
+                ASSERT_EQ(SampleIterationsNarrow(plan, state, count, narrow.data()), -1);
+                const std::vector<double> plain = PlainTotals(e, state, count);
+                // Bits, so that NaN and -0 count too.
+                ASSERT_EQ(0, std::memcmp(wide.data(), plain.data(), plain.size() * 8))
+                    << e.ItemCount << " items, state " << state << ", count " << count;
+                ASSERT_EQ(0, std::memcmp(narrow.data(), plain.data(), plain.size() * 8))
                     << e.ItemCount << " items, state " << state << ", count " << count;
             }
         }
@@ -151,10 +177,12 @@ TEST(Sampling, WideLoopReportsTheIterationWhoseFirstUniformIsZero) {
     for (int r : {0, 3, 7, 8, 100, 799}) {
         const std::uint32_t state =
             StateBeforeZeroUniform(3ull * static_cast<std::uint64_t>(r) + 2);
-        std::vector<double> wide(800, -1.0);
+        std::vector<double> wide(800, -1.0), narrow(800, -1.0);
         EXPECT_EQ(SampleIterations(plan, state, 800, wide.data()), r);
+        EXPECT_EQ(SampleIterationsNarrow(plan, state, 800, narrow.data()), r);
         const std::vector<double> plain = PlainTotals(e, state, r);
         EXPECT_TRUE(std::equal(plain.begin(), plain.end(), wide.begin())) << r;
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), narrow.begin())) << r;
     }
     // A zero uniform drawn by a triangular item changes nothing.
     const std::uint32_t state = StateBeforeZeroUniform(3ull * 5 + 1);
