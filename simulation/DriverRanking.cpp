@@ -38,6 +38,42 @@ double correlationInOrder(const double* values, const int* order, int n, const d
     return std::clamp(ab / std::sqrt(aa * totalSquares), -1.0, 1.0);
 }
 
+// The totals' average ranks and the sum of their squared deviations from
+// the mean rank.
+struct TotalRanks {
+    std::vector<double> Ranks;
+    double Squares = 0;
+};
+
+TotalRanks rankTotals(const double* totals, int n) {
+    TotalRanks t{AverageRanks(totals, n), 0};
+    const double mean = (n + 1) / 2.0;
+    for (double r : t.Ranks)
+        t.Squares += (r - mean) * (r - mean);
+    return t;
+}
+
+// The names, each one's share of the sum of the squares, and the order:
+// largest |RankCorrelation| first, ties in the order given.
+void finishDrivers(std::vector<DriverEntry>& drivers, const std::vector<std::string>& itemNames,
+                   const std::vector<std::string>& eventNames) {
+    for (DriverEntry& d : drivers) {
+        const std::vector<std::string>& names = d.Kind == DriverKind::Item ? itemNames : eventNames;
+        if (static_cast<std::size_t>(d.Index - 1) < names.size())
+            d.Description = names[static_cast<std::size_t>(d.Index - 1)];
+    }
+    double squares = 0;
+    for (const DriverEntry& d : drivers)
+        squares += d.RankCorrelation * d.RankCorrelation;
+    for (DriverEntry& d : drivers)
+        d.ContributionToVariance =
+            squares > 0 ? 100 * d.RankCorrelation * d.RankCorrelation / squares : 0;
+    std::stable_sort(drivers.begin(), drivers.end(),
+                     [](const DriverEntry& a, const DriverEntry& b) {
+                         return std::fabs(a.RankCorrelation) > std::fabs(b.RankCorrelation);
+                     });
+}
+
 } // namespace
 
 std::vector<DriverEntry>
@@ -65,16 +101,14 @@ RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames
     if (n < 2)
         return drivers;
 
-    const std::vector<double> totalRanks = AverageRanks(samples.Totals.data(), n);
+    const TotalRanks total = rankTotals(samples.Totals.data(), n);
+    const std::vector<double>& totalRanks = total.Ranks;
+    const double totalSquares = total.Squares;
     // A correlated item's row order is known from the reordering.
     std::vector<const int*> knownOrder(static_cast<std::size_t>(samples.ItemCount), nullptr);
     for (int i = 0; i < k; ++i)
         knownOrder[static_cast<std::size_t>(correlatedItems[static_cast<std::size_t>(i)] - 1)] =
             orders[static_cast<std::size_t>(i)].data();
-    const double mean = (n + 1) / 2.0;
-    double totalSquares = 0;
-    for (double r : totalRanks)
-        totalSquares += (r - mean) * (r - mean);
     // Each thread ranks its columns in memory of its own, reused column after column.
     struct ThreadMemory {
         std::vector<double> Ranks;
@@ -108,21 +142,28 @@ RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames
         AverageRanksInto(values, n, m.Ranks.data(), m.Scratch);
         d.RankCorrelation = CorrelationOfRanks(m.Ranks.data(), totalRanks.data(), size);
     });
-    for (DriverEntry& d : drivers) {
-        const std::vector<std::string>& names = d.Kind == DriverKind::Item ? itemNames : eventNames;
-        if (static_cast<std::size_t>(d.Index - 1) < names.size())
-            d.Description = names[static_cast<std::size_t>(d.Index - 1)];
-    }
-    double squares = 0;
-    for (const DriverEntry& d : drivers)
-        squares += d.RankCorrelation * d.RankCorrelation;
-    for (DriverEntry& d : drivers)
-        d.ContributionToVariance =
-            squares > 0 ? 100 * d.RankCorrelation * d.RankCorrelation / squares : 0;
-    std::stable_sort(drivers.begin(), drivers.end(),
-                     [](const DriverEntry& a, const DriverEntry& b) {
-                         return std::fabs(a.RankCorrelation) > std::fabs(b.RankCorrelation);
-                     });
+    finishDrivers(drivers, itemNames, eventNames);
+    return drivers;
+}
+
+std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& itemOrders,
+                                            const std::vector<double>& totals,
+                                            const std::vector<std::string>& itemNames,
+                                            WorkerTeam& team) {
+    const int n = static_cast<int>(totals.size());
+    std::vector<DriverEntry> drivers;
+    if (n < 2)
+        return drivers;
+    const TotalRanks total = rankTotals(totals.data(), n);
+    drivers.resize(itemOrders.size());
+    team.ForEach(static_cast<int>(itemOrders.size()), [&](int c, int) {
+        DriverEntry& d = drivers[static_cast<std::size_t>(c)];
+        d.Kind = DriverKind::Item;
+        d.Index = c + 1;
+        d.RankCorrelation = CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)],
+                                               total.Ranks.data(), total.Squares);
+    });
+    finishDrivers(drivers, itemNames, {});
     return drivers;
 }
 

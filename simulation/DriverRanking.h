@@ -3,6 +3,7 @@
 // and the achieved rank correlation matrix of the correlated items.
 #pragma once
 
+#include "CompactOrder.h"
 #include "RunOutcome.h"
 #include "WorkerThreads.h"
 
@@ -23,5 +24,13 @@ std::vector<DriverEntry>
 RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames,
             const std::vector<std::string>& eventNames, const std::vector<int>& correlatedItems,
             const std::vector<std::vector<int>>& orders, SquareMatrix* achieved, WorkerTeam& team);
+
+// The same for a run of items alone that kept no column: each item's
+// compact order (item order) and the iterations' totals.  The same figures
+// as RankDrivers of the run's samples.
+std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& itemOrders,
+                                            const std::vector<double>& totals,
+                                            const std::vector<std::string>& itemNames,
+                                            WorkerTeam& team);
 
 } // namespace orv

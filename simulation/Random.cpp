@@ -60,4 +60,21 @@ LcgJump LcgJump::Steps(std::uint64_t steps) {
     return result;
 }
 
+std::uint32_t LcgDistance(std::uint32_t from, std::uint32_t to) {
+    // 2^i steps leave the state's low i bits as they are and flip bit i (the
+    // low i + 1 bits repeat every 2^(i + 1) steps and no sooner), so the
+    // distance is found bit by bit from the lowest.
+    std::uint32_t distance = 0;
+    LcgJump power{kLcgMultiplier, kLcgIncrement};
+    for (int bit = 0; bit < 32; ++bit) {
+        const std::uint32_t mask = std::uint32_t{1} << bit;
+        if (((from ^ to) & mask) != 0) {
+            from = power.Apply(from);
+            distance |= mask;
+        }
+        power = power.Then(power);
+    }
+    return distance;
+}
+
 } // namespace orv

@@ -51,4 +51,8 @@ struct LcgJump {
     static LcgJump Steps(std::uint64_t steps);
 };
 
+// The steps from state `from` to state `to` (0 .. 2^32 - 1): the generator
+// passes through every state once in 2^32 steps.
+std::uint32_t LcgDistance(std::uint32_t from, std::uint32_t to);
+
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include "Analysis.h"
+#include "CompactOrder.h"
 #include "DriverRanking.h"
 #include "ExtendedRound.h"
 #include "LaneMath.h"
@@ -487,6 +488,48 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
     });
 }
 
+// Stage 1 for a run of items alone whose drivers are wanted but none of its
+// samples: the items a chunk at a time, each item's column of all the
+// iterations sampled into the chunk's memory (stripes of iterations on all
+// threads, each stripe's totals taking the chunk's items in item order),
+// then each column ranked into its compact order, and the memory reused for
+// the next chunk.  The same totals as the sampling by iterations, and no
+// column is ever kept whole beyond its chunk.  Assumes no first uniform of 0
+// in the run (ZeroFirstUniformWithin).
+void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, double* totals,
+                      std::vector<CompactOrder>& orders, WorkerTeam& team) {
+    const int items = static_cast<int>(plan.Items.size());
+    orders.resize(static_cast<std::size_t>(items));
+    std::fill(totals, totals + n, 0.0);
+    const int chunk = std::min(items, std::max(team.Size(), 4));
+    const auto size = static_cast<std::size_t>(n);
+    FillLaterVector<double> columns(static_cast<std::size_t>(chunk) * size);
+    // About four stripes per thread, each a whole number of lane groups.
+    const int stripe = std::max(64, (n / (4 * team.Size()) + 7) / 8 * 8);
+    const int stripes = (n + stripe - 1) / stripe;
+    std::vector<CompactOrderScratch> scratch(static_cast<std::size_t>(team.Size()));
+    for (int first = 0; first < items; first += chunk) {
+        const int count = std::min(chunk, items - first);
+        team.ForEach(stripes, [&](int s, int) {
+            const int begin = s * stripe;
+            const int rows = std::min(stripe, n - begin);
+            const std::uint32_t state =
+                LcgJump::Steps(static_cast<std::uint64_t>(begin) * plan.UniformsPerIteration)
+                    .Apply(start);
+            for (int k = 0; k < count; ++k) {
+                double* column = columns.data() + static_cast<std::size_t>(k) * size + begin;
+                SampleItemColumn(plan, static_cast<std::size_t>(first + k), state, rows, column);
+                addColumn(totals + begin, column, rows);
+            }
+        });
+        team.ForEach(count, [&](int k, int thread) {
+            MakeCompactOrder(columns.data() + static_cast<std::size_t>(k) * size, n,
+                             orders[static_cast<std::size_t>(first + k)],
+                             scratch[static_cast<std::size_t>(thread)]);
+        });
+    }
+}
+
 } // namespace
 
 void AddColumnRounded(double* totals, const double* column, int n) {
@@ -514,6 +557,16 @@ struct RunPipeline {
         // they are stored as the sampling goes.
         const bool totalsAsSampled = !correlated && eventCount == 0;
         WorkerTeam team(ThreadsFor(options.Threads));
+        // A run of items alone whose drivers are asked for and none of whose
+        // samples: its items sampled column by column, each ranked and let
+        // go (unless a first uniform of 0 shifts the draws: the sampling by
+        // iterations knows where each iteration then starts).
+        if (options.Drivers && !options.KeepSamples && totalsAsSampled) {
+            const SamplingPlan plan = MakeSamplingPlan(estimate);
+            if (!ZeroFirstUniformWithin(plan, start, n))
+                return RunColumnWise(estimate, plan, settings, seed, store, result, outcome,
+                                     callback, team);
+        }
 
         // The memory of the run before the one shown; the one shown keeps its
         // own until this run completes and takes its place.
@@ -606,7 +659,71 @@ struct RunPipeline {
         outcome = std::move(fresh);
         return status;
     }
+
+    // The run sampled column by column (stages 1 and 4 at once, 5 to 7 as
+    // above), for a run of items alone with drivers and no samples kept.
+    static RunStatus RunColumnWise(const Estimate& estimate, const SamplingPlan& plan,
+                                   const SimulationSettings& settings, RandomSeed& seed,
+                                   ResultStore& store, SimulationResult& result,
+                                   RunOutcome& outcome, const RunCallback& callback,
+                                   WorkerTeam& team);
 };
+
+RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPlan& plan,
+                                     const SimulationSettings& settings, RandomSeed& seed,
+                                     ResultStore& store, SimulationResult& result,
+                                     RunOutcome& outcome, const RunCallback& callback,
+                                     WorkerTeam& team) {
+    const std::uint16_t n = settings.Iterations;
+    const std::uint32_t start = seed.State;
+    const auto stateAt = [&](int i) {
+        return LcgJump::Steps(static_cast<std::uint64_t>(i) * plan.UniformsPerIteration)
+            .Apply(start);
+    };
+    SpareMemory spare = std::move(outcome.spare_);
+    RunOutcome fresh;
+    RunSamples& samples = fresh.Samples;
+    samples = std::move(spare.Samples);
+    samples.Iterations = n;
+    samples.ItemCount = 0;
+    samples.EventCount = 0;
+    samples.Totals.resize(n);
+    std::vector<CompactOrder> orders = std::move(spare.ItemOrders);
+    const auto giveBack = [&] {
+        outcome.spare_.Samples = std::move(samples);
+        outcome.spare_.ItemOrders = std::move(orders);
+    };
+    // 1 and 4. The items, their totals and their compact orders.
+    sampleColumnWise(plan, start, n, samples.Totals.data(), orders, team);
+    // 5. The totals stored in order.
+    if (const int stop = storeTotals(samples.Totals.data(), 0, n, n, store, callback);
+        stop >= 0) {
+        seed.State = stateAt(stop);
+        giveBack();
+        return RunStatus::Stopped;
+    }
+    seed.State = stateAt(n);
+    // 6. Sorts and analysis.
+    const RunStatus status = FinishRun(estimate, settings, store, result, callback);
+    if (status != RunStatus::Completed) {
+        giveBack();
+        return status;
+    }
+    // 7. The drivers.
+    std::vector<std::string> names;
+    for (int line = 1; line <= estimate.ItemCount; ++line)
+        names.push_back(estimate.Item(line).Description);
+    fresh.drivers_ = RankDriversInOrder(orders, samples.Totals, names, team);
+    fresh.driversKnown_ = true;
+    spare.Samples = std::move(samples);
+    samples = RunSamples();
+    spare.ItemOrders = std::move(orders);
+    if (spare.Orders.empty())
+        spare.Orders = std::move(outcome.orders_);
+    fresh.spare_ = std::move(spare);
+    outcome = std::move(fresh);
+    return status;
+}
 
 std::string CorrelationAdjustmentText(const CorrelationOutcome& o) {
     if (!o.Adjusted)

@@ -3,6 +3,7 @@
 // to be kept, and the drivers, which are worked out when first asked for.
 #pragma once
 
+#include "CompactOrder.h"
 #include "Correlation.h"
 #include "EventSampling.h"
 #include "FillLater.h"
@@ -73,6 +74,7 @@ struct SpareMemory {
     RunSamples Samples;
     std::vector<double> Totals;
     std::vector<std::vector<int>> Orders;
+    std::vector<CompactOrder> ItemOrders;
     CorrelationWork Correlation;
 
     SpareMemory() = default;

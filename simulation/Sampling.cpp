@@ -58,8 +58,10 @@ SamplingItem MakeSamplingItem(const CostItem& item) {
     return s;
 }
 
-int UniformsPerSample(const CostItem& item) {
-    switch (MakeSamplingItem(item).Type) {
+namespace {
+
+int uniformsOf(SamplingItem::Kind kind) {
+    switch (kind) {
     case SamplingItem::Kind::Constant:
         return 0;
     case SamplingItem::Kind::Triangular:
@@ -68,9 +70,15 @@ int UniformsPerSample(const CostItem& item) {
         return 1;
     case SamplingItem::Kind::Normal:
     case SamplingItem::Kind::LogNormal:
-        return 2;
+        break;
     }
-    return 0;
+    return 2;
+}
+
+} // namespace
+
+int UniformsPerSample(const CostItem& item) {
+    return uniformsOf(MakeSamplingItem(item).Type);
 }
 
 double SampleItem(const CostItem& item, RandomSeed& seed) {
@@ -249,7 +257,124 @@ int sampleIterationsChosen(const SamplingPlan& plan, std::uint32_t state, int co
     return sampleIterationsNarrow<KeepSamples>(plan, state, count, out, samples, stride);
 }
 
+// The uniforms an iteration draws before item j's.
+std::uint64_t uniformsBefore(const SamplingPlan& plan, std::size_t j) {
+    std::uint64_t before = 0;
+    for (std::size_t k = 0; k < j; ++k)
+        before += static_cast<std::uint64_t>(uniformsOf(plan.Items[k].Type));
+    return before;
+}
+
+// One item's samples of `count` iterations, 8 side by side, each lane's
+// generator jumped to its iteration's draws of the item.
+template <bool NonNegative, int Whole>
+ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, std::uint32_t state,
+                                     int count, double* column) {
+    const SamplingItem& item = plan.Items[j];
+    const std::uint64_t perIteration = plan.UniformsPerIteration;
+    const std::uint64_t before = uniformsBefore(plan, j);
+    const auto own = static_cast<std::uint64_t>(uniformsOf(item.Type));
+    VU32 lane;
+    for (int l = 0; l < kLanes; ++l)
+        lane[l] = LcgJump::Steps(perIteration * static_cast<std::uint64_t>(l) + before).Apply(state);
+    const LcgJump toNextGroup = LcgJump::Steps(perIteration * kLanes - own);
+    const VU32 zeroUniformState = VU32{} + 0x8000'0000u;
+    for (int base = 0; base < count; base += kLanes) {
+        VI32 zeroFirstUniform = VI32{};
+        VD x = Splat<kLanes>(0.0);
+        switch (item.Type) {
+        case SamplingItem::Kind::Constant:
+            x = Splat<kLanes>(item.A);
+            break;
+        case SamplingItem::Kind::Triangular:
+            x = lanes::TriangularSample<kLanes, Whole>(item, uniformAfterStep(lane));
+            break;
+        case SamplingItem::Kind::Uniform:
+            x = lanes::UniformSample<kLanes>(item, uniformAfterStep(lane));
+            break;
+        case SamplingItem::Kind::PERT:
+            x = lanes::PertSample<kLanes>(item, uniformAfterStep(lane));
+            break;
+        case SamplingItem::Kind::Normal:
+        case SamplingItem::Kind::LogNormal: {
+            const VD u1 = uniformAfterStep(lane);
+            zeroFirstUniform |= (VI32)(lane == zeroUniformState);
+            const VD u2 = uniformAfterStep(lane);
+            const VD z = lanes::NormalFromUniforms<kLanes, Whole>(u1, u2);
+            x = item.Type == SamplingItem::Kind::Normal
+                    ? lanes::NormalSample<kLanes, Whole>(item, z)
+                    : lanes::LogNormalSample<kLanes, Whole>(item, z);
+            break;
+        }
+        }
+        const VD sample = roundStored<NonNegative, Whole>(x);
+        const int valid = count - base < kLanes ? count - base : kLanes;
+        for (int l = 0; l < valid; ++l) {
+            if (zeroFirstUniform[l] != 0)
+                return base + l;
+            column[base + l] = sample[l];
+        }
+        lane = lane * toNextGroup.Multiplier + toNextGroup.Increment;
+    }
+    return -1;
+}
+
+template <int Whole>
+ORV_LANE_INLINE int sampleItemColumnOf(const SamplingPlan& plan, std::size_t j,
+                                       std::uint32_t state, int count, double* column) {
+    if (plan.SamplesNonNegative)
+        return sampleItemColumn<true, Whole>(plan, j, state, count, column);
+    return sampleItemColumn<false, Whole>(plan, j, state, count, column);
+}
+
+ORV_TARGET_CLONES int sampleItemColumnNarrow(const SamplingPlan& plan, std::size_t j,
+                                             std::uint32_t state, int count, double* column) {
+    return sampleItemColumnOf<4>(plan, j, state, count, column);
+}
+
+#ifndef ORV_NO_TARGET_CLONES
+ORV_TARGET_X86_64_V4 int sampleItemColumnWide(const SamplingPlan& plan, std::size_t j,
+                                              std::uint32_t state, int count, double* column) {
+    return sampleItemColumnOf<8>(plan, j, state, count, column);
+}
+#endif
+
 } // namespace
+
+int SampleItemColumn(const SamplingPlan& plan, std::size_t j, std::uint32_t state, int count,
+                     double* column) {
+#ifndef ORV_NO_TARGET_CLONES
+    if (HaveX86_64V4())
+        return sampleItemColumnWide(plan, j, state, count, column);
+#endif
+    return sampleItemColumnNarrow(plan, j, state, count, column);
+}
+
+int SampleItemColumnNarrow(const SamplingPlan& plan, std::size_t j, std::uint32_t state, int count,
+                           double* column) {
+    return sampleItemColumnNarrow(plan, j, state, count, column);
+}
+
+bool ZeroFirstUniformWithin(const SamplingPlan& plan, std::uint32_t state, int n) {
+    const std::uint64_t perIteration = plan.UniformsPerIteration;
+    if (perIteration == 0 || n <= 0)
+        return false;
+    // The draw that leaves the generator at 80000000 (hexadecimal), counted
+    // from 1; a first uniform of 0 is that draw.
+    const std::uint64_t draw = LcgDistance(state, 0x8000'0000u);
+    if (draw == 0 || draw > perIteration * static_cast<std::uint64_t>(n))
+        return false;
+    const std::uint64_t within = (draw - 1) % perIteration;
+    std::uint64_t before = 0;
+    for (const SamplingItem& item : plan.Items) {
+        const bool normal =
+            item.Type == SamplingItem::Kind::Normal || item.Type == SamplingItem::Kind::LogNormal;
+        if (normal && before == within)
+            return true;
+        before += static_cast<std::uint64_t>(uniformsOf(item.Type));
+    }
+    return false;
+}
 
 int SampleIterations(const SamplingPlan& plan, std::uint32_t state, int count, double* out) {
     return sampleIterationsChosen<false>(plan, state, count, out, nullptr, 0);

@@ -80,4 +80,27 @@ int SampleIterationsKeepingSamples(const SamplingPlan& plan, std::uint32_t state
 // that compare the builds.
 int SampleIterationsNarrow(const SamplingPlan& plan, std::uint32_t state, int count, double* out);
 
+// Item j's (0-based) samples of `count` consecutive iterations, the first
+// starting from the generator state `state` (before any item of that
+// iteration draws), into column[0 .. count - 1]: the same bits as the item's
+// samples in SampleIterationsKeepingSamples.  Each lane's generator jumps
+// straight to its iteration's draws of the item, which assumes that no
+// normal deviate in these iterations draws its first uniform again (the
+// caller checks that beforehand: ZeroFirstUniformWithin); should item j's own
+// first uniform be 0 in one of them, the return value is that iteration
+// (its sample and the later ones are not valid), else -1.
+int SampleItemColumn(const SamplingPlan& plan, std::size_t j, std::uint32_t state, int count,
+                     double* column);
+// SampleItemColumn as built for processors without x86-64-v4, for the tests
+// that compare the builds (as SampleIterationsNarrow).
+int SampleItemColumnNarrow(const SamplingPlan& plan, std::size_t j, std::uint32_t state, int count,
+                           double* column);
+
+// Whether some normal or lognormal item draws a first uniform of 0 within
+// iterations 0 .. n - 1 sampled from `state`, found from where the generator
+// meets that state (LcgDistance) without drawing.  Where it does, the draws
+// of every later item shift by one and only the one-iteration-at-a-time
+// track (SampleIterations) knows where each iteration starts.
+bool ZeroFirstUniformWithin(const SamplingPlan& plan, std::uint32_t state, int n);
+
 } // namespace orv

@@ -1,5 +1,8 @@
 #include "simulation/RowOrder.h"
 
+#include "simulation/CompactOrder.h"
+#include "simulation/Correlation.h"
+
 #include "simulation/Streams.h"
 
 #include "core/Real6.h"
@@ -122,6 +125,50 @@ TYPED_TEST(RowOrderTest, IsTheStableOrderOfTheValues) {
         EXPECT_EQ(order, expected);
         const int* inScratch = RowOrderInScratch(column.Values.data(), n, scratch);
         EXPECT_EQ(std::vector<int>(inScratch, inScratch + n), expected);
+    }
+}
+
+// The compact order of every column of doubles (up to its most rows): a
+// permutation in the order of the values, its equal neighbours marked and no
+// others, and the rank correlation through it that of the average ranks.
+// One working space serves every column in turn.
+TEST(CompactOrder, IsAnOrderOfTheValuesWithItsTies) {
+    std::vector<NamedColumn<double>> columns = Columns<double>();
+    SplitMix64 stream(3);
+    std::vector<double> clipped;
+    for (int i = 0; i < 40000; ++i) // a normal cost clipped at zero: zeros, then the positives
+        clipped.push_back(stream.Uniform() < 0.3 ? 0.0 : RoundReal6(600 + 900 * stream.Uniform()));
+    columns.push_back({"zeros and costs", clipped});
+    CompactOrderScratch scratch;
+    CompactOrder order;
+    for (const NamedColumn<double>& column : columns) {
+        SCOPED_TRACE(column.Name);
+        const std::vector<double>& v = column.Values;
+        const int n = static_cast<int>(v.size());
+        MakeCompactOrder(v.data(), n, order, scratch);
+        ASSERT_EQ(order.Size(), n);
+        std::vector<int> seen(v.size(), 0);
+        for (std::uint16_t row : order.Rows)
+            ++seen[row];
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), n) << "a permutation";
+        for (int r = 1; r < n; ++r) {
+            const double before = v[order.Rows[static_cast<std::size_t>(r - 1)]];
+            const double here = v[order.Rows[static_cast<std::size_t>(r)]];
+            ASSERT_LE(before, here) << r;
+            ASSERT_EQ(order.Tied(static_cast<std::size_t>(r)), before == here) << r;
+        }
+        if (n < 2 || std::any_of(v.begin(), v.end(), [](double x) { return std::isinf(x); }))
+            continue;
+        std::vector<double> other(v.size());
+        for (double& x : other)
+            x = std::round(stream.Uniform() * 50);
+        const std::vector<double> ranks = AverageRanks(other.data(), n);
+        const double mean = (n + 1) / 2.0;
+        double squares = 0;
+        for (double r : ranks)
+            squares += (r - mean) * (r - mean);
+        EXPECT_EQ(CorrelationInOrder(order, ranks.data(), squares),
+                  CorrelationOfRanks(AverageRanks(v.data(), n), ranks));
     }
 }
 
