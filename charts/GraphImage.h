@@ -4,6 +4,7 @@
 
 #include "charts/GraphLayout.h"
 #include "charts/GraphScale.h"
+#include "charts/PictureSize.h"
 
 #include <QImage>
 #include <QSize>
@@ -14,17 +15,10 @@
 
 #include <functional>
 #include <optional>
-#include <string_view>
 
 class QPainter;
 
 namespace orv {
-
-// The size at which the picture matches the window's 96 PPI layout.
-inline constexpr int kGraphImageWidth = 632;
-inline constexpr int kGraphImageHeight = 376;
-// Largest side accepted for a picture.
-inline constexpr int kGraphImageMaxSide = 10000;
 
 // What a picture shows beside the graph itself: the decimal separator of
 // its axis labels and the graph window's target marker with its label.
@@ -44,9 +38,6 @@ QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram,
                         QSize size = {kGraphImageWidth, kGraphImageHeight},
                         const GraphPictureMarks& marks = {});
 
-// Both sides in 1 .. kGraphImageMaxSide.
-bool GraphPictureSizeOk(QSize size);
-
 // The same picture drawn with a painter already begun on any device (an
 // image, an SVG generator) over the rectangle (0, 0) .. size; the painter's
 // state is restored afterwards.
@@ -61,17 +52,10 @@ void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool sho
 // the painter's state around it.
 GraphLayout BeginGraphPicture(QPainter& painter, bool showingHistogram, QSize size);
 
-// Whether a picture path asks for SVG (".svg" in any case); any other name is a PNG.
-bool IsSvgPath(const QString& path);
-
 // The bytes of a picture file of `size`: `paint` draws on a painter begun on
 // an SVG generator (svg, with `title`) or on an image saved as PNG.  Nothing
 // when the size is outside the accepted range or the picture cannot be made.
 std::optional<QByteArray> PictureFileBytes(bool svg, QSize size, const QString& title,
                                            const std::function<void(QPainter&)>& paint);
-
-// "WxH" (for example "800x600", 'x' or 'X', blanks around the numbers
-// allowed) with both sides in 1..kGraphImageMaxSide; nothing otherwise.
-std::optional<QSize> ParseGraphImageSize(std::string_view text);
 
 } // namespace orv

@@ -2,14 +2,12 @@
 
 #include "OutputFiles.h"
 
-#include "charts/GraphImage.h"
+#include "charts/PictureSize.h"
 #include "core/Text.h"
 #include "distributions/EstimateJson.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 namespace orv::cli {
@@ -148,30 +146,6 @@ nlohmann::json ItemJson(const CostItem& item) {
             {"Shift", item.Shift},
             {"ExpectedCost", item.ExpectedCost},
             {"Distribution", std::string(DistributionName(item.Distribution))}};
-}
-
-OffscreenGui::OffscreenGui() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray tmp = qgetenv("TMPDIR");
-        std::string tmpl =
-            (tmp.isEmpty() ? std::string("/tmp") : tmp.toStdString()) + "/orv-cli-runtime-XXXXXX";
-        if (::mkdtemp(tmpl.data()) != nullptr) { // mode 0700, as Qt asks of it
-            runtimeDir_ = tmpl;
-            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtimeDir_));
-        }
-    }
-    app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-}
-
-OffscreenGui::~OffscreenGui() {
-    app_.reset();
-    if (!runtimeDir_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(runtimeDir_, ec);
-        qunsetenv("XDG_RUNTIME_DIR");
-    }
 }
 
 bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes, bool force) {

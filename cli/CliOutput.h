@@ -6,11 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QGuiApplication>
+#include <QByteArray>
 #include <QSize>
 
 #include <iosfwd>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,25 +37,6 @@ void WriteJson(std::ostream& out, const nlohmann::json& value);
 
 nlohmann::json HeadingJson(const ProjectHeading& heading);
 nlohmann::json ItemJson(const CostItem& item);
-
-// A GUI application on the offscreen platform (unless another platform is
-// asked for), for commands that draw text and pictures without a display.
-class OffscreenGui {
-public:
-    OffscreenGui();
-    ~OffscreenGui();
-    OffscreenGui(const OffscreenGui&) = delete;
-    OffscreenGui& operator=(const OffscreenGui&) = delete;
-
-private:
-    // A private runtime folder when the environment names none, which Qt
-    // would otherwise warn about on stderr; removed with the object.
-    std::string runtimeDir_;
-    int argc_ = 1;
-    char name_[8] = "orv-cli";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
-};
 
 // The --size of pictures: the default window-sized picture for an empty
 // text, else WIDTHxHEIGHT; nothing (after the message on stderr) otherwise.

@@ -1,14 +1,13 @@
 #include "CompareCommand.h"
 
 #include "CliOutput.h"
+#include "Drawing.h"
 #include "OutputFiles.h"
 #include "RunSettings.h"
 #include "TargetOptions.h"
 
-#include "charts/DrawGraph.h"
-#include "charts/DrawOverlay.h"
-#include "charts/GraphImage.h"
 #include "charts/NumberLocale.h"
+#include "charts/PictureSize.h"
 #include "core/Numbers.h"
 #include "core/Version.h"
 #include "distributions/EstimateJson.h"
@@ -133,13 +132,12 @@ nlohmann::json differenceJson(const FileRun& r, const TargetResults& t, const Fi
 bool writeCurves(const CompareOptions& o, const std::vector<FileRun>& runs, QSize size) {
     if (o.scurve.empty())
         return true;
-    const OffscreenGui gui;
-    std::vector<OverlayRun> overlay;
+    const std::unique_ptr<DrawingSession> drawing = StartDrawing();
+    std::vector<LabelledRun> curves;
     for (const FileRun& r : runs)
-        overlay.push_back({&r.Run.Result, QFileInfo(QFile::decodeName(r.File.c_str())).fileName()});
-    const std::optional<QByteArray> bytes = PictureFileBytes(
-        IsSvgPath(QString::fromStdString(o.scurve)), size, QString::fromLatin1(kSCurveTitle),
-        [&](QPainter& painter) { PaintOverlayPicture(painter, overlay, false, size); });
+        curves.push_back({&r.Run.Result, QFileInfo(QFile::decodeName(r.File.c_str())).fileName()});
+    const std::optional<QByteArray> bytes =
+        drawing->SCurvesPicture(curves, IsSvgPath(QString::fromStdString(o.scurve)), size);
     if (!bytes) {
         std::cerr << "orv-cli: " << o.scurve << ": the picture could not be made\n";
         return false;
@@ -179,6 +177,8 @@ int runCompare(const CompareOptions& o) {
     std::optional<RunOutputRequest> outputs = ParseRunOutputOptions(o.threads, o.size, o.targets);
     if (!outputs)
         return 2;
+    if (!o.scurve.empty() && !DrawingAvailable())
+        return 1;
     TargetRequest& request = outputs->Targets;
     if (!request.PercentilesAsked) { // a comparison always shows some levels
         request.Percents.assign(std::begin(kDefaultPercentiles), std::end(kDefaultPercentiles));

@@ -1,25 +1,16 @@
 #include "PrintCommand.h"
 
 #include "CliOutput.h"
+#include "Drawing.h"
 #include "OutputFiles.h"
 #include "RunSettings.h"
 #include "TargetOptions.h"
 
-#include "charts/NumberLocale.h"
 #include "distributions/EstimateJson.h"
-#include "printing/CostDataPrintout.h"
-#include "charts/DrawTornado.h"
-#include "printing/Report.h"
 #include "simulation/ResultFiles.h"
+#include "simulation/RunOutcome.h"
 #include "simulation/RunOverflow.h"
 
-#include <QBuffer>
-#include <QGuiApplication>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-
-#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -36,33 +27,14 @@ struct PrintOptions {
     bool force = false;
 };
 
-constexpr int kPdfResolution = 600;
-
-// Draws `pages` into a PDF and writes it to `path` whole; false after the
-// message (and then no file is left behind).
-bool writePdf(const std::string& path, bool force, const QString& title,
-              const std::function<bool(QPainter&, const NewPageFunction&)>& pages) {
-    QByteArray bytes;
-    bool printed = false;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(kPdfResolution);
-        writer.setCreator(QStringLiteral("Orvalis"));
-        writer.setTitle(title);
-        QPainter painter;
-        if (painter.begin(&writer)) {
-            printed = pages(painter, [&writer] { return writer.newPage(); });
-            printed = painter.end() && printed;
-        }
-    }
-    if (!printed) {
+// Writes a printout, or says it could not be made; false after the message
+// (and then no file is left behind).
+bool writePdf(const std::string& path, bool force, const std::optional<PrintedPdf>& pdf) {
+    if (!pdf) {
         std::cerr << "orv-cli: " << path << ": the printout could not be written\n";
         return false;
     }
-    return WriteOutputOrReport(path, bytes, force);
+    return WriteOutputOrReport(path, pdf->Bytes, force);
 }
 
 int runPrint(const PrintOptions& o) {
@@ -102,19 +74,16 @@ int runPrint(const PrintOptions& o) {
     }
     const Estimate estimate = EstimateOf(content);
 
-    // The fonts need a GUI application; no display is needed.
-    const OffscreenGui gui;
-    // Printed as the windows print: the system's separators and date.
-    const PrintContext context = CurrentPrintContext(estimate.Heading, SystemSeparators());
+    if (!DrawingAvailable())
+        return 1;
+    const std::unique_ptr<DrawingSession> drawing = StartDrawing();
 
     if (!o.costs.empty()) {
-        if (!writePdf(o.costs, o.force, QStringLiteral("Project cost data"),
-                      [&](QPainter& painter, const NewPageFunction& newPage) {
-                          return PrintCostData(painter, estimate, context, newPage);
-                      }))
+        const std::optional<PrintedPdf> pdf = drawing->CostDataPdf(estimate);
+        if (!writePdf(o.costs, o.force, pdf))
             return 1;
-        std::cout << o.costs << ": " << CostDataPageCount(estimate.ItemCount) << " page(s), "
-                  << estimate.ItemCount << " item(s)\n";
+        std::cout << o.costs << ": " << pdf->Pages << " page(s), " << estimate.ItemCount
+                  << " item(s)\n";
     }
     if (!o.report.empty()) {
         RunOptions options;
@@ -136,29 +105,17 @@ int runPrint(const PrintOptions& o) {
         const TargetResults targets =
             ComputeTargets(*request, *run.Totals, run.Result.IterationsRun,
                            run.Figures.SumOfLikelyCosts);
-        const ReportContent report{estimate,
-                                   run.Result,
-                                   *run.Totals,
-                                   run.Figures,
-                                   SensitivityLines(run.Result, estimate, context.NumberSeparators),
-                                   {setup->SeedValue, run.Result.IterationsRun},
-                                   breakdown ? &*breakdown : nullptr,
-                                   targets.Budgets,
-                                   targets.Percentiles,
-                                   TornadoBarsOf(run.Outcome.Drivers()),
-                                   extended.Extensions,
-                                   run.Outcome.HasCorrelation
-                                       ? CorrelationAdjustmentText(run.Outcome.Correlation())
-                                       : std::string()};
-        if (!writePdf(o.report, o.force, QStringLiteral("Project cost risk report"),
-                      [&](QPainter& painter, const NewPageFunction& newPage) {
-                          return PrintReport(painter, report, context, newPage);
-                      }))
+        const std::optional<PrintedPdf> pdf = drawing->ReportPdf(
+            {estimate, run.Result, *run.Totals, run.Figures, setup->SeedValue,
+             breakdown ? &*breakdown : nullptr, targets.Budgets, targets.Percentiles,
+             run.Outcome.Drivers(), extended.Extensions,
+             run.Outcome.HasCorrelation ? CorrelationAdjustmentText(run.Outcome.Correlation())
+                                        : std::string()});
+        if (!writePdf(o.report, o.force, pdf))
             return 1;
-        std::cout << o.report << ": "
-                  << ReportPageCount(report) << " page(s), "
-                  << estimate.ItemCount << " item(s), seed " << setup->SeedValue << ", "
-                  << run.Result.IterationsRun << " iterations\n";
+        std::cout << o.report << ": " << pdf->Pages << " page(s), " << estimate.ItemCount
+                  << " item(s), seed " << setup->SeedValue << ", " << run.Result.IterationsRun
+                  << " iterations\n";
     }
     return 0;
 }

@@ -2,12 +2,12 @@
 
 #include "BreakdownOutput.h"
 #include "CliOutput.h"
+#include "Drawing.h"
 #include "OutputFiles.h"
 #include "ExtendedOutput.h"
 #include "RunSettings.h"
 #include "TargetOptions.h"
 
-#include "charts/GraphImage.h"
 #include "charts/GraphScale.h"
 #include "charts/NumberLocale.h"
 #include "core/Numbers.h"
@@ -18,9 +18,6 @@
 #include "simulation/RunOverflow.h"
 #include "simulation/Statistics.h"
 #include "simulation/StatisticsText.h"
-
-#include <QBuffer>
-#include <QGuiApplication>
 
 #include <iostream>
 #include <memory>
@@ -45,26 +42,28 @@ struct SimulateOptions {
     TargetOptions targets;
 };
 
+bool wantsPictures(const SimulateOptions& o) {
+    return !o.histogram.empty() || !o.scurve.empty();
+}
+
 // Writes the histogram and the S curve pictures asked for; false (after the
 // message) when one cannot be written.
 bool writePictures(const SimulateOptions& o, const SimulationResult& result, QSize size) {
-    if (o.histogram.empty() && o.scurve.empty())
+    if (!wantsPictures(o))
         return true;
     // Pictures need no display.
-    const OffscreenGui gui;
+    const std::unique_ptr<DrawingSession> drawing = StartDrawing();
     const std::pair<const std::string*, bool> pictures[] = {{&o.histogram, true},
                                                             {&o.scurve, false}};
     for (const auto& [path, histogram] : pictures) {
         if (path->empty())
             continue;
-        const QImage image = RenderGraphImage(result, histogram, size);
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        const std::optional<QByteArray> png = drawing->GraphPng(result, histogram, size);
+        if (!png) {
             std::cerr << "orv-cli: " << *path << ": the picture could not be made\n";
             return false;
         }
-        if (!WriteOutputOrReport(*path, png, o.targets.force))
+        if (!WriteOutputOrReport(*path, *png, o.targets.force))
             return false;
     }
     return true;
@@ -258,6 +257,8 @@ int runSimulate(const SimulateOptions& o) {
         ParseRunOutputOptions(o.threads, o.size, o.targets);
     if (!outputs)
         return 2;
+    if (wantsPictures(o) && !DrawingAvailable())
+        return 1;
     const TargetRequest& request = outputs->Targets;
 
     const bool seeded = setup->Seeded;

@@ -14,6 +14,8 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -52,6 +54,28 @@ int checkedExit(int status) {
     return status == 0 ? 1 : status;
 }
 
+// The commands in the order --help lists them.
+constexpr std::pair<const char*, void (*)(CLI::App&)> kCommands[] = {
+    {"show", orv::cli::AddShowCommand},       {"simulate", orv::cli::AddSimulateCommand},
+    {"import", orv::cli::AddImportCommand},   {"print", orv::cli::AddPrintCommand},
+    {"convert", orv::cli::AddConvertCommand}, {"compare", orv::cli::AddCompareCommand}};
+
+// Building a command's options costs more than the rest of the start-up: a
+// command line that names a command builds that one alone, and a lone
+// --version none; anything else (--help, a wrong command) sees them all.
+void addCommands(CLI::App& app, int argc, char** argv) {
+    const std::string_view first = argc >= 2 ? argv[1] : "";
+    if (argc == 2 && first == "--version")
+        return;
+    for (const auto& [name, add] : kCommands)
+        if (first == name) {
+            add(app);
+            return;
+        }
+    for (const auto& command : kCommands)
+        command.second(app);
+}
+
 constexpr const char* kOutputRule =
     "Output files: an existing file is replaced only with --force; no output may be an input "
     "file or another output; a --csv folder's files appear all together or not at all.";
@@ -66,12 +90,7 @@ int main(int argc, char** argv) try {
     std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"orv-cli: Orvalis cost risk analysis without windows"};
     app.require_subcommand(1);
-    orv::cli::AddShowCommand(app);
-    orv::cli::AddSimulateCommand(app);
-    orv::cli::AddImportCommand(app);
-    orv::cli::AddPrintCommand(app);
-    orv::cli::AddConvertCommand(app);
-    orv::cli::AddCompareCommand(app);
+    addCommands(app, argc, argv);
     if (const std::optional<std::string> word = unknownSubcommand(app, argc, argv)) {
         std::cerr << "orv-cli: unknown subcommand \"" << *word << "\"; the subcommands are "
                   << subcommandList(app) << "\nRun with --help for more information.\n";

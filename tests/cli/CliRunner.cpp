@@ -58,7 +58,7 @@ CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv;
-        std::string prog = ORV_CLI_PATH;
+        std::string prog = options.program.empty() ? ORV_CLI_PATH : options.program;
         argv.push_back(prog.data());
         std::vector<std::string> copy = args;
         for (auto& a : copy)

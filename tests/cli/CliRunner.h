@@ -19,6 +19,9 @@ struct CliRunOptions {
     unsigned long fileSizeLimit = 0;
     // The locale the process runs in (LC_ALL and LANG); empty: the test's own.
     std::string locale;
+    // Another orv-cli executable to run (a link to the built one in another
+    // folder); empty: the built one.
+    std::string program;
 };
 
 // The options of a run whose text a test compares with the C locale's.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# PackagingTest.sh BUILD_DIR SOURCE_DIR MIME_TYPE_OF
+# PackagingTest.sh BUILD_DIR SOURCE_DIR MIME_TYPE_OF PRIVATE_LIBDIR
 # Installs the build into a temporary prefix and checks what a desktop reads from it, and
 # into a temporary home's ~/.local as the README's per-user install; then builds the Debian
 # package into a temporary folder, runs lintian on it, checks its control fields and file
 # list, unpacks it and runs the programs from the unpacked tree.
 set -uo pipefail
-build=$1 src=$2 mimetypeof=$3
+build=$1 src=$2 mimetypeof=$3 privlib=$4
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -25,7 +25,8 @@ for size in 16 22 24 32 48 64 128 256; do
             share/icons/hicolor/${size}x$size/mimetypes/application-x-orvalis-estimate.png
             share/icons/hicolor/${size}x$size/mimetypes/application-x-orvalis-extended-estimate.png)
 done
-for f in bin/orv bin/orv-cli bin/quillset share/orvalis/ORVHELP.HLP share/orvalis/QUILLSET.HLP \
+for f in bin/orv bin/orv-cli bin/quillset $privlib/orv-cli-draw.so \
+         share/orvalis/ORVHELP.HLP share/orvalis/QUILLSET.HLP \
          share/applications/$id.desktop share/mime/packages/$id.xml share/metainfo/$id.metainfo.xml \
          share/doc/orvalis/copyright share/doc/orvalis/changelog.gz \
          share/man/man1/orv.1.gz share/man/man1/orv-cli.1.gz share/man/man1/quillset.1.gz \
@@ -144,6 +145,15 @@ CASES
 nodisplay "$prefix/bin/orv" a.rsk b.rsk
 check "orv's usage error is on stderr" grep -q "only one file can be opened at a time" "$tmp/stderr"
 
+# orv-cli itself links no Qt Gui (its text commands start as a bare Qt Core program does);
+# what it draws comes from the private module, found relative to the program.
+check "installed orv-cli needs no Qt Gui" bash -c "
+    readelf -d '$prefix/bin/orv-cli' | grep -q 'NEEDED.*libQt6Core' &&
+    ! readelf -d '$prefix/bin/orv-cli' | grep -q 'NEEDED.*libQt6\(Gui\|Svg\|Widgets\|PrintSupport\)'"
+check "installed orv-cli draws with its module" bash -c "
+    '$prefix/bin/orv-cli' simulate '$src/examples/sample.rsk' --iterations 200 --histogram '$tmp/h.png' --json >/dev/null &&
+    file '$tmp/h.png' | grep -q 'PNG image data, 632 x 376'"
+
 # The installed programs find their help files in PREFIX/share/orvalis.
 check "installed orv --version" bash -c "'$prefix/bin/orv' --version | grep -qx 'orv [0-9.]*'"
 check "installed orv finds its help file" \
@@ -168,16 +178,22 @@ if [ -s "$deb" ]; then
              fonts-liberation2 fonts-wine fonts-dejavu-core; do
         check "Depends names $d" bash -c "echo '$depends' | grep -q '\\b$d\\b'"
     done
-    dpkg-deb -c "$deb" | awk '{print $NF}' >"$tmp/files"
+    dpkg-deb -c "$deb" >"$tmp/listing"
+    awk '{print $NF}' "$tmp/listing" >"$tmp/files"
     for f in ./usr/bin/orv ./usr/bin/orv-cli ./usr/bin/quillset ./usr/share/orvalis/ORVHELP.HLP \
              ./usr/share/applications/$id.desktop ./usr/share/mime/packages/$id.xml \
              ./usr/share/metainfo/$id.metainfo.xml ./usr/share/icons/hicolor/48x48/apps/$id.png \
              ./usr/share/icons/hicolor/scalable/apps/$id.svg \
              ./usr/share/doc/orvalis/examples/sample.rsk ./usr/share/doc/orvalis/copyright \
              ./usr/share/doc/orvalis/changelog.gz ./usr/share/man/man1/orv.1.gz \
-             ./usr/share/man/man1/orv-cli.1.gz ./usr/share/man/man1/quillset.1.gz; do
+             ./usr/share/man/man1/orv-cli.1.gz ./usr/share/man/man1/quillset.1.gz \
+             ./usr/$privlib/orv-cli-draw.so; do
         check "package holds $f" grep -qx "$f" "$tmp/files"
     done
+    check "the drawing module is a private, non-executable file" bash -c "
+        grep -q '^-rw-r--r-- .* \./usr/$privlib/orv-cli-draw.so\$' '$tmp/listing'"
+    check "package holds no shared object in the library search path" \
+        bash -c "! grep -q '^\./usr/lib/\([^/]*/\)\?[^/]*\.so' '$tmp/files'"
     check "package holds nothing outside /usr" bash -c "! grep -v '^\./usr\(/\|$\)' '$tmp/files' | grep -qvx './'"
     check "package holds no test program" bash -c "! grep -q '_tests\|mime-type-of\|render-icon' '$tmp/files'"
     check "package holds no cache of the tree it was staged in" \
@@ -198,6 +214,9 @@ if [ -s "$deb" ]; then
         bash -c "QT_QPA_PLATFORM=offscreen '$root/usr/bin/orv-cli' show '$root/usr/share/doc/orvalis/examples/sample.rsk' >'$tmp/show.txt'"
     check "orv-cli show gives the sample's heading" grep -q 'Riverside Community Centre' "$tmp/show.txt"
     check "unpacked orv-cli --version" bash -c "'$root/usr/bin/orv-cli' --version | grep -qx 'orv-cli $version'"
+    check "unpacked orv-cli prints with its module" bash -c "
+        '$root/usr/bin/orv-cli' print '$root/usr/share/doc/orvalis/examples/sample.rsk' --costs '$tmp/costs.pdf' >/dev/null &&
+        head -c 5 '$tmp/costs.pdf' | grep -qx '%PDF-'"
     check "unpacked orv --version" bash -c "'$root/usr/bin/orv' --version | grep -qx 'orv $version'"
     check "unpacked orv finds its help file" \
         bash -c "'$root/usr/bin/orv' --help | grep -qx 'Help file: $root/usr/share/orvalis/ORVHELP.HLP'"
