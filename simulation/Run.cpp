@@ -5,6 +5,7 @@
 #include "DriverRanking.h"
 #include "ExtendedRound.h"
 #include "LaneMath.h"
+#include "RowOrder.h"
 #include "Sampling.h"
 #include "Streams.h"
 #include "TargetClones.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -332,6 +334,35 @@ bool SortTotals(ResultStore& store, int lo, int hi, std::uint16_t n, std::int32_
     return true;
 }
 
+void SortTotalsUnreported(ResultStore& store, std::uint16_t n) {
+    n = std::min<std::uint16_t>(n, ResultStore::kCapacity);
+    // Without NaN, < is a strict weak order of the totals, so every ascending
+    // order of them is the same sequence of values but among totals that
+    // compare equal and differ in their bits: only -0 and +0.  So where no
+    // total is NaN and the zeros have one sign, the rows' order puts the
+    // values where the quicksort puts them.
+    std::vector<double> totals(n);
+    bool plusZero = false, minusZero = false, nan = false;
+    for (int k = 0; k < n; ++k) {
+        const double x = store.GetTotal(k);
+        totals[static_cast<std::size_t>(k)] = x;
+        if (x == 0) {
+            plusZero = plusZero || !std::signbit(x);
+            minusZero = minusZero || std::signbit(x);
+        }
+        nan = nan || x != x;
+    }
+    if (nan || (plusZero && minusZero)) {
+        std::int32_t sortCallCount = 0;
+        SortTotals(store, 0, n - 1, n, sortCallCount, {});
+        return;
+    }
+    RowOrderScratch scratch;
+    const int* order = RowOrderInScratch(totals.data(), n, scratch);
+    for (int k = 0; k < n; ++k)
+        store.SetTotal(k, totals[static_cast<std::size_t>(order[k])]);
+}
+
 std::vector<SensitivityEntry> BuildSensitivity(const Estimate& estimate) {
     std::vector<SensitivityEntry> entries;
     entries.reserve(static_cast<std::size_t>(std::max<int>(estimate.ItemCount, 0)));
@@ -376,8 +407,11 @@ RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings
     done.IterationsCompleted = n;
     if (report(callback, done))
         return RunStatus::Stopped;
+    // Without a callback nobody sees the sort's ranges, only its order.
     std::int32_t sortCallCount = 0;
-    if (!SortTotals(store, 0, n - 1, n, sortCallCount, callback))
+    if (!callback)
+        SortTotalsUnreported(store, n);
+    else if (!SortTotals(store, 0, n - 1, n, sortCallCount, callback))
         return RunStatus::Stopped;
     std::vector<SensitivityEntry> sensitivity = BuildSensitivity(estimate);
     if (!SortSensitivity(sensitivity, 0, static_cast<int>(sensitivity.size()) - 1, callback))
