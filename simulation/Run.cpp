@@ -502,20 +502,20 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
     const int items = static_cast<int>(plan.Items.size());
     orders.resize(static_cast<std::size_t>(items));
     std::fill(totals, totals + n, 0.0);
-    struct ThreadMemory {
-        FillLaterVector<double> Column;
-        CompactOrderScratch Scratch;
-    };
-    std::vector<ThreadMemory> memory(static_cast<std::size_t>(team.Size()));
+    // Every thread's column in one block: one mapping rather than one for
+    // each thread.
+    const auto size = static_cast<std::size_t>(n);
+    const auto columns =
+        std::make_unique_for_overwrite<double[]>(size * static_cast<std::size_t>(team.Size()));
+    std::vector<CompactOrderScratch> scratch(static_cast<std::size_t>(team.Size()));
     std::atomic<int> added{0}; // the items added to the totals
     // ForEach hands the items out in order, so the item a thread waits for
     // has been taken by a thread that waits for none after it.
     team.ForEach(items, [&](int j, int thread) {
-        ThreadMemory& m = memory[static_cast<std::size_t>(thread)];
-        m.Column.resize(static_cast<std::size_t>(n));
-        double* column = m.Column.data();
+        double* column = columns.get() + size * static_cast<std::size_t>(thread);
         SampleItemColumn(plan, static_cast<std::size_t>(j), start, n, column);
-        MakeCompactOrder(column, n, orders[static_cast<std::size_t>(j)], m.Scratch);
+        MakeCompactOrder(column, n, orders[static_cast<std::size_t>(j)],
+                         scratch[static_cast<std::size_t>(thread)]);
         for (int now = added.load(std::memory_order_acquire); now != j;
              now = added.load(std::memory_order_acquire))
             added.wait(now, std::memory_order_acquire);
