@@ -122,6 +122,20 @@ void BM_SortTotals(benchmark::State& state) {
     }
 }
 
+// The same sort as a run without a callback (orv-cli) has it.
+void BM_SortTotals_Unreported(benchmark::State& state) {
+    const Estimate e = bench::MixedHundredItems();
+    ResultStore store;
+    RandomSeed seed{1000u};
+    for (auto _ : state) {
+        state.PauseTiming();
+        SampleTotals(e, kIterations, seed, store, {});
+        state.ResumeTiming();
+        SortTotalsUnreported(store, kIterations);
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_AnalyzeAndFigures(benchmark::State& state) {
     const Estimate e = bench::MixedHundredItems();
     ResultStore store;
@@ -446,6 +460,7 @@ BENCHMARK(BM_Sampling_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sampling_AllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sampling_ReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortTotals_Unreported)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AnalyzeAndFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_ItemSamples)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_EventImpacts)->Unit(benchmark::kMicrosecond)->UseRealTime();

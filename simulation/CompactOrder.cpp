@@ -25,24 +25,29 @@ struct KeySpan {
     std::uint64_t Differing = 0;       // the bits in which some key differs from the first
 };
 
-ORV_TARGET_CLONES KeySpan scanKeys(const double* values, std::size_t size) {
+// The extremes are taken of the values (single instructions in vector lanes,
+// where a 64-bit key's are not); their keys are the keys' extremes.
+ORV_TARGET_CLONES_WIDE KeySpan scanKeys(const double* values, std::size_t size) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const std::int64_t first = keyOf(values[0]);
-    std::int64_t lowest = first, highest = first;
-    std::int64_t smallestPositive = std::numeric_limits<std::int64_t>::max();
+    double lowest = values[0], highest = values[0], smallestPositive = kInfinity;
     std::uint64_t differing = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        const std::int64_t k = keyOf(values[i]);
-        lowest = std::min(lowest, k);
-        highest = std::max(highest, k);
-        differing |= static_cast<std::uint64_t>(k ^ first);
-        smallestPositive = std::min(smallestPositive, k > 0 ? k : smallestPositive);
+        const double x = values[i];
+        lowest = std::min(lowest, x);
+        highest = std::max(highest, x);
+        smallestPositive = std::min(smallestPositive, x > 0 ? x : kInfinity);
+        differing |= static_cast<std::uint64_t>(keyOf(x) ^ first);
     }
-    return {lowest, highest, smallestPositive, differing};
+    return {keyOf(lowest), keyOf(highest),
+            smallestPositive < kInfinity ? keyOf(smallestPositive)
+                                         : std::numeric_limits<std::int64_t>::max(),
+            differing};
 }
 
 // Each row's digits: the key's distance from `base`, less `gap` above zero,
 // shifted right by `shift`.
-ORV_TARGET_CLONES void digitsOf(const double* values, std::size_t size, std::uint64_t base,
+ORV_TARGET_CLONES_WIDE void digitsOf(const double* values, std::size_t size, std::uint64_t base,
                                 std::uint64_t gap, int shift, std::uint32_t* digits) {
     for (std::size_t i = 0; i < size; ++i) {
         const std::int64_t k = keyOf(values[i]);

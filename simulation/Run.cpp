@@ -5,6 +5,7 @@
 #include "DriverRanking.h"
 #include "ExtendedRound.h"
 #include "LaneMath.h"
+#include "RowOrder.h"
 #include "Sampling.h"
 #include "Streams.h"
 #include "TargetClones.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -332,6 +334,35 @@ bool SortTotals(ResultStore& store, int lo, int hi, std::uint16_t n, std::int32_
     return true;
 }
 
+void SortTotalsUnreported(ResultStore& store, std::uint16_t n) {
+    n = std::min<std::uint16_t>(n, ResultStore::kCapacity);
+    // Without NaN, < is a strict weak order of the totals, so every ascending
+    // order of them is the same sequence of values but among totals that
+    // compare equal and differ in their bits: only -0 and +0.  So where no
+    // total is NaN and the zeros have one sign, the rows' order puts the
+    // values where the quicksort puts them.
+    std::vector<double> totals(n);
+    bool plusZero = false, minusZero = false, nan = false;
+    for (int k = 0; k < n; ++k) {
+        const double x = store.GetTotal(k);
+        totals[static_cast<std::size_t>(k)] = x;
+        if (x == 0) {
+            plusZero = plusZero || !std::signbit(x);
+            minusZero = minusZero || std::signbit(x);
+        }
+        nan = nan || x != x;
+    }
+    if (nan || (plusZero && minusZero)) {
+        std::int32_t sortCallCount = 0;
+        SortTotals(store, 0, n - 1, n, sortCallCount, {});
+        return;
+    }
+    RowOrderScratch scratch;
+    const int* order = RowOrderInScratch(totals.data(), n, scratch);
+    for (int k = 0; k < n; ++k)
+        store.SetTotal(k, totals[static_cast<std::size_t>(order[k])]);
+}
+
 std::vector<SensitivityEntry> BuildSensitivity(const Estimate& estimate) {
     std::vector<SensitivityEntry> entries;
     entries.reserve(static_cast<std::size_t>(std::max<int>(estimate.ItemCount, 0)));
@@ -376,8 +407,11 @@ RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings
     done.IterationsCompleted = n;
     if (report(callback, done))
         return RunStatus::Stopped;
+    // Without a callback nobody sees the sort's ranges, only its order.
     std::int32_t sortCallCount = 0;
-    if (!SortTotals(store, 0, n - 1, n, sortCallCount, callback))
+    if (!callback)
+        SortTotalsUnreported(store, n);
+    else if (!SortTotals(store, 0, n - 1, n, sortCallCount, callback))
         return RunStatus::Stopped;
     std::vector<SensitivityEntry> sensitivity = BuildSensitivity(estimate);
     if (!SortSensitivity(sensitivity, 0, static_cast<int>(sensitivity.size()) - 1, callback))
@@ -455,45 +489,47 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
 }
 
 // Stage 1 for a run of items alone whose drivers are wanted but none of its
-// samples: the items a chunk at a time, each item's column of all the
-// iterations sampled into the chunk's memory (stripes of iterations on all
-// threads, each stripe's totals taking the chunk's items in item order),
-// then each column ranked into its compact order, and the memory reused for
-// the next chunk.  The same totals as the sampling by iterations, and no
-// column is ever kept whole beyond its chunk.  Assumes no first uniform of 0
-// in the run (ZeroFirstUniformWithin).
+// samples: the items shared out among the threads in item order, each
+// item's column of all the iterations sampled by one thread into memory of
+// its own and ranked into its compact order while it is at hand, then added
+// to the totals once the item before it has been (the totals take the items
+// in item order, as the sampling by iterations adds them), and the memory
+// reused for the thread's next item.  The same totals
+// as the sampling by iterations; no column outlives its ranking.  Assumes no
+// first uniform of 0 in the run (ZeroFirstUniformWithin).
+constexpr int kSpinsBeforeSleep = 20000; // about 0.1 ms
+
 void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, double* totals,
                       std::vector<CompactOrder>& orders, WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
     orders.resize(static_cast<std::size_t>(items));
     std::fill(totals, totals + n, 0.0);
-    const int chunk = std::min(items, std::max(team.Size(), 4));
-    const auto size = static_cast<std::size_t>(n);
-    FillLaterVector<double> columns(static_cast<std::size_t>(chunk) * size);
-    // About four stripes per thread, each a whole number of lane groups.
-    const int stripe = std::max(64, (n / (4 * team.Size()) + 7) / 8 * 8);
-    const int stripes = (n + stripe - 1) / stripe;
-    std::vector<CompactOrderScratch> scratch(static_cast<std::size_t>(team.Size()));
-    for (int first = 0; first < items; first += chunk) {
-        const int count = std::min(chunk, items - first);
-        team.ForEach(stripes, [&](int s, int) {
-            const int begin = s * stripe;
-            const int rows = std::min(stripe, n - begin);
-            const std::uint32_t state =
-                LcgJump::Steps(static_cast<std::uint64_t>(begin) * plan.UniformsPerIteration)
-                    .Apply(start);
-            for (int k = 0; k < count; ++k) {
-                double* column = columns.data() + static_cast<std::size_t>(k) * size + begin;
-                SampleItemColumn(plan, static_cast<std::size_t>(first + k), state, rows, column);
-                addColumn(totals + begin, column, rows);
-            }
-        });
-        team.ForEach(count, [&](int k, int thread) {
-            MakeCompactOrder(columns.data() + static_cast<std::size_t>(k) * size, n,
-                             orders[static_cast<std::size_t>(first + k)],
-                             scratch[static_cast<std::size_t>(thread)]);
-        });
-    }
+    struct ThreadMemory {
+        FillLaterVector<double> Column;
+        CompactOrderScratch Scratch;
+    };
+    std::vector<ThreadMemory> memory(static_cast<std::size_t>(team.Size()));
+    std::atomic<int> added{0}; // the items added to the totals
+    // ForEach hands the items out in order, so the item a thread waits for
+    // has been taken by a thread that waits for none after it.
+    team.ForEach(items, [&](int j, int thread) {
+        ThreadMemory& m = memory[static_cast<std::size_t>(thread)];
+        m.Column.resize(static_cast<std::size_t>(n));
+        double* column = m.Column.data();
+        SampleItemColumn(plan, static_cast<std::size_t>(j), start, n, column);
+        MakeCompactOrder(column, n, orders[static_cast<std::size_t>(j)], m.Scratch);
+        // The item before is seldom far behind: a short spin spares the
+        // sleep and the wake-up, which take longer than an item.
+        for (int spin = 0; spin < kSpinsBeforeSleep && added.load(std::memory_order_acquire) != j;
+             ++spin)
+            __builtin_ia32_pause();
+        for (int now = added.load(std::memory_order_acquire); now != j;
+             now = added.load(std::memory_order_acquire))
+            added.wait(now, std::memory_order_acquire);
+        addColumn(totals, column, n);
+        added.store(j + 1, std::memory_order_release);
+        added.notify_all();
+    });
 }
 
 } // namespace

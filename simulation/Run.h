@@ -88,6 +88,13 @@ SamplingOutcome SampleTotalsReference(const Estimate& estimate, std::uint16_t n,
 bool SortTotals(ResultStore& store, int lo, int hi, std::uint16_t n, std::int32_t& sortCallCount,
                 const RunCallback& callback);
 
+// Positions 0 .. n - 1 of the store as SortTotals(store, 0, n - 1, ...)
+// leaves them, every value's bits in the same place (-0 and +0 included),
+// for a run without a callback: in the rows' order (RowOrder.h), a tenth of
+// the quicksort's time, except for totals with a NaN or zeros of both signs,
+// which the quicksort itself sorts.
+void SortTotalsUnreported(ResultStore& store, std::uint16_t n);
+
 // One entry per item 1 .. ItemCount, in line order.
 std::vector<SensitivityEntry> BuildSensitivity(const Estimate& estimate);
 
@@ -143,8 +150,9 @@ RunStatus RunSimulation(const Estimate& estimate, const EstimateExtensions& exte
                         const RunOptions& options = {});
 
 // Stage 6 of the run alone, for totals made otherwise: with the settings'
-// iterations' totals in the store, the SamplingDone report, SortTotals, the
-// sensitivity ranking and AnalyzeResults.
+// iterations' totals in the store, the SamplingDone report, SortTotals (or,
+// without a callback, SortTotalsUnreported), the sensitivity ranking and
+// AnalyzeResults.
 RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings,
                     ResultStore& store, SimulationResult& result, const RunCallback& callback);
 

@@ -2,7 +2,6 @@
 
 #include "RskAbout.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -53,14 +52,12 @@ TfrmOrvSplash::TfrmOrvSplash(QWidget* parent)
     setPalette(bg);
 }
 
-void TfrmOrvSplash::ShowNow() {
+void TfrmOrvSplash::ShowCentred() {
     adjustSize();
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     show();
     raise();
-    repaint();
-    QApplication::processEvents();
 }
 
 } // namespace orv::ui

@@ -9,8 +9,8 @@ class TfrmOrvSplash : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmOrvSplash(QWidget* parent = nullptr);
-    // Shows the window centred and on top, and paints it at once.
-    void ShowNow();
+    // Shows the window centred and on top.
+    void ShowCentred();
 };
 
 } // namespace orv::ui

@@ -25,8 +25,9 @@ QIcon BuiltInProgramIcon() {
     return icon;
 }
 
-QIcon ProgramIcon() {
-    return QIcon::fromTheme(QString::fromLatin1(kApplicationId), BuiltInProgramIcon());
+QIcon ThemeProgramIcon() {
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(kApplicationId));
+    return themed.availableSizes().isEmpty() ? QIcon() : themed;
 }
 
 } // namespace orv::ui

@@ -5,7 +5,6 @@
 #include "Choosers.h"
 #include "Correlations.h"
 #include "Drivers.h"
-#include "RunsCompared.h"
 #include "EditForm.h"
 #include "EstimateGrid.h"
 #include "Heading.h"
@@ -17,6 +16,7 @@
 #include "ResultCommands.h"
 #include "RiskEvents.h"
 #include "RskAbout.h"
+#include "RunsCompared.h"
 #include "SettingDialog.h"
 #include "ShowGraf.h"
 #include "Simulate.h"
@@ -38,6 +38,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 namespace orv::ui {
 namespace {
@@ -45,6 +46,58 @@ namespace {
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 442;
 constexpr int kGridHeight = 325;
+
+// Watches the whole application from the main window's start until the start is complete:
+// once the main window has painted its first exposure, or before any input is delivered,
+// whichever comes first.
+class StartCompletion : public QObject {
+public:
+    StartCompletion(QWidget& window, std::function<void()> complete)
+        : QObject(&window), window_(window), complete_(std::move(complete)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Expose:
+            // Queued behind the exposure, which paints the window first.
+            if (watched == window_.windowHandle() && window_.windowHandle()->isExposed())
+                QTimer::singleShot(0, this, [this] { complete(); });
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            complete();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void complete() {
+        if (!complete_)
+            return;
+        qApp->removeEventFilter(this);
+        std::exchange(complete_, nullptr)();
+        deleteLater();
+    }
+
+    QWidget& window_;
+    std::function<void()> complete_;
+};
 
 } // namespace
 
@@ -275,6 +328,20 @@ void TMainForm::CreateForms() {
     SimulForm->SetResultsHandOver([this] { Graph->exec(); });
     GraphTargets = InstallResultCommands(*this);
     InstallRunsCompared(*Graph, state_, RunsForm);
+    if (logicalDpi_) { // the main window was shown first
+        Graph->SetLogicalDpi(logicalDpi_);
+        StatsForm->SetLogicalDpi(logicalDpi_);
+    }
+}
+
+void TMainForm::CompleteStartOnceShown(std::function<void()> more) {
+    new StartCompletion(*this, [this, more = std::move(more)] {
+        if (splash_)
+            splash_->ShowCentred();
+        CreateForms();
+        if (more)
+            more();
+    });
 }
 
 void TMainForm::SetSplash(TfrmOrvSplash* splash) {

@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,13 @@ public:
 
     // Creates the other windows, once, in the order the program needs them.
     void CreateForms();
-    // The splash is closed 5 seconds after the main window is first shown.
+    // The program's start: shows the splash, calls CreateForms() and then `more`, as soon as
+    // this window's first picture is on the screen, or before the first input reaches the
+    // program should that come earlier, so that the window waits for no other window. Call
+    // before show().
+    void CompleteStartOnceShown(std::function<void()> more = {});
+    // The splash, shown by CompleteStartOnceShown, is closed 5 seconds after the main window
+    // is first shown.
     void SetSplash(TfrmOrvSplash* splash);
 
     MainState& State() { return state_; }

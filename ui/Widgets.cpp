@@ -4,8 +4,8 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QToolTip>
 
 #include <algorithm>
@@ -114,13 +114,65 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold) {
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
+
+#include <optional>
 
 namespace orv::ui {
 namespace {
+
+// One of a style's own icons, asked of the style when it is first drawn or measured.
+class StyleIconOnFirstUse : public QIconEngine {
+public:
+    StyleIconOnFirstUse(QStyle* style, QStyle::StandardPixmap which)
+        : style_(style), which_(which) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QIconEngine* clone() const override { return new StyleIconOnFirstUse(*this); }
+
+private:
+    const QIcon& icon() {
+        if (!icon_)
+            icon_ = (style_ ? style_.data() : QApplication::style())->standardIcon(which_);
+        return *icon_;
+    }
+
+    QPointer<QStyle> style_;
+    QStyle::StandardPixmap which_;
+    std::optional<QIcon> icon_;
+};
+
 class HintDelayStyle : public QProxyStyle {
 public:
     explicit HintDelayStyle(int delay) : delay_(delay) {}
+    // The menu bar's extension button shows only where the bar is too narrow for its menus;
+    // its picture is a file, and the first picture file read makes Qt load its icon theme and
+    // every picture format it has, which the start of the program need not wait for.
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (which == SP_ToolBarHorizontalExtensionButton && !option)
+            return QIcon(new StyleIconOnFirstUse(baseStyle(), which));
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_ToolTip_WakeUpDelay)
@@ -138,7 +190,14 @@ void SetApplicationNames() {
     // The desktop entry the windows belong to (Wayland's app id, the task bar's grouping),
     // and their icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
-    QApplication::setWindowIcon(ProgramIcon());
+    // The built-in icon: the search through the icon theme takes longer than building the
+    // main window's menu, so it waits until the window is up (UseThemeProgramIcon).
+    QApplication::setWindowIcon(BuiltInProgramIcon());
+}
+
+void UseThemeProgramIcon() {
+    if (const QIcon themed = ThemeProgramIcon(); !themed.isNull())
+        QApplication::setWindowIcon(themed);
 }
 
 void LoadScreenFonts(double devicePixelRatio) {

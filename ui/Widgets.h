@@ -55,6 +55,9 @@ namespace orv::ui {
 // The application's name, and no display name: the platform would append it
 // to every window title; the desktop file name and the windows' icon.
 void SetApplicationNames();
+// The icon theme's program icon for the windows in place of the built-in one, where the
+// theme has one.
+void UseThemeProgramIcon();
 
 // Makes the classic screen faces "MS Sans Serif" and "System" available
 // (from Debian's fonts-wine) where fontconfig does not know them.  Those are

@@ -1,5 +1,6 @@
 // orv: the Orvalis desktop program.
 #include "CommandLine.h"
+#include "ExitWhenShown.h"
 #include "LocalFileNames.h"
 #include "OrvSplsh.h"
 #include "RecentlyUsed.h"
@@ -60,17 +61,22 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     orv::help::ApplicationStarted();
 
+    // The main window's style from the first window on, so that no window is styled twice.
+    orv::ui::SetHintDelay(100);
+    // The splash is shown once the main window is on the screen (CompleteStartOnceShown):
+    // shown before it, it would keep the main window waiting for its fonts and its picture.
     auto* splash = new orv::ui::TfrmOrvSplash;
-    splash->ShowNow();
     orv::ui::SetApplicationNames();
 
     orv::ui::TMainForm mainForm;
     mainForm.Help().UseHelpFile(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));
-    mainForm.CreateForms();
+    // The theme's icon, where it has one, replaces the built-in one once the window is up.
+    mainForm.CompleteStartOnceShown(orv::ui::UseThemeProgramIcon);
     mainForm.SetSplash(splash);
     mainForm.SetRecentFilesStore(orv::ui::RecentFiles::DefaultStorePath(),
                                  orv::ui::RecentlyUsedListPath());
     mainForm.show();
+    orv::ui::ExitWhenFirstShown(mainForm);
     if (!commandLine.File.empty()) {
         // Opened once the window is up, so that its messages have the window as their owner.
         const std::string file = orv::ui::AbsoluteLocalPath(commandLine.File);

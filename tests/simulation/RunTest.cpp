@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Real6.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -222,6 +227,112 @@ TEST(Run, SortOfFortyThousandEqualTotalsDoesNotRecurseDeeply) {
     std::int32_t count = 0;
     EXPECT_TRUE(SortTotals(store, 0, 39999, 40000, count, {}));
     EXPECT_EQ(count, 39999); // one range per position but the last
+}
+
+std::vector<std::uint64_t> StoreBits(const ResultStore& store) {
+    std::vector<std::uint64_t> bits(ResultStore::kCapacity);
+    for (int k = 0; k < ResultStore::kCapacity; ++k) {
+        const double x = store.GetTotal(k);
+        std::memcpy(&bits[static_cast<std::size_t>(k)], &x, 8);
+    }
+    return bits;
+}
+
+TEST(Run, SortWithoutReportsLeavesTheQuicksortsOrder) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::mt19937_64 rng(11);
+    auto some = [&rng](int n, auto draw) {
+        std::vector<double> v(static_cast<std::size_t>(n));
+        for (double& x : v)
+            x = draw();
+        return v;
+    };
+    std::vector<std::vector<double>> inputs = {
+        some(40000,
+             [&] { return RoundReal6(std::uniform_real_distribution<double>(3e5, 4e5)(rng)); }),
+        some(40000, [&] { return static_cast<double>(rng() % 50); }),         // ties, +0 among them
+        some(40000, [&] { return -static_cast<double>(rng() % 50) * 0.25; }), // -0 and negatives
+        some(5000, [&] { return rng() % 3 == 0 ? -0.0 : static_cast<double>(rng() % 7) - 3; }),
+        some(5000, [&] { return rng() % 3 == 0 ? 0.0 : -0.0; }), // both zeros: the quicksort
+        some(5000, [&] { return rng() % 5 == 0 ? std::nan("") : static_cast<double>(rng() % 9); }),
+        some(5000,
+             [&] { // infinities, the ends of the range, every sign
+                 const double pick[] = {inf, -inf, kReal6Max, -kReal6Max, 0x1p-128, -0x1p-128, 1.5};
+                 return pick[rng() % std::size(pick)];
+             }),
+        some(3000,
+             [&] { // any bits but NaN
+                 std::uint64_t b;
+                 double x;
+                 do {
+                     b = rng();
+                     std::memcpy(&x, &b, 8);
+                 } while (x != x);
+                 return x;
+             }),
+        std::vector<double>(40000, 7.0),
+        {2.0, 1.0},
+        {1.0},
+    };
+    std::vector<double> sorted = inputs[0];
+    std::sort(sorted.begin(), sorted.end());
+    inputs.push_back(sorted);
+    inputs.push_back(std::vector<double>(sorted.rbegin(), sorted.rend()));
+    for (const std::vector<double>& input : inputs) {
+        const int n = static_cast<int>(input.size());
+        ResultStore quick, unreported;
+        Fill(quick, 123.0);
+        Fill(unreported, 123.0);
+        for (int k = 0; k < n; ++k) {
+            quick.SetTotal(k, input[static_cast<std::size_t>(k)]);
+            unreported.SetTotal(k, input[static_cast<std::size_t>(k)]);
+        }
+        std::int32_t count = 0;
+        ASSERT_TRUE(SortTotals(quick, 0, n - 1, static_cast<std::uint16_t>(n), count, {}));
+        SortTotalsUnreported(unreported, static_cast<std::uint16_t>(n));
+        ASSERT_EQ(StoreBits(unreported), StoreBits(quick)) << n << " totals, first " << input[0];
+    }
+}
+
+// A run without a callback sorts without reports; with one that only
+// counts, by the quicksort: the same store and result, for estimates whose
+// totals tie, are 0 or -0.
+TEST(Run, RunWithoutCallbackGivesTheRunWithOne) {
+    const Estimate estimates[] = {MixedEstimate(100), MixedEstimate(3), EstimateOf({Normal(0, 0)}),
+                                  EstimateOf({Normal(-100, 0), Triangular(2, 2, 2)}),
+                                  // Sums below the smallest stored real: totals of -0 and +0.
+                                  EstimateOf({Triangular(-0x1p-127, -0x1p-127, -0x1p-127),
+                                              Triangular(0x1p-128, 0x1p-128, 0x1p-126)})};
+    for (const Estimate& e : estimates) {
+        for (std::int32_t seedValue : {7, 1000, -123456}) {
+            for (std::uint16_t n :
+                 {std::uint16_t{100}, std::uint16_t{1000}, std::uint16_t{40000}}) {
+                SimulationSettings settings;
+                settings.Iterations = n;
+                settings.Classes = 50;
+                ResultStore plain, counted;
+                SimulationResult a, b;
+                RandomSeed seedA, seedB;
+                SetSeed(seedA, seedValue);
+                SetSeed(seedB, seedValue);
+                int ranges = 0;
+                ASSERT_EQ(RunSimulation(e, settings, seedA, plain, a, {}), RunStatus::Completed);
+                ASSERT_EQ(RunSimulation(e, settings, seedB, counted, b,
+                                        [&ranges](const RunProgress& p) {
+                                            ranges += p.Phase == RunPhase::SortingTotals;
+                                            return false;
+                                        }),
+                          RunStatus::Completed);
+                EXPECT_GT(ranges, 0);
+                ASSERT_EQ(StoreBits(plain), StoreBits(counted)) << e.ItemCount << " items, n " << n;
+                ExpectSameResult(a, b);
+                EXPECT_EQ(a.Skewness, b.Skewness);
+                EXPECT_EQ(a.Kurtosis, b.Kurtosis);
+                EXPECT_EQ(a.ClassPercents, b.ClassPercents);
+                EXPECT_EQ(seedA, seedB);
+            }
+        }
+    }
 }
 
 TEST(Run, StopDuringTheSortUnwinds) {

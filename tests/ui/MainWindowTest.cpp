@@ -10,10 +10,17 @@
 #include <QFontInfo>
 #include <QScreen>
 
+#include "ui/Correlations.h"
 #include "ui/EditForm.h"
+#include "ui/Heading.h"
 #include "ui/HelpContext.h"
+#include "ui/OrvSplsh.h"
+#include "ui/ProgramIcon.h"
+#include "ui/RiskEvents.h"
 #include "ui/RskAbout.h"
+#include "ui/SettingDialog.h"
 #include "ui/ShowGraf.h"
+#include "ui/Simulate.h"
 #include "ui/SystemSeparators.h"
 
 #include "../printing/RecordingDevice.h"
@@ -27,6 +34,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace orv;
 using namespace orv::ui;
@@ -92,12 +102,129 @@ void CheckCostsDrawnWhole(CostGrid& grid, int rows, const QByteArray& trace) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // The program's start: the main window is shown first; the splash and the other windows
+    // follow once its first picture is on the screen, each window made once.
+    void theSplashAndTheOtherWindowsFollowTheFirstPicture() {
+        TMainForm form;
+        RecordingResponder responder;
+        form.Messages().SetResponder(responder.Responder());
+        QPointer<TfrmOrvSplash> splash = new TfrmOrvSplash;
+        int completed = 0;
+        form.CompleteStartOnceShown([&] { ++completed; });
+        form.SetSplash(splash);
+        form.show();
+        QVERIFY(!form.editLine);
+        QVERIFY(!splash->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(completed, 1);
+        const QWidget* const made[] = {
+            form.editLine,  form.RiskAboutBox,     form.SetIterations, form.SimulForm,
+            form.frmHead,   form.SetClasses,       form.SeedForm,      form.Graph,
+            form.StatsForm, form.CorrelationsForm, form.RiskEventsForm};
+        for (const QWidget* w : made) {
+            QVERIFY(w);
+            QVERIFY(!w->isVisible());
+        }
+        QVERIFY(splash->isVisible());
+        // The splash is centred on the screen.
+        const QPoint centre = splash->screen()->availableGeometry().center();
+        QVERIFY((splash->geometry().center() - centre).manhattanLength() <= 2);
+        // Later exposures make nothing again.
+        form.hide();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QApplication::processEvents();
+        QCOMPARE(completed, 1);
+        QCOMPARE(form.findChildren<TeditLine*>().size(), 1);
+        QVERIFY(responder.Messages.empty());
+        splash->close();
+        QTRY_VERIFY(!splash);
+    }
+
+    // A key that reaches the program before the main window's first picture (a user quicker
+    // than the display) finds every window made.
+    void inputBeforeTheFirstPictureFindsTheWindowsMade() {
+        TMainForm form;
+        int completed = 0;
+        form.CompleteStartOnceShown([&] { ++completed; });
+        QVERIFY(!form.editLine);
+        QTest::keyClick(&form, Qt::Key_Down);
+        QCOMPARE(completed, 1);
+        QVERIFY(form.editLine && form.StatsForm && form.Graph && form.SimulForm);
+    }
+
+    // The program names its help file at the start without reading it; help opens from it
+    // when first asked for.
+    void helpNamedAtTheStartOpensWhenFirstAsked() {
+        MainWindowFixture f;
+        f.form->Help().UseHelpFile(help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));
+        QVERIFY(!f.form->Help().HasContext(10)); // not read yet
+        f.form->btnHelpClick();
+        QVERIFY(f.responder.Messages.empty());
+        QVERIFY(f.form->Help().Window());
+        QVERIFY(f.form->Help().Window()->isVisible());
+        QVERIFY(f.form->Help().HasContext(10));
+        f.form->Help().Window()->close();
+    }
+
+    // The windows start with the built-in icon; an icon theme that has the program's icon
+    // gives its own once the main window is up, and one without leaves the built-in icon.
+    void theIconThemesIconReplacesTheBuiltInOne() {
+        SetApplicationNames();
+        const QImage builtIn = BuiltInProgramIcon().pixmap(32).toImage();
+        QCOMPARE(QApplication::windowIcon().pixmap(32).toImage(), builtIn);
+        const QStringList searchPaths = QIcon::themeSearchPaths();
+        const QString themeName = QIcon::themeName();
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("plain/32x32/apps")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("own/32x32/apps")));
+        for (const char* theme : {"plain", "own"}) {
+            QFile index(dir.filePath(QString::fromLatin1(theme) + QStringLiteral("/index.theme")));
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.write("[Icon Theme]\nName=" + QByteArray(theme) +
+                        "\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+        }
+        QImage red(32, 32, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(dir.filePath(QStringLiteral("own/32x32/apps/org.orvalis.Orvalis.png"))));
+        QIcon::setThemeSearchPaths({dir.path()});
+
+        QIcon::setThemeName(QStringLiteral("plain"));
+        UseThemeProgramIcon();
+        QCOMPARE(QApplication::windowIcon().pixmap(32).toImage(), builtIn);
+
+        QIcon::setThemeName(QStringLiteral("own"));
+        UseThemeProgramIcon();
+        QCOMPARE(QApplication::windowIcon().pixmap(32).toImage().pixel(16, 16),
+                 QColor(Qt::red).rgb());
+
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(themeName);
+        SetApplicationNames();
+    }
+
+    // The menu bar's extension button, for a bar too narrow for its menus, has the style's
+    // own picture, read when it is first drawn.
+    void theMenuBarsExtensionButtonHasTheStylesPicture() {
+        SetHintDelay(100);
+        MainWindowFixture f;
+        auto* extension =
+            f.form->menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(extension);
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QIcon wanted = fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QVERIFY(!wanted.isNull());
+        QVERIFY(!extension->icon().isNull());
+        QCOMPARE(extension->icon().pixmap(16).toImage(), wanted.pixmap(16).toImage());
+        QCOMPARE(extension->icon().availableSizes(), wanted.availableSizes());
+    }
+
     // Alt+Z, the Analyze button's key, starts the run at once: the run is over when the key
     // has been handled, with no animated click of the button before it.
     void altZStartsTheRunAtOnce() {
         MainWindowFixture f;
-        LoadItems(*f.form, {MakeItem("Site works", 1000, 800, 1500, DistributionType::Triangular,
-                                     1100)});
+        LoadItems(*f.form,
+                  {MakeItem("Site works", 1000, 800, 1500, DistributionType::Triangular, 1100)});
         f.form->State().Settings.Iterations = 100;
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
         QVERIFY(f.form->btnAnalyze->isVisible());
