@@ -26,23 +26,38 @@ struct KeySpan {
 };
 
 // The extremes are taken of the values (single instructions in vector lanes,
-// where a 64-bit key's are not); their keys are the keys' extremes.
+// where a 64-bit key's are not); their keys are the keys' extremes.  Eight
+// running extremes side by side, so that the loop runs in vector lanes.
 ORV_TARGET_CLONES_WIDE KeySpan scanKeys(const double* values, std::size_t size) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr std::size_t kLanes = 8;
     const std::int64_t first = keyOf(values[0]);
-    double lowest = values[0], highest = values[0], smallestPositive = kInfinity;
-    std::uint64_t differing = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const double x = values[i];
-        lowest = std::min(lowest, x);
-        highest = std::max(highest, x);
-        smallestPositive = std::min(smallestPositive, x > 0 ? x : kInfinity);
-        differing |= static_cast<std::uint64_t>(keyOf(x) ^ first);
+    double lowest[kLanes], highest[kLanes], positive[kLanes];
+    std::uint64_t differing[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        lowest[l] = highest[l] = values[0];
+        positive[l] = kInfinity;
+        differing[l] = 0;
     }
-    return {keyOf(lowest), keyOf(highest),
-            smallestPositive < kInfinity ? keyOf(smallestPositive)
-                                         : std::numeric_limits<std::int64_t>::max(),
-            differing};
+    const auto take = [&](std::size_t l, double x) {
+        lowest[l] = x < lowest[l] ? x : lowest[l];
+        highest[l] = x > highest[l] ? x : highest[l];
+        positive[l] = x > 0 && x < positive[l] ? x : positive[l];
+        differing[l] |= static_cast<std::uint64_t>(keyOf(x) ^ first);
+    };
+    std::size_t i = 0;
+    for (; i + kLanes <= size; i += kLanes)
+        for (std::size_t l = 0; l < kLanes; ++l)
+            take(l, values[i + l]);
+    for (; i < size; ++i)
+        take(0, values[i]);
+    for (std::size_t l = 1; l < kLanes; ++l)
+        take(0, lowest[l]), take(0, highest[l]), differing[0] |= differing[l];
+    for (std::size_t l = 1; l < kLanes; ++l)
+        positive[0] = positive[l] < positive[0] ? positive[l] : positive[0];
+    return {keyOf(lowest[0]), keyOf(highest[0]),
+            positive[0] < kInfinity ? keyOf(positive[0]) : std::numeric_limits<std::int64_t>::max(),
+            differing[0]};
 }
 
 // Each row's digits: the key's distance from `base`, less `gap` above zero,
@@ -144,25 +159,33 @@ void MakeCompactOrder(const double* values, int n, CompactOrder& order,
     byLow.resize(size);
     for (std::size_t i = 0; i < size; ++i)
         byLow[lowStart[digits[i] & lowMask]++] = static_cast<std::uint16_t>(i);
+    // The second pass places each high digit's rows in the order of their
+    // low digits, so a row that shares both digits with the row its bucket
+    // took before is next to it: those neighbours are marked as it goes.
+    std::vector<std::uint32_t>& last = scratch.LastDigits;
+    last.assign(highBuckets, ~std::uint32_t{0}); // no 26-bit digits are all ones
     for (std::size_t k = 0; k < size; ++k) {
         const std::uint16_t row = byLow[k];
-        rows[highStart[digits[row] >> lowBits]++] = row;
-    }
-    // Neighbours that share both digits: equal values where the digits hold
-    // the whole key; otherwise a run to put in order by the whole key.
-    std::uint32_t previous = digits[rows[0]];
-    for (std::size_t r = 1; r < size; ++r) {
-        const std::uint32_t d = digits[rows[r]];
-        if (d != previous) {
-            previous = d;
-            continue;
-        }
-        if (wholeKey) {
+        const std::uint32_t d = digits[row];
+        const std::uint32_t h = d >> lowBits;
+        const std::size_t r = highStart[h]++;
+        rows[r] = row;
+        if (last[h] == d)
             markTie(order, r);
+        last[h] = d;
+    }
+    if (wholeKey || order.SameAsBefore.empty())
+        return; // equal digits are equal keys
+    // Where the digits do not hold the whole key, each run of rows that
+    // share them is put in order by the whole key and its ties marked anew.
+    const std::vector<std::uint64_t> sharing = std::move(order.SameAsBefore);
+    order.SameAsBefore.clear();
+    const auto sharesDigits = [&](std::size_t r) { return ((sharing[r / 64] >> (r % 64)) & 1) != 0; };
+    for (std::size_t r = 1; r < size; ++r) {
+        if (!sharesDigits(r))
             continue;
-        }
         std::size_t end = r + 1;
-        while (end < size && digits[rows[end]] == d)
+        while (end < size && sharesDigits(end))
             ++end;
         std::sort(rows + r - 1, rows + end, byKey);
         for (std::size_t s = r; s < end; ++s)

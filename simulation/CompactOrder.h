@@ -25,11 +25,12 @@ struct CompactOrder {
 };
 
 // The working memory of MakeCompactOrder (the counts of the digits, each
-// row's digits, the rows in the order of the low one), kept between calls;
+// row's digits, the rows in the order of the low one, the digits each high
+// one's bucket took last), kept between calls;
 // one object serves one call at a time.
 struct CompactOrderScratch {
     std::vector<std::uint16_t> Counts, ByLow;
-    std::vector<std::uint32_t> Digits;
+    std::vector<std::uint32_t> Digits, LastDigits;
 };
 
 // The most rows a compact order holds.

@@ -497,8 +497,6 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
 // reused for the thread's next item.  The same totals
 // as the sampling by iterations; no column outlives its ranking.  Assumes no
 // first uniform of 0 in the run (ZeroFirstUniformWithin).
-constexpr int kSpinsBeforeSleep = 20000; // about 0.1 ms
-
 void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, double* totals,
                       std::vector<CompactOrder>& orders, WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
@@ -518,11 +516,6 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
         double* column = m.Column.data();
         SampleItemColumn(plan, static_cast<std::size_t>(j), start, n, column);
         MakeCompactOrder(column, n, orders[static_cast<std::size_t>(j)], m.Scratch);
-        // The item before is seldom far behind: a short spin spares the
-        // sleep and the wake-up, which take longer than an item.
-        for (int spin = 0; spin < kSpinsBeforeSleep && added.load(std::memory_order_acquire) != j;
-             ++spin)
-            __builtin_ia32_pause();
         for (int now = added.load(std::memory_order_acquire); now != j;
              now = added.load(std::memory_order_acquire))
             added.wait(now, std::memory_order_acquire);

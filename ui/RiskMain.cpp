@@ -47,14 +47,17 @@ constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 442;
 constexpr int kGridHeight = 325;
 
-// Watches the whole application from the main window's start until the start is complete:
-// once the main window has painted its first exposure, or before any input is delivered,
-// whichever comes first.
-class StartCompletion : public QObject {
+// Watches the whole application from the program's start until a step of the start is done:
+// once a window has painted its first exposure, or before any input is delivered, whichever
+// comes first (at once should the window be gone). The step is told whether input came first.
+class StartStep : public QObject {
 public:
-    StartCompletion(QWidget& window, std::function<void()> complete)
-        : QObject(&window), window_(window), complete_(std::move(complete)) {
+    StartStep(QObject& owner, QWidget& window, std::function<void(bool byInput)> step)
+        : QObject(&owner), window_(&window), step_(std::move(step)) {
         qApp->installEventFilter(this);
+        // Some platforms expose a window while it is shown.
+        if (window.windowHandle() && window.windowHandle()->isExposed())
+            QTimer::singleShot(0, this, [this] { done(false); });
     }
 
 protected:
@@ -62,8 +65,9 @@ protected:
         switch (event->type()) {
         case QEvent::Expose:
             // Queued behind the exposure, which paints the window first.
-            if (watched == window_.windowHandle() && window_.windowHandle()->isExposed())
-                QTimer::singleShot(0, this, [this] { complete(); });
+            if (window_ && watched == window_->windowHandle() &&
+                window_->windowHandle()->isExposed())
+                QTimer::singleShot(0, this, [this] { done(false); });
             break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -78,25 +82,27 @@ protected:
         case QEvent::Drop:
         case QEvent::TouchBegin:
         case QEvent::TabletPress:
-            complete();
+            done(true);
             break;
         default:
+            if (!window_)
+                QTimer::singleShot(0, this, [this] { done(false); });
             break;
         }
         return false;
     }
 
 private:
-    void complete() {
-        if (!complete_)
+    void done(bool byInput) {
+        if (!step_)
             return;
         qApp->removeEventFilter(this);
-        std::exchange(complete_, nullptr)();
+        std::exchange(step_, nullptr)(byInput);
         deleteLater();
     }
 
-    QWidget& window_;
-    std::function<void()> complete_;
+    QPointer<QWidget> window_;
+    std::function<void(bool)> step_;
 };
 
 } // namespace
@@ -115,6 +121,8 @@ void TMainForm::FormCreate() {
     setWindowTitle(QStringLiteral("Orvalis"));
     setObjectName(QStringLiteral("MainForm"));
     SetHelpContext(this, HelpContexts::MainWindow);
+    // Before any text is measured: the fonts added make Qt look up every font again.
+    LoadScreenFonts(screen()->devicePixelRatio());
 
     // The client area has its designed size at first and never less; a larger window gives
     // the grid more rows and keeps the buttons in their row under it (layoutClient).
@@ -144,7 +152,6 @@ void TMainForm::FormCreate() {
     btnAnalyze->setIcon(AnalyzePicture(true));
     btnAnalyze->installEventFilter(this);
     SetHintDelay(100);
-    LoadScreenFonts(screen()->devicePixelRatio());
     state_.Run.Totals = std::make_unique<ResultStore>();
     SeedFromClock(state_.Generator);
     // The views follow the document from here on.
@@ -335,12 +342,18 @@ void TMainForm::CreateForms() {
 }
 
 void TMainForm::CompleteStartOnceShown(std::function<void()> more) {
-    new StartCompletion(*this, [this, more = std::move(more)] {
-        if (splash_)
-            splash_->ShowCentred();
+    auto rest = [this, more = std::move(more)] {
         CreateForms();
         if (more)
             more();
+    };
+    new StartStep(*this, *this, [this, rest = std::move(rest)](bool byInput) mutable {
+        if (splash_)
+            splash_->ShowCentred();
+        if (!splash_ || byInput)
+            return rest();
+        // The other windows once the splash has its picture too.
+        new StartStep(*this, *splash_, [rest = std::move(rest)](bool) { rest(); });
     });
 }
 

@@ -48,10 +48,10 @@ public:
 
     // Creates the other windows, once, in the order the program needs them.
     void CreateForms();
-    // The program's start: shows the splash, calls CreateForms() and then `more`, as soon as
-    // this window's first picture is on the screen, or before the first input reaches the
-    // program should that come earlier, so that the window waits for no other window. Call
-    // before show().
+    // The program's start, so that this window waits for no other window: shows the splash
+    // once this window's first picture is on the screen, then calls CreateForms() and `more`
+    // once the splash has its picture too; input that reaches the program before then finds
+    // all of it done. Call before show().
     void CompleteStartOnceShown(std::function<void()> more = {});
     // The splash, shown by CompleteStartOnceShown, is closed 5 seconds after the main window
     // is first shown.

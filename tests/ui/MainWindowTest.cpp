@@ -110,13 +110,19 @@ private slots:
         form.Messages().SetResponder(responder.Responder());
         QPointer<TfrmOrvSplash> splash = new TfrmOrvSplash;
         int completed = 0;
-        form.CompleteStartOnceShown([&] { ++completed; });
+        bool splashUpFirst = false; // the splash had its picture before the other windows
+        form.CompleteStartOnceShown([&] {
+            ++completed;
+            splashUpFirst =
+                form.editLine && splash->windowHandle() && splash->windowHandle()->isExposed();
+        });
         form.SetSplash(splash);
         form.show();
         QVERIFY(!form.editLine);
         QVERIFY(!splash->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_COMPARE(completed, 1);
+        QVERIFY(splashUpFirst);
         const QWidget* const made[] = {
             form.editLine,  form.RiskAboutBox,     form.SetIterations, form.SimulForm,
             form.frmHead,   form.SetClasses,       form.SeedForm,      form.Graph,
@@ -144,13 +150,32 @@ private slots:
     // A key that reaches the program before the main window's first picture (a user quicker
     // than the display) finds every window made.
     void inputBeforeTheFirstPictureFindsTheWindowsMade() {
-        TMainForm form;
-        int completed = 0;
-        form.CompleteStartOnceShown([&] { ++completed; });
-        QVERIFY(!form.editLine);
-        QTest::keyClick(&form, Qt::Key_Down);
-        QCOMPARE(completed, 1);
-        QVERIFY(form.editLine && form.StatsForm && form.Graph && form.SimulForm);
+        for (const bool withSplash : {false, true}) {
+            TMainForm form;
+            QPointer<TfrmOrvSplash> splash = withSplash ? new TfrmOrvSplash : nullptr;
+            int completed = 0;
+            form.CompleteStartOnceShown([&] { ++completed; });
+            form.SetSplash(splash);
+            QVERIFY(!form.editLine);
+            // What the key finds when it arrives.
+            struct Arrival : QObject {
+                TMainForm& Form;
+                bool FoundMade = false;
+                explicit Arrival(TMainForm& f) : Form(f) {}
+                bool eventFilter(QObject*, QEvent* e) override {
+                    if (e->type() == QEvent::KeyPress)
+                        FoundMade = Form.editLine && Form.StatsForm && Form.Graph && Form.SimulForm;
+                    return false;
+                }
+            } arrival(form);
+            form.installEventFilter(&arrival);
+            QTest::keyClick(&form, Qt::Key_Down);
+            QVERIFY2(arrival.FoundMade, withSplash ? "with a splash" : "without a splash");
+            QCOMPARE(completed, 1);
+            QCOMPARE(!splash || splash->isVisible(), true);
+            if (splash)
+                splash->close();
+        }
     }
 
     // The program names its help file at the start without reading it; help opens from it
