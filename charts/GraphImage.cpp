@@ -79,6 +79,10 @@ QImage RenderGraphImage(const SimulationResult& data, bool showingHistogram, QSi
     return image;
 }
 
+bool IsSvgPath(const QString& path) {
+    return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+}
+
 std::optional<QByteArray> PictureFileBytes(bool svg, QSize size, const QString& title,
                                            const std::function<void(QPainter&)>& paint) {
     if (!GraphPictureSizeOk(size))

@@ -52,6 +52,14 @@ void PaintGraphPicture(QPainter& painter, const SimulationResult& data, bool sho
 // the painter's state around it.
 GraphLayout BeginGraphPicture(QPainter& painter, bool showingHistogram, QSize size);
 
+// Both sides in 1 .. kGraphImageMaxSide.
+inline bool GraphPictureSizeOk(QSize size) {
+    return GraphPictureSizeOk(size.width(), size.height());
+}
+
+// Whether a picture path asks for SVG (".svg" in any case); any other name is a PNG.
+bool IsSvgPath(const QString& path);
+
 // The bytes of a picture file of `size`: `paint` draws on a painter begun on
 // an SVG generator (svg, with `title`) or on an image saved as PNG.  Nothing
 // when the size is outside the accepted range or the picture cannot be made.

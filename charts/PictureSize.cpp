@@ -4,16 +4,11 @@
 
 namespace orv {
 
-bool GraphPictureSizeOk(QSize size) {
-    return size.width() >= 1 && size.height() >= 1 && size.width() <= kGraphImageMaxSide &&
-           size.height() <= kGraphImageMaxSide;
+bool GraphPictureSizeOk(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kGraphImageMaxSide && height <= kGraphImageMaxSide;
 }
 
-bool IsSvgPath(const QString& path) {
-    return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-}
-
-std::optional<QSize> ParseGraphImageSize(std::string_view text) {
+std::optional<ImageSize> ParseGraphImageSize(std::string_view text) {
     const std::size_t x = text.find_first_of("xX");
     if (x == std::string_view::npos)
         return std::nullopt;
@@ -28,7 +23,7 @@ std::optional<QSize> ParseGraphImageSize(std::string_view text) {
     const auto height = ParseInteger(heightText, 1, kGraphImageMaxSide);
     if (!width || !height)
         return std::nullopt;
-    return QSize(static_cast<int>(*width), static_cast<int>(*height));
+    return ImageSize{static_cast<int>(*width), static_cast<int>(*height)};
 }
 
 } // namespace orv

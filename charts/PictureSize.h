@@ -1,10 +1,7 @@
-// The sizes and kinds of graph pictures, as the command line and the save
-// dialogs name them; Qt Core only, so a program that draws nothing can check
-// a --size before anything is drawn.
+// The sizes of graph pictures as the command line names them: platform-free,
+// so that a program that draws nothing can check a --size before anything is
+// drawn (the pictures themselves: GraphImage.h).
 #pragma once
-
-#include <QSize>
-#include <QString>
 
 #include <optional>
 #include <string_view>
@@ -17,14 +14,18 @@ inline constexpr int kGraphImageHeight = 376;
 // Largest side accepted for a picture.
 inline constexpr int kGraphImageMaxSide = 10000;
 
-// Both sides in 1 .. kGraphImageMaxSide.
-bool GraphPictureSizeOk(QSize size);
+// A picture's size in pixels.
+struct ImageSize {
+    int Width = kGraphImageWidth;
+    int Height = kGraphImageHeight;
+    friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
 
-// Whether a picture path asks for SVG (".svg" in any case); any other name is a PNG.
-bool IsSvgPath(const QString& path);
+// Both sides in 1 .. kGraphImageMaxSide.
+bool GraphPictureSizeOk(int width, int height);
 
 // "WxH" (for example "800x600", 'x' or 'X', blanks around the numbers
 // allowed) with both sides in 1..kGraphImageMaxSide; nothing otherwise.
-std::optional<QSize> ParseGraphImageSize(std::string_view text);
+std::optional<ImageSize> ParseGraphImageSize(std::string_view text);
 
 } // namespace orv

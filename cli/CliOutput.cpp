@@ -12,10 +12,10 @@
 
 namespace orv::cli {
 
-std::optional<QSize> PictureSizeOption(const std::string& text) {
+std::optional<ImageSize> PictureSizeOption(const std::string& text) {
     if (text.empty())
-        return QSize(kGraphImageWidth, kGraphImageHeight);
-    const std::optional<QSize> size = ParseGraphImageSize(text);
+        return ImageSize{kGraphImageWidth, kGraphImageHeight};
+    const std::optional<ImageSize> size = ParseGraphImageSize(text);
     if (!size)
         std::cerr << "orv-cli: --size must be WIDTHxHEIGHT with sides from 1 to "
                   << kGraphImageMaxSide << ", not \"" << text << "\"\n";
@@ -148,9 +148,8 @@ nlohmann::json ItemJson(const CostItem& item) {
             {"Distribution", std::string(DistributionName(item.Distribution))}};
 }
 
-bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes, bool force) {
-    return OutputPlan(force).Write(
-        path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+bool WriteOutputOrReport(const std::string& path, std::string_view bytes, bool force) {
+    return OutputPlan(force).Write(path, bytes);
 }
 
 bool ReadEstimateOrReport(const std::string& path, ExtendedEstimateContent& content) {

@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QByteArray>
-#include <QSize>
+#include "charts/PictureSize.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orv::cli {
 
@@ -40,12 +40,12 @@ nlohmann::json ItemJson(const CostItem& item);
 
 // The --size of pictures: the default window-sized picture for an empty
 // text, else WIDTHxHEIGHT; nothing (after the message on stderr) otherwise.
-std::optional<QSize> PictureSizeOption(const std::string& text);
+std::optional<ImageSize> PictureSizeOption(const std::string& text);
 
 // Writes a whole output file (a picture, a PDF) by the output rule
 // (OutputFiles.h: an existing file only with `force`); on failure prints
 // "orv-cli: FILE: error" to stderr and returns false.
-bool WriteOutputOrReport(const std::string& path, const QByteArray& bytes, bool force);
+bool WriteOutputOrReport(const std::string& path, std::string_view bytes, bool force);
 
 // Reads an estimate file of either type (by its extension); on failure
 // prints "orv-cli: FILE: error" to stderr and returns false.  A .prn file is

@@ -4,10 +4,9 @@
 #include "Drawing.h"
 #include "OutputFiles.h"
 #include "RunSettings.h"
+#include "SystemLocale.h"
 #include "TargetOptions.h"
 
-#include "charts/NumberLocale.h"
-#include "charts/PictureSize.h"
 #include "core/Numbers.h"
 #include "core/Version.h"
 #include "distributions/EstimateJson.h"
@@ -15,9 +14,6 @@
 #include "simulation/ResultFiles.h"
 #include "simulation/RunOverflow.h"
 #include "simulation/StatisticsText.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <iostream>
@@ -129,15 +125,14 @@ nlohmann::json differenceJson(const FileRun& r, const TargetResults& t, const Fi
     return j;
 }
 
-bool writeCurves(const CompareOptions& o, const std::vector<FileRun>& runs, QSize size) {
+bool writeCurves(const CompareOptions& o, const std::vector<FileRun>& runs, ImageSize size) {
     if (o.scurve.empty())
         return true;
     const std::unique_ptr<DrawingSession> drawing = StartDrawing();
-    std::vector<LabelledRun> curves;
+    std::vector<NamedRun> curves;
     for (const FileRun& r : runs)
-        curves.push_back({&r.Run.Result, QFileInfo(QFile::decodeName(r.File.c_str())).fileName()});
-    const std::optional<QByteArray> bytes =
-        drawing->SCurvesPicture(curves, IsSvgPath(QString::fromStdString(o.scurve)), size);
+        curves.push_back({&r.Run.Result, r.File});
+    const std::optional<std::string> bytes = drawing->SCurvesPicture(curves, o.scurve, size);
     if (!bytes) {
         std::cerr << "orv-cli: " << o.scurve << ": the picture could not be made\n";
         return false;
@@ -178,6 +173,10 @@ int runCompare(const CompareOptions& o) {
     if (!outputs)
         return 2;
     if (!o.scurve.empty() && !DrawingAvailable())
+        return 1;
+    // The text reads as the windows do: with the system's separators.
+    const std::optional<Separators> sep = o.json ? Separators() : TextSeparators();
+    if (!sep)
         return 1;
     TargetRequest& request = outputs->Targets;
     if (!request.PercentilesAsked) { // a comparison always shows some levels
@@ -255,8 +254,7 @@ int runCompare(const CompareOptions& o) {
                               {"Runs", list},
                               {"Differences", differences}});
     } else {
-        // The text reads as the windows do: with the system's separators.
-        printText(std::cout, runs, *first, rows, SystemSeparators());
+        printText(std::cout, runs, *first, rows, *sep);
     }
     return 0;
 }

@@ -1,11 +1,8 @@
 // What orv-cli draws: the graph pictures and the PDF printouts.  They need
 // Qt Gui (and with it fonts, image formats and the offscreen platform), which
 // the commands that only read, run and print text never load: the drawing
-// lives in a module of its own (orv-cli-draw.so, cli/DrawingModule.cpp)
-// that orv-cli loads when a command is asked to draw.  The module is found
-// beside the program (the build tree, a flat install) or in the private
-// library folder of the installed layout (kDrawingModuleDir below the
-// program's folder), never through a search path.
+// lives in a private module of its own (orv-cli-draw.so, DrawingModule.cpp;
+// PrivateModule.h) that orv-cli loads when a command is asked to draw.
 #pragma once
 
 #include "core/Estimate.h"
@@ -17,9 +14,7 @@
 #include "simulation/Statistics.h"
 #include "simulation/Targets.h"
 
-#include <QByteArray>
-#include <QSize>
-#include <QString>
+#include "charts/PictureSize.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,15 +25,15 @@
 
 namespace orv::cli {
 
-// One run of the compared S curves, with the legend's text.
-struct LabelledRun {
+// One run of the compared S curves and its file (the legend names the file).
+struct NamedRun {
     const SimulationResult* Result = nullptr;
-    QString Label;
+    std::string File;
 };
 
 // A printout as the bytes of its PDF file and its page count.
 struct PrintedPdf {
-    QByteArray Bytes;
+    std::string Bytes;
     int Pages = 0;
 };
 
@@ -67,21 +62,21 @@ class DrawingSession {
 public:
     virtual ~DrawingSession() = default;
     // The histogram (histogram true) or the S curve of a run as a PNG picture.
-    virtual std::optional<QByteArray> GraphPng(const SimulationResult& result, bool histogram,
-                                               QSize size) = 0;
-    // The S curves of several runs in one picture with a legend, SVG or PNG.
-    virtual std::optional<QByteArray> SCurvesPicture(const std::vector<LabelledRun>& runs, bool svg,
-                                                     QSize size) = 0;
+    virtual std::optional<std::string> GraphPng(const SimulationResult& result, bool histogram,
+                                                ImageSize size) = 0;
+    // The S curves of several runs in one picture with a legend: SVG for a
+    // picture file named .svg (in any case), else PNG.
+    virtual std::optional<std::string> SCurvesPicture(const std::vector<NamedRun>& runs,
+                                                      const std::string& file, ImageSize size) = 0;
     // The printouts, dated today and with the system's separators (taken
     // once per session, at the first printout).
     virtual std::optional<PrintedPdf> CostDataPdf(const Estimate& estimate) = 0;
     virtual std::optional<PrintedPdf> ReportPdf(const ReportPrintRequest& request) = 0;
 };
 
-// Loads the drawing module, once; false after the message on stderr
-// ("orv-cli: ...") when it is missing, cannot be loaded or belongs to
-// another build.  A command that will draw calls this before its run, so
-// that it refuses before the work.
+// Loads the drawing module, once; false after the message on stderr when it
+// is missing, cannot be loaded or belongs to another build.  A command that
+// will draw calls this before its run, so that it refuses before the work.
 bool DrawingAvailable();
 
 // A session of the loaded module (DrawingAvailable() first; nothing when it
@@ -98,7 +93,7 @@ struct DrawingModuleEntry {
 };
 
 // Raise when anything above changes.
-inline constexpr int kDrawingRevision = 1;
+inline constexpr int kDrawingRevision = 2;
 inline constexpr std::size_t kDrawingLayout[4] = {sizeof(SimulationResult), sizeof(Estimate),
                                                   sizeof(ReportPrintRequest),
                                                   sizeof(DrawingModuleEntry)};

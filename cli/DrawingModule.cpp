@@ -14,6 +14,8 @@
 #include "printing/StatisticsPrintout.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
@@ -68,6 +70,10 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
+QSize qsize(ImageSize size) {
+    return {size.Width, size.Height};
+}
+
 // Draws `pages` into an A4 PDF; nothing when a page could not be drawn.
 std::optional<QByteArray>
 pdfBytes(const QString& title,
@@ -95,24 +101,29 @@ pdfBytes(const QString& title,
 
 class Session final : public DrawingSession {
 public:
-    std::optional<QByteArray> GraphPng(const SimulationResult& result, bool histogram,
-                                       QSize size) override {
-        const QImage image = RenderGraphImage(result, histogram, size);
+    std::optional<std::string> GraphPng(const SimulationResult& result, bool histogram,
+                                        ImageSize size) override {
+        const QImage image = RenderGraphImage(result, histogram, qsize(size));
         QByteArray png;
         QBuffer buffer(&png);
         if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
             return std::nullopt;
-        return png;
+        return png.toStdString();
     }
 
-    std::optional<QByteArray> SCurvesPicture(const std::vector<LabelledRun>& runs, bool svg,
-                                             QSize size) override {
+    std::optional<std::string> SCurvesPicture(const std::vector<NamedRun>& runs,
+                                              const std::string& file, ImageSize size) override {
         std::vector<OverlayRun> overlay;
-        for (const LabelledRun& run : runs)
-            overlay.push_back({run.Result, run.Label});
-        return PictureFileBytes(
-            svg, size, QString::fromLatin1(kSCurveTitle),
-            [&](QPainter& painter) { PaintOverlayPicture(painter, overlay, false, size); });
+        for (const NamedRun& run : runs)
+            overlay.push_back(
+                {run.Result, QFileInfo(QFile::decodeName(run.File.c_str())).fileName()});
+        const QSize picture = qsize(size);
+        const std::optional<QByteArray> bytes = PictureFileBytes(
+            IsSvgPath(QString::fromStdString(file)), picture, QString::fromLatin1(kSCurveTitle),
+            [&](QPainter& painter) { PaintOverlayPicture(painter, overlay, false, picture); });
+        if (!bytes)
+            return std::nullopt;
+        return bytes->toStdString();
     }
 
     std::optional<PrintedPdf> CostDataPdf(const Estimate& estimate) override {
@@ -124,7 +135,7 @@ public:
                      });
         if (!bytes)
             return std::nullopt;
-        return PrintedPdf{std::move(*bytes), CostDataPageCount(estimate.ItemCount)};
+        return PrintedPdf{bytes->toStdString(), CostDataPageCount(estimate.ItemCount)};
     }
 
     std::optional<PrintedPdf> ReportPdf(const ReportPrintRequest& r) override {
@@ -148,7 +159,7 @@ public:
                      });
         if (!bytes)
             return std::nullopt;
-        return PrintedPdf{std::move(*bytes), ReportPageCount(report)};
+        return PrintedPdf{bytes->toStdString(), ReportPageCount(report)};
     }
 
 private:
@@ -177,7 +188,6 @@ const DrawingModuleEntry kEntry{
 } // namespace
 } // namespace orv::cli
 
-extern "C" __attribute__((visibility("default"))) const orv::cli::DrawingModuleEntry*
-orv_cli_drawing_module() {
+extern "C" __attribute__((visibility("default"))) const void* orv_cli_drawing_module() {
     return &orv::cli::kEntry;
 }

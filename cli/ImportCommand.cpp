@@ -1,8 +1,8 @@
 #include "ImportCommand.h"
 
 #include "OutputFiles.h"
+#include "SystemLocale.h"
 
-#include "charts/NumberLocale.h"
 #include "core/EstimateDocument.h"
 #include "core/EstimateFile.h"
 #include "core/Text.h"
@@ -11,6 +11,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace orv::cli {
@@ -43,8 +44,11 @@ int runImport(const ImportOptions& o) {
     EditBuffer buffer;
     // The costs are read as the window's import reads them: with the
     // system's decimal separator, unless one is given.
-    const char decimal =
-        o.decimalSeparator.empty() ? SystemSeparators().Decimal : o.decimalSeparator[0];
+    const std::optional<Separators> system =
+        o.decimalSeparator.empty() ? TextSeparators() : Separators();
+    if (!system)
+        return 1;
+    const char decimal = o.decimalSeparator.empty() ? system->Decimal : o.decimalSeparator[0];
     const PrnImportResult r = ImportPrn(bytes, buffer, decimal);
     for (const ImportMessage& m : r.Messages)
         std::cerr << "orv-cli: " << o.input << ": " << m.Text << "\n";

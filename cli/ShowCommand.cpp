@@ -1,13 +1,14 @@
 #include "CliOutput.h"
 #include "Commands.h"
 #include "ExtendedOutput.h"
+#include "SystemLocale.h"
 
-#include "charts/NumberLocale.h"
 #include "core/Numbers.h"
 #include "distributions/EstimateJson.h"
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace orv::cli {
 namespace {
@@ -40,6 +41,10 @@ int runShow(const ShowOptions& o) {
         WriteJson(std::cout, doc);
         return 0;
     }
+    // The text reads as the windows do: with the system's separators.
+    const std::optional<Separators> sep = TextSeparators();
+    if (!sep)
+        return 1;
     const ProjectHeading& h = c.Heading;
     std::cout << "Project Name       " << TerminalUtf8(h.ProjectName) << "\n"
               << "Client Name        " << TerminalUtf8(h.ClientName) << "\n"
@@ -50,19 +55,17 @@ int runShow(const ShowOptions& o) {
               << "Classes            " << c.Classes << "\n"
               << "Items              " << c.Items.size() << "\n\n";
     if (c.Items.empty()) {
-        PrintExtensionsList(std::cout, extended.Extensions, SystemSeparators());
+        PrintExtensionsList(std::cout, extended.Extensions, *sep);
         return 0;
     }
     std::cout << "Item  Description                    Likely Cost   Low Cost  High Cost  Dist "
                  "  Exp Cost       Sigma          Mu       Shift\n";
     int n = 0;
-    // The text reads as the windows do: with the system's separators.
-    const Separators sep = SystemSeparators();
     for (const CostItem& item : c.Items) {
         const std::string desc = PaddedUtf8(item.Description, 30);
-        auto cost = [&](double v) { return GroupThousands(FormatNumber(v, 10, 0, 0, false), sep); };
+        auto cost = [&](double v) { return GroupThousands(FormatNumber(v, 10, 0, 0, false), *sep); };
         auto param = [&](double v) {
-            std::string s = WithDecimalSeparator(FormatNumber(v, 11, -2, 4, true), sep.Decimal);
+            std::string s = WithDecimalSeparator(FormatNumber(v, 11, -2, 4, true), sep->Decimal);
             return RepeatChar(' ', 11 - static_cast<int>(s.size())) + s;
         };
         // "PERT" is the widest short name.
@@ -77,7 +80,7 @@ int runShow(const ShowOptions& o) {
                   << cost(item.ExpectedCost) << " " << param(item.Sigma) << " "
                   << param(item.Mu) << " " << param(item.Shift) << "\n";
     }
-    PrintExtensionsList(std::cout, extended.Extensions, SystemSeparators());
+    PrintExtensionsList(std::cout, extended.Extensions, *sep);
     return 0;
 }
 

@@ -6,10 +6,10 @@
 #include "OutputFiles.h"
 #include "ExtendedOutput.h"
 #include "RunSettings.h"
+#include "SystemLocale.h"
 #include "TargetOptions.h"
 
 #include "charts/GraphScale.h"
-#include "charts/NumberLocale.h"
 #include "core/Numbers.h"
 #include "core/Version.h"
 #include "distributions/EstimateJson.h"
@@ -48,7 +48,7 @@ bool wantsPictures(const SimulateOptions& o) {
 
 // Writes the histogram and the S curve pictures asked for; false (after the
 // message) when one cannot be written.
-bool writePictures(const SimulateOptions& o, const SimulationResult& result, QSize size) {
+bool writePictures(const SimulateOptions& o, const SimulationResult& result, ImageSize size) {
     if (!wantsPictures(o))
         return true;
     // Pictures need no display.
@@ -58,7 +58,7 @@ bool writePictures(const SimulateOptions& o, const SimulationResult& result, QSi
     for (const auto& [path, histogram] : pictures) {
         if (path->empty())
             continue;
-        const std::optional<QByteArray> png = drawing->GraphPng(result, histogram, size);
+        const std::optional<std::string> png = drawing->GraphPng(result, histogram, size);
         if (!png) {
             std::cerr << "orv-cli: " << *path << ": the picture could not be made\n";
             return false;
@@ -259,6 +259,10 @@ int runSimulate(const SimulateOptions& o) {
         return 2;
     if (wantsPictures(o) && !DrawingAvailable())
         return 1;
+    // The text reads as the windows do: with the system's separators.
+    const std::optional<Separators> sep = o.json ? Separators() : TextSeparators();
+    if (!sep)
+        return 1;
     const TargetRequest& request = outputs->Targets;
 
     const bool seeded = setup->Seeded;
@@ -315,13 +319,11 @@ int runSimulate(const SimulateOptions& o) {
             doc["Breakdown"] = BreakdownJson(*breakdown);
         WriteJson(std::cout, doc);
     } else {
-        // The text reads as the windows do: with the system's separators.
-        const Separators sep = SystemSeparators();
         printText(std::cout, o.file, seedValue, seeded, content, estimate, result, figures,
-                  static_cast<int>(*interval), targets, sep);
-        PrintExtendedText(std::cout, extended.Extensions, run.Outcome, sep);
+                  static_cast<int>(*interval), targets, *sep);
+        PrintExtendedText(std::cout, extended.Extensions, run.Outcome, *sep);
         if (breakdown)
-            PrintBreakdownText(std::cout, *breakdown, sep);
+            PrintBreakdownText(std::cout, *breakdown, *sep);
     }
     return 0;
 }

@@ -65,7 +65,7 @@ std::optional<RunOutputRequest> ParseRunOutputOptions(const std::string& threads
     const auto threadCount = IntegerOption("--threads", threads, 0, 1024);
     if (!threadCount)
         return std::nullopt;
-    const std::optional<QSize> pictureSize = PictureSizeOption(size);
+    const std::optional<ImageSize> pictureSize = PictureSizeOption(size);
     if (!pictureSize)
         return std::nullopt;
     std::optional<TargetRequest> request = ParseTargetOptions(targets);

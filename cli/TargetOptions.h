@@ -2,6 +2,7 @@
 // --percentiles LIST, --csv DIR and --force.
 #pragma once
 
+#include "charts/PictureSize.h"
 #include "simulation/ResultFiles.h"
 #include "simulation/ResultStore.h"
 #include "simulation/SimulationResult.h"
@@ -11,7 +12,6 @@
 #include "core/Numbers.h"
 
 #include <CLI/CLI.hpp>
-#include <QSize>
 #include <nlohmann/json.hpp>
 
 #include <iosfwd>
@@ -48,7 +48,7 @@ std::optional<TargetRequest> ParseTargetOptions(const TargetOptions& options);
 // --size WIDTHxHEIGHT and the budgets and levels, checked in that order.
 struct RunOutputRequest {
     int Threads = 0;
-    QSize PictureSize;
+    ImageSize PictureSize;
     TargetRequest Targets;
 };
 // Nothing (after the message on stderr) when one of them is wrong.

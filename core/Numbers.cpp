@@ -30,8 +30,16 @@ Expansion expand(long double value) {
         return e;
     e.zero = false;
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                   std::chars_format::scientific, kExpansionDigits - 1);
+    // A value that is a double (every cost and every result is one) has the
+    // same correctly rounded expansion by the double conversion, which is
+    // several times faster than the long double one.
+    const double narrow = static_cast<double>(value);
+    const auto res =
+        static_cast<long double>(narrow) == value
+            ? std::to_chars(buf, buf + sizeof buf, std::fabs(narrow),
+                            std::chars_format::scientific, kExpansionDigits - 1)
+            : std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                            std::chars_format::scientific, kExpansionDigits - 1);
     // buf holds "d.ddddddddddddddddde[+-]XX"
     const char* p = buf;
     int n = 0;

@@ -1,6 +1,6 @@
 # Run by cpack once the package's files are staged: strips the programs as Debian's own
 # packages are stripped, the symbols and the compilers' .comment and .note sections; the
-# private shared objects (orv-cli's drawing module) keep the symbols they export.
+# private shared objects (orv-cli's modules) keep the symbols they export.
 find_program(strip_program strip REQUIRED)
 file(GLOB programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/*")
 foreach(program IN LISTS programs)

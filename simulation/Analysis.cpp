@@ -7,7 +7,10 @@
 
 namespace orv {
 
+using detail::StoredDifference;
+using detail::StoredGrid;
 using detail::StoredRealFast;
+using detail::StoredRealOnGrid;
 
 double Power(double base, double exponent) {
     if (base == 0)
@@ -42,14 +45,15 @@ struct DeviationSums {
 template <bool Scaled, typename Total>
 DeviationSums SumDeviations(const Total& x, int count, long double mean, long double scale) {
     DeviationSums s;
+    StoredGrid g2, g3, g4;
     for (int k = 0; k < count; ++k) {
-        long double d = StoredRealFast(x(k) - mean);
+        long double d = StoredDifference(static_cast<double>(x(k)), static_cast<double>(mean));
         if constexpr (Scaled) // exact, but for deviations it takes below the range
             d = StoredRealFast(d * scale);
         const long double dd = d * d;
-        s.S2 = StoredRealFast(s.S2 + dd);
-        s.S3 = StoredRealFast(s.S3 + dd * d);
-        s.S4 = StoredRealFast(s.S4 + dd * dd);
+        s.S2 = StoredRealOnGrid(s.S2 + dd, g2);
+        s.S3 = StoredRealOnGrid(s.S3 + dd * d, g3);
+        s.S4 = StoredRealOnGrid(s.S4 + dd * dd, g4);
     }
     return s;
 }
@@ -71,8 +75,9 @@ bool AnalyzeResults(const ResultStore& store, std::uint16_t n, std::int16_t clas
     // it, makes the sum infinite (or NaN) for good: no figure can be given.
     // So does a range that leaves it (only totals of both signs can do that).
     long double sum = 0;
+    StoredGrid grid;
     for (int k = 0; k < count; ++k)
-        sum = StoredRealFast(sum + x(k));
+        sum = StoredRealOnGrid(sum + x(k), grid);
     const long double range = StoredRealFast(x(count - 1) - x(0));
     if (!std::isfinite(sum) || !std::isfinite(range))
         return false;

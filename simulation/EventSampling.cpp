@@ -58,23 +58,24 @@ ORV_LANE_INLINE Lanes uniformOfStates(Words states) {
     return (v + 0.5) * 0x1p-32;
 }
 
-// An impact from its uniforms (Triangular, Uniform, PERT: u1 only; Constant: none).
-template <SamplingItem::Kind Kind>
+// An impact from its uniforms (Triangular, Uniform, PERT: u1 only; Constant:
+// none).  Whole: the widest comparison done in one piece (LaneMath.h).
+template <SamplingItem::Kind Kind, int Whole>
 ORV_LANE_INLINE Lanes impactOf(const SamplingItem& item, Lanes u1, Lanes u2) {
     if constexpr (Kind == SamplingItem::Kind::Constant) {
         return Splat<kLanes>(item.A);
     } else if constexpr (Kind == SamplingItem::Kind::Triangular) {
-        return lanes::TriangularSample<kLanes>(item, u1);
+        return lanes::TriangularSample<kLanes, Whole>(item, u1);
     } else if constexpr (Kind == SamplingItem::Kind::Uniform) {
         return lanes::UniformSample<kLanes>(item, u1);
     } else if constexpr (Kind == SamplingItem::Kind::PERT) {
         return lanes::PertSample<kLanes>(item, u1);
     } else {
-        const Lanes z = lanes::NormalFromUniforms<kLanes>(u1, u2);
+        const Lanes z = lanes::NormalFromUniforms<kLanes, Whole>(u1, u2);
         if constexpr (Kind == SamplingItem::Kind::Normal)
-            return lanes::NormalSample<kLanes>(item, z);
+            return lanes::NormalSample<kLanes, Whole>(item, z);
         else
-            return lanes::LogNormalSample<kLanes>(item, z);
+            return lanes::LogNormalSample<kLanes, Whole>(item, z);
     }
 }
 
@@ -132,7 +133,7 @@ ORV_TARGET_CLONES_WIDE void impactUniforms(StreamPositions at, int draws, const 
 
 // The impacts of the listed rows from their uniforms into out[row], 8 rows
 // at a time, each added to sum in row order.
-template <SamplingItem::Kind Kind>
+template <SamplingItem::Kind Kind, int Whole>
 ORV_LANE_INLINE void impactsOfRows(const SamplingItem& item, const std::int32_t* rows, int count,
                                    const double* first, const double* second, double* out,
                                    long double& sum) {
@@ -143,7 +144,7 @@ ORV_LANE_INLINE void impactsOfRows(const SamplingItem& item, const std::int32_t*
             __builtin_memcpy(&u1, first + base, sizeof u1);
         if constexpr (Kind == SamplingItem::Kind::Normal || Kind == SamplingItem::Kind::LogNormal)
             __builtin_memcpy(&u2, second + base, sizeof u2);
-        const Lanes x = lanes::RoundReal6<kLanes>(impactOf<Kind>(item, u1, u2));
+        const Lanes x = lanes::RoundReal6<kLanes, Whole>(impactOf<Kind, Whole>(item, u1, u2));
         const int valid = std::min(kLanes, count - base);
         for (int l = 0; l < valid; ++l) {
             out[rows[base + l]] = x[l];
@@ -153,24 +154,50 @@ ORV_LANE_INLINE void impactsOfRows(const SamplingItem& item, const std::int32_t*
     sum = running;
 }
 
-ORV_TARGET_CLONES void sampleImpacts(const SamplingItem& item, const std::int32_t* rows, int count,
-                                     const double* first, const double* second, double* out,
-                                     long double& sum) {
+template <int Whole>
+ORV_LANE_INLINE void impactsOf(const SamplingItem& item, const std::int32_t* rows, int count,
+                               const double* first, const double* second, double* out,
+                               long double& sum) {
     using Kind = SamplingItem::Kind;
     switch (item.Type) {
     case Kind::Constant:
-        return impactsOfRows<Kind::Constant>(item, rows, count, first, second, out, sum);
+        return impactsOfRows<Kind::Constant, Whole>(item, rows, count, first, second, out, sum);
     case Kind::Triangular:
-        return impactsOfRows<Kind::Triangular>(item, rows, count, first, second, out, sum);
+        return impactsOfRows<Kind::Triangular, Whole>(item, rows, count, first, second, out, sum);
     case Kind::Normal:
-        return impactsOfRows<Kind::Normal>(item, rows, count, first, second, out, sum);
+        return impactsOfRows<Kind::Normal, Whole>(item, rows, count, first, second, out, sum);
     case Kind::LogNormal:
-        return impactsOfRows<Kind::LogNormal>(item, rows, count, first, second, out, sum);
+        return impactsOfRows<Kind::LogNormal, Whole>(item, rows, count, first, second, out, sum);
     case Kind::Uniform:
-        return impactsOfRows<Kind::Uniform>(item, rows, count, first, second, out, sum);
+        return impactsOfRows<Kind::Uniform, Whole>(item, rows, count, first, second, out, sum);
     case Kind::PERT:
-        return impactsOfRows<Kind::PERT>(item, rows, count, first, second, out, sum);
+        return impactsOfRows<Kind::PERT, Whole>(item, rows, count, first, second, out, sum);
     }
+}
+
+ORV_TARGET_CLONES void sampleImpactsNarrow(const SamplingItem& item, const std::int32_t* rows,
+                                           int count, const double* first, const double* second,
+                                           double* out, long double& sum) {
+    impactsOf<4>(item, rows, count, first, second, out, sum);
+}
+
+#ifndef ORV_NO_TARGET_CLONES
+// Built for x86-64-v4 as the items' sampling loop is (Sampling.cpp): 8 lanes
+// in one register, comparisons whole.
+ORV_TARGET_X86_64_V4 void sampleImpactsWide(const SamplingItem& item, const std::int32_t* rows,
+                                            int count, const double* first, const double* second,
+                                            double* out, long double& sum) {
+    impactsOf<8>(item, rows, count, first, second, out, sum);
+}
+#endif
+
+void sampleImpacts(const SamplingItem& item, const std::int32_t* rows, int count,
+                   const double* first, const double* second, double* out, long double& sum) {
+#ifndef ORV_NO_TARGET_CLONES
+    if (HaveX86_64V4())
+        return sampleImpactsWide(item, rows, count, first, second, out, sum);
+#endif
+    sampleImpactsNarrow(item, rows, count, first, second, out, sum);
 }
 
 // One event over n iterations into out[0 .. n - 1], a block at a time: the

@@ -3,6 +3,9 @@
 // done on the bits, for the analysis loops that round at every step.
 #pragma once
 
+#include "LaneMath.h"
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -68,6 +71,67 @@ inline long double StoredRealFast(long double value) {
     if ((dropped == half && value > 0) || (dropped == -static_cast<long double>(half) && value < 0))
         rounded += 2 * dropped;
     return rounded;
+}
+
+// StoredRealFast for a running sum, whose magnitude mostly stays within one
+// binade [2^e, 2^(e+1)) from step to step: the magic number of that binade is
+// kept in the Grid between calls, so that a step is the sum's addition and
+// two more, without StoredRealFast's way through a double and its bits (which
+// made the analysis' running sums three times as slow).  A value outside the
+// kept binade (or zero, infinite, NaN, near the ends of the 6-byte range) is
+// rounded by StoredRealFast and moves the grid to its own binade.  The same
+// value as StoredRealFast: inside the binade both round to the multiples of
+// 2^(e - 39) (StoredRealFast may take e + 1 for a value within 2^(e - 53) of
+// 2^(e + 1), where both give 2^(e + 1)), ties away from zero.
+struct StoredGrid {
+    long double Low = 1, High = 0; // the binade's magnitudes; none at first
+    long double Magic = 0, Half = 0;
+};
+
+[[gnu::noinline]] inline long double StoredRealMovingGrid(long double value, StoredGrid& grid) {
+    grid = StoredGrid();
+    const double nearest = static_cast<double>(value);
+    const double magnitude = nearest < 0 ? -nearest : nearest;
+    if (!(magnitude >= 0x1p-120 && magnitude < 0x1p119))
+        return StoredRealFast(value);
+    int e = 0;
+    std::frexp(magnitude, &e); // magnitude in [2^(e - 1), 2^e)
+    --e;
+    const long double low = std::ldexp(1.0L, e);
+    const long double size = value < 0 ? -value : value;
+    if (!(size >= low && size < 2 * low)) // the double rounded up to 2^(e + 1)
+        return StoredRealFast(value);
+    grid.Low = low;
+    grid.High = 2 * low;
+    grid.Magic = std::ldexp(1.5L, e + 24);
+    grid.Half = std::ldexp(1.0L, e - 40);
+    return StoredRealFast(value);
+}
+
+inline long double StoredRealOnGrid(long double value, StoredGrid& grid) {
+    const long double size = __builtin_fabsl(value);
+    if (__builtin_expect(!(size >= grid.Low && size < grid.High), 0))
+        return StoredRealMovingGrid(value, grid);
+    long double rounded = (value + grid.Magic) - grid.Magic;
+    const long double dropped = value - rounded;
+    if (__builtin_expect(dropped == grid.Half || dropped == -grid.Half, 0)) {
+        if ((dropped == grid.Half && value > 0) || (dropped == -grid.Half && value < 0))
+            rounded += 2 * dropped;
+    }
+    return rounded;
+}
+
+// StoredRealFast(a - b) for stored reals a and b (finite): their difference
+// is mostly exact in a double (exponents within 12 of each other), and then
+// its rounding is the double's, without leaving the vector registers;
+// otherwise it is rounded from long double (where the difference is first
+// rounded to 64 bits, which a double cannot follow).
+inline long double StoredDifference(double a, double b) {
+    const double d = a - b;
+    const double back = d - a; // d's error, exactly (Knuth's two-sum)
+    if ((a - (d - back)) + (-b - back) == 0)
+        return lanes::RoundReal6<1>(lanes::Splat<1>(d))[0];
+    return StoredRealFast(static_cast<long double>(a) - b);
 }
 
 } // namespace orv::detail

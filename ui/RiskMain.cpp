@@ -121,6 +121,8 @@ void TMainForm::FormCreate() {
     setWindowTitle(QStringLiteral("Orvalis"));
     setObjectName(QStringLiteral("MainForm"));
     SetHelpContext(this, HelpContexts::MainWindow);
+    // Before any text is measured: the fonts added make Qt look up every font again.
+    LoadScreenFonts(screen()->devicePixelRatio());
 
     // The client area has its designed size at first and never less; a larger window gives
     // the grid more rows and keeps the buttons in their row under it (layoutClient).
@@ -150,7 +152,6 @@ void TMainForm::FormCreate() {
     btnAnalyze->setIcon(AnalyzePicture(true));
     btnAnalyze->installEventFilter(this);
     SetHintDelay(100);
-    LoadScreenFonts(screen()->devicePixelRatio());
     state_.Run.Totals = std::make_unique<ResultStore>();
     SeedFromClock(state_.Generator);
     // The views follow the document from here on.

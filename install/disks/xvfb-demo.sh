@@ -73,7 +73,7 @@ echo "--- AUTOEXEC.BAT:"; cat "$drive_c/AUTOEXEC.BAT"
 echo "--- menu:"; ls "$HOME/.local/share/applications" "$HOME/.config/menus/applications-merged"
 grep Exec "$HOME"/.local/share/applications/*.desktop
 echo "--- ORVALIS.INI:"; cat "$drive_c/WINDOWS/ORVALIS.INI"
-for f in orv orv-cli orv-cli-draw.so ORVHELP.HLP; do
+for f in orv orv-cli orv-cli-loc.so orv-cli-draw.so ORVHELP.HLP; do
     [ -f "$build/bin/$f" ] && cmp "$build/bin/$f" "$drive_c/ORVALIS/$f" && echo "$f is identical to the built one"
 done
 exit 0

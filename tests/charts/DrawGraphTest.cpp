@@ -506,9 +506,9 @@ TEST_F(DrawGraphTest, RenderedPicturesScaleTheWindowLayout) {
 }
 
 TEST(ParseGraphImageSizeTest, AcceptsWidthByHeight) {
-    EXPECT_EQ(ParseGraphImageSize("800x600"), QSize(800, 600));
-    EXPECT_EQ(ParseGraphImageSize(" 632 X 376 "), QSize(632, 376));
-    EXPECT_EQ(ParseGraphImageSize("1x10000"), QSize(1, 10000));
+    EXPECT_EQ(ParseGraphImageSize("800x600"), (ImageSize{800, 600}));
+    EXPECT_EQ(ParseGraphImageSize(" 632 X 376 "), (ImageSize{632, 376}));
+    EXPECT_EQ(ParseGraphImageSize("1x10000"), (ImageSize{1, 10000}));
     for (const char* bad : {"", "800", "800x", "x600", "0x600", "-5x600", "800x10001", "800x600x2",
                             "$20x600", "8.5x600", "800*600"})
         EXPECT_EQ(ParseGraphImageSize(bad), std::nullopt) << bad;

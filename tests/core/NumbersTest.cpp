@@ -68,6 +68,18 @@ TEST(FormatNumber, FixedRoundsOnTheDecimalExpansion) {
     EXPECT_EQ(FixedText(0.4L, 0, 0), "0");
 }
 
+// The expansion is the value's own: a double to its 18 digits (an exact tie
+// at the 19th goes to the even digit), a long double that is no double to its.
+TEST(FormatNumber, DoublesAndLongDoublesKeepTheirOwnDigits) {
+    EXPECT_EQ(FixedText(0.1, 17, 0), "0.10000000000000001");
+    EXPECT_EQ(FixedText(0.1L, 17, 0), "0.10000000000000000");
+    EXPECT_EQ(FixedText(1000000000000000.125, 3, 0), "1000000000000000.120");
+    EXPECT_EQ(FixedText(1000000000000000.375, 3, 0), "1000000000000000.380");
+    EXPECT_EQ(FixedText(static_cast<double>(1e300L), 0, 0).substr(0, 19), "1000000000000000050");
+    EXPECT_EQ(ScientificText(-2.5e-310, 12), "-2.500E-0310");
+    EXPECT_EQ(ScientificText(1e4000L, 12), " 1.000E+4000");
+}
+
 // An infinity or NaN left by an overflow reads as such in every format
 // (it used to be written as 0), and automatic decimals never convert an
 // infinite logarithm to int.

@@ -25,7 +25,7 @@ for size in 16 22 24 32 48 64 128 256; do
             share/icons/hicolor/${size}x$size/mimetypes/application-x-orvalis-estimate.png
             share/icons/hicolor/${size}x$size/mimetypes/application-x-orvalis-extended-estimate.png)
 done
-for f in bin/orv bin/orv-cli bin/quillset $privlib/orv-cli-draw.so \
+for f in bin/orv bin/orv-cli bin/quillset $privlib/orv-cli-draw.so $privlib/orv-cli-loc.so \
          share/orvalis/ORVHELP.HLP share/orvalis/QUILLSET.HLP \
          share/applications/$id.desktop share/mime/packages/$id.xml share/metainfo/$id.metainfo.xml \
          share/doc/orvalis/copyright share/doc/orvalis/changelog.gz \
@@ -145,11 +145,14 @@ CASES
 nodisplay "$prefix/bin/orv" a.rsk b.rsk
 check "orv's usage error is on stderr" grep -q "only one file can be opened at a time" "$tmp/stderr"
 
-# orv-cli itself links no Qt Gui (its text commands start as a bare Qt Core program does);
-# what it draws comes from the private module, found relative to the program.
-check "installed orv-cli needs no Qt Gui" bash -c "
-    readelf -d '$prefix/bin/orv-cli' | grep -q 'NEEDED.*libQt6Core' &&
-    ! readelf -d '$prefix/bin/orv-cli' | grep -q 'NEEDED.*libQt6\(Gui\|Svg\|Widgets\|PrintSupport\)'"
+# orv-cli itself links no Qt library (its JSON starts faster than a bare Qt program); the
+# system's number format and what it draws come from its private modules, found relative
+# to the program.
+check "installed orv-cli needs no Qt library" bash -c "
+    readelf -d '$prefix/bin/orv-cli' | grep -q 'NEEDED.*libstdc++' &&
+    ! readelf -d '$prefix/bin/orv-cli' | grep -q 'NEEDED.*libQt6'"
+check "installed orv-cli prints the system's numbers with its module" bash -c "
+    LC_ALL=de_DE.UTF-8 '$prefix/bin/orv-cli' show '$src/examples/sample.rsk' | grep -q ' 85\.000 '"
 check "installed orv-cli draws with its module" bash -c "
     '$prefix/bin/orv-cli' simulate '$src/examples/sample.rsk' --iterations 200 --histogram '$tmp/h.png' --json >/dev/null &&
     file '$tmp/h.png' | grep -q 'PNG image data, 632 x 376'"
@@ -187,11 +190,13 @@ if [ -s "$deb" ]; then
              ./usr/share/doc/orvalis/examples/sample.rsk ./usr/share/doc/orvalis/copyright \
              ./usr/share/doc/orvalis/changelog.gz ./usr/share/man/man1/orv.1.gz \
              ./usr/share/man/man1/orv-cli.1.gz ./usr/share/man/man1/quillset.1.gz \
-             ./usr/$privlib/orv-cli-draw.so; do
+             ./usr/$privlib/orv-cli-draw.so ./usr/$privlib/orv-cli-loc.so; do
         check "package holds $f" grep -qx "$f" "$tmp/files"
     done
-    check "the drawing module is a private, non-executable file" bash -c "
-        grep -q '^-rw-r--r-- .* \./usr/$privlib/orv-cli-draw.so\$' '$tmp/listing'"
+    for module in orv-cli-draw.so orv-cli-loc.so; do
+        check "$module is a private, non-executable file" bash -c "
+            grep -q '^-rw-r--r-- .* \./usr/$privlib/$module\$' '$tmp/listing'"
+    done
     check "package holds no shared object in the library search path" \
         bash -c "! grep -q '^\./usr/lib/\([^/]*/\)\?[^/]*\.so' '$tmp/files'"
     check "package holds nothing outside /usr" bash -c "! grep -v '^\./usr\(/\|$\)' '$tmp/files' | grep -qvx './'"

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -317,6 +319,148 @@ TEST(Analysis, FastRoundingMatchesTheStoredRealRounding) {
          {0.0L, -0.0L, 0x1p-128L, 0x1p-129L, 0x1.fffffffffffp-129L, 0x1.ffffffffffp126L,
           0x1.fffffffffff8p126L, 0x1p127L, std::numeric_limits<long double>::infinity()})
         check(v);
+}
+
+// The running sums' rounding keeps a binade's grid between calls: every value
+// rounds as StoredRealFast rounds it, whichever binade the grid holds (ties,
+// the binades' ends, the ends of the range, values that leave the grid).
+TEST(Analysis, RoundingOnAKeptGridMatchesTheFastRounding) {
+    std::mt19937_64 rng(13);
+    detail::StoredGrid grid;
+    auto check = [&grid](long double v) {
+        const long double kept = detail::StoredRealOnGrid(v, grid);
+        const long double fast = detail::StoredRealFast(v);
+        ASSERT_EQ(std::memcmp(&kept, &fast, 10), 0) << static_cast<double>(v);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int e = static_cast<int>(rng() % 300) - 150;
+        const long double base =
+            std::ldexp(static_cast<long double>((rng() >> 24) | (1ULL << 39)), e - 39);
+        const long double unit = std::ldexp(1.0L, e - 39);
+        const long double binade = std::ldexp(1.0L, e);
+        // The first sets the grid, the others round on it or leave it.
+        for (long double v : {base, base + 0.5L * unit, base - 0.5L * unit,
+                              base + (0.5L + 0x1p-20L) * unit, base + 0x1p-24L * unit, binade,
+                              binade - 0x1p-60L * binade, 2 * binade - 0x1p-54L * binade,
+                              2 * binade - 0x1p-62L * binade, 2 * binade, binade * 0.75L}) {
+            check(v);
+            check(-v);
+            check(v);
+        }
+        const long double a =
+            std::ldexp(static_cast<long double>(rng()), static_cast<int>(rng() % 200) - 160);
+        check(a);
+        check(-a);
+    }
+    // Sums as the analysis makes them: growing, and wandering about zero.
+    for (int run = 0; run < 20; ++run) {
+        long double s = 0, t = 0;
+        detail::StoredGrid gs, gt;
+        for (int k = 0; k < 40000; ++k) {
+            const long double d = std::ldexp(static_cast<long double>(rng() >> 24), -20 + run) *
+                                  ((rng() & 1) != 0 ? 1 : -1);
+            const long double nextS = detail::StoredRealFast(s + d * d);
+            const long double nextT = detail::StoredRealFast(t + d * d * d);
+            const long double keptS = detail::StoredRealOnGrid(s + d * d, gs);
+            const long double keptT = detail::StoredRealOnGrid(t + d * d * d, gt);
+            ASSERT_EQ(std::memcmp(&keptS, &nextS, 10), 0) << run << " " << k;
+            ASSERT_EQ(std::memcmp(&keptT, &nextT, 10), 0) << run << " " << k;
+            s = nextS;
+            t = nextT;
+        }
+    }
+    for (long double v : {0.0L, -0.0L, 0x1p-128L, 0x1p-129L, 0x1p-120L, 0x1.fffffffffffffp-121L,
+                          0x1p119L, 0x1.ffffffffffffffffp118L, 0x1.fffffffffff8p126L, 0x1p127L,
+                          std::numeric_limits<long double>::infinity(),
+                          std::numeric_limits<long double>::quiet_NaN()}) {
+        check(v);
+        check(-v);
+        check(v);
+    }
+}
+
+// The moments as the analysis defines them, each step rounded by
+// StoredRealFast: the analysis' faster roundings give these to the bit,
+// for totals whose sums leave their binades and whose deviations are not
+// exact in a double.
+TEST(Analysis, MomentsAreThoseOfRoundingEveryStep) {
+    std::mt19937_64 rng(14);
+    std::vector<std::vector<double>> inputs;
+    for (int spread : {0, 3, 20, 60, 200}) {
+        std::vector<double> v(40000);
+        for (double& x : v) {
+            const long double unit = std::ldexp(1.0L, -static_cast<int>(rng() % (spread + 1)));
+            x = RoundReal6(3.6e5L * unit + static_cast<long double>(rng() % 100000) * unit);
+        }
+        std::sort(v.begin(), v.end());
+        inputs.push_back(v);
+    }
+    std::vector<double> mixed(5000);
+    for (double& x : mixed)
+        x = RoundReal6(std::ldexp(static_cast<long double>(rng() >> 11), -30) *
+                       ((rng() & 1) != 0 ? 1 : -1));
+    std::sort(mixed.begin(), mixed.end());
+    inputs.push_back(mixed);
+    inputs.push_back(std::vector<double>(1000, 0x1p40 + 2)); // equal
+    for (const std::vector<double>& totals : inputs) {
+        const int n = static_cast<int>(totals.size());
+        long double sum = 0;
+        for (double t : totals)
+            sum = detail::StoredRealFast(sum + t);
+        const long double mean = detail::StoredRealFast(sum / n);
+        long double s2 = 0, s3 = 0, s4 = 0;
+        for (double t : totals) {
+            const long double d = detail::StoredRealFast(t - mean);
+            s2 = detail::StoredRealFast(s2 + d * d);
+            s3 = detail::StoredRealFast(s3 + d * d * d);
+            s4 = detail::StoredRealFast(s4 + d * d * (d * d));
+        }
+        const long double v = detail::StoredRealFast(s2 / n);
+        const SimulationResult r = Analyze(totals, 50);
+        EXPECT_EQ(r.Mean, static_cast<double>(mean));
+        EXPECT_EQ(r.StandardDeviation, static_cast<double>(detail::StoredRealFast(std::sqrt(v))));
+        if (v > 0) {
+            EXPECT_EQ(r.Skewness, static_cast<double>(detail::StoredRealFast(
+                                      (s3 / n) / Power(static_cast<double>(v), 1.5))));
+            EXPECT_EQ(r.Kurtosis, static_cast<double>(detail::StoredRealFast(s4 / (v * v * n))));
+        } else {
+            EXPECT_FALSE(r.Skewness.has_value());
+        }
+    }
+}
+
+// A deviation's rounding: the difference of two stored reals, exact in a
+// double or not, near the 40-bit ties (where a double's own rounding would
+// take the wrong side) and far from them.
+TEST(Analysis, StoredDifferenceIsTheRoundedLongDoubleDifference) {
+    std::mt19937_64 rng(15);
+    auto check = [](double a, double b) {
+        const long double got = detail::StoredDifference(a, b);
+        const long double want = detail::StoredRealFast(static_cast<long double>(a) - b);
+        ASSERT_EQ(std::memcmp(&got, &want, 10), 0) << a << " - " << b;
+    };
+    check(1.0, 0x1p-41 + 0x1p-60); // just below a tie; a double would round onto it
+    check(1.0, 0x1p-41 - 0x1p-60);
+    check(1.0, 0x1p-41);
+    check(5.0, 5.0);
+    check(-0.0, 0.0);
+    for (int i = 0; i < 300000; ++i) {
+        const int e = static_cast<int>(rng() % 200) - 100;
+        const double a = RoundReal6(std::ldexp(static_cast<long double>(rng() >> 11), e - 53));
+        const int gap = static_cast<int>(rng() % 80);
+        const double unit = std::ldexp(1.0, e - 40); // about a's 40-bit unit
+        // b about half a's unit, a little more or less; or anywhere below a.
+        const double nearTie = RoundReal6(std::ldexp(static_cast<long double>(rng() >> 24), -40) *
+                                              std::ldexp(1.0L, -gap) * unit +
+                                          0.5L * unit);
+        const double anywhere =
+            RoundReal6(std::ldexp(static_cast<long double>(rng() >> 11), e - 53 - gap));
+        for (double b : {nearTie, anywhere, -nearTie, -anywhere}) {
+            check(a, b);
+            check(-a, b);
+            check(b, a);
+        }
+    }
 }
 
 } // namespace
