@@ -195,7 +195,10 @@ void MakeCompactOrder(const double* values, int n, CompactOrder& order,
     }
 }
 
-double CorrelationInOrder(const CompactOrder& order, const double* ranks, double rankSquares) {
+namespace {
+
+template <typename Rank>
+double correlationInOrder(const CompactOrder& order, const Rank* ranks, double rankSquares) {
     const auto size = order.Rows.size();
     const auto n = static_cast<double>(size);
     const double mean = (n + 1) / 2.0;
@@ -204,7 +207,7 @@ double CorrelationInOrder(const CompactOrder& order, const double* ranks, double
     if (order.SameAsBefore.empty()) {
         for (std::size_t r = 0; r < size; ++r) {
             const double d = static_cast<double>(r + 1) - mean;
-            ab += d * (ranks[rows[r]] - mean);
+            ab += d * (static_cast<double>(ranks[rows[r]]) - mean);
             aa += d * d;
         }
     } else {
@@ -214,7 +217,7 @@ double CorrelationInOrder(const CompactOrder& order, const double* ranks, double
                 ++end;
             const double d = static_cast<double>(r + 1 + end) / 2.0 - mean;
             for (std::size_t s = r; s < end; ++s) {
-                ab += d * (ranks[rows[s]] - mean);
+                ab += d * (static_cast<double>(ranks[rows[s]]) - mean);
                 aa += d * d;
             }
             r = end;
@@ -223,6 +226,15 @@ double CorrelationInOrder(const CompactOrder& order, const double* ranks, double
     if (size < 2 || aa <= 0 || rankSquares <= 0)
         return 0;
     return std::clamp(ab / std::sqrt(aa * rankSquares), -1.0, 1.0);
+}
+
+} // namespace
+
+double CorrelationInOrder(const CompactOrder& order, const double* ranks, double rankSquares) {
+    return correlationInOrder(order, ranks, rankSquares);
+}
+double CorrelationInOrder(const CompactOrder& order, const float* ranks, double rankSquares) {
+    return correlationInOrder(order, ranks, rankSquares);
 }
 
 } // namespace orv

@@ -49,6 +49,9 @@ void MakeCompactOrder(const double* values, int n, CompactOrder& order,
 // ranks is (n + 1) / 2, so each sum of products is exact and the figure is
 // the one CorrelationOfRanks gives for the column's own average ranks.
 // 0 below two rows or where a column has no spread.
+// The ranks may be floats, which hold every average rank of up to 2^23 rows
+// exactly, in half the memory the gathers through the order read.
 double CorrelationInOrder(const CompactOrder& order, const double* ranks, double rankSquares);
+double CorrelationInOrder(const CompactOrder& order, const float* ranks, double rankSquares);
 
 } // namespace orv

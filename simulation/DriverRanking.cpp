@@ -155,13 +155,14 @@ std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& ite
     if (n < 2)
         return drivers;
     const TotalRanks total = rankTotals(totals.data(), n);
+    const std::vector<float> ranks(total.Ranks.begin(), total.Ranks.end()); // exact
     drivers.resize(itemOrders.size());
     team.ForEach(static_cast<int>(itemOrders.size()), [&](int c, int) {
         DriverEntry& d = drivers[static_cast<std::size_t>(c)];
         d.Kind = DriverKind::Item;
         d.Index = c + 1;
         d.RankCorrelation = CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)],
-                                               total.Ranks.data(), total.Squares);
+                                               ranks.data(), total.Squares);
     });
     finishDrivers(drivers, itemNames, {});
     return drivers;

@@ -167,8 +167,10 @@ TEST(CompactOrder, IsAnOrderOfTheValuesWithItsTies) {
         double squares = 0;
         for (double r : ranks)
             squares += (r - mean) * (r - mean);
-        EXPECT_EQ(CorrelationInOrder(order, ranks.data(), squares),
-                  CorrelationOfRanks(AverageRanks(v.data(), n), ranks));
+        const double expected = CorrelationOfRanks(AverageRanks(v.data(), n), ranks);
+        EXPECT_EQ(CorrelationInOrder(order, ranks.data(), squares), expected);
+        const std::vector<float> floats(ranks.begin(), ranks.end());
+        EXPECT_EQ(CorrelationInOrder(order, floats.data(), squares), expected);
     }
 }
 
