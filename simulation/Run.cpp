@@ -491,9 +491,9 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
 // Stage 1 for a run of items alone whose drivers are wanted but none of its
 // samples: the items shared out among the threads in item order, each
 // item's column of all the iterations sampled by one thread into memory of
-// its own and ranked into its compact order while it is at hand, then added
-// to the totals once the item before it has been (the totals take the items
-// in item order, as the sampling by iterations adds them), and the memory
+// its own, added to the totals once the item before it has been (the totals
+// take the items in item order, as the sampling by iterations adds them),
+// then ranked into its compact order while it is at hand, and the memory
 // reused for the thread's next item.  The same totals
 // as the sampling by iterations; no column outlives its ranking.  Assumes no
 // first uniform of 0 in the run (ZeroFirstUniformWithin).
@@ -514,14 +514,16 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
     team.ForEach(items, [&](int j, int thread) {
         double* column = columns.get() + size * static_cast<std::size_t>(thread);
         SampleItemColumn(plan, static_cast<std::size_t>(j), start, n, column);
-        MakeCompactOrder(column, n, orders[static_cast<std::size_t>(j)],
-                         scratch[static_cast<std::size_t>(thread)]);
         for (int now = added.load(std::memory_order_acquire); now != j;
              now = added.load(std::memory_order_acquire))
             added.wait(now, std::memory_order_acquire);
         addColumn(totals, column, n);
         added.store(j + 1, std::memory_order_release);
         added.notify_all();
+        // Ranked once the next item may be added: the additions keep up
+        // with the sampling, and a thread seldom waits.
+        MakeCompactOrder(column, n, orders[static_cast<std::size_t>(j)],
+                         scratch[static_cast<std::size_t>(thread)]);
     });
 }
 
