@@ -99,11 +99,19 @@ pdfBytes(const QString& title,
     return bytes;
 }
 
+// The pictures' axis labels with the system's decimal separator, as the
+// graph window and the printouts draw them.
+GraphPictureMarks systemMarks() {
+    GraphPictureMarks marks;
+    marks.DecimalSeparator = SystemSeparators().Decimal;
+    return marks;
+}
+
 class Session final : public DrawingSession {
 public:
     std::optional<std::string> GraphPng(const SimulationResult& result, bool histogram,
                                         ImageSize size) override {
-        const QImage image = RenderGraphImage(result, histogram, qsize(size));
+        const QImage image = RenderGraphImage(result, histogram, qsize(size), systemMarks());
         QByteArray png;
         QBuffer buffer(&png);
         if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
@@ -120,7 +128,9 @@ public:
         const QSize picture = qsize(size);
         const std::optional<QByteArray> bytes = PictureFileBytes(
             IsSvgPath(QString::fromStdString(file)), picture, QString::fromLatin1(kSCurveTitle),
-            [&](QPainter& painter) { PaintOverlayPicture(painter, overlay, false, picture); });
+            [&](QPainter& painter) {
+                PaintOverlayPicture(painter, overlay, false, picture, systemMarks());
+            });
         if (!bytes)
             return std::nullopt;
         return bytes->toStdString();

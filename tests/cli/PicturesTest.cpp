@@ -53,3 +53,36 @@ TEST(CliPictures, BadSizesAndPathsAreRefused) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("x.png: Path not found"), std::string::npos) << run.err;
 }
+
+// The pictures' axis labels take the system's decimal separator, as the graph
+// window and the printouts do: in a German locale "1,900" (millions) and
+// "10,00" (percent), never "1.900", which reads there as one thousand nine
+// hundred; the C locale's pictures are those it always drew.
+TEST(CliPictures, AxisLabelsTakeTheSystemsDecimalSeparator) {
+    CliTempDir dir;
+    const auto curves = [&](const std::string& locale) {
+        const std::string svg = dir.path + "/curves-" + locale + ".svg";
+        const CliRun run = RunCli({"compare", ORV_SAMPLE_ESTIMATE, ORV_SAMPLE_ESTIMATE, "--seed",
+                                   "5", "--scurve", svg},
+                                  InLocale(locale));
+        EXPECT_EQ(run.status, 0) << run.err;
+        return ReadFileText(svg);
+    };
+    const std::string c = curves("C"), german = curves("de_DE.UTF-8");
+    EXPECT_NE(c.find(">1.900<"), std::string::npos);
+    EXPECT_NE(c.find(">10.00<"), std::string::npos);
+    EXPECT_NE(german.find(">1,900<"), std::string::npos);
+    EXPECT_NE(german.find(">10,00<"), std::string::npos);
+    EXPECT_EQ(german.find(">1.900<"), std::string::npos);
+
+    const auto histogram = [&](const std::string& locale) {
+        const std::string png = dir.path + "/h-" + locale + ".png";
+        EXPECT_EQ(RunCli({"simulate", ORV_SAMPLE_ESTIMATE, "--seed", "5", "--iterations", "500",
+                          "--histogram", png},
+                         InLocale(locale))
+                      .status,
+                  0);
+        return ReadFileText(png);
+    };
+    EXPECT_NE(histogram("C"), histogram("de_DE.UTF-8"));
+}
