@@ -55,9 +55,16 @@ template <int W> ORV_LANE_INLINE VD<W> FromBits(VU<W> v) {
 }
 
 // Lane-wise mask ? a : b, the mask being all ones or all zeros per lane.
-template <int W> ORV_LANE_INLINE VD<W> Select(VI<W> mask, VD<W> a, VD<W> b) {
-    const VU<W> m = (VU<W>)mask;
-    return FromBits<W>((BitsOf<W>(a) & m) | (BitsOf<W>(b) & ~m));
+// With comparisons whole (Whole = 8, AVX-512: see CompareLanes) a mask is
+// taken as the condition of the choice, which the compiler makes one masked
+// move; the bitwise form would first turn the mask register into a vector.
+template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> Select(VI<W> mask, VD<W> a, VD<W> b) {
+    if constexpr (W == 8 && Whole >= 8) {
+        return mask != 0 ? a : b;
+    } else {
+        const VU<W> m = (VU<W>)mask;
+        return FromBits<W>((BitsOf<W>(a) & m) | (BitsOf<W>(b) & ~m));
+    }
 }
 
 // Comparisons giving lane masks.  Wider than `Whole` lanes they are done on
@@ -70,13 +77,11 @@ template <int W> ORV_LANE_INLINE VD<W> Select(VI<W> mask, VD<W> a, VD<W> b) {
 template <int W, int Whole = 4, typename V, typename Op>
 ORV_LANE_INLINE VI<W> CompareLanes(V a, V b, Op op) {
     if constexpr (W <= Whole) {
-        VI<W> mask = (VI<W>)op(a, b);
-        // Left to itself the compiler merges two masks into one of the
-        // program-wide mask type, which AVX-512 code then builds a lane at
-        // a time; the empty statement keeps each mask a register of its own.
-        if constexpr (W == 8)
-            __asm__("" : "+v"(mask));
-        return mask;
+        // Where masks are given to Select, or to the conditions below, the
+        // compiler keeps each one a mask register.  (Two masks combined by
+        // & or | become one of the program-wide mask type, which AVX-512
+        // code then builds a lane at a time: the functions below avoid it.)
+        return (VI<W>)op(a, b);
     } else {
         using H = std::conditional_t<std::is_same_v<V, VD<W>>, VD<W / 2>, VI<W / 2>>;
         H a0, a1, b0, b1;
@@ -149,9 +154,15 @@ template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> RoundReal6(VD<W> value) {
     const VI<W> tiny = Greater<W, Whole>((VI<W>)(VU<W>{} + (895ULL << 52)), (VI<W>)rounded);
     const VI<W> huge = Greater<W, Whole>((VI<W>)rounded, (VI<W>)(VU<W>{} + ((1150ULL << 52) - 1)));
     VU<W> out = sign | rounded;
-    out = (out & ~(VU<W>)tiny) | (sign & (VU<W>)tiny);
-    out = (out & ~(VU<W>)huge) | ((sign | 0x7FF0'0000'0000'0000ULL) & (VU<W>)huge);
-    out = (out & ~(VU<W>)special) | (bits & (VU<W>)special);
+    if constexpr (W == 8 && Whole >= 8) { // see Select
+        out = tiny != 0 ? sign : out;
+        out = huge != 0 ? (sign | 0x7FF0'0000'0000'0000ULL) : out;
+        out = special != 0 ? bits : out;
+    } else {
+        out = (out & ~(VU<W>)tiny) | (sign & (VU<W>)tiny);
+        out = (out & ~(VU<W>)huge) | ((sign | 0x7FF0'0000'0000'0000ULL) & (VU<W>)huge);
+        out = (out & ~(VU<W>)special) | (bits & (VU<W>)special);
+    }
     return FromBits<W>(out);
 }
 
@@ -162,9 +173,15 @@ template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> RoundNonNegativeReal6(VD<W
     const VI<W> rounded = ((VI<W>)BitsOf<W>(value) + (1LL << 12)) & ~((1LL << 13) - 1);
     const VI<W> tiny = Greater<W, Whole>(VI<W>{} + (895LL << 52), rounded);
     const VI<W> huge = Greater<W, Whole>(rounded, VI<W>{} + ((1150LL << 52) - 1));
-    VI<W> out = rounded & ~tiny;
-    out = (out & ~huge) | (huge & 0x7FF0'0000'0000'0000LL);
-    return FromBits<W>((VU<W>)out);
+    if constexpr (W == 8 && Whole >= 8) {
+        VI<W> out = tiny != 0 ? VI<W>{} : rounded;
+        out = huge != 0 ? VI<W>{} + 0x7FF0'0000'0000'0000LL : out;
+        return FromBits<W>((VU<W>)out);
+    } else {
+        VI<W> out = rounded & ~tiny;
+        out = (out & ~huge) | (huge & 0x7FF0'0000'0000'0000LL);
+        return FromBits<W>((VU<W>)out);
+    }
 }
 
 // e^x.  Arguments are clamped to [-700, 700], which changes nothing once the
@@ -181,8 +198,8 @@ template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> Exp(VD<W> x) {
     constexpr double P5 = 4.13813679705723846039e-08;
     constexpr double kMagic = 0x1.8p52;
 
-    x = Select<W>(Greater<W, Whole>(x, Splat<W>(700.0)), Splat<W>(700.0), x);
-    x = Select<W>(Greater<W, Whole>(Splat<W>(-700.0), x), Splat<W>(-700.0), x);
+    x = Select<W, Whole>(Greater<W, Whole>(x, Splat<W>(700.0)), Splat<W>(700.0), x);
+    x = Select<W, Whole>(Greater<W, Whole>(Splat<W>(-700.0), x), Splat<W>(-700.0), x);
     // k = nearest integer to x / ln 2, read back from the magic sum's bits.
     const VD<W> shifted = x * kInvLn2 + kMagic;
     const VD<W> kd = shifted - kMagic;
@@ -215,7 +232,7 @@ template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> Log(VD<W> x) {
     VD<W> m = FromBits<W>((bits & 0x000F'FFFF'FFFF'FFFFULL) | 0x3FF0'0000'0000'0000ULL);
     // Bring the mantissa into [sqrt(2)/2, sqrt(2)).
     const VI<W> high = Greater<W, Whole>(m, Splat<W>(kSqrt2));
-    m = Select<W>(high, m * 0.5, m);
+    m = Select<W, Whole>(high, m * 0.5, m);
     k = k - high; // a mask is -1 where set
     const VD<W> f = m - 1.0;
     const VD<W> dk = IntToDouble<W>(k);

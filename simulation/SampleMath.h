@@ -21,8 +21,8 @@ template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> NormalFromUniforms(VD<W> u
 template <int W, int Whole = 4>
 ORV_LANE_INLINE VD<W> TriangularSample(const SamplingItem& item, VD<W> u) {
     const VI<W> lowerBranch = LessEqual<W, Whole>(u, Splat<W>(item.C));
-    const VD<W> root = Sqrt<W>(Select<W>(lowerBranch, u * item.D, (1.0 - u) * item.E));
-    return Select<W>(lowerBranch, item.A + root, item.B - root);
+    const VD<W> root = Sqrt<W>(Select<W, Whole>(lowerBranch, u * item.D, (1.0 - u) * item.E));
+    return Select<W, Whole>(lowerBranch, item.A + root, item.B - root);
 }
 
 // L + (H - L) u.
@@ -40,7 +40,7 @@ template <int W> ORV_LANE_INLINE VD<W> PertSample(const SamplingItem& item, VD<W
 }
 
 template <int W, int Whole = 4> ORV_LANE_INLINE VD<W> ClipAtZero(VD<W> x) {
-    return Select<W>(Greater<W, Whole>(x, Splat<W>(0.0)), x, Splat<W>(0.0));
+    return Select<W, Whole>(Greater<W, Whole>(x, Splat<W>(0.0)), x, Splat<W>(0.0));
 }
 
 template <int W, int Whole = 4>

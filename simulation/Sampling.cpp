@@ -236,7 +236,7 @@ ORV_TARGET_CLONES int sampleIterationsNarrow(const SamplingPlan& plan, std::uint
 
 #ifndef ORV_NO_TARGET_CLONES
 // The loop built for x86-64-v4, where the 8 lanes are one register and their
-// comparisons whole: 2.7 times the speed of the AVX2 build on the processor
+// comparisons whole: about twice the speed of the AVX2 build on the processor
 // measured (simulation/README.md).  The AVX2 build is bound by how many
 // operations the processor keeps in flight, and a 512-bit one counts once.
 template <bool KeepSamples>
@@ -276,7 +276,8 @@ ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, st
     const auto own = static_cast<std::uint64_t>(uniformsOf(item.Type));
     VU32 lane;
     for (int l = 0; l < kLanes; ++l)
-        lane[l] = LcgJump::Steps(perIteration * static_cast<std::uint64_t>(l) + before).Apply(state);
+        lane[l] =
+            LcgJump::Steps(perIteration * static_cast<std::uint64_t>(l) + before).Apply(state);
     const LcgJump toNextGroup = LcgJump::Steps(perIteration * kLanes - own);
     const VU32 zeroUniformState = VU32{} + 0x8000'0000u;
     for (int base = 0; base < count; base += kLanes) {
@@ -320,8 +321,8 @@ ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, st
 }
 
 template <int Whole>
-ORV_LANE_INLINE int sampleItemColumnOf(const SamplingPlan& plan, std::size_t j,
-                                       std::uint32_t state, int count, double* column) {
+ORV_LANE_INLINE int sampleItemColumnOf(const SamplingPlan& plan, std::size_t j, std::uint32_t state,
+                                       int count, double* column) {
     if (plan.SamplesNonNegative)
         return sampleItemColumn<true, Whole>(plan, j, state, count, column);
     return sampleItemColumn<false, Whole>(plan, j, state, count, column);

@@ -18,7 +18,7 @@
 // lanes in one instruction where AVX2 takes five): for integer work on 64-bit lanes such as
 // SplitMix64's mixing.  The lane arithmetic of doubles gains from AVX-512 only with its 8-lane
 // comparisons whole (LaneMath.h's Whole = 8), which only the items' sampling loop asks for: its
-// x86-64-v4 build (ORV_TARGET_X86_64_V4 below) runs in 0.4 of the AVX2 build's time there.
+// x86-64-v4 build (ORV_TARGET_X86_64_V4 below) runs in about half the AVX2 build's time there.
 #ifdef ORV_NO_TARGET_CLONES
 #define ORV_TARGET_CLONES
 #define ORV_TARGET_CLONES_WIDE
