@@ -494,9 +494,9 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
 // its own, added to the totals once the item before it has been (the totals
 // take the items in item order, as the sampling by iterations adds them),
 // then ranked into its compact order while it is at hand, and the memory
-// reused for the thread's next item.  The same totals
-// as the sampling by iterations; no column outlives its ranking.  Assumes no
-// first uniform of 0 in the run (ZeroFirstUniformWithin).
+// reused for the thread's next item.  The same totals as the sampling by
+// iterations; no column outlives its ranking.  Assumes no first uniform of 0
+// in the run (ZeroFirstUniformWithin).
 void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, double* totals,
                       std::vector<CompactOrder>& orders, WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());

@@ -125,7 +125,11 @@ inline constexpr const char* kRunOverflowMessage =
 //   1. the items: every iteration's samples in item order from the program's
 //      generator, 8 iterations side by side in vector lanes, blocks of them on
 //      all threads (Sampling.h); each item's column kept only when a later
-//      stage or the outcome needs it;
+//      stage or the outcome needs it.  A run of items alone asked for its
+//      drivers and none of its samples samples item after item instead, each
+//      item's column of every iteration at once (SampleItemColumn), adds it
+//      to the totals in item order and keeps only its compact order
+//      (CompactOrder.h) for the drivers of stage 7;
 //   2. the correlated items' columns reordered across the iterations
 //      (InduceRankCorrelation), no sample changing value;
 //   3. the risk events, each from a stream of its own (SampleRiskEvents);
