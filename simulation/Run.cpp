@@ -15,6 +15,7 @@
 #include "core/Real6.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -488,15 +489,28 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
     });
 }
 
+// The totals' rows in this many stripes, each taking the items in item
+// order on its own: an item adds a stripe as soon as the item before it has
+// added that stripe, so that the additions of successive items overlap
+// instead of passing the whole totals from thread to thread.
+constexpr int kTotalStripes = 8;
+
+// Waits until `added` is `item`.
+void waitForTurn(const std::atomic<int>& added, int item) {
+    for (int now = added.load(std::memory_order_acquire); now != item;
+         now = added.load(std::memory_order_acquire))
+        added.wait(now, std::memory_order_acquire);
+}
+
 // Stage 1 for a run of items alone whose drivers are wanted but none of its
 // samples: the items shared out among the threads in item order, each
 // item's column of all the iterations sampled by one thread into memory of
-// its own, added to the totals once the item before it has been (the totals
-// take the items in item order, as the sampling by iterations adds them),
-// then ranked into its compact order while it is at hand, and the memory
-// reused for the thread's next item.  The same totals as the sampling by
-// iterations; no column outlives its ranking.  Assumes no first uniform of 0
-// in the run (ZeroFirstUniformWithin).
+// its own, added to the totals stripe by stripe, each once the item before
+// it has added it (the totals take the items in item order, as the sampling
+// by iterations adds them), then ranked into its compact order while it is
+// at hand, and the memory reused for the thread's next item.  The same
+// totals as the sampling by iterations; no column outlives its ranking.
+// Assumes no first uniform of 0 in the run (ZeroFirstUniformWithin).
 void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, double* totals,
                       std::vector<CompactOrder>& orders, WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
@@ -508,18 +522,23 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
     const auto columns =
         std::make_unique_for_overwrite<double[]>(size * static_cast<std::size_t>(team.Size()));
     std::vector<CompactOrderScratch> scratch(static_cast<std::size_t>(team.Size()));
-    std::atomic<int> added{0}; // the items added to the totals
+    // The items each stripe of the totals has taken.
+    std::array<std::atomic<int>, kTotalStripes> added{};
+    const int stripe = (n + kTotalStripes - 1) / kTotalStripes;
     // ForEach hands the items out in order, so the item a thread waits for
     // has been taken by a thread that waits for none after it.
     team.ForEach(items, [&](int j, int thread) {
         double* column = columns.get() + size * static_cast<std::size_t>(thread);
         SampleItemColumn(plan, static_cast<std::size_t>(j), start, n, column);
-        for (int now = added.load(std::memory_order_acquire); now != j;
-             now = added.load(std::memory_order_acquire))
-            added.wait(now, std::memory_order_acquire);
-        addColumn(totals, column, n);
-        added.store(j + 1, std::memory_order_release);
-        added.notify_all();
+        for (int s = 0; s < kTotalStripes; ++s) {
+            std::atomic<int>& taken = added[static_cast<std::size_t>(s)];
+            waitForTurn(taken, j);
+            const int first = s * stripe;
+            if (first < n)
+                addColumn(totals + first, column + first, std::min(stripe, n - first));
+            taken.store(j + 1, std::memory_order_release);
+            taken.notify_all();
+        }
         // Ranked once the next item may be added: the additions keep up
         // with the sampling, and a thread seldom waits.
         MakeCompactOrder(column, n, orders[static_cast<std::size_t>(j)],
