@@ -25,45 +25,29 @@ struct KeySpan {
     std::uint64_t Differing = 0;       // the bits in which some key differs from the first
 };
 
-// The extremes are taken of the values (single instructions in vector lanes,
-// where a 64-bit key's are not); their keys are the keys' extremes.  Eight
-// running extremes side by side, so that the loop runs in vector lanes.
+// The extremes are taken of the values: their keys are the keys' extremes.
 ORV_TARGET_CLONES_WIDE KeySpan scanKeys(const double* values, std::size_t size) {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    constexpr std::size_t kLanes = 8;
     const std::int64_t first = keyOf(values[0]);
-    double lowest[kLanes], highest[kLanes], positive[kLanes];
-    std::uint64_t differing[kLanes];
-    for (std::size_t l = 0; l < kLanes; ++l) {
-        lowest[l] = highest[l] = values[0];
-        positive[l] = kInfinity;
-        differing[l] = 0;
+    double lowest = values[0], highest = values[0], smallestPositive = kInfinity;
+    std::uint64_t differing = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const double x = values[i];
+        lowest = x < lowest ? x : lowest;
+        highest = x > highest ? x : highest;
+        smallestPositive = x > 0 && x < smallestPositive ? x : smallestPositive;
+        differing |= static_cast<std::uint64_t>(keyOf(x) ^ first);
     }
-    const auto take = [&](std::size_t l, double x) {
-        lowest[l] = x < lowest[l] ? x : lowest[l];
-        highest[l] = x > highest[l] ? x : highest[l];
-        positive[l] = x > 0 && x < positive[l] ? x : positive[l];
-        differing[l] |= static_cast<std::uint64_t>(keyOf(x) ^ first);
-    };
-    std::size_t i = 0;
-    for (; i + kLanes <= size; i += kLanes)
-        for (std::size_t l = 0; l < kLanes; ++l)
-            take(l, values[i + l]);
-    for (; i < size; ++i)
-        take(0, values[i]);
-    for (std::size_t l = 1; l < kLanes; ++l)
-        take(0, lowest[l]), take(0, highest[l]), differing[0] |= differing[l];
-    for (std::size_t l = 1; l < kLanes; ++l)
-        positive[0] = positive[l] < positive[0] ? positive[l] : positive[0];
-    return {keyOf(lowest[0]), keyOf(highest[0]),
-            positive[0] < kInfinity ? keyOf(positive[0]) : std::numeric_limits<std::int64_t>::max(),
-            differing[0]};
+    return {keyOf(lowest), keyOf(highest),
+            smallestPositive < kInfinity ? keyOf(smallestPositive)
+                                         : std::numeric_limits<std::int64_t>::max(),
+            differing};
 }
 
 // Each row's digits: the key's distance from `base`, less `gap` above zero,
 // shifted right by `shift`.
 ORV_TARGET_CLONES_WIDE void digitsOf(const double* values, std::size_t size, std::uint64_t base,
-                                std::uint64_t gap, int shift, std::uint32_t* digits) {
+                                     std::uint64_t gap, int shift, std::uint32_t* digits) {
     for (std::size_t i = 0; i < size; ++i) {
         const std::int64_t k = keyOf(values[i]);
         digits[i] = static_cast<std::uint32_t>(
@@ -87,10 +71,11 @@ void markTie(CompactOrder& order, std::size_t r) {
 
 // A least-significant-digit radix sort of the rows on the two highest digits
 // of each key's distance from the smallest key (less the gap between zero
-// and the smallest positive value, which no key falls into), the high digit
-// of each row kept from the first pass for the second.  Rows that share both
-// digits (values that agree to about 26 bits) are then put in order by
-// their whole keys, where the digits do not hold the whole key.
+// and the smallest positive value, which no key falls into), each row's
+// digits worked out once; the second pass marks the neighbours that share
+// both digits as it places them.  Where the digits do not hold the whole key,
+// each run of rows that share them (values that agree to about 26 bits) is
+// then put in order by the whole keys.
 void MakeCompactOrder(const double* values, int n, CompactOrder& order,
                       CompactOrderScratch& scratch) {
     const auto size = static_cast<std::size_t>(std::clamp(n, 0, kCompactOrderRows));
@@ -180,7 +165,9 @@ void MakeCompactOrder(const double* values, int n, CompactOrder& order,
     // share them is put in order by the whole key and its ties marked anew.
     const std::vector<std::uint64_t> sharing = std::move(order.SameAsBefore);
     order.SameAsBefore.clear();
-    const auto sharesDigits = [&](std::size_t r) { return ((sharing[r / 64] >> (r % 64)) & 1) != 0; };
+    const auto sharesDigits = [&](std::size_t r) {
+        return ((sharing[r / 64] >> (r % 64)) & 1) != 0;
+    };
     for (std::size_t r = 1; r < size; ++r) {
         if (!sharesDigits(r))
             continue;

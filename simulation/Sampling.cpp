@@ -152,6 +152,32 @@ template <bool NonNegative, int Whole> ORV_LANE_INLINE VD roundStored(VD value) 
         return lanes::RoundReal6<kLanes, Whole>(value);
 }
 
+// One item's sample in every lane, before its rounding, each lane's
+// generator moved on by the item's uniforms; a lane whose normal deviate
+// draws a first uniform of 0 is marked in zeroFirstUniform.
+template <int Whole>
+ORV_LANE_INLINE VD drawItem(const SamplingItem& item, VU32& lane, VI32& zeroFirstUniform) {
+    switch (item.Type) {
+    case SamplingItem::Kind::Constant:
+        return Splat<kLanes>(item.A);
+    case SamplingItem::Kind::Triangular:
+        return lanes::TriangularSample<kLanes, Whole>(item, uniformAfterStep(lane));
+    case SamplingItem::Kind::Uniform:
+        return lanes::UniformSample<kLanes>(item, uniformAfterStep(lane));
+    case SamplingItem::Kind::PERT:
+        return lanes::PertSample<kLanes>(item, uniformAfterStep(lane));
+    case SamplingItem::Kind::Normal:
+    case SamplingItem::Kind::LogNormal:
+        break;
+    }
+    const VD u1 = uniformAfterStep(lane);
+    zeroFirstUniform |= (VI32)(lane == VU32{} + 0x8000'0000u);
+    const VD u2 = uniformAfterStep(lane);
+    const VD z = lanes::NormalFromUniforms<kLanes, Whole>(u1, u2);
+    return item.Type == SamplingItem::Kind::Normal ? lanes::NormalSample<kLanes, Whole>(item, z)
+                                                   : lanes::LogNormalSample<kLanes, Whole>(item, z);
+}
+
 // With KeepSamples, item j's sample of iteration base + l also goes to
 // samples[j * stride + base + l].  Whole: the widest comparison done in one
 // piece (LaneMath.h), 8 in the AVX-512 build and 4 in the others.
@@ -166,40 +192,14 @@ ORV_LANE_INLINE int sampleIterations(const SamplingPlan& plan, std::uint32_t sta
     // After a group every lane has moved on by one iteration; the others'
     // draws still lie between it and its next iteration.
     const LcgJump toNextGroup = LcgJump::Steps(perIteration * (kLanes - 1));
-    const VU32 zeroUniformState = VU32{} + 0x8000'0000u;
 
     for (int base = 0; base < count; base += kLanes) {
         VD total = Splat<kLanes>(0.0);
         VI32 zeroFirstUniform = VI32{};
         for (std::size_t j = 0; j < plan.Items.size(); ++j) {
             const SamplingItem& item = plan.Items[j];
-            VD x = Splat<kLanes>(0.0);
-            switch (item.Type) {
-            case SamplingItem::Kind::Constant:
-                x = Splat<kLanes>(item.A);
-                break;
-            case SamplingItem::Kind::Triangular:
-                x = lanes::TriangularSample<kLanes, Whole>(item, uniformAfterStep(lane));
-                break;
-            case SamplingItem::Kind::Uniform:
-                x = lanes::UniformSample<kLanes>(item, uniformAfterStep(lane));
-                break;
-            case SamplingItem::Kind::PERT:
-                x = lanes::PertSample<kLanes>(item, uniformAfterStep(lane));
-                break;
-            case SamplingItem::Kind::Normal:
-            case SamplingItem::Kind::LogNormal: {
-                const VD u1 = uniformAfterStep(lane);
-                zeroFirstUniform |= (VI32)(lane == zeroUniformState);
-                const VD u2 = uniformAfterStep(lane);
-                const VD z = lanes::NormalFromUniforms<kLanes, Whole>(u1, u2);
-                x = item.Type == SamplingItem::Kind::Normal
-                        ? lanes::NormalSample<kLanes, Whole>(item, z)
-                        : lanes::LogNormalSample<kLanes, Whole>(item, z);
-                break;
-            }
-            }
-            const VD sample = roundStored<NonNegative, Whole>(x);
+            const VD sample =
+                roundStored<NonNegative, Whole>(drawItem<Whole>(item, lane, zeroFirstUniform));
             total = roundStored<NonNegative, Whole>(total + sample);
             if constexpr (KeepSamples) {
                 const int valid = count - base < kLanes ? count - base : kLanes;
@@ -279,36 +279,10 @@ ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, st
         lane[l] =
             LcgJump::Steps(perIteration * static_cast<std::uint64_t>(l) + before).Apply(state);
     const LcgJump toNextGroup = LcgJump::Steps(perIteration * kLanes - own);
-    const VU32 zeroUniformState = VU32{} + 0x8000'0000u;
     for (int base = 0; base < count; base += kLanes) {
         VI32 zeroFirstUniform = VI32{};
-        VD x = Splat<kLanes>(0.0);
-        switch (item.Type) {
-        case SamplingItem::Kind::Constant:
-            x = Splat<kLanes>(item.A);
-            break;
-        case SamplingItem::Kind::Triangular:
-            x = lanes::TriangularSample<kLanes, Whole>(item, uniformAfterStep(lane));
-            break;
-        case SamplingItem::Kind::Uniform:
-            x = lanes::UniformSample<kLanes>(item, uniformAfterStep(lane));
-            break;
-        case SamplingItem::Kind::PERT:
-            x = lanes::PertSample<kLanes>(item, uniformAfterStep(lane));
-            break;
-        case SamplingItem::Kind::Normal:
-        case SamplingItem::Kind::LogNormal: {
-            const VD u1 = uniformAfterStep(lane);
-            zeroFirstUniform |= (VI32)(lane == zeroUniformState);
-            const VD u2 = uniformAfterStep(lane);
-            const VD z = lanes::NormalFromUniforms<kLanes, Whole>(u1, u2);
-            x = item.Type == SamplingItem::Kind::Normal
-                    ? lanes::NormalSample<kLanes, Whole>(item, z)
-                    : lanes::LogNormalSample<kLanes, Whole>(item, z);
-            break;
-        }
-        }
-        const VD sample = roundStored<NonNegative, Whole>(x);
+        const VD sample =
+            roundStored<NonNegative, Whole>(drawItem<Whole>(item, lane, zeroFirstUniform));
         const int valid = count - base < kLanes ? count - base : kLanes;
         for (int l = 0; l < valid; ++l) {
             if (zeroFirstUniform[l] != 0)

@@ -6,8 +6,7 @@
 #include "simulation/Streams.h"
 
 #include "TestEstimates.h"
-
-#include "distributions/Distributions.h"
+#include "TestRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -16,32 +15,20 @@
 namespace orv {
 namespace {
 
-// The state from which the n-th next draw (n >= 1) gives the uniform 0.
-std::uint32_t StateBeforeZeroUniform(std::uint64_t n) {
-    return LcgJump::Steps((1ull << 32) - n).Apply(0x8000'0000u);
-}
-
-CostItem Kind(DistributionType type, double low, double likely, double high) {
-    CostItem c;
-    c.Description = "Item";
-    c.Distribution = type;
-    c.LowCost = low;
-    c.LikelyCost = likely;
-    c.HighCost = high;
-    c.ExpectedCost = ComputeExpectedCost(c);
-    return c;
-}
+using test::Kind;
+using test::RunFrom;
+using test::RunOf;
+using test::StateBeforeZeroUniform;
 
 // Every kind of item, among them ones whose samples are often equal (a
 // fixed cost, a normal clipped at zero most of the time); with `negative`
 // a fixed cost below zero, which the sampling rounds the general way.
 Estimate EveryKind(bool negative) {
     Estimate e = test::MixedEstimate(9);
-    std::vector<CostItem> kinds = {Kind(DistributionType::PERT, 80, 100, 150),
-                                   Kind(DistributionType::Uniform, 60, 75, 90),
-                                   Kind(DistributionType::Fixed, 500, 500, 500),
-                                   Kind(DistributionType::Triangular, 80, 80, 150),
-                                   test::Triangular(70, 70, 70)};
+    std::vector<CostItem> kinds = {
+        Kind(DistributionType::PERT, 80, 100, 150), Kind(DistributionType::Uniform, 60, 75, 90),
+        Kind(DistributionType::Fixed, 500, 500, 500),
+        Kind(DistributionType::Triangular, 80, 80, 150), test::Triangular(70, 70, 70)};
     CostItem clipped = test::Normal(-4000, 100);
     kinds.push_back(clipped);
     if (negative)
@@ -104,10 +91,9 @@ TEST(ColumnWise, AZeroFirstUniformIsFoundWithoutDrawing) {
     const struct Case {
         std::uint64_t draw;
         bool within2000;
-    } cases[] = {{2, true},           {4, true},           {5 * 99 + 2, true},
-                 {5 * 1999 + 4, true}, {1, false},          {3, false},
-                 {5, false},          {5 * 7 + 1, false},  {5 * 2000 + 2, false},
-                 {5 * 3000 + 4, false}};
+    } cases[] = {
+        {2, true},  {4, true},  {5 * 99 + 2, true}, {5 * 1999 + 4, true},  {1, false},
+        {3, false}, {5, false}, {5 * 7 + 1, false}, {5 * 2000 + 2, false}, {5 * 3000 + 4, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
         const std::uint32_t start = StateBeforeZeroUniform(c.draw);
@@ -116,9 +102,9 @@ TEST(ColumnWise, AZeroFirstUniformIsFoundWithoutDrawing) {
         std::vector<double> totals(2000);
         EXPECT_EQ(SampleIterations(plan, start, 2000, totals.data()) >= 0, c.within2000);
     }
-    EXPECT_FALSE(ZeroFirstUniformWithin(MakeSamplingPlan(test::EstimateOf(
-                                            {test::Triangular(1, 2, 3)})),
-                                        StateBeforeZeroUniform(1), 10));
+    EXPECT_FALSE(
+        ZeroFirstUniformWithin(MakeSamplingPlan(test::EstimateOf({test::Triangular(1, 2, 3)})),
+                               StateBeforeZeroUniform(1), 10));
 }
 
 // A start from which a normal deviate of one of the first iterations draws
@@ -129,26 +115,6 @@ std::uint32_t StartWithZeroFirstUniform(const Estimate& e) {
     while (!ZeroFirstUniformWithin(plan, StateBeforeZeroUniform(draw), 1))
         ++draw;
     return StateBeforeZeroUniform(draw + plan.UniformsPerIteration * 3);
-}
-
-struct RunOf {
-    RunStatus Status;
-    RandomSeed Seed;
-    std::vector<double> SortedTotals;
-    SimulationResult Result;
-    RunOutcome Outcome;
-};
-
-RunOf RunOnce(const Estimate& e, std::uint16_t n, std::uint32_t start, const RunOptions& options) {
-    SimulationSettings s;
-    s.Iterations = n;
-    s.Classes = 20;
-    RunOf r;
-    r.Seed = RandomSeed{start};
-    ResultStore store;
-    r.Status = RunSimulation(e, {}, s, r.Seed, store, r.Result, r.Outcome, {}, options);
-    r.SortedTotals = test::Totals(store, n);
-    return r;
 }
 
 // The drivers worked out in a run that keeps no sample are those of the run
@@ -176,14 +142,14 @@ TEST(ColumnWise, DriversWithoutSamplesAreThoseOfTheKeptSamples) {
         RunOptions kept;
         kept.KeepSamples = true;
         kept.Drivers = true;
-        const RunOf reference = RunOnce(c.estimate, c.n, c.start, kept);
+        const RunOf reference = RunFrom(c.estimate, {}, c.n, c.start, kept);
         ASSERT_EQ(reference.Status, RunStatus::Completed) << c.name;
         for (int threads : {1, 4, 15}) {
             SCOPED_TRACE(testing::Message() << c.name << ", threads " << threads);
             RunOptions options;
             options.Drivers = true;
             options.Threads = threads;
-            const RunOf r = RunOnce(c.estimate, c.n, c.start, options);
+            const RunOf r = RunFrom(c.estimate, {}, c.n, c.start, options);
             ASSERT_EQ(r.Status, RunStatus::Completed);
             EXPECT_EQ(r.SortedTotals, reference.SortedTotals);
             EXPECT_EQ(r.Seed, reference.Seed);

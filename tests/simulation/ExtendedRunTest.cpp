@@ -4,6 +4,7 @@
 #include "simulation/Streams.h"
 
 #include "TestEstimates.h"
+#include "TestRuns.h"
 
 #include "core/Real6.h"
 #include "distributions/Distributions.h"
@@ -17,6 +18,7 @@ namespace orv {
 namespace {
 
 using test::MixedEstimate;
+using test::RunOf;
 using test::Totals;
 
 SimulationSettings Settings(std::uint16_t iterations) {
@@ -47,23 +49,9 @@ RunOptions Everything() {
     return o;
 }
 
-struct RunOf {
-    RunStatus Status;
-    RandomSeed Seed;
-    std::vector<double> SortedTotals;
-    SimulationResult Result;
-    RunOutcome Outcome;
-};
-
 RunOf Extended(const Estimate& e, const EstimateExtensions& x, std::uint16_t n, std::uint32_t start,
                const RunCallback& callback = {}) {
-    RunOf r;
-    ResultStore store;
-    r.Seed = {start};
-    r.Status = RunSimulation(e, x, Settings(n), r.Seed, store, r.Result, r.Outcome, callback,
-                             Everything());
-    r.SortedTotals = Totals(store, n);
-    return r;
+    return test::RunFrom(e, x, n, start, Everything(), callback);
 }
 
 TEST(ExtendedRun, WithoutExtensionsItIsThePlainRun) {

@@ -20,16 +20,7 @@
 namespace orv {
 namespace {
 
-CostItem Kind(DistributionType type, double low, double likely, double high) {
-    CostItem c;
-    c.Description = "Item";
-    c.Distribution = type;
-    c.LowCost = low;
-    c.LikelyCost = likely;
-    c.HighCost = high;
-    c.ExpectedCost = ComputeExpectedCost(c);
-    return c;
-}
+using test::Kind;
 
 // The samples of one item over n iterations of a plain run, sorted.
 std::vector<double> SortedSamples(const CostItem& item, std::uint16_t n, std::uint32_t start) {
@@ -126,9 +117,9 @@ TEST(ItemKinds, AFixedItemAddsExactlyItsCostToEveryTotal) {
     for (int i = 0; i < n; ++i)
         ASSERT_EQ(b.GetTotal(i), RoundReal6(static_cast<long double>(a.GetTotal(i)) + 2500)) << i;
     // In the middle of the items it changes no other item's draws either.
-    Estimate middle = test::EstimateOf({without.Item(1), without.Item(2),
-                                        Kind(DistributionType::Fixed, 40, 40, 40),
-                                        without.Item(3)});
+    Estimate middle =
+        test::EstimateOf({without.Item(1), without.Item(2),
+                          Kind(DistributionType::Fixed, 40, 40, 40), without.Item(3)});
     RandomSeed s1{7}, s2{7};
     for (int k = 0; k < 100; ++k) {
         EXPECT_EQ(SampleItem(middle.Item(1), s1), SampleItem(without.Item(1), s2));

@@ -23,6 +23,7 @@ using test::EstimateOf;
 using test::LogNormal;
 using test::MixedEstimate;
 using test::Normal;
+using test::StateBeforeZeroUniform;
 using test::Totals;
 using test::Triangular;
 
@@ -40,10 +41,6 @@ void ExpectSameResult(const SimulationResult& result, const SimulationResult& be
     EXPECT_EQ(result.CumulativeCosts, before.CumulativeCosts);
     EXPECT_EQ(result.ClassCounts, before.ClassCounts);
     EXPECT_EQ(result.Sensitivity, before.Sensitivity);
-}
-
-std::uint32_t StateBeforeZeroUniform(std::uint64_t n) {
-    return LcgJump::Steps((1ull << 32) - n).Apply(0x8000'0000u);
 }
 
 TEST(Run, FastSamplingGivesTheReferenceTotalsAndState) {

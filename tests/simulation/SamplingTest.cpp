@@ -17,12 +17,8 @@ using test::EstimateOf;
 using test::LogNormal;
 using test::MixedEstimate;
 using test::Normal;
+using test::StateBeforeZeroUniform;
 using test::Triangular;
-
-// The state from which the n-th next draw (n >= 1) gives the uniform 0.
-std::uint32_t StateBeforeZeroUniform(std::uint64_t n) {
-    return LcgJump::Steps((1ull << 32) - n).Apply(0x8000'0000u);
-}
 
 TEST(Sampling, UniformsConsumedPerDistribution) {
     struct Case {
