@@ -508,9 +508,9 @@ void multiplyByFactor(float* m, int rows, int k, const MatrixXd& b, WorkerTeam& 
     multiplyScores(m, rows, k, factor.data(), height, team);
 }
 
-// Van der Waerden's scores of n rows, the normal quantiles of 1/(n+1) ..
-// n/(n+1): the upper half the negated lower half, so that they sum to 0.
-std::vector<float> vanDerWaerdenScores(int n, WorkerTeam& team) {
+} // namespace
+
+std::vector<float> VanDerWaerdenScores(int n, WorkerTeam& team) {
     constexpr int kChunk = 1024; // quantiles a task works out
     std::vector<float> scores(static_cast<std::size_t>(n), 0.0f);
     const int half = n / 2;
@@ -523,6 +523,8 @@ std::vector<float> vanDerWaerdenScores(int n, WorkerTeam& team) {
     });
     return scores;
 }
+
+namespace {
 
 
 // The symmetric square root of a positive semi-definite matrix (negative
@@ -651,6 +653,55 @@ SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation, bool* adju
     return std::move(nearest.Matrix);
 }
 
+void GiveScoresInOrder(const int* order, const std::vector<float>& scores, float* score) {
+    for (std::size_t r = 0; r < scores.size(); ++r)
+        score[order[r]] = scores[r];
+}
+
+void ShuffleScores(float* m, int rows, const std::vector<char>& constant,
+                   const std::vector<float>& scores, std::uint64_t streamSeed) {
+    SplitMix64 stream(streamSeed);
+    for (std::size_t j = 0; j < constant.size(); ++j) {
+        if (constant[j] == 0)
+            continue;
+        float* score = m + j * static_cast<std::size_t>(rows);
+        std::copy(scores.begin(), scores.end(), score);
+        for (int i = rows - 1; i > 0; --i)
+            std::swap(score[i], score[stream.Below(static_cast<std::uint32_t>(i + 1))]);
+    }
+}
+
+void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
+               const SquareMatrix& used, CorrelationWork& work, WorkerTeam& team) {
+    const auto n = static_cast<std::size_t>(rows);
+    const auto threadCount = static_cast<std::size_t>(team.Size());
+    work.Sorts.resize(std::max(work.Sorts.size(), threadCount));
+    work.Orders.resize(std::max(work.Orders.size(), threadCount));
+    // Take out the chance correlation of the scores (T = Q Q^T), then put in
+    // the one they are aimed at (C = F F^T, C = ScoreCorrelationFor(used)):
+    // M* = M Q^-T F^T.
+    std::vector<const float*> scoreColumns;
+    for (int j = 0; j < k; ++j)
+        scoreColumns.push_back(m + static_cast<std::size_t>(j) * n);
+    double norm = 0;
+    for (float v : scores)
+        norm += double(v) * v;
+    const std::vector<float> zero(n, 0.0f);
+    const MatrixXd t =
+        Eigen::Map<const MatrixXd>(scoreProducts(scoreColumns, rows, zero.data(), team).data(), k,
+                                   k) /
+        norm;
+    const Eigen::LLT<MatrixXd> q(t);
+    bool scoresFallShort = false;
+    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &scoresFallShort)));
+    MatrixXd b = f.transpose();
+    if (q.info() == Eigen::Success)
+        b = q.matrixU().solve(b); // Q^-T F^T
+    multiplyByFactor(m, rows, k, b, team);
+    if (scoresFallShort)
+        aimRanksAt(m, rows, k, used, work, team);
+}
+
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
                            std::uint64_t streamSeed, std::vector<std::vector<int>>* orders,
                            CorrelationWork& work, WorkerTeam* team) {
@@ -679,7 +730,7 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
             });
         return;
     }
-    const std::vector<float> scores = vanDerWaerdenScores(rows, threads);
+    const std::vector<float> scores = VanDerWaerdenScores(rows, threads);
 
     // Each column's scores give the r-th smallest value's row the r-th
     // score: the samples are independent, so their ranks are independent
@@ -691,48 +742,15 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     std::vector<char> constant(static_cast<std::size_t>(k), 0);
     threads.ForEach(k, [&](int j, int thread) {
         const double* column = columns[static_cast<std::size_t>(j)];
-        float* score = m + static_cast<std::size_t>(j) * n;
         int* order = orderOf(work.ValueOrders, j);
         RowOrder(column, rows, order, work.Sorts[static_cast<std::size_t>(thread)]);
-        if (column[order[0]] != column[order[n - 1]]) {
-            for (std::size_t r = 0; r < n; ++r)
-                score[order[r]] = scores[r];
-        } else {
+        if (column[order[0]] != column[order[n - 1]])
+            GiveScoresInOrder(order, scores, m + static_cast<std::size_t>(j) * n);
+        else
             constant[static_cast<std::size_t>(j)] = 1;
-        }
     });
-    SplitMix64 stream(streamSeed);
-    for (int j = 0; j < k; ++j) {
-        if (constant[static_cast<std::size_t>(j)] == 0)
-            continue;
-        float* score = m + static_cast<std::size_t>(j) * n;
-        std::copy(scores.begin(), scores.end(), score);
-        for (int i = rows - 1; i > 0; --i)
-            std::swap(score[i], score[stream.Below(static_cast<std::uint32_t>(i + 1))]);
-    }
-
-    // Take out the chance correlation of the scores (T = Q Q^T), then put in
-    // the one they are aimed at (C = F F^T, C = ScoreCorrelationFor(used)):
-    // M* = M Q^-T F^T.
-    std::vector<const float*> scoreColumns;
-    for (int j = 0; j < k; ++j)
-        scoreColumns.push_back(m + static_cast<std::size_t>(j) * n);
-    double norm = 0;
-    for (float v : scores)
-        norm += double(v) * v;
-    const std::vector<float> zero(n, 0.0f);
-    const MatrixXd t = Eigen::Map<const MatrixXd>(
-                           scoreProducts(scoreColumns, rows, zero.data(), threads).data(), k, k) /
-                       norm;
-    const Eigen::LLT<MatrixXd> q(t);
-    bool scoresFallShort = false;
-    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &scoresFallShort)));
-    MatrixXd b = f.transpose();
-    if (q.info() == Eigen::Success)
-        b = q.matrixU().solve(b); // Q^-T F^T
-    multiplyByFactor(m, rows, k, b, threads);
-    if (scoresFallShort)
-        aimRanksAt(m, rows, k, used, work, threads);
+    ShuffleScores(m, rows, constant, scores, streamSeed);
+    MixScores(m, rows, k, scores, used, work, threads);
 
     // The r-th smallest value goes to the row of the r-th smallest of M*'s
     // column.
@@ -757,13 +775,15 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     });
 }
 
-template <typename T>
-void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
+// The average ranks of n values into ranks[order[r]], the value at
+// position r of the ascending order being valueAt(r).
+template <typename T, typename ValueAt>
+void ranksOfPositionsInto(ValueAt valueAt, const int* order, int n, T* ranks) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));
     for (std::size_t r = 0; r < size;) {
-        const double value = values[order[r]];
+        const double value = valueAt(r);
         std::size_t end = r + 1;
-        while (end < size && values[order[end]] == value)
+        while (end < size && valueAt(end) == value)
             ++end;
         const auto rank =
             static_cast<T>(static_cast<double>(r + 1 + end) / 2.0); // the average of r + 1 .. end
@@ -773,12 +793,21 @@ void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
     }
 }
 
+template <typename T>
+void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
+    ranksOfPositionsInto([&](std::size_t r) { return values[order[r]]; }, order, n, ranks);
+}
+
 void RanksInOrderInto(const double* values, const int* order, int n, double* ranks) {
     ranksInOrderInto(values, order, n, ranks);
 }
 
 void RanksInOrderInto(const double* values, const int* order, int n, float* ranks) {
     ranksInOrderInto(values, order, n, ranks);
+}
+
+void RanksOfSortedInto(const double* sorted, const int* order, int n, float* ranks) {
+    ranksOfPositionsInto([&](std::size_t r) { return sorted[r]; }, order, n, ranks);
 }
 
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order) {
