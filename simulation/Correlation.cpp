@@ -117,52 +117,81 @@ ORV_LANE_INLINE void addTileProducts(const T* const (&a)[A], const T* const (&b)
 // The sums of products of the columns less `centre`, sum over r of
 // (a[r] - c) (b[r] - c), of every pair of columns (k x k, row after row).
 // The rows go a block at a time, centred into a buffer of whole lane groups
-// (zeros pad it), and each tile of 4 x 2 columns keeps its sums in
-// registers; the order of the additions is fixed, whatever the instruction
-// set.  For ranks with c = (rows + 1) / 2 (multiples of 1/2 up to 65535)
-// every product and every partial sum is a multiple of 1/4 below 2^51:
-// exact, so the same in any order of addition.
+// (zeros pad it), and each tile of 4 x B columns keeps its sums in
+// registers.  For ranks with c = (rows + 1) / 2 (multiples of 1/2 up to
+// 65535) every product and every partial sum is a multiple of 1/4 below
+// 2^51: exact, so the same in any order of addition, whatever the lanes and
+// the tiles.
 // One block of rows, first .. first + count - 1 (count <= kCentredBlock),
 // added to sums (columns x columns, columns = k rounded up to 4), through
 // `block` (columns x kCentredBlock).
-constexpr int kCentredBlock = 512;
+constexpr int kCentredBlock = 256;
 
-template <typename T>
+template <int Lanes, int B, typename T>
 ORV_LANE_INLINE void centredBlockProducts(const T* const* ranks, int k, int first, int count,
                                           double centre, double* block, double* sums) {
-    using V = lanes::VD<4>;
+    using V = lanes::VD<Lanes>;
     const int columns = (k + 3) / 4 * 4;
     const auto column = [&](int j) -> const double* {
         return block + static_cast<std::size_t>(j) * kCentredBlock;
     };
-    const int padded = (count + 3) / 4 * 4;
+    const int padded = (count + Lanes - 1) / Lanes * Lanes;
     for (int j = 0; j < columns; ++j)
         for (int r = 0; r < padded; ++r)
             block[static_cast<std::size_t>(j) * kCentredBlock + static_cast<std::size_t>(r)] =
                 j < k && r < count ? static_cast<double>(ranks[j][first + r]) - centre : 0.0;
     for (int i = 0; i < columns; i += 4)
-        for (int j = 0; j <= i + 2; j += 2) {
-            V s[4][2] = {};
-            addTileProducts<4, 2>({column(i), column(i + 1), column(i + 2), column(i + 3)},
-                                  {column(j), column(j + 1)}, 0, padded, s);
+        for (int j = 0; j <= i + 4 - B; j += B) {
+            V s[4][B] = {};
+            const double* b[B];
+            for (int y = 0; y < B; ++y)
+                b[y] = column(j + y);
+            addTileProducts<4, B>({column(i), column(i + 1), column(i + 2), column(i + 3)}, b, 0,
+                                  padded, s);
             for (int x = 0; x < 4; ++x)
-                for (int y = 0; y < 2; ++y)
+                for (int y = 0; y < B; ++y) {
+                    double total = 0;
+                    for (int l = 0; l < Lanes; ++l)
+                        total += s[x][y][l];
                     sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(columns) +
-                         static_cast<std::size_t>(j + y)] +=
-                        (s[x][y][0] + s[x][y][1]) + (s[x][y][2] + s[x][y][3]);
+                         static_cast<std::size_t>(j + y)] += total;
+                }
         }
 }
 
-ORV_TARGET_CLONES void centredBlockProductsOf(const double* const* ranks, int k, int first,
-                                              int count, double centre, double* block,
-                                              double* sums) {
-    centredBlockProducts(ranks, k, first, count, centre, block, sums);
+ORV_TARGET_CLONES void centredBlockProductsNarrow(const float* const* ranks, int k, int first,
+                                                  int count, double centre, double* block,
+                                                  double* sums) {
+    centredBlockProducts<4, 2>(ranks, k, first, count, centre, block, sums);
 }
 
-ORV_TARGET_CLONES void centredBlockProductsOf(const float* const* ranks, int k, int first,
-                                              int count, double centre, double* block,
-                                              double* sums) {
-    centredBlockProducts(ranks, k, first, count, centre, block, sums);
+ORV_TARGET_CLONES void centredBlockProductsNarrow(const double* const* ranks, int k, int first,
+                                                  int count, double centre, double* block,
+                                                  double* sums) {
+    centredBlockProducts<4, 2>(ranks, k, first, count, centre, block, sums);
+}
+
+// With 32 registers of 8 lanes: tiles of 4 x 4 columns, fewer loads a
+// product.
+ORV_TARGET_AVX512 void centredBlockProductsWide(const float* const* ranks, int k, int first,
+                                                int count, double centre, double* block,
+                                                double* sums) {
+    centredBlockProducts<8, 4>(ranks, k, first, count, centre, block, sums);
+}
+
+ORV_TARGET_AVX512 void centredBlockProductsWide(const double* const* ranks, int k, int first,
+                                                int count, double centre, double* block,
+                                                double* sums) {
+    centredBlockProducts<8, 4>(ranks, k, first, count, centre, block, sums);
+}
+
+template <typename T>
+void centredBlockProductsOf(const T* const* ranks, int k, int first, int count, double centre,
+                            double* block, double* sums) {
+    if (HaveAvx512())
+        centredBlockProductsWide(ranks, k, first, count, centre, block, sums);
+    else
+        centredBlockProductsNarrow(ranks, k, first, count, centre, block, sums);
 }
 
 // The sums of products of the columns less `centre`, sum over r of
@@ -287,9 +316,9 @@ typedef float Floats16 __attribute__((vector_size(64)));
 // choose which sums are made together: the order of the additions of each
 // sum is fixed, whatever the instruction set.  The blocks go to the team's
 // threads (a block's rows of every column stay in the cache while all its
-// tiles are made), each block's sums kept apart and added up in block order
-// at the end, so the threads change nothing either.  Columns past k are read
-// from `zero`.
+// tiles are made), each block's sums kept apart and added to the running
+// sums in block order, so the threads change nothing either.  Columns past k
+// are read from `zero`.
 constexpr int kScoreBlock = 512;
 
 // The sums of one block, rows first .. end - 1, into sums (padded x padded).
@@ -340,29 +369,40 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
     const auto area = static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded);
     const int whole = rows / 16 * 16;
     const int blocks = (whole + kScoreBlock - 1) / kScoreBlock;
-    // Every element a block's kernel leaves unwritten (above the diagonal's
-    // tiles) is never read.
-    FillLaterVector<double> blockSums(area * static_cast<std::size_t>(blocks));
-    const bool wide = HaveAvx512();
-    team.ForEach(blocks, [&](int b, int) {
-        const int first = b * kScoreBlock;
-        const int end = std::min(whole, first + kScoreBlock);
-        double* sums = blockSums.data() + area * static_cast<std::size_t>(b);
-        if (wide)
-            scoreBlockProductsWide(c, padded, first, end, sums);
-        else
-            scoreBlockProductsNarrow(c, padded, first, end, sums);
-    });
     const auto at = [&](int i, int j) -> std::size_t {
         return static_cast<std::size_t>(i) * static_cast<std::size_t>(padded) +
                static_cast<std::size_t>(j);
     };
+    // The blocks a wave at a time, as many as the team has threads, each
+    // wave's sums then added to the running ones in block order: the memory
+    // of one wave's sums rather than of every block's.  Every element a
+    // block's kernel leaves unwritten (above the diagonal's tiles) is never
+    // read.
+    const int wave = std::max(1, std::min(blocks, team.Size()));
+    FillLaterVector<double> blockSums(area * static_cast<std::size_t>(wave));
+    std::vector<double> running(area, 0.0);
+    const bool wide = HaveAvx512();
+    for (int firstBlock = 0; firstBlock < blocks; firstBlock += wave) {
+        const int count = std::min(wave, blocks - firstBlock);
+        team.ForEach(count, [&](int w, int) {
+            const int first = (firstBlock + w) * kScoreBlock;
+            const int end = std::min(whole, first + kScoreBlock);
+            double* sums = blockSums.data() + area * static_cast<std::size_t>(w);
+            if (wide)
+                scoreBlockProductsWide(c, padded, first, end, sums);
+            else
+                scoreBlockProductsNarrow(c, padded, first, end, sums);
+        });
+        team.ForEach(k, [&](int i, int) {
+            for (int j = 0; j <= i; ++j)
+                for (int w = 0; w < count; ++w)
+                    running[at(i, j)] += blockSums[area * static_cast<std::size_t>(w) + at(i, j)];
+        });
+    }
     std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
     team.ForEach(k, [&](int i, int) {
         for (int j = 0; j <= i; ++j) {
-            double sum = 0;
-            for (int b = 0; b < blocks; ++b)
-                sum += blockSums[area * static_cast<std::size_t>(b) + at(i, j)];
+            double sum = running[at(i, j)];
             for (int r = whole; r < rows; ++r)
                 sum +=
                     double(c[static_cast<std::size_t>(i)][r]) * c[static_cast<std::size_t>(j)][r];

@@ -436,30 +436,27 @@ std::vector<int> RowOrder(const float* values, int n) {
     return RowOrderWork::vector(values, n);
 }
 
-void MakeSparseOrder(const double* values, int n, SparseOrder& order,
-                     SparseOrderScratch& scratch) {
+void MakeSparseOrder(double* values, int n, SparseOrder& order, std::vector<std::uint16_t>& rows,
+                     RowOrderScratch& sort) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));
-    std::vector<int>& rows = scratch.Rows;
-    std::vector<double>& others = scratch.Values;
     rows.resize(size + 1);
-    others.resize(size + 1);
     std::size_t m = 0;
     int negatives = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        rows[m] = static_cast<int>(i);
-        others[m] = values[i];
-        negatives += values[i] < 0 ? 1 : 0;
-        m += values[i] != 0 ? 1 : 0;
+        const double v = values[i];
+        rows[m] = static_cast<std::uint16_t>(i);
+        values[m] = v; // m <= i: never a value still to be read
+        negatives += v < 0 ? 1 : 0;
+        m += v != 0 ? 1 : 0;
     }
     order.Negatives = negatives;
     order.Zeros = static_cast<int>(size - m);
     order.Rows.resize(m);
     order.SameAsBefore.clear();
-    const int* sorted = RowOrderInScratch(others.data(), static_cast<int>(m), scratch.Sort);
+    const int* sorted = RowOrderInScratch(values, static_cast<int>(m), sort);
     for (std::size_t r = 0; r < m; ++r) {
-        order.Rows[r] = static_cast<std::uint16_t>(rows[static_cast<std::size_t>(sorted[r])]);
-        if (r > 0 && others[static_cast<std::size_t>(sorted[r])] ==
-                         others[static_cast<std::size_t>(sorted[r - 1])]) {
+        order.Rows[r] = rows[static_cast<std::size_t>(sorted[r])];
+        if (r > 0 && values[sorted[r]] == values[sorted[r - 1]]) {
             if (order.SameAsBefore.empty())
                 order.SameAsBefore.assign((m + 63) / 64, 0);
             order.SameAsBefore[r / 64] |= std::uint64_t{1} << (r % 64);

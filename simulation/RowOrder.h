@@ -53,17 +53,12 @@ struct SparseOrder {
     }
 };
 
-// The working memory of MakeSparseOrder, kept between calls; one object
-// serves one call at a time.
-struct SparseOrderScratch {
-    std::vector<int> Rows;
-    std::vector<double> Values;
-    RowOrderScratch Sort;
-};
-
 // The order of values[0 .. n - 1] (n <= 65535, no NaN) into `order`, whose
-// memory is reused: only the values other than 0 are sorted.
-void MakeSparseOrder(const double* values, int n, SparseOrder& order,
-                     SparseOrderScratch& scratch);
+// memory is reused: only the values other than 0 are sorted.  The column is
+// working memory its caller no longer needs: its values other than 0 are
+// moved to its start.  `rows` and `sort` are working memory kept between
+// calls.
+void MakeSparseOrder(double* values, int n, SparseOrder& order, std::vector<std::uint16_t>& rows,
+                     RowOrderScratch& sort);
 
 } // namespace orv

@@ -597,7 +597,7 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
     const auto columns = std::make_unique_for_overwrite<double[]>(size * threads);
     std::vector<RowOrderScratch> sorts(threads);
     std::vector<CompactOrderScratch> compact(threads);
-    std::vector<SparseOrderScratch> sparse(threads);
+    std::vector<std::vector<std::uint16_t>> sparseRows(threads);
     const auto columnOf = [&](int thread) {
         return columns.get() + size * static_cast<std::size_t>(thread);
     };
@@ -658,7 +658,7 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
             const auto e = static_cast<std::size_t>(t - items);
             events[e] = SampleRiskEvent(extensions.RiskEvents, e, n, start, column);
             addInTurn(totals, column, n, t, added);
-            MakeSparseOrder(column, n, eventOrders[e], sparse[own]);
+            MakeSparseOrder(column, n, eventOrders[e], sparseRows[own], sorts[own]);
         }
     });
     std::vector<const float*> ranks;
