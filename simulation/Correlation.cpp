@@ -117,52 +117,81 @@ ORV_LANE_INLINE void addTileProducts(const T* const (&a)[A], const T* const (&b)
 // The sums of products of the columns less `centre`, sum over r of
 // (a[r] - c) (b[r] - c), of every pair of columns (k x k, row after row).
 // The rows go a block at a time, centred into a buffer of whole lane groups
-// (zeros pad it), and each tile of 4 x 2 columns keeps its sums in
-// registers; the order of the additions is fixed, whatever the instruction
-// set.  For ranks with c = (rows + 1) / 2 (multiples of 1/2 up to 65535)
-// every product and every partial sum is a multiple of 1/4 below 2^51:
-// exact, so the same in any order of addition.
+// (zeros pad it), and each tile of 4 x B columns keeps its sums in
+// registers.  For ranks with c = (rows + 1) / 2 (multiples of 1/2 up to
+// 65535) every product and every partial sum is a multiple of 1/4 below
+// 2^51: exact, so the same in any order of addition, whatever the lanes and
+// the tiles.
 // One block of rows, first .. first + count - 1 (count <= kCentredBlock),
 // added to sums (columns x columns, columns = k rounded up to 4), through
 // `block` (columns x kCentredBlock).
-constexpr int kCentredBlock = 512;
+constexpr int kCentredBlock = 256;
 
-template <typename T>
+template <int Lanes, int B, typename T>
 ORV_LANE_INLINE void centredBlockProducts(const T* const* ranks, int k, int first, int count,
                                           double centre, double* block, double* sums) {
-    using V = lanes::VD<4>;
+    using V = lanes::VD<Lanes>;
     const int columns = (k + 3) / 4 * 4;
     const auto column = [&](int j) -> const double* {
         return block + static_cast<std::size_t>(j) * kCentredBlock;
     };
-    const int padded = (count + 3) / 4 * 4;
+    const int padded = (count + Lanes - 1) / Lanes * Lanes;
     for (int j = 0; j < columns; ++j)
         for (int r = 0; r < padded; ++r)
             block[static_cast<std::size_t>(j) * kCentredBlock + static_cast<std::size_t>(r)] =
                 j < k && r < count ? static_cast<double>(ranks[j][first + r]) - centre : 0.0;
     for (int i = 0; i < columns; i += 4)
-        for (int j = 0; j <= i + 2; j += 2) {
-            V s[4][2] = {};
-            addTileProducts<4, 2>({column(i), column(i + 1), column(i + 2), column(i + 3)},
-                                  {column(j), column(j + 1)}, 0, padded, s);
+        for (int j = 0; j <= i + 4 - B; j += B) {
+            V s[4][B] = {};
+            const double* b[B];
+            for (int y = 0; y < B; ++y)
+                b[y] = column(j + y);
+            addTileProducts<4, B>({column(i), column(i + 1), column(i + 2), column(i + 3)}, b, 0,
+                                  padded, s);
             for (int x = 0; x < 4; ++x)
-                for (int y = 0; y < 2; ++y)
+                for (int y = 0; y < B; ++y) {
+                    double total = 0;
+                    for (int l = 0; l < Lanes; ++l)
+                        total += s[x][y][l];
                     sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(columns) +
-                         static_cast<std::size_t>(j + y)] +=
-                        (s[x][y][0] + s[x][y][1]) + (s[x][y][2] + s[x][y][3]);
+                         static_cast<std::size_t>(j + y)] += total;
+                }
         }
 }
 
-ORV_TARGET_CLONES void centredBlockProductsOf(const double* const* ranks, int k, int first,
-                                              int count, double centre, double* block,
-                                              double* sums) {
-    centredBlockProducts(ranks, k, first, count, centre, block, sums);
+ORV_TARGET_CLONES void centredBlockProductsNarrow(const float* const* ranks, int k, int first,
+                                                  int count, double centre, double* block,
+                                                  double* sums) {
+    centredBlockProducts<4, 2>(ranks, k, first, count, centre, block, sums);
 }
 
-ORV_TARGET_CLONES void centredBlockProductsOf(const float* const* ranks, int k, int first,
-                                              int count, double centre, double* block,
-                                              double* sums) {
-    centredBlockProducts(ranks, k, first, count, centre, block, sums);
+ORV_TARGET_CLONES void centredBlockProductsNarrow(const double* const* ranks, int k, int first,
+                                                  int count, double centre, double* block,
+                                                  double* sums) {
+    centredBlockProducts<4, 2>(ranks, k, first, count, centre, block, sums);
+}
+
+// With 32 registers of 8 lanes: tiles of 4 x 4 columns, fewer loads a
+// product.
+ORV_TARGET_AVX512 void centredBlockProductsWide(const float* const* ranks, int k, int first,
+                                                int count, double centre, double* block,
+                                                double* sums) {
+    centredBlockProducts<8, 4>(ranks, k, first, count, centre, block, sums);
+}
+
+ORV_TARGET_AVX512 void centredBlockProductsWide(const double* const* ranks, int k, int first,
+                                                int count, double centre, double* block,
+                                                double* sums) {
+    centredBlockProducts<8, 4>(ranks, k, first, count, centre, block, sums);
+}
+
+template <typename T>
+void centredBlockProductsOf(const T* const* ranks, int k, int first, int count, double centre,
+                            double* block, double* sums) {
+    if (HaveAvx512())
+        centredBlockProductsWide(ranks, k, first, count, centre, block, sums);
+    else
+        centredBlockProductsNarrow(ranks, k, first, count, centre, block, sums);
 }
 
 // The sums of products of the columns less `centre`, sum over r of
@@ -287,9 +316,9 @@ typedef float Floats16 __attribute__((vector_size(64)));
 // choose which sums are made together: the order of the additions of each
 // sum is fixed, whatever the instruction set.  The blocks go to the team's
 // threads (a block's rows of every column stay in the cache while all its
-// tiles are made), each block's sums kept apart and added up in block order
-// at the end, so the threads change nothing either.  Columns past k are read
-// from `zero`.
+// tiles are made), each block's sums kept apart and added to the running
+// sums in block order, so the threads change nothing either.  Columns past k
+// are read from `zero`.
 constexpr int kScoreBlock = 512;
 
 // The sums of one block, rows first .. end - 1, into sums (padded x padded).
@@ -340,29 +369,40 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
     const auto area = static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded);
     const int whole = rows / 16 * 16;
     const int blocks = (whole + kScoreBlock - 1) / kScoreBlock;
-    // Every element a block's kernel leaves unwritten (above the diagonal's
-    // tiles) is never read.
-    FillLaterVector<double> blockSums(area * static_cast<std::size_t>(blocks));
-    const bool wide = HaveAvx512();
-    team.ForEach(blocks, [&](int b, int) {
-        const int first = b * kScoreBlock;
-        const int end = std::min(whole, first + kScoreBlock);
-        double* sums = blockSums.data() + area * static_cast<std::size_t>(b);
-        if (wide)
-            scoreBlockProductsWide(c, padded, first, end, sums);
-        else
-            scoreBlockProductsNarrow(c, padded, first, end, sums);
-    });
     const auto at = [&](int i, int j) -> std::size_t {
         return static_cast<std::size_t>(i) * static_cast<std::size_t>(padded) +
                static_cast<std::size_t>(j);
     };
+    // The blocks a wave at a time, as many as the team has threads, each
+    // wave's sums then added to the running ones in block order: the memory
+    // of one wave's sums rather than of every block's.  Every element a
+    // block's kernel leaves unwritten (above the diagonal's tiles) is never
+    // read.
+    const int wave = std::max(1, std::min(blocks, team.Size()));
+    FillLaterVector<double> blockSums(area * static_cast<std::size_t>(wave));
+    std::vector<double> running(area, 0.0);
+    const bool wide = HaveAvx512();
+    for (int firstBlock = 0; firstBlock < blocks; firstBlock += wave) {
+        const int count = std::min(wave, blocks - firstBlock);
+        team.ForEach(count, [&](int w, int) {
+            const int first = (firstBlock + w) * kScoreBlock;
+            const int end = std::min(whole, first + kScoreBlock);
+            double* sums = blockSums.data() + area * static_cast<std::size_t>(w);
+            if (wide)
+                scoreBlockProductsWide(c, padded, first, end, sums);
+            else
+                scoreBlockProductsNarrow(c, padded, first, end, sums);
+        });
+        team.ForEach(k, [&](int i, int) {
+            for (int j = 0; j <= i; ++j)
+                for (int w = 0; w < count; ++w)
+                    running[at(i, j)] += blockSums[area * static_cast<std::size_t>(w) + at(i, j)];
+        });
+    }
     std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
     team.ForEach(k, [&](int i, int) {
         for (int j = 0; j <= i; ++j) {
-            double sum = 0;
-            for (int b = 0; b < blocks; ++b)
-                sum += blockSums[area * static_cast<std::size_t>(b) + at(i, j)];
+            double sum = running[at(i, j)];
             for (int r = whole; r < rows; ++r)
                 sum +=
                     double(c[static_cast<std::size_t>(i)][r]) * c[static_cast<std::size_t>(j)][r];
@@ -508,9 +548,9 @@ void multiplyByFactor(float* m, int rows, int k, const MatrixXd& b, WorkerTeam& 
     multiplyScores(m, rows, k, factor.data(), height, team);
 }
 
-// Van der Waerden's scores of n rows, the normal quantiles of 1/(n+1) ..
-// n/(n+1): the upper half the negated lower half, so that they sum to 0.
-std::vector<float> vanDerWaerdenScores(int n, WorkerTeam& team) {
+} // namespace
+
+std::vector<float> VanDerWaerdenScores(int n, WorkerTeam& team) {
     constexpr int kChunk = 1024; // quantiles a task works out
     std::vector<float> scores(static_cast<std::size_t>(n), 0.0f);
     const int half = n / 2;
@@ -523,6 +563,8 @@ std::vector<float> vanDerWaerdenScores(int n, WorkerTeam& team) {
     });
     return scores;
 }
+
+namespace {
 
 
 // The symmetric square root of a positive semi-definite matrix (negative
@@ -651,6 +693,55 @@ SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation, bool* adju
     return std::move(nearest.Matrix);
 }
 
+void GiveScoresInOrder(const int* order, const std::vector<float>& scores, float* score) {
+    for (std::size_t r = 0; r < scores.size(); ++r)
+        score[order[r]] = scores[r];
+}
+
+void ShuffleScores(float* m, int rows, const std::vector<char>& constant,
+                   const std::vector<float>& scores, std::uint64_t streamSeed) {
+    SplitMix64 stream(streamSeed);
+    for (std::size_t j = 0; j < constant.size(); ++j) {
+        if (constant[j] == 0)
+            continue;
+        float* score = m + j * static_cast<std::size_t>(rows);
+        std::copy(scores.begin(), scores.end(), score);
+        for (int i = rows - 1; i > 0; --i)
+            std::swap(score[i], score[stream.Below(static_cast<std::uint32_t>(i + 1))]);
+    }
+}
+
+void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
+               const SquareMatrix& used, CorrelationWork& work, WorkerTeam& team) {
+    const auto n = static_cast<std::size_t>(rows);
+    const auto threadCount = static_cast<std::size_t>(team.Size());
+    work.Sorts.resize(std::max(work.Sorts.size(), threadCount));
+    work.Orders.resize(std::max(work.Orders.size(), threadCount));
+    // Take out the chance correlation of the scores (T = Q Q^T), then put in
+    // the one they are aimed at (C = F F^T, C = ScoreCorrelationFor(used)):
+    // M* = M Q^-T F^T.
+    std::vector<const float*> scoreColumns;
+    for (int j = 0; j < k; ++j)
+        scoreColumns.push_back(m + static_cast<std::size_t>(j) * n);
+    double norm = 0;
+    for (float v : scores)
+        norm += double(v) * v;
+    const std::vector<float> zero(n, 0.0f);
+    const MatrixXd t =
+        Eigen::Map<const MatrixXd>(scoreProducts(scoreColumns, rows, zero.data(), team).data(), k,
+                                   k) /
+        norm;
+    const Eigen::LLT<MatrixXd> q(t);
+    bool scoresFallShort = false;
+    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &scoresFallShort)));
+    MatrixXd b = f.transpose();
+    if (q.info() == Eigen::Success)
+        b = q.matrixU().solve(b); // Q^-T F^T
+    multiplyByFactor(m, rows, k, b, team);
+    if (scoresFallShort)
+        aimRanksAt(m, rows, k, used, work, team);
+}
+
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
                            std::uint64_t streamSeed, std::vector<std::vector<int>>* orders,
                            CorrelationWork& work, WorkerTeam* team) {
@@ -679,7 +770,7 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
             });
         return;
     }
-    const std::vector<float> scores = vanDerWaerdenScores(rows, threads);
+    const std::vector<float> scores = VanDerWaerdenScores(rows, threads);
 
     // Each column's scores give the r-th smallest value's row the r-th
     // score: the samples are independent, so their ranks are independent
@@ -691,48 +782,15 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     std::vector<char> constant(static_cast<std::size_t>(k), 0);
     threads.ForEach(k, [&](int j, int thread) {
         const double* column = columns[static_cast<std::size_t>(j)];
-        float* score = m + static_cast<std::size_t>(j) * n;
         int* order = orderOf(work.ValueOrders, j);
         RowOrder(column, rows, order, work.Sorts[static_cast<std::size_t>(thread)]);
-        if (column[order[0]] != column[order[n - 1]]) {
-            for (std::size_t r = 0; r < n; ++r)
-                score[order[r]] = scores[r];
-        } else {
+        if (column[order[0]] != column[order[n - 1]])
+            GiveScoresInOrder(order, scores, m + static_cast<std::size_t>(j) * n);
+        else
             constant[static_cast<std::size_t>(j)] = 1;
-        }
     });
-    SplitMix64 stream(streamSeed);
-    for (int j = 0; j < k; ++j) {
-        if (constant[static_cast<std::size_t>(j)] == 0)
-            continue;
-        float* score = m + static_cast<std::size_t>(j) * n;
-        std::copy(scores.begin(), scores.end(), score);
-        for (int i = rows - 1; i > 0; --i)
-            std::swap(score[i], score[stream.Below(static_cast<std::uint32_t>(i + 1))]);
-    }
-
-    // Take out the chance correlation of the scores (T = Q Q^T), then put in
-    // the one they are aimed at (C = F F^T, C = ScoreCorrelationFor(used)):
-    // M* = M Q^-T F^T.
-    std::vector<const float*> scoreColumns;
-    for (int j = 0; j < k; ++j)
-        scoreColumns.push_back(m + static_cast<std::size_t>(j) * n);
-    double norm = 0;
-    for (float v : scores)
-        norm += double(v) * v;
-    const std::vector<float> zero(n, 0.0f);
-    const MatrixXd t = Eigen::Map<const MatrixXd>(
-                           scoreProducts(scoreColumns, rows, zero.data(), threads).data(), k, k) /
-                       norm;
-    const Eigen::LLT<MatrixXd> q(t);
-    bool scoresFallShort = false;
-    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &scoresFallShort)));
-    MatrixXd b = f.transpose();
-    if (q.info() == Eigen::Success)
-        b = q.matrixU().solve(b); // Q^-T F^T
-    multiplyByFactor(m, rows, k, b, threads);
-    if (scoresFallShort)
-        aimRanksAt(m, rows, k, used, work, threads);
+    ShuffleScores(m, rows, constant, scores, streamSeed);
+    MixScores(m, rows, k, scores, used, work, threads);
 
     // The r-th smallest value goes to the row of the r-th smallest of M*'s
     // column.
@@ -757,13 +815,15 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     });
 }
 
-template <typename T>
-void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
+// The average ranks of n values into ranks[order[r]], the value at
+// position r of the ascending order being valueAt(r).
+template <typename T, typename ValueAt>
+void ranksOfPositionsInto(ValueAt valueAt, const int* order, int n, T* ranks) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));
     for (std::size_t r = 0; r < size;) {
-        const double value = values[order[r]];
+        const double value = valueAt(r);
         std::size_t end = r + 1;
-        while (end < size && values[order[end]] == value)
+        while (end < size && valueAt(end) == value)
             ++end;
         const auto rank =
             static_cast<T>(static_cast<double>(r + 1 + end) / 2.0); // the average of r + 1 .. end
@@ -773,12 +833,21 @@ void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
     }
 }
 
+template <typename T>
+void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
+    ranksOfPositionsInto([&](std::size_t r) { return values[order[r]]; }, order, n, ranks);
+}
+
 void RanksInOrderInto(const double* values, const int* order, int n, double* ranks) {
     ranksInOrderInto(values, order, n, ranks);
 }
 
 void RanksInOrderInto(const double* values, const int* order, int n, float* ranks) {
     ranksInOrderInto(values, order, n, ranks);
+}
+
+void RanksOfSortedInto(const double* sorted, const int* order, int n, float* ranks) {
+    ranksOfPositionsInto([&](std::size_t r) { return sorted[r]; }, order, n, ranks);
 }
 
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order) {

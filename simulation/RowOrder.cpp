@@ -436,4 +436,32 @@ std::vector<int> RowOrder(const float* values, int n) {
     return RowOrderWork::vector(values, n);
 }
 
+void MakeSparseOrder(double* values, int n, SparseOrder& order, std::vector<std::uint16_t>& rows,
+                     RowOrderScratch& sort) {
+    const auto size = static_cast<std::size_t>(std::max(n, 0));
+    rows.resize(size + 1);
+    std::size_t m = 0;
+    int negatives = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const double v = values[i];
+        rows[m] = static_cast<std::uint16_t>(i);
+        values[m] = v; // m <= i: never a value still to be read
+        negatives += v < 0 ? 1 : 0;
+        m += v != 0 ? 1 : 0;
+    }
+    order.Negatives = negatives;
+    order.Zeros = static_cast<int>(size - m);
+    order.Rows.resize(m);
+    order.SameAsBefore.clear();
+    const int* sorted = RowOrderInScratch(values, static_cast<int>(m), sort);
+    for (std::size_t r = 0; r < m; ++r) {
+        order.Rows[r] = rows[static_cast<std::size_t>(sorted[r])];
+        if (r > 0 && values[sorted[r]] == values[sorted[r - 1]]) {
+            if (order.SameAsBefore.empty())
+                order.SameAsBefore.assign((m + 63) / 64, 0);
+            order.SameAsBefore[r / 64] |= std::uint64_t{1} << (r % 64);
+        }
+    }
+}
+
 } // namespace orv

@@ -35,4 +35,30 @@ const int* RowOrderInScratch(const float* values, int n, RowOrderScratch& scratc
 std::vector<int> RowOrder(const double* values, int n);
 std::vector<int> RowOrder(const float* values, int n);
 
+// The order of a column whose values are mostly 0 (an event's impacts, 0
+// in the iterations without it), in two bytes for each of its other values:
+// all that its average ranks need.
+struct SparseOrder {
+    // The rows of the values other than 0, from the smallest to the largest
+    // (equal values in any order among themselves).
+    std::vector<std::uint16_t> Rows;
+    // Bit r (word r / 64, bit r % 64): the value at Rows[r] equals the one
+    // at Rows[r - 1].  Empty when no two of them are equal.
+    std::vector<std::uint64_t> SameAsBefore;
+    int Negatives = 0; // values below 0: the first positions of Rows
+    int Zeros = 0;     // values equal to 0 (of either sign), ranked between
+
+    bool Tied(std::size_t r) const {
+        return !SameAsBefore.empty() && ((SameAsBefore[r / 64] >> (r % 64)) & 1) != 0;
+    }
+};
+
+// The order of values[0 .. n - 1] (n <= 65535, no NaN) into `order`, whose
+// memory is reused: only the values other than 0 are sorted.  The column is
+// working memory its caller no longer needs: its values other than 0 are
+// moved to its start.  `rows` and `sort` are working memory kept between
+// calls.
+void MakeSparseOrder(double* values, int n, SparseOrder& order, std::vector<std::uint16_t>& rows,
+                     RowOrderScratch& sort);
+
 } // namespace orv

@@ -75,6 +75,8 @@ struct SpareMemory {
     std::vector<double> Totals;
     std::vector<std::vector<int>> Orders;
     std::vector<CompactOrder> ItemOrders;
+    std::vector<SparseOrder> EventOrders;
+    FillLaterVector<double> SortedSamples; // the correlated items' samples, each ascending
     CorrelationWork Correlation;
 
     SpareMemory() = default;

@@ -2,6 +2,7 @@
 
 #include "simulation/CompactOrder.h"
 #include "simulation/Correlation.h"
+#include "simulation/DriverRanking.h"
 
 #include "simulation/Streams.h"
 
@@ -128,6 +129,20 @@ TYPED_TEST(RowOrderTest, IsTheStableOrderOfTheValues) {
     }
 }
 
+// The average ranks of another column of n values, many of them equal, and
+// the sum of their squared deviations from their mean.
+std::pair<std::vector<double>, double> OtherRanks(int n, SplitMix64& stream) {
+    std::vector<double> other(static_cast<std::size_t>(n));
+    for (double& x : other)
+        x = std::round(stream.Uniform() * 50);
+    std::vector<double> ranks = AverageRanks(other.data(), n);
+    const double mean = (n + 1) / 2.0;
+    double squares = 0;
+    for (double r : ranks)
+        squares += (r - mean) * (r - mean);
+    return {std::move(ranks), squares};
+}
+
 // The compact order of every column of doubles (up to its most rows): a
 // permutation in the order of the values, its equal neighbours marked and no
 // others, and the rank correlation through it that of the average ranks.
@@ -159,18 +174,54 @@ TEST(CompactOrder, IsAnOrderOfTheValuesWithItsTies) {
         }
         if (n < 2 || std::any_of(v.begin(), v.end(), [](double x) { return std::isinf(x); }))
             continue;
-        std::vector<double> other(v.size());
-        for (double& x : other)
-            x = std::round(stream.Uniform() * 50);
-        const std::vector<double> ranks = AverageRanks(other.data(), n);
-        const double mean = (n + 1) / 2.0;
-        double squares = 0;
-        for (double r : ranks)
-            squares += (r - mean) * (r - mean);
+        const auto [ranks, squares] = OtherRanks(n, stream);
         const double expected = CorrelationOfRanks(AverageRanks(v.data(), n), ranks);
         EXPECT_EQ(CorrelationInOrder(order, ranks.data(), squares), expected);
         const std::vector<float> floats(ranks.begin(), ranks.end());
         EXPECT_EQ(CorrelationInOrder(order, floats.data(), squares), expected);
+    }
+}
+
+// The sparse order of every column of doubles: the rows of its values other
+// than 0 in the order of the values, their equal neighbours marked and no
+// others, the negative values and the zeros counted, and the rank
+// correlation through it that of the average ranks.
+TEST(SparseOrder, IsAnOrderOfTheValuesOtherThanZero) {
+    std::vector<NamedColumn<double>> columns = Columns<double>();
+    SplitMix64 stream(5);
+    std::vector<double> impacts;
+    for (int i = 0; i < 40000; ++i) // an event's impacts, some of them equal, some negative
+        impacts.push_back(stream.Uniform() < 0.6 ? 0.0 : std::round(stream.Uniform() * 400) - 50);
+    columns.push_back({"impacts", impacts});
+    std::vector<std::uint16_t> rowsScratch;
+    RowOrderScratch sort;
+    SparseOrder order;
+    for (const NamedColumn<double>& column : columns) {
+        SCOPED_TRACE(column.Name);
+        const std::vector<double>& v = column.Values;
+        const int n = static_cast<int>(v.size());
+        std::vector<double> workingCopy = v;
+        MakeSparseOrder(workingCopy.data(), n, order, rowsScratch, sort);
+        std::vector<int> rows;
+        for (int i = 0; i < n; ++i)
+            if (v[static_cast<std::size_t>(i)] != 0)
+                rows.push_back(i);
+        std::vector<int> listed(order.Rows.begin(), order.Rows.end());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, rows);
+        EXPECT_EQ(order.Zeros, n - static_cast<int>(rows.size()));
+        EXPECT_EQ(order.Negatives, std::count_if(v.begin(), v.end(), [](double x) { return x < 0; }));
+        for (std::size_t r = 1; r < order.Rows.size(); ++r) {
+            const double before = v[order.Rows[r - 1]], here = v[order.Rows[r]];
+            ASSERT_LE(before, here) << r;
+            ASSERT_EQ(order.Tied(r), before == here) << r;
+        }
+        if (n < 2 || std::any_of(v.begin(), v.end(), [](double x) { return std::isinf(x); }))
+            continue;
+        const auto [ranks, squares] = OtherRanks(n, stream);
+        const std::vector<float> floats(ranks.begin(), ranks.end());
+        EXPECT_EQ(CorrelationInSparseOrder(order, n, floats.data(), squares),
+                  CorrelationOfRanks(AverageRanks(v.data(), n), ranks));
     }
 }
 
