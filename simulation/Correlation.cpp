@@ -160,6 +160,7 @@ ORV_TARGET_CLONES void blockProducts(const double* block, int columns, int padde
         }
 }
 
+#ifndef ORV_NO_TARGET_CLONES
 // With 32 registers of 8 lanes and fused multiply-adds: tiles of 4 x 4
 // columns.
 ORV_TARGET_AVX512 void blockProductsFused(const double* block, int columns, int padded,
@@ -196,16 +197,19 @@ ORV_TARGET_AVX512 void blockProductsFused(const double* block, int columns, int 
         }
 }
 
+#endif
+
 template <typename T>
 void centredBlockProductsOf(const T* const* ranks, int k, int first, int count, double centre,
                             double* block, double* sums) {
     centreBlock(ranks, k, first, count, centre, block);
     const int columns = (k + 3) / 4 * 4;
     const int padded = (count + kCentredLanes - 1) / kCentredLanes * kCentredLanes;
+#ifndef ORV_NO_TARGET_CLONES
     if (HaveAvx512())
-        blockProductsFused(block, columns, padded, sums);
-    else
-        blockProducts(block, columns, padded, sums);
+        return blockProductsFused(block, columns, padded, sums);
+#endif
+    blockProducts(block, columns, padded, sums);
 }
 
 // The sums of products of the columns less `centre`, sum over r of
