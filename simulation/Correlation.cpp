@@ -227,24 +227,28 @@ std::vector<double> centredProducts(const std::vector<const T*>& ranks, int rows
     const int k = static_cast<int>(ranks.size());
     const int columns = (k + 3) / 4 * 4;
     const auto area = static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns);
-    struct ThreadSums {
-        std::vector<double> Sums, Block;
-    };
-    std::vector<ThreadSums> threads(static_cast<std::size_t>(team.Size()));
+    // Each thread's sums and block in one allocation for all of them (one
+    // mapping to make and let go); a thread's sums are cleared when it takes
+    // its first block.
+    const std::size_t own = area + static_cast<std::size_t>(columns) * kCentredBlock;
+    const auto threads = static_cast<std::size_t>(team.Size());
+    FillLaterVector<double> memory(own * threads);
+    std::vector<char> used(threads, 0);
     team.ForEach((rows + kCentredBlock - 1) / kCentredBlock, [&](int b, int thread) {
-        ThreadSums& t = threads[static_cast<std::size_t>(thread)];
-        if (t.Sums.empty()) {
-            t.Sums.assign(area, 0.0);
-            t.Block.resize(static_cast<std::size_t>(columns) * kCentredBlock);
+        double* sums = memory.data() + own * static_cast<std::size_t>(thread);
+        if (used[static_cast<std::size_t>(thread)] == 0) {
+            std::fill(sums, sums + area, 0.0);
+            used[static_cast<std::size_t>(thread)] = 1;
         }
         const int first = b * kCentredBlock;
         centredBlockProductsOf(ranks.data(), k, first, std::min(kCentredBlock, rows - first),
-                               centre, t.Block.data(), t.Sums.data());
+                               centre, sums + area, sums);
     });
     std::vector<double> sums(area, 0.0);
-    for (const ThreadSums& t : threads)
-        for (std::size_t i = 0; i < t.Sums.size(); ++i)
-            sums[i] += t.Sums[i];
+    for (std::size_t t = 0; t < threads; ++t)
+        if (used[t] != 0)
+            for (std::size_t i = 0; i < area; ++i)
+                sums[i] += memory[own * t + i];
     std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
     for (int i = 0; i < k; ++i)
         for (int j = 0; j <= i; ++j)
@@ -834,15 +838,13 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     });
 }
 
-// The average ranks of n values into ranks[order[r]], the value at
-// position r of the ascending order being valueAt(r).
-template <typename T, typename ValueAt>
-void ranksOfPositionsInto(ValueAt valueAt, const int* order, int n, T* ranks) {
+template <typename T>
+void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));
     for (std::size_t r = 0; r < size;) {
-        const double value = valueAt(r);
+        const double value = values[order[r]];
         std::size_t end = r + 1;
-        while (end < size && valueAt(end) == value)
+        while (end < size && values[order[end]] == value)
             ++end;
         const auto rank =
             static_cast<T>(static_cast<double>(r + 1 + end) / 2.0); // the average of r + 1 .. end
@@ -852,21 +854,12 @@ void ranksOfPositionsInto(ValueAt valueAt, const int* order, int n, T* ranks) {
     }
 }
 
-template <typename T>
-void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
-    ranksOfPositionsInto([&](std::size_t r) { return values[order[r]]; }, order, n, ranks);
-}
-
 void RanksInOrderInto(const double* values, const int* order, int n, double* ranks) {
     ranksInOrderInto(values, order, n, ranks);
 }
 
 void RanksInOrderInto(const double* values, const int* order, int n, float* ranks) {
     ranksInOrderInto(values, order, n, ranks);
-}
-
-void RanksOfSortedInto(const double* sorted, const int* order, int n, float* ranks) {
-    ranksOfPositionsInto([&](std::size_t r) { return sorted[r]; }, order, n, ranks);
 }
 
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order) {

@@ -150,10 +150,6 @@ std::vector<double> RanksInOrder(const double* values, const std::vector<int>& o
 void RanksInOrderInto(const double* values, const int* order, int n, double* ranks);
 void RanksInOrderInto(const double* values, const int* order, int n, float* ranks);
 
-// The average ranks, row by row, of a column whose r-th smallest value is
-// sorted[r] in row order[r].
-void RanksOfSortedInto(const double* sorted, const int* order, int n, float* ranks);
-
 // The ranks 1 .. n of the values, ties given their average rank.
 std::vector<double> AverageRanks(const double* values, int n);
 

@@ -397,8 +397,8 @@ struct RowOrderWork {
         const std::size_t words = std::max<std::size_t>(size, 1);
         if ((order == nullptr || size > static_cast<std::size_t>(kComparisonSortRows)) &&
             words > scratch.capacity_) {
-            scratch.words_ = std::make_unique_for_overwrite<std::uint64_t[]>(words);
-            scratch.spare_ = std::make_unique_for_overwrite<std::uint64_t[]>(words);
+            // One block for both: one mapping to make and let go, not two.
+            scratch.words_ = std::make_unique_for_overwrite<std::uint64_t[]>(2 * words);
             scratch.capacity_ = words;
         }
         if (size <= static_cast<std::size_t>(kComparisonSortRows)) {
@@ -406,7 +406,8 @@ struct RowOrderWork {
             comparisonSort(values, size, rows);
             return rows;
         }
-        return rowOrder(values, n, order, scratch.words_.get(), scratch.spare_.get());
+        return rowOrder(values, n, order, scratch.words_.get(),
+                        scratch.words_.get() + scratch.capacity_);
     }
 
     template <typename Float> static std::vector<int> vector(const Float* values, int n) {
@@ -487,20 +488,36 @@ void SortedColumns::Store(int column, const double* values, const int* order) {
     }
 }
 
-void SortedColumns::Load(int column, double* ascending) const {
+void SortedColumns::Reorder(int column, const int* order, double* out, float* ranks) const {
     const auto n = static_cast<std::size_t>(rows_);
     const Column& c = columns_[static_cast<std::size_t>(column)];
     const std::uint32_t* steps = steps_.data() + static_cast<std::size_t>(column) * n;
+    // The positions first .. r - 1 hold equal values: their ranks are the
+    // average of first + 1 .. r.
+    const auto rankRun = [&](std::size_t first, std::size_t r) {
+        const auto rank = static_cast<float>(static_cast<double>(first + 1 + r) / 2.0);
+        for (std::size_t s = first; s < r; ++s)
+            ranks[order[s]] = rank;
+    };
     std::uint64_t key = c.First;
-    ascending[0] = valueOfKey(key);
+    double before = valueOfKey(key);
+    out[order[0]] = before;
+    std::size_t first = 0;
     auto wide = c.Wide.begin();
     for (std::size_t r = 1; r < n; ++r) {
         if (steps[r] != kWideStep)
             key += static_cast<std::uint64_t>(steps[r]) << c.Shift;
         else
             key = *wide++;
-        ascending[r] = valueOfKey(key);
+        const double value = valueOfKey(key);
+        out[order[r]] = value;
+        if (value != before) {
+            rankRun(first, r);
+            first = r;
+        }
+        before = value;
     }
+    rankRun(first, n);
 }
 
 void MakeSparseOrder(double* values, int n, SparseOrder& order, std::vector<std::uint16_t>& rows,

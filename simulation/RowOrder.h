@@ -17,7 +17,7 @@ namespace orv {
 // serves one call at a time.
 class RowOrderScratch {
     friend struct RowOrderWork; // RowOrder.cpp
-    std::unique_ptr<std::uint64_t[]> words_, spare_;
+    std::unique_ptr<std::uint64_t[]> words_; // the words, then as many spare ones
     std::size_t capacity_ = 0;
 };
 
@@ -52,8 +52,10 @@ public:
     // Column `column` from values[order[0]], values[order[1]], ... (ascending).
     // Different columns may be stored at once.
     void Store(int column, const double* values, const int* order);
-    // Column `column`'s values into ascending[0 .. rows - 1].
-    void Load(int column, double* ascending) const;
+    // Column `column`'s values put in the rows `order` lists, the r-th
+    // smallest into out[order[r]], and their average ranks (equal values at
+    // the average of their ranks) into ranks[order[r]]: in one pass.
+    void Reorder(int column, const int* order, double* out, float* ranks) const;
 
 private:
     struct Column {

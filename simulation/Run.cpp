@@ -511,9 +511,10 @@ constexpr int kTotalStripes = 8;
 // to sleep takes tens of microseconds to wake here, far longer than the
 // stripe of the column before takes to add (with sleeping alone, the
 // largest extended run's threads spent nine tenths of its additions
-// waiting).
+// waiting; spins ten times as long cost the threads of a busy machine more
+// than they save).
 void waitForTurn(const std::atomic<int>& added, int item) {
-    constexpr int kSpins = 20000; // about half a millisecond
+    constexpr int kSpins = 2000; // about 50 microseconds
     for (int spin = 0; spin < kSpins; ++spin) {
         if (added.load(std::memory_order_acquire) == item)
             return;
@@ -585,7 +586,7 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
 // 3, 4. every item and then every event, in order, made into a column and
 //    added to the totals stripe by stripe in that order: a correlated item's
 //    samples put in the row order of its column of M*, another item's
-//    sampled, an event's drawn; then ranked for the drivers while at hand: a
+//    sampled, an event's drawn; and ranked for the drivers while at hand: a
 //    correlated item's average ranks written over its column of M*, another
 //    item's compact order into itemOrders, an event's sparse order (its
 //    impacts other than 0) into eventOrders.
@@ -604,15 +605,14 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
     const int k = static_cast<int>(correlation.Items.size());
     const auto size = static_cast<std::size_t>(n);
     const auto threads = static_cast<std::size_t>(team.Size());
-    // Every thread's column and its sorted values in one block.
-    const auto columns = std::make_unique_for_overwrite<double[]>(2 * size * threads);
+    // Every thread's column in one block.
+    const auto columns = std::make_unique_for_overwrite<double[]>(size * threads);
     std::vector<RowOrderScratch> sorts(threads);
     std::vector<CompactOrderScratch> compact(threads);
     std::vector<std::vector<std::uint16_t>> sparseRows(threads);
     const auto columnOf = [&](int thread) {
-        return columns.get() + 2 * size * static_cast<std::size_t>(thread);
+        return columns.get() + size * static_cast<std::size_t>(thread);
     };
-    const auto ascendingOf = [&](int thread) { return columnOf(thread) + size; };
 
     // 1. The correlated items.
     std::vector<int> position(static_cast<std::size_t>(items), -1); // among the correlated
@@ -657,12 +657,9 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
         if (c >= 0) {
             float* mixed = m + size * static_cast<std::size_t>(c);
             const int* order = RowOrderInScratch(mixed, n, sorts[own]);
-            double* values = ascendingOf(thread);
-            sorted.Load(c, values);
-            for (std::size_t r = 0; r < size; ++r)
-                column[order[r]] = values[r];
+            // M*'s column is done with once ordered: its rows take the ranks.
+            sorted.Reorder(c, order, column, mixed);
             addInTurn(totals, column, n, t, added);
-            RanksOfSortedInto(values, order, n, mixed);
         } else if (t < items) {
             SampleItemColumn(plan, static_cast<std::size_t>(t), start, n, column);
             addInTurn(totals, column, n, t, added);

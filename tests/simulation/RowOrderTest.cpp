@@ -183,10 +183,11 @@ TEST(CompactOrder, IsAnOrderOfTheValuesWithItsTies) {
     }
 }
 
-// Every column of doubles comes back from SortedColumns in ascending order
-// with every value's bits (steps too wide for four bytes among them), the
-// columns stored in any order into memory that held others before.
-TEST(SortedColumns, GiveBackEveryValueInOrder) {
+// Every column of doubles comes back from SortedColumns in the rows of its
+// order with every value's bits (steps too wide for four bytes among them)
+// and with its average ranks, the columns stored in any order into memory
+// that held others before.
+TEST(SortedColumns, GiveBackEveryValueAndItsRank) {
     std::vector<NamedColumn<double>> columns;
     for (NamedColumn<double>& c : Columns<double>())
         if (!c.Values.empty())
@@ -194,27 +195,30 @@ TEST(SortedColumns, GiveBackEveryValueInOrder) {
     SortedColumns sorted;
     for (int round = 0; round < 2; ++round) {
         const int rows = round == 0 ? 5000 : 64;
-        std::vector<const NamedColumn<double>*> these;
+        std::vector<std::vector<double>> these;
+        std::vector<std::string> names;
         for (const NamedColumn<double>& c : columns)
-            if (static_cast<int>(c.Values.size()) >= rows)
-                these.push_back(&c);
+            if (static_cast<int>(c.Values.size()) >= rows) {
+                these.emplace_back(c.Values.begin(), c.Values.begin() + rows);
+                names.push_back(c.Name);
+            }
         sorted.Reset(static_cast<int>(these.size()), rows, round == 1);
         std::vector<std::vector<int>> orders;
-        for (const NamedColumn<double>* c : these)
-            orders.push_back(StableOrder(std::vector<double>(c->Values.begin(),
-                                                             c->Values.begin() + rows)));
+        for (const std::vector<double>& v : these)
+            orders.push_back(StableOrder(v));
         for (std::size_t j = these.size(); j-- > 0;)
-            sorted.Store(static_cast<int>(j), these[j]->Values.data(), orders[j].data());
+            sorted.Store(static_cast<int>(j), these[j].data(), orders[j].data());
         std::vector<double> back(static_cast<std::size_t>(rows));
+        std::vector<float> ranks(static_cast<std::size_t>(rows));
         for (std::size_t j = 0; j < these.size(); ++j) {
-            SCOPED_TRACE(these[j]->Name);
-            sorted.Load(static_cast<int>(j), back.data());
-            for (int r = 0; r < rows; ++r)
-                ASSERT_EQ(std::bit_cast<std::uint64_t>(back[static_cast<std::size_t>(r)]),
-                          std::bit_cast<std::uint64_t>(
-                              these[j]->Values[static_cast<std::size_t>(
-                                  orders[j][static_cast<std::size_t>(r)])]))
-                    << r;
+            SCOPED_TRACE(names[j]);
+            sorted.Reorder(static_cast<int>(j), orders[j].data(), back.data(), ranks.data());
+            for (int i = 0; i < rows; ++i)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(back[static_cast<std::size_t>(i)]),
+                          std::bit_cast<std::uint64_t>(these[j][static_cast<std::size_t>(i)]))
+                    << i;
+            const std::vector<double> expected = AverageRanks(these[j].data(), rows);
+            EXPECT_EQ(std::vector<double>(ranks.begin(), ranks.end()), expected);
         }
     }
 }
