@@ -7,6 +7,7 @@
 #include "RunOutcome.h"
 #include "WorkerThreads.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,12 @@ std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& ite
                                             const std::vector<double>& totals,
                                             const std::vector<std::string>& itemNames,
                                             WorkerTeam& team);
+// The same, with `alongside` run on the calling thread while the team's
+// other threads rank (the calling thread then ranks what is left).
+std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& itemOrders,
+                                            const std::vector<double>& totals,
+                                            const std::vector<std::string>& itemNames,
+                                            WorkerTeam& team,
+                                            const std::function<void()>& alongside);
 
 } // namespace orv
