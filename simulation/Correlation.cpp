@@ -9,9 +9,10 @@
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -117,29 +118,35 @@ ORV_LANE_INLINE void addTileProducts(const T* const (&a)[A], const T* const (&b)
 // The sums of products of the columns less `centre`, sum over r of
 // (a[r] - c) (b[r] - c), of every pair of columns (k x k, row after row).
 // The rows go a block at a time, centred into a buffer of whole lane groups
-// (zeros pad it), and each tile of 4 x 2 columns keeps its sums in
-// registers; the order of the additions is fixed, whatever the instruction
-// set.  For ranks with c = (rows + 1) / 2 (multiples of 1/2 up to 65535)
-// every product and every partial sum is a multiple of 1/4 below 2^51:
-// exact, so the same in any order of addition.
+// (zeros pad it), and each tile of columns keeps its sums in registers.  For
+// ranks with c = (rows + 1) / 2 (multiples of 1/2 up to 65535) every product
+// and every partial sum is a multiple of 1/4 below 2^51: exact, so the same
+// in any order of addition, whatever the lanes and the tiles, and a product
+// added in one fused step is the same as one rounded first.
 // One block of rows, first .. first + count - 1 (count <= kCentredBlock),
 // added to sums (columns x columns, columns = k rounded up to 4), through
 // `block` (columns x kCentredBlock).
-constexpr int kCentredBlock = 512;
+constexpr int kCentredBlock = 256;
+constexpr int kCentredLanes = 8; // the rows of a block padded to a multiple
 
 template <typename T>
-ORV_LANE_INLINE void centredBlockProducts(const T* const* ranks, int k, int first, int count,
-                                          double centre, double* block, double* sums) {
-    using V = lanes::VD<4>;
+void centreBlock(const T* const* ranks, int k, int first, int count, double centre,
+                 double* block) {
     const int columns = (k + 3) / 4 * 4;
-    const auto column = [&](int j) -> const double* {
-        return block + static_cast<std::size_t>(j) * kCentredBlock;
-    };
-    const int padded = (count + 3) / 4 * 4;
+    const int padded = (count + kCentredLanes - 1) / kCentredLanes * kCentredLanes;
     for (int j = 0; j < columns; ++j)
         for (int r = 0; r < padded; ++r)
             block[static_cast<std::size_t>(j) * kCentredBlock + static_cast<std::size_t>(r)] =
                 j < k && r < count ? static_cast<double>(ranks[j][first + r]) - centre : 0.0;
+}
+
+// Tiles of 4 x 2 columns in 4 lanes.
+ORV_TARGET_CLONES void blockProducts(const double* block, int columns, int padded,
+                                     double* sums) {
+    using V = lanes::VD<4>;
+    const auto column = [&](int j) -> const double* {
+        return block + static_cast<std::size_t>(j) * kCentredBlock;
+    };
     for (int i = 0; i < columns; i += 4)
         for (int j = 0; j <= i + 2; j += 2) {
             V s[4][2] = {};
@@ -153,16 +160,56 @@ ORV_LANE_INLINE void centredBlockProducts(const T* const* ranks, int k, int firs
         }
 }
 
-ORV_TARGET_CLONES void centredBlockProductsOf(const double* const* ranks, int k, int first,
-                                              int count, double centre, double* block,
-                                              double* sums) {
-    centredBlockProducts(ranks, k, first, count, centre, block, sums);
+#ifndef ORV_NO_TARGET_CLONES
+// With 32 registers of 8 lanes and fused multiply-adds: tiles of 4 x 4
+// columns.
+ORV_TARGET_AVX512 void blockProductsFused(const double* block, int columns, int padded,
+                                          double* sums) {
+    const auto column = [&](int j) -> const double* {
+        return block + static_cast<std::size_t>(j) * kCentredBlock;
+    };
+    for (int i = 0; i < columns; i += 4)
+        for (int j = 0; j <= i; j += 4) {
+            __m512d s[4][4];
+            for (auto& row : s)
+                for (__m512d& v : row)
+                    v = _mm512_setzero_pd();
+            for (int r = 0; r < padded; r += 8) {
+                __m512d x[4], y[4];
+                for (int a = 0; a < 4; ++a)
+                    x[a] = _mm512_loadu_pd(column(i + a) + r);
+                for (int b = 0; b < 4; ++b)
+                    y[b] = _mm512_loadu_pd(column(j + b) + r);
+                for (int a = 0; a < 4; ++a)
+                    for (int b = 0; b < 4; ++b)
+                        s[a][b] = _mm512_fmadd_pd(x[a], y[b], s[a][b]);
+            }
+            for (int a = 0; a < 4; ++a)
+                for (int b = 0; b < 4; ++b) {
+                    double lanes[8];
+                    _mm512_storeu_pd(lanes, s[a][b]);
+                    double total = 0;
+                    for (double v : lanes)
+                        total += v;
+                    sums[static_cast<std::size_t>(i + a) * static_cast<std::size_t>(columns) +
+                         static_cast<std::size_t>(j + b)] += total;
+                }
+        }
 }
 
-ORV_TARGET_CLONES void centredBlockProductsOf(const float* const* ranks, int k, int first,
-                                              int count, double centre, double* block,
-                                              double* sums) {
-    centredBlockProducts(ranks, k, first, count, centre, block, sums);
+#endif
+
+template <typename T>
+void centredBlockProductsOf(const T* const* ranks, int k, int first, int count, double centre,
+                            double* block, double* sums) {
+    centreBlock(ranks, k, first, count, centre, block);
+    const int columns = (k + 3) / 4 * 4;
+    const int padded = (count + kCentredLanes - 1) / kCentredLanes * kCentredLanes;
+#ifndef ORV_NO_TARGET_CLONES
+    if (HaveAvx512())
+        return blockProductsFused(block, columns, padded, sums);
+#endif
+    blockProducts(block, columns, padded, sums);
 }
 
 // The sums of products of the columns less `centre`, sum over r of
@@ -287,9 +334,9 @@ typedef float Floats16 __attribute__((vector_size(64)));
 // choose which sums are made together: the order of the additions of each
 // sum is fixed, whatever the instruction set.  The blocks go to the team's
 // threads (a block's rows of every column stay in the cache while all its
-// tiles are made), each block's sums kept apart and added up in block order
-// at the end, so the threads change nothing either.  Columns past k are read
-// from `zero`.
+// tiles are made), each block's sums kept apart and added to the running
+// sums in block order, so the threads change nothing either.  Columns past k
+// are read from `zero`.
 constexpr int kScoreBlock = 512;
 
 // The sums of one block, rows first .. end - 1, into sums (padded x padded).
@@ -340,29 +387,40 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
     const auto area = static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded);
     const int whole = rows / 16 * 16;
     const int blocks = (whole + kScoreBlock - 1) / kScoreBlock;
-    // Every element a block's kernel leaves unwritten (above the diagonal's
-    // tiles) is never read.
-    FillLaterVector<double> blockSums(area * static_cast<std::size_t>(blocks));
-    const bool wide = HaveAvx512();
-    team.ForEach(blocks, [&](int b, int) {
-        const int first = b * kScoreBlock;
-        const int end = std::min(whole, first + kScoreBlock);
-        double* sums = blockSums.data() + area * static_cast<std::size_t>(b);
-        if (wide)
-            scoreBlockProductsWide(c, padded, first, end, sums);
-        else
-            scoreBlockProductsNarrow(c, padded, first, end, sums);
-    });
     const auto at = [&](int i, int j) -> std::size_t {
         return static_cast<std::size_t>(i) * static_cast<std::size_t>(padded) +
                static_cast<std::size_t>(j);
     };
+    // The blocks a wave at a time, as many as the team has threads, each
+    // wave's sums then added to the running ones in block order: the memory
+    // of one wave's sums rather than of every block's.  Every element a
+    // block's kernel leaves unwritten (above the diagonal's tiles) is never
+    // read.
+    const int wave = std::max(1, std::min(blocks, team.Size()));
+    FillLaterVector<double> blockSums(area * static_cast<std::size_t>(wave));
+    std::vector<double> running(area, 0.0);
+    const bool wide = HaveAvx512();
+    for (int firstBlock = 0; firstBlock < blocks; firstBlock += wave) {
+        const int count = std::min(wave, blocks - firstBlock);
+        team.ForEach(count, [&](int w, int) {
+            const int first = (firstBlock + w) * kScoreBlock;
+            const int end = std::min(whole, first + kScoreBlock);
+            double* sums = blockSums.data() + area * static_cast<std::size_t>(w);
+            if (wide)
+                scoreBlockProductsWide(c, padded, first, end, sums);
+            else
+                scoreBlockProductsNarrow(c, padded, first, end, sums);
+        });
+        team.ForEach(k, [&](int i, int) {
+            for (int j = 0; j <= i; ++j)
+                for (int w = 0; w < count; ++w)
+                    running[at(i, j)] += blockSums[area * static_cast<std::size_t>(w) + at(i, j)];
+        });
+    }
     std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
     team.ForEach(k, [&](int i, int) {
         for (int j = 0; j <= i; ++j) {
-            double sum = 0;
-            for (int b = 0; b < blocks; ++b)
-                sum += blockSums[area * static_cast<std::size_t>(b) + at(i, j)];
+            double sum = running[at(i, j)];
             for (int r = whole; r < rows; ++r)
                 sum +=
                     double(c[static_cast<std::size_t>(i)][r]) * c[static_cast<std::size_t>(j)][r];
@@ -508,9 +566,9 @@ void multiplyByFactor(float* m, int rows, int k, const MatrixXd& b, WorkerTeam& 
     multiplyScores(m, rows, k, factor.data(), height, team);
 }
 
-// Van der Waerden's scores of n rows, the normal quantiles of 1/(n+1) ..
-// n/(n+1): the upper half the negated lower half, so that they sum to 0.
-std::vector<float> vanDerWaerdenScores(int n, WorkerTeam& team) {
+} // namespace
+
+std::vector<float> VanDerWaerdenScores(int n, WorkerTeam& team) {
     constexpr int kChunk = 1024; // quantiles a task works out
     std::vector<float> scores(static_cast<std::size_t>(n), 0.0f);
     const int half = n / 2;
@@ -523,6 +581,8 @@ std::vector<float> vanDerWaerdenScores(int n, WorkerTeam& team) {
     });
     return scores;
 }
+
+namespace {
 
 
 // The symmetric square root of a positive semi-definite matrix (negative
@@ -591,15 +651,16 @@ CorrelationTarget BuildCorrelationTarget(const std::vector<CorrelationGroup>& gr
     for (const CorrelationGroup& g : groups)
         items.insert(g.Items.begin(), g.Items.end());
     t.Items.assign(items.begin(), items.end());
-    std::map<int, int> position;
+    std::vector<int> position(t.Items.empty() ? 0 : static_cast<std::size_t>(t.Items.back()) + 1);
     for (std::size_t i = 0; i < t.Items.size(); ++i)
-        position[t.Items[i]] = static_cast<int>(i);
+        position[static_cast<std::size_t>(t.Items[i])] = static_cast<int>(i);
     t.Requested = SquareMatrix(static_cast<int>(t.Items.size()));
     for (const CorrelationGroup& g : groups)
         for (int a : g.Items)
             for (int b : g.Items)
                 if (a != b)
-                    t.Requested.At(position[a], position[b]) = g.Coefficient;
+                    t.Requested.At(position[static_cast<std::size_t>(a)],
+                                   position[static_cast<std::size_t>(b)]) = g.Coefficient;
     return t;
 }
 
@@ -651,6 +712,55 @@ SquareMatrix ScoreCorrelationFor(const SquareMatrix& rankCorrelation, bool* adju
     return std::move(nearest.Matrix);
 }
 
+void GiveScoresInOrder(const int* order, const std::vector<float>& scores, float* score) {
+    for (std::size_t r = 0; r < scores.size(); ++r)
+        score[order[r]] = scores[r];
+}
+
+void ShuffleScores(float* m, int rows, const std::vector<char>& constant,
+                   const std::vector<float>& scores, std::uint64_t streamSeed) {
+    SplitMix64 stream(streamSeed);
+    for (std::size_t j = 0; j < constant.size(); ++j) {
+        if (constant[j] == 0)
+            continue;
+        float* score = m + j * static_cast<std::size_t>(rows);
+        std::copy(scores.begin(), scores.end(), score);
+        for (int i = rows - 1; i > 0; --i)
+            std::swap(score[i], score[stream.Below(static_cast<std::uint32_t>(i + 1))]);
+    }
+}
+
+void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
+               const SquareMatrix& used, CorrelationWork& work, WorkerTeam& team) {
+    const auto n = static_cast<std::size_t>(rows);
+    const auto threadCount = static_cast<std::size_t>(team.Size());
+    work.Sorts.resize(std::max(work.Sorts.size(), threadCount));
+    work.Orders.resize(std::max(work.Orders.size(), threadCount));
+    // Take out the chance correlation of the scores (T = Q Q^T), then put in
+    // the one they are aimed at (C = F F^T, C = ScoreCorrelationFor(used)):
+    // M* = M Q^-T F^T.
+    std::vector<const float*> scoreColumns;
+    for (int j = 0; j < k; ++j)
+        scoreColumns.push_back(m + static_cast<std::size_t>(j) * n);
+    double norm = 0;
+    for (float v : scores)
+        norm += double(v) * v;
+    const std::vector<float> zero(n, 0.0f);
+    const MatrixXd t =
+        Eigen::Map<const MatrixXd>(scoreProducts(scoreColumns, rows, zero.data(), team).data(), k,
+                                   k) /
+        norm;
+    const Eigen::LLT<MatrixXd> q(t);
+    bool scoresFallShort = false;
+    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &scoresFallShort)));
+    MatrixXd b = f.transpose();
+    if (q.info() == Eigen::Success)
+        b = q.matrixU().solve(b); // Q^-T F^T
+    multiplyByFactor(m, rows, k, b, team);
+    if (scoresFallShort)
+        aimRanksAt(m, rows, k, used, work, team);
+}
+
 void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const SquareMatrix& used,
                            std::uint64_t streamSeed, std::vector<std::vector<int>>* orders,
                            CorrelationWork& work, WorkerTeam* team) {
@@ -679,7 +789,7 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
             });
         return;
     }
-    const std::vector<float> scores = vanDerWaerdenScores(rows, threads);
+    const std::vector<float> scores = VanDerWaerdenScores(rows, threads);
 
     // Each column's scores give the r-th smallest value's row the r-th
     // score: the samples are independent, so their ranks are independent
@@ -691,48 +801,15 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     std::vector<char> constant(static_cast<std::size_t>(k), 0);
     threads.ForEach(k, [&](int j, int thread) {
         const double* column = columns[static_cast<std::size_t>(j)];
-        float* score = m + static_cast<std::size_t>(j) * n;
         int* order = orderOf(work.ValueOrders, j);
         RowOrder(column, rows, order, work.Sorts[static_cast<std::size_t>(thread)]);
-        if (column[order[0]] != column[order[n - 1]]) {
-            for (std::size_t r = 0; r < n; ++r)
-                score[order[r]] = scores[r];
-        } else {
+        if (column[order[0]] != column[order[n - 1]])
+            GiveScoresInOrder(order, scores, m + static_cast<std::size_t>(j) * n);
+        else
             constant[static_cast<std::size_t>(j)] = 1;
-        }
     });
-    SplitMix64 stream(streamSeed);
-    for (int j = 0; j < k; ++j) {
-        if (constant[static_cast<std::size_t>(j)] == 0)
-            continue;
-        float* score = m + static_cast<std::size_t>(j) * n;
-        std::copy(scores.begin(), scores.end(), score);
-        for (int i = rows - 1; i > 0; --i)
-            std::swap(score[i], score[stream.Below(static_cast<std::uint32_t>(i + 1))]);
-    }
-
-    // Take out the chance correlation of the scores (T = Q Q^T), then put in
-    // the one they are aimed at (C = F F^T, C = ScoreCorrelationFor(used)):
-    // M* = M Q^-T F^T.
-    std::vector<const float*> scoreColumns;
-    for (int j = 0; j < k; ++j)
-        scoreColumns.push_back(m + static_cast<std::size_t>(j) * n);
-    double norm = 0;
-    for (float v : scores)
-        norm += double(v) * v;
-    const std::vector<float> zero(n, 0.0f);
-    const MatrixXd t = Eigen::Map<const MatrixXd>(
-                           scoreProducts(scoreColumns, rows, zero.data(), threads).data(), k, k) /
-                       norm;
-    const Eigen::LLT<MatrixXd> q(t);
-    bool scoresFallShort = false;
-    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &scoresFallShort)));
-    MatrixXd b = f.transpose();
-    if (q.info() == Eigen::Success)
-        b = q.matrixU().solve(b); // Q^-T F^T
-    multiplyByFactor(m, rows, k, b, threads);
-    if (scoresFallShort)
-        aimRanksAt(m, rows, k, used, work, threads);
+    ShuffleScores(m, rows, constant, scores, streamSeed);
+    MixScores(m, rows, k, scores, used, work, threads);
 
     // The r-th smallest value goes to the row of the r-th smallest of M*'s
     // column.
@@ -757,13 +834,15 @@ void InduceRankCorrelation(const std::vector<double*>& columns, int rows, const 
     });
 }
 
-template <typename T>
-void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
+// The average ranks of n values into ranks[order[r]], the value at
+// position r of the ascending order being valueAt(r).
+template <typename T, typename ValueAt>
+void ranksOfPositionsInto(ValueAt valueAt, const int* order, int n, T* ranks) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));
     for (std::size_t r = 0; r < size;) {
-        const double value = values[order[r]];
+        const double value = valueAt(r);
         std::size_t end = r + 1;
-        while (end < size && values[order[end]] == value)
+        while (end < size && valueAt(end) == value)
             ++end;
         const auto rank =
             static_cast<T>(static_cast<double>(r + 1 + end) / 2.0); // the average of r + 1 .. end
@@ -773,12 +852,21 @@ void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
     }
 }
 
+template <typename T>
+void ranksInOrderInto(const double* values, const int* order, int n, T* ranks) {
+    ranksOfPositionsInto([&](std::size_t r) { return values[order[r]]; }, order, n, ranks);
+}
+
 void RanksInOrderInto(const double* values, const int* order, int n, double* ranks) {
     ranksInOrderInto(values, order, n, ranks);
 }
 
 void RanksInOrderInto(const double* values, const int* order, int n, float* ranks) {
     ranksInOrderInto(values, order, n, ranks);
+}
+
+void RanksOfSortedInto(const double* sorted, const int* order, int n, float* ranks) {
+    ranksOfPositionsInto([&](std::size_t r) { return sorted[r]; }, order, n, ranks);
 }
 
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order) {

@@ -109,6 +109,39 @@ inline void InduceRankCorrelation(const std::vector<double*>& columns, int rows,
     InduceRankCorrelation(columns, rows, used, streamSeed, nullptr, work);
 }
 
+// InduceRankCorrelation in its steps, for a run that holds the columns in a
+// form of its own (each column's values in ascending order, say, and not the
+// columns themselves):
+//   1. the scores (VanDerWaerdenScores);
+//   2. each column's scores into its column of the score matrix M (k
+//      columns of `rows` floats, column after column): GiveScoresInOrder
+//      with the column's row order, or, for a column of one value,
+//      ShuffleScores, the columns in order;
+//   3. MixScores: M becomes M*;
+//   4. each column's values put in the row order of its column of M*
+//      (RowOrder): the r-th smallest value to the row of the r-th smallest.
+// The same bits as InduceRankCorrelation.
+
+// Van der Waerden's scores of n rows, the normal quantiles of 1/(n+1) ..
+// n/(n+1): the upper half the negated lower half, so that they sum to 0.
+std::vector<float> VanDerWaerdenScores(int n, WorkerTeam& team);
+
+// score[order[r]] = scores[r] for every position r.
+void GiveScoresInOrder(const int* order, const std::vector<float>& scores, float* score);
+
+// The columns j of m that constant[j] marks (each of one value: no order of
+// its own) get the scores in a random order, the columns in order, from the
+// stream `streamSeed`.
+void ShuffleScores(float* m, int rows, const std::vector<char>& constant,
+                   const std::vector<float>& scores, std::uint64_t streamSeed);
+
+// m (rows x k, the columns' scores) becomes M* = M Q^-T F^T: the scores'
+// chance correlation Q Q^T taken out and the factor F of
+// ScoreCorrelationFor(used) put in, then, where normal scores cannot reach
+// `used`, further rounds with the columns' own ranks as their scores.
+void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
+               const SquareMatrix& used, CorrelationWork& work, WorkerTeam& team);
+
 // The average ranks of `values`, given `order`, the rows from the smallest
 // value to the largest (as RowOrder gives it).
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order);
@@ -116,6 +149,10 @@ std::vector<double> RanksInOrder(const double* values, const std::vector<int>& o
 // one exactly).
 void RanksInOrderInto(const double* values, const int* order, int n, double* ranks);
 void RanksInOrderInto(const double* values, const int* order, int n, float* ranks);
+
+// The average ranks, row by row, of a column whose r-th smallest value is
+// sorted[r] in row order[r].
+void RanksOfSortedInto(const double* sorted, const int* order, int n, float* ranks);
 
 // The ranks 1 .. n of the values, ties given their average rank.
 std::vector<double> AverageRanks(const double* values, int n);

@@ -77,6 +77,41 @@ void finishDrivers(std::vector<DriverEntry>& drivers, const std::vector<std::str
 
 } // namespace
 
+// The zeros share one rank z, and since the deviations of all the totals'
+// ranks from their mean sum to 0, those of the zeros' rows sum to minus those
+// of the others', so the zeros add (z - mean) times that to the sum of
+// products.  Every term is a multiple of 1/4 well below 2^51: exact.
+double CorrelationInSparseOrder(const SparseOrder& order, int n, const float* totalRanks,
+                                double totalSquares) {
+    const double mean = (n + 1) / 2.0;
+    const std::size_t size = order.Rows.size();
+    const auto negatives = static_cast<std::size_t>(order.Negatives);
+    const auto zeros = static_cast<std::size_t>(order.Zeros);
+    double ab = 0, aa = 0, others = 0;
+    for (std::size_t r = 0; r < size;) {
+        std::size_t end = r + 1;
+        while (end < size && order.Tied(end))
+            ++end;
+        const std::size_t shift = r < negatives ? 0 : zeros;
+        const double d = static_cast<double>(r + 1 + end + 2 * shift) / 2.0 - mean;
+        for (std::size_t s = r; s < end; ++s) {
+            const double t = static_cast<double>(totalRanks[order.Rows[s]]) - mean;
+            ab += d * t;
+            aa += d * d;
+            others += t;
+        }
+        r = end;
+    }
+    if (zeros > 0) {
+        const double z = static_cast<double>(2 * negatives + 1 + zeros) / 2.0 - mean;
+        ab -= z * others;
+        aa += static_cast<double>(zeros) * (z * z);
+    }
+    if (n < 2 || aa <= 0 || totalSquares <= 0)
+        return 0;
+    return std::clamp(ab / std::sqrt(aa * totalSquares), -1.0, 1.0);
+}
+
 std::vector<DriverEntry>
 RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames,
             const std::vector<std::string>& eventNames, const std::vector<int>& correlatedItems,
@@ -187,6 +222,62 @@ std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& ite
         rank(0);
     });
     finishDrivers(drivers, itemNames, {});
+    return drivers;
+}
+
+std::vector<DriverEntry>
+RankDriversOfRanks(const std::vector<int>& correlatedItems,
+                   const std::vector<const float*>& correlatedRanks,
+                   const std::vector<CompactOrder>& itemOrders,
+                   const std::vector<SparseOrder>& eventOrders, const std::vector<double>& totals,
+                   const std::vector<std::string>& itemNames,
+                   const std::vector<std::string>& eventNames, SquareMatrix* achieved,
+                   WorkerTeam& team) {
+    const int n = static_cast<int>(totals.size());
+    const int k = static_cast<int>(correlatedRanks.size());
+    std::vector<DriverEntry> drivers;
+    if (n < 2)
+        return drivers;
+    const TotalRanks total = rankTotals(totals.data(), n);
+    const std::vector<float> ranks(total.Ranks.begin(), total.Ranks.end()); // exact
+    const int items = static_cast<int>(itemOrders.size());
+    const int columns = items + static_cast<int>(eventOrders.size());
+    drivers.resize(static_cast<std::size_t>(columns));
+    // The correlated items' drivers and the achieved matrix in one rank
+    // correlation matrix, the totals' ranks its last column: each figure
+    // comes from the same exact sums as on its own (sqrt(aa * totals'
+    // squares) is the same product either way round).
+    std::vector<bool> correlated(static_cast<std::size_t>(items), false);
+    if (k > 0) {
+        std::vector<const float*> rankColumns = correlatedRanks;
+        rankColumns.push_back(ranks.data());
+        const SquareMatrix all = CorrelationOfRankColumns(rankColumns, n, &team);
+        if (achieved != nullptr) {
+            *achieved = SquareMatrix(k);
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < k; ++j)
+                    achieved->At(i, j) = all.At(i, j);
+        }
+        for (int i = 0; i < k; ++i) {
+            const int item = correlatedItems[static_cast<std::size_t>(i)] - 1;
+            correlated[static_cast<std::size_t>(item)] = true;
+            drivers[static_cast<std::size_t>(item)].RankCorrelation = all.At(k, i);
+        }
+    }
+    team.ForEach(columns, [&](int c, int) {
+        DriverEntry& d = drivers[static_cast<std::size_t>(c)];
+        const bool item = c < items;
+        d.Kind = item ? DriverKind::Item : DriverKind::Event;
+        d.Index = item ? c + 1 : c - items + 1;
+        if (item && correlated[static_cast<std::size_t>(c)])
+            return;
+        d.RankCorrelation =
+            item ? CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)], ranks.data(),
+                                      total.Squares)
+                 : CorrelationInSparseOrder(eventOrders[static_cast<std::size_t>(c - items)], n,
+                                            ranks.data(), total.Squares);
+    });
+    finishDrivers(drivers, itemNames, eventNames);
     return drivers;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CompactOrder.h"
+#include "RowOrder.h"
 #include "RunOutcome.h"
 #include "WorkerThreads.h"
 
@@ -40,5 +41,30 @@ std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& ite
                                             const std::vector<std::string>& itemNames,
                                             WorkerTeam& team,
                                             const std::function<void()>& alongside);
+
+// Spearman's correlation of a column ordered by `order` with the totals,
+// whose average ranks are `totalRanks` (n of them) and whose sum of squared
+// deviations of the ranks from their mean is `totalSquares`, from the
+// column's values other than 0 alone: the figure CorrelationOfRanks gives
+// for the column's own average ranks.
+double CorrelationInSparseOrder(const SparseOrder& order, int n, const float* totalRanks,
+                                double totalSquares);
+
+// The same for an extended run that kept no column: each correlated item's
+// average ranks after the reordering, row by row (`correlatedRanks`, in the
+// order of `correlatedItems`, 1-based), every other item's compact order
+// (`itemOrders`, one per item in item order; the correlated items' are not
+// read), each event's sparse order (`eventOrders`) and the iterations'
+// totals.  With
+// `achieved`, it gets the rank correlation matrix of the correlated items.
+// The same figures as RankDrivers of the run's samples.
+std::vector<DriverEntry>
+RankDriversOfRanks(const std::vector<int>& correlatedItems,
+                   const std::vector<const float*>& correlatedRanks,
+                   const std::vector<CompactOrder>& itemOrders,
+                   const std::vector<SparseOrder>& eventOrders, const std::vector<double>& totals,
+                   const std::vector<std::string>& itemNames,
+                   const std::vector<std::string>& eventNames, SquareMatrix* achieved,
+                   WorkerTeam& team);
 
 } // namespace orv

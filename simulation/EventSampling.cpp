@@ -239,14 +239,20 @@ RiskEventOutcome sampleEvent(const RiskEvent& event, std::uint64_t streamSeed, i
 
 } // namespace
 
+RiskEventOutcome SampleRiskEvent(const std::vector<RiskEvent>& events, std::size_t e, int n,
+                                 std::uint32_t start, double* impacts) {
+    return sampleEvent(events[e],
+                       StreamSeed(start, StreamPurpose::RiskEvent, EventStreamPosition(events, e)),
+                       n, impacts);
+}
+
 void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t start,
                       double* impacts, std::vector<RiskEventOutcome>& outcomes, WorkerTeam* team) {
     outcomes.assign(events.size(), RiskEventOutcome());
     const auto one = [&](int index, int) {
         const auto e = static_cast<std::size_t>(index);
-        outcomes[e] = sampleEvent(
-            events[e], StreamSeed(start, StreamPurpose::RiskEvent, EventStreamPosition(events, e)),
-            n, impacts + e * static_cast<std::size_t>(n));
+        outcomes[e] =
+            SampleRiskEvent(events, e, n, start, impacts + e * static_cast<std::size_t>(n));
     };
     const int count = static_cast<int>(events.size());
     if (team != nullptr) {

@@ -19,6 +19,7 @@
 
 #include "core/ExtendedEstimate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,11 @@ struct RiskEventOutcome {
 void SampleRiskEvents(const std::vector<RiskEvent>& events, int n, std::uint32_t start,
                       double* impacts, std::vector<RiskEventOutcome>& outcomes,
                       WorkerTeam* team = nullptr);
+
+// Event e's impacts alone into impacts[0 .. n - 1] and its outcome: what
+// SampleRiskEvents gives for it.
+RiskEventOutcome SampleRiskEvent(const std::vector<RiskEvent>& events, std::size_t e, int n,
+                                 std::uint32_t start, double* impacts);
 
 // The occurrence test without the uniform: a draw whose output has the high
 // 32 bits k gives the uniform (k + 0.5) / 2^32 (SplitMix64::Uniform), and

@@ -3,6 +3,8 @@
 // event's impacts, the totals).
 #pragma once
 
+#include "FillLater.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,5 +36,60 @@ const int* RowOrderInScratch(const float* values, int n, RowOrderScratch& scratc
 // The same in a vector of its own (with working space of its own).
 std::vector<int> RowOrder(const double* values, int n);
 std::vector<int> RowOrder(const float* values, int n);
+
+// Columns of values in ascending order (a correlated item's samples between
+// their sorting and their reordering), in four bytes a value: each value's
+// key (an integer in the order of the values, as RowOrder has it) is kept as
+// its step from the key before it, less the low bits all the column's keys
+// share; the rare step too wide for four bytes is kept whole beside them.
+// Every value comes back with its bits.
+class SortedColumns {
+public:
+    // Room for `columns` columns of `rows` values (rows >= 1); the memory of
+    // the columns before is reused.  With `manyWriters`, for columns that
+    // many threads store at once (KeepSmallPages).
+    void Reset(int columns, int rows, bool manyWriters);
+    // Column `column` from values[order[0]], values[order[1]], ... (ascending).
+    // Different columns may be stored at once.
+    void Store(int column, const double* values, const int* order);
+    // Column `column`'s values into ascending[0 .. rows - 1].
+    void Load(int column, double* ascending) const;
+
+private:
+    struct Column {
+        std::uint64_t First = 0;                              // the first value's key
+        int Shift = 0;                                        // the low bits all keys share
+        std::vector<std::uint64_t> Wide; // the keys after the wide steps, in order
+    };
+    int rows_ = 0;
+    FillLaterVector<std::uint32_t> steps_;
+    std::vector<Column> columns_;
+};
+
+// The order of a column whose values are mostly 0 (an event's impacts, 0
+// in the iterations without it), in two bytes for each of its other values:
+// all that its average ranks need.
+struct SparseOrder {
+    // The rows of the values other than 0, from the smallest to the largest
+    // (equal values in any order among themselves).
+    std::vector<std::uint16_t> Rows;
+    // Bit r (word r / 64, bit r % 64): the value at Rows[r] equals the one
+    // at Rows[r - 1].  Empty when no two of them are equal.
+    std::vector<std::uint64_t> SameAsBefore;
+    int Negatives = 0; // values below 0: the first positions of Rows
+    int Zeros = 0;     // values equal to 0 (of either sign), ranked between
+
+    bool Tied(std::size_t r) const {
+        return !SameAsBefore.empty() && ((SameAsBefore[r / 64] >> (r % 64)) & 1) != 0;
+    }
+};
+
+// The order of values[0 .. n - 1] (n <= 65535, no NaN) into `order`, whose
+// memory is reused: only the values other than 0 are sorted.  The column is
+// working memory its caller no longer needs: its values other than 0 are
+// moved to its start.  `rows` and `sort` are working memory kept between
+// calls.
+void MakeSparseOrder(double* values, int n, SparseOrder& order, std::vector<std::uint16_t>& rows,
+                     RowOrderScratch& sort);
 
 } // namespace orv

@@ -2,7 +2,9 @@
 
 #include "Analysis.h"
 #include "CompactOrder.h"
+#include "Correlation.h"
 #include "DriverRanking.h"
+#include "EventSampling.h"
 #include "ExtendedRound.h"
 #include "LaneMath.h"
 #include "RowOrder.h"
@@ -430,11 +432,9 @@ RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings
 
 namespace {
 
-// Stage 2: the target matrix of the groups, its nearest correlation matrix
-// when it is not one, and the correlated items' columns reordered.
-void correlate(const EstimateExtensions& extensions, std::uint32_t start, RunSamples& samples,
-               CorrelationOutcome& outcome, std::vector<std::vector<int>>& orders,
-               CorrelationWork& work, WorkerTeam& team) {
+// The target matrix of the groups and its nearest correlation matrix when
+// it is not one, into the outcome.
+void aimCorrelation(const EstimateExtensions& extensions, CorrelationOutcome& outcome) {
     const CorrelationTarget target = BuildCorrelationTarget(extensions.Correlations);
     outcome.Items = target.Items;
     outcome.Requested = target.Requested;
@@ -446,12 +446,24 @@ void correlate(const EstimateExtensions& extensions, std::uint32_t start, RunSam
         outcome.ChangedItemA = target.Items[static_cast<std::size_t>(nearest.Row)];
         outcome.ChangedItemB = target.Items[static_cast<std::size_t>(nearest.Column)];
     }
+}
+
+std::uint64_t scoresStream(std::uint32_t start) {
+    return StreamSeed(start, StreamPurpose::CorrelationScores, 0);
+}
+
+// Stage 2: the matrices aimed at, and the correlated items' columns
+// reordered.
+void correlate(const EstimateExtensions& extensions, std::uint32_t start, RunSamples& samples,
+               CorrelationOutcome& outcome, std::vector<std::vector<int>>& orders,
+               CorrelationWork& work, WorkerTeam& team) {
+    aimCorrelation(extensions, outcome);
+    const CorrelationTarget target{outcome.Items, outcome.Requested};
     std::vector<double*> columns;
     for (int item : target.Items)
         columns.push_back(samples.Item(item - 1));
-    InduceRankCorrelation(columns, samples.Iterations, outcome.Used,
-                          StreamSeed(start, StreamPurpose::CorrelationScores, 0), &orders, work,
-                          &team);
+    InduceRankCorrelation(columns, samples.Iterations, outcome.Used, scoresStream(start), &orders,
+                          work, &team);
 }
 
 constexpr int kTotalLanes = 8;
@@ -491,6 +503,11 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
             addColumn(totals + first, samples.Event(e) + first, count);
     });
 }
+
+// The totals' rows in this many stripes, each taking the columns in turn on
+// its own, so that the additions of successive columns overlap instead of
+// passing the whole totals from thread to thread.
+constexpr int kTotalStripes = 8;
 
 // The totals of a run sampled column by column, each item's column added in
 // item order (so the same bits as the sampling by iterations) by whichever
@@ -547,8 +564,6 @@ public:
     }
 
 private:
-    static constexpr int kTotalStripes = 8;
-
     // Stripe s takes the ready columns in line, unless another thread is at
     // it; that thread looks again after it lets go, so a column made ready
     // meanwhile is not left behind.
@@ -603,6 +618,39 @@ private:
     std::vector<int> free_;
 };
 
+// Waits until `added` is `item`: spinning a while first, since a thread put
+// to sleep takes tens of microseconds to wake here, far longer than the
+// stripe of the column before takes to add (with sleeping alone, the
+// largest extended run's threads spent nine tenths of its additions
+// waiting).
+void waitForTurn(const std::atomic<int>& added, int item) {
+    constexpr int kSpins = 20000; // about half a millisecond
+    for (int spin = 0; spin < kSpins; ++spin) {
+        if (added.load(std::memory_order_acquire) == item)
+            return;
+        __builtin_ia32_pause();
+    }
+    for (int now = added.load(std::memory_order_acquire); now != item;
+         now = added.load(std::memory_order_acquire))
+        added.wait(now, std::memory_order_acquire);
+}
+
+// Adds `column` to the totals as their column number `turn`, stripe by
+// stripe, each once column turn - 1 has added it.
+void addInTurn(double* totals, const double* column, int n, int turn,
+               std::array<std::atomic<int>, kTotalStripes>& added) {
+    const int stripe = (n + kTotalStripes - 1) / kTotalStripes;
+    for (int s = 0; s < kTotalStripes; ++s) {
+        std::atomic<int>& taken = added[static_cast<std::size_t>(s)];
+        waitForTurn(taken, turn);
+        const int first = s * stripe;
+        if (first < n)
+            addColumn(totals + first, column + first, std::min(stripe, n - first));
+        taken.store(turn + 1, std::memory_order_release);
+        taken.notify_all();
+    }
+}
+
 // Stage 1 for a run of items alone whose drivers are wanted but none of its
 // samples: the items shared out among the threads in item order, each
 // item's column of all the iterations sampled by one thread, added to the
@@ -650,6 +698,134 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
     team.Together(work, [&] { work(0); });
 }
 
+// Stages 1 to 4 for an extended run whose drivers are wanted but none of
+// its samples, column by column as sampleColumnWise, in memory that is
+// mostly each thread's own and reused:
+// 1. each correlated item's column sampled by one thread, sorted, its
+//    samples kept in ascending order (`sorted`, four bytes a sample) and its
+//    scores given in that order;
+// 2. the scores mixed into M* (the whole matrix at once);
+// 3, 4. every item and then every event, in order, made into a column and
+//    added to the totals stripe by stripe in that order: a correlated item's
+//    samples put in the row order of its column of M*, another item's
+//    sampled, an event's drawn; then ranked for the drivers while at hand: a
+//    correlated item's average ranks written over its column of M*, another
+//    item's compact order into itemOrders, an event's sparse order (its
+//    impacts other than 0) into eventOrders.
+// Returns the correlated items' ranks.  The same totals, orders and ranks as
+// the stages over the columns held whole.  Assumes no first uniform of 0 in
+// the run (ZeroFirstUniformWithin) and groups of two items or more.
+std::vector<const float*>
+sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& extensions,
+                         const CorrelationOutcome& correlation, std::uint32_t start, int n,
+                         double* totals, SortedColumns& sorted, CorrelationWork& work,
+                         std::vector<CompactOrder>& itemOrders,
+                         std::vector<SparseOrder>& eventOrders,
+                         std::vector<RiskEventOutcome>& events, WorkerTeam& team) {
+    const int items = static_cast<int>(plan.Items.size());
+    const int eventCount = static_cast<int>(extensions.RiskEvents.size());
+    const int k = static_cast<int>(correlation.Items.size());
+    const auto size = static_cast<std::size_t>(n);
+    const auto threads = static_cast<std::size_t>(team.Size());
+    // Every thread's column and its sorted values in one block.
+    const auto columns = std::make_unique_for_overwrite<double[]>(2 * size * threads);
+    std::vector<RowOrderScratch> sorts(threads);
+    std::vector<CompactOrderScratch> compact(threads);
+    std::vector<std::vector<std::uint16_t>> sparseRows(threads);
+    const auto columnOf = [&](int thread) {
+        return columns.get() + 2 * size * static_cast<std::size_t>(thread);
+    };
+    const auto ascendingOf = [&](int thread) { return columnOf(thread) + size; };
+
+    // 1. The correlated items.
+    std::vector<int> position(static_cast<std::size_t>(items), -1); // among the correlated
+    for (int c = 0; c < k; ++c)
+        position[static_cast<std::size_t>(correlation.Items[static_cast<std::size_t>(c)] - 1)] = c;
+    sorted.Reset(k, n, threads > 1);
+    work.Scores.resize(size * static_cast<std::size_t>(k));
+    if (threads > 1)
+        KeepSmallPages(work.Scores);
+    float* const m = work.Scores.data();
+    if (k > 0) {
+        const std::vector<float> scores = VanDerWaerdenScores(n, team);
+        std::vector<char> constant(static_cast<std::size_t>(k), 0);
+        team.ForEach(k, [&](int c, int thread) {
+            const int item = correlation.Items[static_cast<std::size_t>(c)] - 1;
+            double* column = columnOf(thread);
+            ColumnSpan span;
+            SampleItemColumn(plan, static_cast<std::size_t>(item), start, n, column, span);
+            const int* order = RowOrderInScratch(column, n, sorts[static_cast<std::size_t>(thread)]);
+            sorted.Store(c, column, order);
+            if (column[order[0]] != column[order[size - 1]])
+                GiveScoresInOrder(order, scores, m + size * static_cast<std::size_t>(c));
+            else
+                constant[static_cast<std::size_t>(c)] = 1;
+        });
+        // 2. The reordering.
+        ShuffleScores(m, n, constant, scores, scoresStream(start));
+        MixScores(m, n, k, scores, correlation.Used, work, team);
+    }
+
+    // 3 and 4.  ForEach hands the columns out in order, so the column a
+    // thread waits for has been taken by a thread that waits for none after
+    // it.
+    itemOrders.resize(static_cast<std::size_t>(items));
+    eventOrders.resize(static_cast<std::size_t>(eventCount));
+    events.assign(static_cast<std::size_t>(eventCount), RiskEventOutcome());
+    std::fill(totals, totals + n, 0.0);
+    std::array<std::atomic<int>, kTotalStripes> added{};
+    team.ForEach(items + eventCount, [&](int t, int thread) {
+        const auto own = static_cast<std::size_t>(thread);
+        double* column = columnOf(thread);
+        const int c = t < items ? position[static_cast<std::size_t>(t)] : -1;
+        if (c >= 0) {
+            float* mixed = m + size * static_cast<std::size_t>(c);
+            const int* order = RowOrderInScratch(mixed, n, sorts[own]);
+            double* values = ascendingOf(thread);
+            sorted.Load(c, values);
+            for (std::size_t r = 0; r < size; ++r)
+                column[order[r]] = values[r];
+            addInTurn(totals, column, n, t, added);
+            RanksOfSortedInto(values, order, n, mixed);
+        } else if (t < items) {
+            ColumnSpan span;
+            SampleItemColumn(plan, static_cast<std::size_t>(t), start, n, column, span);
+            addInTurn(totals, column, n, t, added);
+            MakeCompactOrder(column, n, span, itemOrders[static_cast<std::size_t>(t)],
+                             compact[own]);
+        } else {
+            const auto e = static_cast<std::size_t>(t - items);
+            events[e] = SampleRiskEvent(extensions.RiskEvents, e, n, start, column);
+            addInTurn(totals, column, n, t, added);
+            MakeSparseOrder(column, n, eventOrders[e], sparseRows[own], sorts[own]);
+        }
+    });
+    std::vector<const float*> ranks;
+    for (int c = 0; c < k; ++c)
+        ranks.push_back(m + size * static_cast<std::size_t>(c));
+    return ranks;
+}
+
+// Stages 5 and 6 of a run sampled column by column from `start` (no first
+// uniform of 0 in it): the totals stored in order, the generator left where
+// the iterations done leave it, the sorts and the analysis.
+RunStatus storeAndFinish(const Estimate& estimate, const SamplingPlan& plan, std::uint32_t start,
+                         const SimulationSettings& settings, const std::vector<double>& totals,
+                         RandomSeed& seed, ResultStore& store, SimulationResult& result,
+                         const RunCallback& callback) {
+    const std::uint16_t n = settings.Iterations;
+    const auto stateAt = [&](int i) {
+        return LcgJump::Steps(static_cast<std::uint64_t>(i) * plan.UniformsPerIteration)
+            .Apply(start);
+    };
+    if (const int stop = storeTotals(totals.data(), 0, n, n, store, callback); stop >= 0) {
+        seed.State = stateAt(stop);
+        return RunStatus::Stopped;
+    }
+    seed.State = stateAt(n);
+    return FinishRun(estimate, settings, store, result, callback);
+}
+
 } // namespace
 
 void AddColumnRounded(double* totals, const double* column, int n) {
@@ -686,6 +862,19 @@ struct RunPipeline {
             if (!ZeroFirstUniformWithin(plan, start, n))
                 return RunColumnWise(estimate, plan, settings, seed, store, result, outcome,
                                      callback, team);
+        }
+
+        // An extended run whose drivers are asked for and none of its
+        // samples: each column made when its stage needs it, added to the
+        // totals and ranked at once, and let go (as above, unless a first
+        // uniform of 0 shifts the draws).
+        if (options.Drivers && !options.KeepSamples &&
+            std::none_of(extensions.Correlations.begin(), extensions.Correlations.end(),
+                         [](const CorrelationGroup& g) { return g.Items.size() < 2; })) {
+            const SamplingPlan plan = MakeSamplingPlan(estimate);
+            if (!ZeroFirstUniformWithin(plan, start, n))
+                return RunExtendedColumnWise(estimate, extensions, plan, settings, seed, store,
+                                             result, outcome, callback, team);
         }
 
         // The memory of the run before the one shown; the one shown keeps its
@@ -773,11 +962,17 @@ struct RunPipeline {
         } else {
             spare.Samples = std::move(outcome.Samples);
         }
+        takePlace(outcome, fresh, spare);
+        return status;
+    }
+
+    // A completed run's outcome takes the place of the one shown, keeping
+    // the memory that one no longer needs for the next run.
+    static void takePlace(RunOutcome& outcome, RunOutcome& fresh, SpareMemory& spare) {
         if (spare.Orders.empty())
             spare.Orders = std::move(outcome.orders_);
         fresh.spare_ = std::move(spare);
         outcome = std::move(fresh);
-        return status;
     }
 
     // The run sampled column by column (stages 1 and 4 at once, 5 to 7 as
@@ -787,6 +982,16 @@ struct RunPipeline {
                                    ResultStore& store, SimulationResult& result,
                                    RunOutcome& outcome, const RunCallback& callback,
                                    WorkerTeam& team);
+
+    // The same for an extended run with drivers and no samples kept
+    // (sampleExtendedColumnWise: stages 1 to 4).
+    static RunStatus RunExtendedColumnWise(const Estimate& estimate,
+                                           const EstimateExtensions& extensions,
+                                           const SamplingPlan& plan,
+                                           const SimulationSettings& settings, RandomSeed& seed,
+                                           ResultStore& store, SimulationResult& result,
+                                           RunOutcome& outcome, const RunCallback& callback,
+                                           WorkerTeam& team);
 };
 
 RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPlan& plan,
@@ -796,10 +1001,6 @@ RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPla
                                      WorkerTeam& team) {
     const std::uint16_t n = settings.Iterations;
     const std::uint32_t start = seed.State;
-    const auto stateAt = [&](int i) {
-        return LcgJump::Steps(static_cast<std::uint64_t>(i) * plan.UniformsPerIteration)
-            .Apply(start);
-    };
     SpareMemory spare = std::move(outcome.spare_);
     RunOutcome fresh;
     RunSamples& samples = fresh.Samples;
@@ -816,21 +1017,16 @@ RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPla
     };
     // 1 and 4. The items, their totals and their compact orders.
     sampleColumnWise(plan, start, n, samples.Totals.data(), orders, spare, team);
-    // 5. The totals stored in order.
-    if (const int stop = storeTotals(samples.Totals.data(), 0, n, n, store, callback); stop >= 0) {
-        seed.State = stateAt(stop);
-        giveBack();
-        return RunStatus::Stopped;
-    }
-    seed.State = stateAt(n);
-    // 6 and 7. The sorts and the analysis on this thread while the others
-    // work out the drivers (from the totals as sampled, not as sorted).
+    // 5 to 7. The totals stored in order, the sorts and the analysis on this
+    // thread while the others work out the drivers (from the totals as
+    // sampled, not as sorted).
     std::vector<std::string> names;
     for (int line = 1; line <= estimate.ItemCount; ++line)
         names.push_back(estimate.Item(line).Description);
     RunStatus status = RunStatus::Completed;
     std::vector<DriverEntry> drivers = RankDriversInOrder(orders, samples.Totals, names, team, [&] {
-        status = FinishRun(estimate, settings, store, result, callback);
+        status = storeAndFinish(estimate, plan, start, settings, samples.Totals, seed, store,
+                                result, callback);
     });
     if (status != RunStatus::Completed) {
         giveBack();
@@ -841,10 +1037,52 @@ RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPla
     spare.Samples = std::move(samples);
     samples = RunSamples();
     spare.ItemOrders = std::move(orders);
-    if (spare.Orders.empty())
-        spare.Orders = std::move(outcome.orders_);
-    fresh.spare_ = std::move(spare);
-    outcome = std::move(fresh);
+    takePlace(outcome, fresh, spare);
+    return status;
+}
+
+RunStatus RunPipeline::RunExtendedColumnWise(const Estimate& estimate,
+                                             const EstimateExtensions& extensions,
+                                             const SamplingPlan& plan,
+                                             const SimulationSettings& settings, RandomSeed& seed,
+                                             ResultStore& store, SimulationResult& result,
+                                             RunOutcome& outcome, const RunCallback& callback,
+                                             WorkerTeam& team) {
+    const std::uint32_t start = seed.State;
+    // The memory of the run before the one shown, as in Run; no sample is
+    // kept, so the totals too are working memory.
+    SpareMemory spare = std::move(outcome.spare_);
+    std::vector<double>& totals = spare.Totals;
+    totals.resize(settings.Iterations);
+    RunOutcome fresh;
+    fresh.HasCorrelation = !extensions.Correlations.empty();
+    if (fresh.HasCorrelation)
+        aimCorrelation(extensions, fresh.correlation_);
+    // 1 to 4. The items, the reordering, the events and the totals.
+    const std::vector<const float*> ranks = sampleExtendedColumnWise(
+        plan, extensions, fresh.correlation_, start, settings.Iterations, totals.data(),
+        spare.SortedSamples, spare.Correlation, spare.ItemOrders, spare.EventOrders,
+        fresh.RiskEvents, team);
+    // 5 and 6. The totals stored in order, sorts and analysis.
+    const RunStatus status =
+        storeAndFinish(estimate, plan, start, settings, totals, seed, store, result, callback);
+    if (status != RunStatus::Completed) {
+        outcome.spare_ = std::move(spare);
+        return status;
+    }
+    // 7. The drivers.
+    std::vector<std::string> itemNames, eventNames;
+    for (int line = 1; line <= estimate.ItemCount; ++line)
+        itemNames.push_back(estimate.Item(line).Description);
+    for (const RiskEvent& e : extensions.RiskEvents)
+        eventNames.push_back(e.Impact.Description);
+    fresh.drivers_ = RankDriversOfRanks(
+        fresh.correlation_.Items, ranks, spare.ItemOrders, spare.EventOrders, totals, itemNames,
+        eventNames, fresh.HasCorrelation ? &fresh.correlation_.Achieved : nullptr, team);
+    fresh.driversKnown_ = true;
+    if (spare.Samples.Items.empty())
+        spare.Samples = std::move(outcome.Samples);
+    takePlace(outcome, fresh, spare);
     return status;
 }
 

@@ -84,6 +84,8 @@ struct SpareMemory {
         std::size_t Size = 0;
     } ColumnSlots;
     std::vector<CompactOrderScratch> OrderScratch;
+    std::vector<SparseOrder> EventOrders;
+    SortedColumns SortedSamples; // the correlated items' samples, each ascending
     CorrelationWork Correlation;
 
     SpareMemory() = default;

@@ -16,6 +16,28 @@ namespace orv::ui {
 namespace {
 const char* const kHeaders[kGridColumns] = {
     "Item", "  Description", "Likely Cost", "  Low Cost", " High Cost", " Dist", "  Exp Cost"};
+
+// The grid's header row and header column have the size its layout gives them (ApplyLayout).
+// Where that size is fixed, it is the header's size hint too: the table asks for the hint at
+// every change of its geometry and only keeps it within the fixed size, so measuring the
+// text of each of the hundred sections for it would be work thrown away.
+class FixedSizeHeader : public QHeaderView {
+public:
+    FixedSizeHeader(Qt::Orientation orientation, QWidget* parent)
+        : QHeaderView(orientation, parent) {
+        // As the table's own headers are.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override {
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {minimumWidth(), minimumWidth()};
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {minimumHeight(), minimumHeight()};
+        return QHeaderView::sizeHint();
+    }
+};
 } // namespace
 
 QString GridCostCell(double value) {
@@ -29,7 +51,12 @@ GridLayout GridLayoutFor(int logicalDpi) {
     return {{40, 275, 101, 98, 98, 64, 98}, 22};
 }
 
-CostGrid::CostGrid(QWidget* parent) : QTableWidget(kGridRows - 1, kGridColumns - 1, parent) {
+CostGrid::CostGrid(QWidget* parent) : QTableWidget(parent) {
+    // The headers have their sizes before there are rows and columns to measure.
+    setVerticalHeader(new FixedSizeHeader(Qt::Vertical, this));
+    setHorizontalHeader(new FixedSizeHeader(Qt::Horizontal, this));
+    layout_ = GridLayoutFor(96);
+    fixHeaderSizes();
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(12);
     font.setBold(true);
@@ -49,6 +76,8 @@ CostGrid::CostGrid(QWidget* parent) : QTableWidget(kGridRows - 1, kGridColumns -
     verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     verticalHeader()->setHighlightSections(false);
     setCornerButtonEnabled(false);
+    setRowCount(kGridRows - 1);
+    setColumnCount(kGridColumns - 1);
 
     // The cost cells are right-aligned by their own padding and aligned right
     // as well.  A cost is never elided: its column widens to hold it.
@@ -72,7 +101,7 @@ CostGrid::CostGrid(QWidget* parent) : QTableWidget(kGridRows - 1, kGridColumns -
     corner_->setFrameShape(QFrame::StyledPanel);
     corner_->setContentsMargins(0, 0, 0, 0);
     corner_->setIndent(1);
-    ApplyLayout(GridLayoutFor(96));
+    ApplyLayout(layout_);
     setCurrentCell(0, 0);
 }
 
@@ -127,14 +156,18 @@ void CostGrid::fitColumn(int column) {
 
 void CostGrid::ApplyLayout(const GridLayout& layout) {
     layout_ = layout;
-    verticalHeader()->setFixedWidth(layout.ColumnWidths[0]);
+    fixHeaderSizes();
     for (int c = 2; c < kGridColumns; ++c)
         fitColumn(c);
     fitDescription();
     verticalHeader()->setDefaultSectionSize(layout.RowHeight);
     verticalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setFixedHeight(layout.RowHeight);
     placeCorner();
+}
+
+void CostGrid::fixHeaderSizes() {
+    verticalHeader()->setFixedWidth(layout_.ColumnWidths[0]);
+    horizontalHeader()->setFixedHeight(layout_.RowHeight);
 }
 
 void CostGrid::SetDesignedWidth(int width) {

@@ -64,6 +64,8 @@ protected:
 
 private:
     void placeCorner();
+    // The header column as wide and the header row as high as the layout says.
+    void fixHeaderSizes();
     int widthNeededFor(const QString& text);
     void fitColumn(int column);
     void fitDescription();

@@ -66,6 +66,12 @@ FileCommands::FileCommands(QWidget* window, MainState& state, EstimateHistory& h
     : window_(window), state_(state), history_(history), messages_(messages), chooser_(&chooser),
       showFirstRow_(std::move(showFirstRow)) {}
 
+FileCommands::~FileCommands() {
+    // The menu goes with the window; the lists keep what was held.
+    for (const std::string& file : heldRecent_)
+        recent_.Add(file);
+}
+
 // ---- New and Open ----------------------------------------------------------
 
 void FileCommands::ClearEstimate(bool& confirmed) {
@@ -218,7 +224,24 @@ void FileCommands::SetRecentFilesStore(const QString& storePath, const QString& 
 }
 
 void FileCommands::rememberFile(const std::string& path) {
+    if (holdRecent_) {
+        heldRecent_.push_back(path);
+        return;
+    }
     recent_.Add(path);
+    showRecentFiles();
+}
+
+void FileCommands::HoldRecentFiles() {
+    holdRecent_ = true;
+}
+
+void FileCommands::ReleaseRecentFiles() {
+    holdRecent_ = false;
+    if (heldRecent_.empty())
+        return;
+    for (const std::string& file : std::exchange(heldRecent_, {}))
+        recent_.Add(file);
     showRecentFiles();
 }
 

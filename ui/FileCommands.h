@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QDragEnterEvent;
@@ -45,6 +46,7 @@ public:
     FileCommands(QWidget* window, MainState& state, EstimateHistory& history,
                  MessageService& messages, DialogChooser& chooser,
                  std::function<void()> showFirstRow);
+    ~FileCommands();
     FileCommands(const FileCommands&) = delete;
     FileCommands& operator=(const FileCommands&) = delete;
 
@@ -73,6 +75,12 @@ public:
     void ShowRecentFilesIn(QMenu* menu, QAction* separator);
     void SetRecentFilesStore(const QString& storePath, const QString& sharedListPath);
     QList<QAction*> RecentFileActions() const { return recentActions_; }
+    // While held, a file opened or saved goes on the recent files (the File menu, the store
+    // and the desktop's list) only when the hold ends, or when this ends if it never does:
+    // the program's start holds the file of its command line until its main window has its
+    // first picture, so that the window does not wait for the lists to be written.
+    void HoldRecentFiles();
+    void ReleaseRecentFiles();
 
 private:
     // Writes the estimate; false (after the message) when it failed.
@@ -101,6 +109,8 @@ private:
     QMenu* fileMenu_ = nullptr;
     QAction* recentSeparator_ = nullptr;
     QList<QAction*> recentActions_;
+    bool holdRecent_ = false;
+    std::vector<std::string> heldRecent_; // in the order they were opened or saved
     // The file the last Open could not read, while the estimate still bears
     // its name: the first Save asks before it replaces that file.
     std::string failedOpen_;

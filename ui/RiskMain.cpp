@@ -40,6 +40,8 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace orv::ui {
 namespace {
 
@@ -121,8 +123,6 @@ void TMainForm::FormCreate() {
     setWindowTitle(QStringLiteral("Orvalis"));
     setObjectName(QStringLiteral("MainForm"));
     SetHelpContext(this, HelpContexts::MainWindow);
-    // Before any text is measured: the fonts added make Qt look up every font again.
-    LoadScreenFonts(screen()->devicePixelRatio());
 
     // The client area has its designed size at first and never less; a larger window gives
     // the grid more rows and keeps the buttons in their row under it (layoutClient).
@@ -308,6 +308,9 @@ void TMainForm::buildMenu() {
 void TMainForm::CreateForms() {
     if (editLine)
         return;
+    // The screen faces for the windows that use them, the graph and statistics windows, before
+    // they measure any text. This window has none of them, so it waits for no font here.
+    LoadScreenFonts(screen()->devicePixelRatio());
     editLine = new TeditLine(state_, messages_, help_, this);
     RiskAboutBox = new TRiskAboutBox(state_, this);
     SetIterations = new TSetIterations(state_, messages_, help_, this);
@@ -342,7 +345,10 @@ void TMainForm::CreateForms() {
 }
 
 void TMainForm::CompleteStartOnceShown(std::function<void()> more) {
+    // The file the start opens goes on the recent files with the rest.
+    files_.HoldRecentFiles();
     auto rest = [this, more = std::move(more)] {
+        files_.ReleaseRecentFiles();
         CreateForms();
         if (more)
             more();
@@ -359,6 +365,32 @@ void TMainForm::CompleteStartOnceShown(std::function<void()> more) {
 
 void TMainForm::SetSplash(TfrmOrvSplash* splash) {
     splash_ = splash;
+    if (splash_ && shownOnce_)
+        timeSplash();
+}
+
+void TMainForm::timeSplash() {
+    // Counted from the main window's first show, whether the splash came before it or after.
+    const qint64 since = shownAt_.elapsed();
+    const auto after = [since](int milliseconds) {
+        return static_cast<int>(std::max<qint64>(0, milliseconds - since));
+    };
+    QPointer<TfrmOrvSplash> splash = splash_;
+    // It stays in front of the main window until it closes (where no
+    // window manager keeps it on top, raise it once the main window is up).
+    QTimer::singleShot(after(300), this, [splash] {
+        if (splash)
+            splash->raise();
+        QTimer::singleShot(50, splash, [splash] {
+            if (splash)
+                splash->repaint();
+        });
+    });
+    QTimer::singleShot(after(5000), this, [this, splash] {
+        if (splash)
+            splash->close(); // deletes itself
+        splash_ = nullptr;
+    });
 }
 
 void TMainForm::SetChooser(std::unique_ptr<DialogChooser> chooser) {
@@ -387,24 +419,9 @@ void TMainForm::FormShow() {
     // Centred on the screen.
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - frameGeometry().center() + pos());
-    if (splash_) {
-        QPointer<TfrmOrvSplash> splash = splash_;
-        // It stays in front of the main window until it closes (where no
-        // window manager keeps it on top, raise it once the main window is up).
-        QTimer::singleShot(300, this, [splash] {
-            if (splash)
-                splash->raise();
-            QTimer::singleShot(50, splash, [splash] {
-                if (splash)
-                    splash->repaint();
-            });
-        });
-        QTimer::singleShot(5000, this, [this, splash] {
-            if (splash)
-                splash->close(); // deletes itself
-            splash_ = nullptr;
-        });
-    }
+    shownAt_.start();
+    if (splash_)
+        timeSplash();
     int dpi = logicalDpi_;
     if (dpi == 0) {
         const QScreen* s = screen();

@@ -11,6 +11,7 @@
 
 #include "help/HelpViewer.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -51,10 +52,12 @@ public:
     // The program's start, so that this window waits for no other window: shows the splash
     // once this window's first picture is on the screen, then calls CreateForms() and `more`
     // once the splash has its picture too; input that reaches the program before then finds
-    // all of it done. Call before show().
+    // all of it done. A file opened before then goes on the recent files then too (the
+    // File menu, the store and the desktop's list). Call before show().
     void CompleteStartOnceShown(std::function<void()> more = {});
     // The splash, shown by CompleteStartOnceShown, is closed 5 seconds after the main window
-    // is first shown.
+    // is first shown. It may be given after show(): the program makes it while the desktop
+    // puts the main window on the screen.
     void SetSplash(TfrmOrvSplash* splash);
 
     MainState& State() { return state_; }
@@ -168,6 +171,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // The splash's raise and close, timed from the first show.
+    void timeSplash();
     void buildMenu();
     void buildButtons();
     // The views that are the main window's own follow each announced change.
@@ -199,6 +204,7 @@ private:
     TfrmOrvSplash* splash_ = nullptr;
     int logicalDpi_ = 0;
     bool shownOnce_ = false;
+    QElapsedTimer shownAt_;
     std::vector<std::pair<QWidget*, QRect>> designedGeometry_;
 };
 

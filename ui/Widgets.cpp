@@ -187,11 +187,13 @@ private:
 
 void SetApplicationNames() {
     QApplication::setApplicationName(QStringLiteral("Orvalis"));
-    // The desktop entry the windows belong to (Wayland's app id, the task bar's grouping),
-    // and their icon.
+    // The desktop entry the windows belong to (Wayland's app id, the task bar's grouping).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
-    // The built-in icon: the search through the icon theme takes longer than building the
-    // main window's menu, so it waits until the window is up (UseThemeProgramIcon).
+}
+
+void UseBuiltInProgramIcon() {
+    // The search through the icon theme takes longer than building the main window's menu,
+    // so it waits until the window is up (UseThemeProgramIcon).
     QApplication::setWindowIcon(BuiltInProgramIcon());
 }
 

@@ -53,8 +53,13 @@ void StyleLabel(QLabel* label, const QColor& colour, bool bold);
 
 namespace orv::ui {
 // The application's name, and no display name: the platform would append it
-// to every window title; the desktop file name and the windows' icon.
+// to every window title; the desktop file name. Before the first window is made.
 void SetApplicationNames();
+// The windows' icon, the built-in one. A window made after this is given it twice as its
+// native window is made (Qt's window and the widget each set it), each time converted and
+// sent to the display whole at every size, a third of a megabyte: the program makes its main
+// window's native window first (QWidget::winId()) and then sets the icon, once for it.
+void UseBuiltInProgramIcon();
 // The icon theme's program icon for the windows in place of the built-in one, where the
 // theme has one.
 void UseThemeProgramIcon();

@@ -63,20 +63,23 @@ int main(int argc, char** argv) {
 
     // The main window's style from the first window on, so that no window is styled twice.
     orv::ui::SetHintDelay(100);
-    // The splash is shown once the main window is on the screen (CompleteStartOnceShown):
-    // shown before it, it would keep the main window waiting for its fonts and its picture.
-    auto* splash = new orv::ui::TfrmOrvSplash;
     orv::ui::SetApplicationNames();
 
     orv::ui::TMainForm mainForm;
     mainForm.Help().UseHelpFile(orv::help::HelpFilePath(QStringLiteral("ORVHELP.HLP")));
     // The theme's icon, where it has one, replaces the built-in one once the window is up.
     mainForm.CompleteStartOnceShown(orv::ui::UseThemeProgramIcon);
-    mainForm.SetSplash(splash);
     mainForm.SetRecentFilesStore(orv::ui::RecentFiles::DefaultStorePath(),
                                  orv::ui::RecentlyUsedListPath());
+    // The icon once the main window's native window is made, so that it is given it once.
+    mainForm.winId();
+    orv::ui::UseBuiltInProgramIcon();
     mainForm.show();
     orv::ui::ExitWhenFirstShown(mainForm);
+    // The splash is shown once the main window is on the screen (CompleteStartOnceShown):
+    // shown before it, it would keep the main window waiting for its fonts and its picture.
+    // It is made while the desktop maps the main window, which waits for nothing here.
+    mainForm.SetSplash(new orv::ui::TfrmOrvSplash);
     if (!commandLine.File.empty()) {
         // Opened once the window is up, so that its messages have the window as their owner.
         const std::string file = orv::ui::AbsoluteLocalPath(commandLine.File);

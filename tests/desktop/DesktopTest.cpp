@@ -106,6 +106,7 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(Connection());
         SetApplicationNames();
+        UseBuiltInProgramIcon();
         // openbox has taken the screen
         const auto root = static_cast<xcb_window_t>(
             xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root);
@@ -151,39 +152,53 @@ private slots:
         }
     }
 
+    // The main window carries the program's icon at every size it has, whether the icon was
+    // set before the window was made or, as the program does, once its native window is made.
     void theWindowCarriesTheProgramsIcon() {
-        MainWindowFixture f;
-        QTRY_VERIFY_WITH_TIMEOUT(Framed(f.form.get()), 5000);
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.orvalis.Orvalis"));
-        // _NET_WM_ICON: width, height, then that many ARGB pixels, for each size offered.
-        const auto window = static_cast<xcb_window_t>(f.form->winId());
-        QByteArray icon;
-        QTRY_VERIFY_WITH_TIMEOUT(!(icon = Property(window, "_NET_WM_ICON", 1u << 22)).isEmpty(), 5000);
-        const std::vector<uint32_t> words = Words(icon);
-        bool found = false;
-        for (std::size_t at = 0; at + 2 <= words.size();) {
-            const uint32_t width = words[at], height = words[at + 1];
-            QVERIFY(at + 2 + std::size_t(width) * height <= words.size());
-            if (width == 32 && height == 32) {
-                // The pixels are the Orvalis icon's (not Qt's generic glyph): against the
-                // built-in picture, channel by channel.
-                const QImage wanted =
-                    BuiltInProgramIcon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
-                QCOMPARE(wanted.size(), QSize(32, 32));
-                long long difference = 0;
-                for (int y = 0; y < 32; ++y)
-                    for (int x = 0; x < 32; ++x) {
-                        const QRgb a = words[at + 2 + std::size_t(y) * 32 + std::size_t(x)];
-                        const QRgb b = wanted.pixel(x, y);
-                        difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                                      std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
-                    }
-                QVERIFY2(difference < 32 * 32 * 4 * 8, qPrintable(QString::number(difference)));
-                found = true;
+        const QIcon builtIn = BuiltInProgramIcon();
+        QVERIFY(!builtIn.availableSizes().isEmpty());
+        for (const bool iconFirst : {true, false}) {
+            const char* const order = iconFirst ? "icon first" : "native window first";
+            QApplication::setWindowIcon(iconFirst ? builtIn : QIcon());
+            TMainForm form;
+            if (!iconFirst) {
+                form.winId();
+                UseBuiltInProgramIcon();
             }
-            at += 2 + std::size_t(width) * height;
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(Framed(&form), 5000);
+            // _NET_WM_ICON: width, height, then that many ARGB pixels, for each size offered.
+            const auto window = static_cast<xcb_window_t>(form.winId());
+            QByteArray icon;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !(icon = Property(window, "_NET_WM_ICON", 1u << 22)).isEmpty(), 5000);
+            const std::vector<uint32_t> words = Words(icon);
+            QList<QSize> offered;
+            for (std::size_t at = 0; at + 2 <= words.size();) {
+                const uint32_t width = words[at], height = words[at + 1];
+                QVERIFY2(at + 2 + std::size_t(width) * height <= words.size(), order);
+                const QSize size(static_cast<int>(width), static_cast<int>(height));
+                offered << size;
+                // The pixels are the Orvalis icon's (not Qt's generic glyph), as the display
+                // takes them: not premultiplied.
+                const QImage wanted =
+                    builtIn.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+                QCOMPARE(wanted.size(), size);
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        QVERIFY2(words[at + 2 + std::size_t(y) * width + std::size_t(x)] ==
+                                     wanted.pixel(x, y),
+                                 qPrintable(QStringLiteral("%1: at %2 pixels, pixel %3,%4")
+                                                .arg(QLatin1String(order))
+                                                .arg(width)
+                                                .arg(x)
+                                                .arg(y)));
+                at += 2 + std::size_t(width) * height;
+            }
+            QCOMPARE(offered, builtIn.availableSizes());
         }
-        QVERIFY2(found, "no 32 x 32 icon in _NET_WM_ICON");
+        UseBuiltInProgramIcon();
     }
 
     void theHelpWindowOpensBesideTheMainWindow() {

@@ -19,6 +19,7 @@ namespace {
 using test::Kind;
 using test::RunFrom;
 using test::RunOf;
+using test::StartWithZeroFirstUniform;
 using test::StateBeforeZeroUniform;
 
 // Every kind of item, among them ones whose samples are often equal (a
@@ -118,16 +119,6 @@ TEST(ColumnWise, AZeroFirstUniformIsFoundWithoutDrawing) {
     EXPECT_FALSE(
         ZeroFirstUniformWithin(MakeSamplingPlan(test::EstimateOf({test::Triangular(1, 2, 3)})),
                                StateBeforeZeroUniform(1), 10));
-}
-
-// A start from which a normal deviate of one of the first iterations draws
-// a first uniform of 0.
-std::uint32_t StartWithZeroFirstUniform(const Estimate& e) {
-    const SamplingPlan plan = MakeSamplingPlan(e);
-    std::uint64_t draw = 1;
-    while (!ZeroFirstUniformWithin(plan, StateBeforeZeroUniform(draw), 1))
-        ++draw;
-    return StateBeforeZeroUniform(draw + plan.UniformsPerIteration * 3);
 }
 
 // The drivers worked out in a run that keeps no sample are those of the run

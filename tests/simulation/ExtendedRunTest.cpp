@@ -1,6 +1,7 @@
 #include "simulation/Run.h"
 
 #include "simulation/SampleMath.h"
+#include "simulation/Sampling.h"
 #include "simulation/Streams.h"
 
 #include "TestEstimates.h"
@@ -408,15 +409,116 @@ TEST(ExtendedRun, AStopLeavesTheGeneratorWhereThePlainRunWould) {
     ResultStore reference;
     RandomSeed referenceSeed{99};
     SampleTotalsReference(e, 300, referenceSeed, reference, {});
-    int calls = 0;
-    const RunOf r = Extended(e, x, 5000, 99, [&calls](const RunProgress& p) {
-        ++calls;
-        return p.Phase == RunPhase::Sampling && p.IterationsCompleted == 300;
-    });
-    EXPECT_EQ(r.Status, RunStatus::Stopped);
-    EXPECT_EQ(calls, 3);
-    EXPECT_EQ(r.Seed, referenceSeed);
-    EXPECT_TRUE(r.Outcome.Drivers().empty());
+    RunOptions driversAlone;
+    driversAlone.Drivers = true;
+    for (const RunOptions& options : {Everything(), driversAlone}) {
+        int calls = 0;
+        const RunOf r = test::RunFrom(e, x, 5000, 99, options, [&calls](const RunProgress& p) {
+            ++calls;
+            return p.Phase == RunPhase::Sampling && p.IterationsCompleted == 300;
+        });
+        EXPECT_EQ(r.Status, RunStatus::Stopped);
+        EXPECT_EQ(calls, 3);
+        EXPECT_EQ(r.Seed, referenceSeed);
+        EXPECT_TRUE(r.Outcome.Drivers().empty());
+    }
+}
+
+// An extended run that keeps no sample (its columns made, added and ranked
+// one at a time) gives what the run that keeps them all gives, to the bit:
+// the totals, the generator, the analysis, the events' counts and means,
+// every matrix and every driver, for every thread count.  Its cases: a
+// group of every item with many events; groups of some items, constants
+// among them, an inconsistent target whose scores fall short, events of
+// every kind of impact (negative ones, normal ones clipped at zero, every
+// iteration, never); events or groups alone; the fewest iterations; and a
+// start whose draws a first uniform of 0 shifts (the columns held whole).
+TEST(ExtendedRun, WithoutSamplesItGivesWhatTheRunKeepingThemGives) {
+    const Estimate e = MixedEstimate(40); // items 4, 13, 22, 31 and 40 are constants
+    EstimateExtensions largest;
+    largest.Correlations = {{{}, 0.5}};
+    for (int item = 1; item <= 40; ++item)
+        largest.Correlations[0].Items.push_back(item);
+    for (int k = 0; k < 30; ++k)
+        largest.RiskEvents.push_back(Event(0.02 + 0.03 * k, 10 + k, 20 + 2 * k, 40 + 5 * k));
+    EstimateExtensions mixed;
+    mixed.Correlations = {{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0.5},
+                          {{20, 21}, 0.9},
+                          {{22, 23}, 0.9},
+                          {{30, 31, 32}, -0.6}};
+    RiskEvent opportunity = Event(0.4, -30, -10, 5);
+    RiskEvent clipped = Event(0.6, 0, 0, 0);
+    clipped.Impact = test::Normal(-400, 20); // clipped at zero most of the time
+    clipped.Impact.Description = "Clipped";
+    mixed.RiskEvents = {Event(0.5, 10, 20, 40), Event(1, 5, 6, 7), Event(0, 1, 2, 3), opportunity,
+                        clipped, Event(0.01, 1, 2, 3)};
+    EstimateExtensions eventsAlone;
+    eventsAlone.RiskEvents = mixed.RiskEvents;
+    EstimateExtensions groupsAlone;
+    groupsAlone.Correlations = mixed.Correlations;
+    const Estimate small = MixedEstimate(6);
+    EstimateExtensions smallGroup;
+    smallGroup.Correlations = {{{1, 2, 5}, 0.7}};
+    smallGroup.RiskEvents = {Event(0.3, 1, 2, 3)};
+    const struct Case {
+        const char* name;
+        const Estimate* estimate;
+        const EstimateExtensions* extensions;
+        std::uint16_t n;
+        std::uint32_t start;
+    } cases[] = {
+        {"one group of every item and many events", &e, &largest, 40000, 7},
+        {"groups and events of every kind", &e, &mixed, 39997, 2024},
+        {"events alone", &e, &eventsAlone, 5003, 99},
+        {"groups alone", &e, &groupsAlone, 20000, 123456789},
+        {"the fewest iterations", &small, &smallGroup, SimulationSettings::kMinIterations, 8},
+        {"zero first uniform", &small, &smallGroup, 500, test::StartWithZeroFirstUniform(small)},
+    };
+    ASSERT_TRUE(ZeroFirstUniformWithin(MakeSamplingPlan(small), cases[5].start, 500));
+    for (const Case& c : cases) {
+        const RunOf reference = Extended(*c.estimate, *c.extensions, c.n, c.start);
+        ASSERT_EQ(reference.Status, RunStatus::Completed) << c.name;
+        const CorrelationOutcome& want = reference.Outcome.Correlation();
+        for (int threads : {1, 4, 15}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", threads " << threads);
+            RunOptions options;
+            options.Drivers = true;
+            options.Threads = threads;
+            const RunOf r = test::RunFrom(*c.estimate, *c.extensions, c.n, c.start, options);
+            ASSERT_EQ(r.Status, RunStatus::Completed);
+            EXPECT_TRUE(r.Outcome.Samples.Items.empty());
+            EXPECT_TRUE(r.Outcome.DriversWorkedOut());
+            EXPECT_EQ(r.SortedTotals, reference.SortedTotals);
+            EXPECT_EQ(r.Seed, reference.Seed);
+            EXPECT_EQ(r.Result.Mean, reference.Result.Mean);
+            EXPECT_EQ(r.Result.CumulativeCosts, reference.Result.CumulativeCosts);
+            ASSERT_EQ(r.Outcome.RiskEvents.size(), reference.Outcome.RiskEvents.size());
+            for (std::size_t k = 0; k < r.Outcome.RiskEvents.size(); ++k) {
+                EXPECT_EQ(r.Outcome.RiskEvents[k].Occurrences,
+                          reference.Outcome.RiskEvents[k].Occurrences);
+                EXPECT_EQ(r.Outcome.RiskEvents[k].MeanImpact,
+                          reference.Outcome.RiskEvents[k].MeanImpact);
+            }
+            EXPECT_EQ(r.Outcome.HasCorrelation, reference.Outcome.HasCorrelation);
+            const CorrelationOutcome& got = r.Outcome.Correlation();
+            EXPECT_EQ(got.Items, want.Items);
+            EXPECT_EQ(got.Requested, want.Requested);
+            EXPECT_EQ(got.Used, want.Used);
+            EXPECT_EQ(got.Achieved, want.Achieved);
+            EXPECT_EQ(got.Adjusted, want.Adjusted);
+            const std::vector<DriverEntry>& drivers = r.Outcome.Drivers();
+            const std::vector<DriverEntry>& wanted = reference.Outcome.Drivers();
+            ASSERT_EQ(drivers.size(), wanted.size());
+            for (std::size_t d = 0; d < drivers.size(); ++d) {
+                EXPECT_EQ(drivers[d].Kind, wanted[d].Kind) << d;
+                EXPECT_EQ(drivers[d].Index, wanted[d].Index) << d;
+                EXPECT_EQ(drivers[d].Description, wanted[d].Description) << d;
+                EXPECT_EQ(drivers[d].RankCorrelation, wanted[d].RankCorrelation) << d;
+                EXPECT_EQ(drivers[d].ContributionToVariance, wanted[d].ContributionToVariance)
+                    << d;
+            }
+        }
+    }
 }
 
 // Every stage runs on all threads, and nothing a run gives depends on how

@@ -2,6 +2,7 @@
 
 #include "simulation/CompactOrder.h"
 #include "simulation/Correlation.h"
+#include "simulation/DriverRanking.h"
 
 #include "simulation/Streams.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -128,6 +130,20 @@ TYPED_TEST(RowOrderTest, IsTheStableOrderOfTheValues) {
     }
 }
 
+// The average ranks of another column of n values, many of them equal, and
+// the sum of their squared deviations from their mean.
+std::pair<std::vector<double>, double> OtherRanks(int n, SplitMix64& stream) {
+    std::vector<double> other(static_cast<std::size_t>(n));
+    for (double& x : other)
+        x = std::round(stream.Uniform() * 50);
+    std::vector<double> ranks = AverageRanks(other.data(), n);
+    const double mean = (n + 1) / 2.0;
+    double squares = 0;
+    for (double r : ranks)
+        squares += (r - mean) * (r - mean);
+    return {std::move(ranks), squares};
+}
+
 // The compact order of every column of doubles (up to its most rows): a
 // permutation in the order of the values, its equal neighbours marked and no
 // others, and the rank correlation through it that of the average ranks.
@@ -159,18 +175,90 @@ TEST(CompactOrder, IsAnOrderOfTheValuesWithItsTies) {
         }
         if (n < 2 || std::any_of(v.begin(), v.end(), [](double x) { return std::isinf(x); }))
             continue;
-        std::vector<double> other(v.size());
-        for (double& x : other)
-            x = std::round(stream.Uniform() * 50);
-        const std::vector<double> ranks = AverageRanks(other.data(), n);
-        const double mean = (n + 1) / 2.0;
-        double squares = 0;
-        for (double r : ranks)
-            squares += (r - mean) * (r - mean);
+        const auto [ranks, squares] = OtherRanks(n, stream);
         const double expected = CorrelationOfRanks(AverageRanks(v.data(), n), ranks);
         EXPECT_EQ(CorrelationInOrder(order, ranks.data(), squares), expected);
         const std::vector<float> floats(ranks.begin(), ranks.end());
         EXPECT_EQ(CorrelationInOrder(order, floats.data(), squares), expected);
+    }
+}
+
+// Every column of doubles comes back from SortedColumns in ascending order
+// with every value's bits (steps too wide for four bytes among them), the
+// columns stored in any order into memory that held others before.
+TEST(SortedColumns, GiveBackEveryValueInOrder) {
+    std::vector<NamedColumn<double>> columns;
+    for (NamedColumn<double>& c : Columns<double>())
+        if (!c.Values.empty())
+            columns.push_back(std::move(c));
+    SortedColumns sorted;
+    for (int round = 0; round < 2; ++round) {
+        const int rows = round == 0 ? 5000 : 64;
+        std::vector<const NamedColumn<double>*> these;
+        for (const NamedColumn<double>& c : columns)
+            if (static_cast<int>(c.Values.size()) >= rows)
+                these.push_back(&c);
+        sorted.Reset(static_cast<int>(these.size()), rows, round == 1);
+        std::vector<std::vector<int>> orders;
+        for (const NamedColumn<double>* c : these)
+            orders.push_back(StableOrder(std::vector<double>(c->Values.begin(),
+                                                             c->Values.begin() + rows)));
+        for (std::size_t j = these.size(); j-- > 0;)
+            sorted.Store(static_cast<int>(j), these[j]->Values.data(), orders[j].data());
+        std::vector<double> back(static_cast<std::size_t>(rows));
+        for (std::size_t j = 0; j < these.size(); ++j) {
+            SCOPED_TRACE(these[j]->Name);
+            sorted.Load(static_cast<int>(j), back.data());
+            for (int r = 0; r < rows; ++r)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(back[static_cast<std::size_t>(r)]),
+                          std::bit_cast<std::uint64_t>(
+                              these[j]->Values[static_cast<std::size_t>(
+                                  orders[j][static_cast<std::size_t>(r)])]))
+                    << r;
+        }
+    }
+}
+
+// The sparse order of every column of doubles: the rows of its values other
+// than 0 in the order of the values, their equal neighbours marked and no
+// others, the negative values and the zeros counted, and the rank
+// correlation through it that of the average ranks.
+TEST(SparseOrder, IsAnOrderOfTheValuesOtherThanZero) {
+    std::vector<NamedColumn<double>> columns = Columns<double>();
+    SplitMix64 stream(5);
+    std::vector<double> impacts;
+    for (int i = 0; i < 40000; ++i) // an event's impacts, some of them equal, some negative
+        impacts.push_back(stream.Uniform() < 0.6 ? 0.0 : std::round(stream.Uniform() * 400) - 50);
+    columns.push_back({"impacts", impacts});
+    std::vector<std::uint16_t> rowsScratch;
+    RowOrderScratch sort;
+    SparseOrder order;
+    for (const NamedColumn<double>& column : columns) {
+        SCOPED_TRACE(column.Name);
+        const std::vector<double>& v = column.Values;
+        const int n = static_cast<int>(v.size());
+        std::vector<double> workingCopy = v;
+        MakeSparseOrder(workingCopy.data(), n, order, rowsScratch, sort);
+        std::vector<int> rows;
+        for (int i = 0; i < n; ++i)
+            if (v[static_cast<std::size_t>(i)] != 0)
+                rows.push_back(i);
+        std::vector<int> listed(order.Rows.begin(), order.Rows.end());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, rows);
+        EXPECT_EQ(order.Zeros, n - static_cast<int>(rows.size()));
+        EXPECT_EQ(order.Negatives, std::count_if(v.begin(), v.end(), [](double x) { return x < 0; }));
+        for (std::size_t r = 1; r < order.Rows.size(); ++r) {
+            const double before = v[order.Rows[r - 1]], here = v[order.Rows[r]];
+            ASSERT_LE(before, here) << r;
+            ASSERT_EQ(order.Tied(r), before == here) << r;
+        }
+        if (n < 2 || std::any_of(v.begin(), v.end(), [](double x) { return std::isinf(x); }))
+            continue;
+        const auto [ranks, squares] = OtherRanks(n, stream);
+        const std::vector<float> floats(ranks.begin(), ranks.end());
+        EXPECT_EQ(CorrelationInSparseOrder(order, n, floats.data(), squares),
+                  CorrelationOfRanks(AverageRanks(v.data(), n), ranks));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "TestEstimates.h"
 
 #include "core/Real6.h"
+#include "simulation/Sampling.h"
 
 #include <cmath>
 
@@ -50,6 +51,14 @@ Estimate EstimateOf(std::initializer_list<CostItem> items) {
     for (const CostItem& item : items)
         e.Item(++e.ItemCount) = item;
     return e;
+}
+
+std::uint32_t StartWithZeroFirstUniform(const Estimate& e) {
+    const SamplingPlan plan = MakeSamplingPlan(e);
+    std::uint64_t draw = 1;
+    while (!ZeroFirstUniformWithin(plan, StateBeforeZeroUniform(draw), 1))
+        ++draw;
+    return StateBeforeZeroUniform(draw + plan.UniformsPerIteration * 3);
 }
 
 Estimate MixedEstimate(int count) {

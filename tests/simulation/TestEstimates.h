@@ -35,6 +35,10 @@ inline std::uint32_t StateBeforeZeroUniform(std::uint64_t n) {
     return LcgJump::Steps((1ull << 32) - n).Apply(0x8000'0000u);
 }
 
+// A start from which a normal deviate of one of the first iterations of `e`
+// draws a first uniform of 0.
+std::uint32_t StartWithZeroFirstUniform(const Estimate& e);
+
 // Items 1.. of `items` in line order.
 Estimate EstimateOf(std::initializer_list<CostItem> items);
 

@@ -14,8 +14,10 @@
 #include "ui/EditForm.h"
 #include "ui/Heading.h"
 #include "ui/HelpContext.h"
+#include "ui/LocalFileNames.h"
 #include "ui/OrvSplsh.h"
 #include "ui/ProgramIcon.h"
+#include "ui/RecentFiles.h"
 #include "ui/RiskEvents.h"
 #include "ui/RskAbout.h"
 #include "ui/SettingDialog.h"
@@ -29,12 +31,15 @@
 #include "core/Real6.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -178,6 +183,79 @@ private slots:
         }
     }
 
+    // The file the start opens goes on the recent files (the File menu and the store) with
+    // the other windows: once the main window has its first picture, at the first input if
+    // that comes sooner, and as the window goes if neither came. Later files go on at once.
+    void theStartsFileGoesOnTheRecentFilesWithTheOtherWindows() {
+        enum class Until { FirstPicture, Input, WindowGone };
+        for (const Until until : {Until::FirstPicture, Until::Input, Until::WindowGone}) {
+            const char* const how = until == Until::FirstPicture ? "first picture"
+                                    : until == Until::Input      ? "input"
+                                                                 : "window gone";
+            QTemporaryDir dir;
+            const QString store = dir.filePath(QStringLiteral("recent-files"));
+            const QString sample = dir.filePath(QStringLiteral("start.rsk"));
+            const QString later = dir.filePath(QStringLiteral("later.rsk"));
+            QVERIFY(QFile::copy(QStringLiteral(ORV_SAMPLE_ESTIMATE), sample));
+            QVERIFY(QFile::copy(QStringLiteral(ORV_SAMPLE_ESTIMATE), later));
+            {
+                TMainForm form;
+                RecordingResponder responder;
+                form.Messages().SetResponder(responder.Responder());
+                form.SetRecentFilesStore(store);
+                int completed = 0;
+                form.CompleteStartOnceShown([&] { ++completed; });
+                if (until == Until::FirstPicture)
+                    form.show();
+                form.OpenFile(sample);
+                QCOMPARE(form.State().Document.ItemCount, 15);
+                QVERIFY2(form.RecentFileActions().isEmpty(), how);
+                QVERIFY2(RecentFiles(store).Files().empty(), how);
+                if (until == Until::WindowGone)
+                    continue;
+                if (until == Until::FirstPicture)
+                    QTRY_COMPARE(completed, 1);
+                else
+                    QTest::keyClick(&form, Qt::Key_Down);
+                QCOMPARE(completed, 1);
+                QCOMPARE(form.RecentFileActions().size(), 1);
+                QCOMPARE(form.RecentFileActions()[0]->toolTip(), sample);
+                QCOMPARE(RecentFiles(store).Files(), std::vector<std::string>{LocalPathOf(sample)});
+                bool confirmed = false;
+                form.ClearEstimate(confirmed);
+                form.OpenFile(later);
+                QCOMPARE(form.RecentFileActions().size(), 2);
+                QCOMPARE(form.RecentFileActions()[0]->toolTip(), later);
+                QVERIFY2(responder.Messages.empty(), how);
+            }
+            if (until == Until::WindowGone)
+                QCOMPARE(RecentFiles(store).Files(), std::vector<std::string>{LocalPathOf(sample)});
+        }
+    }
+
+    // The program makes the splash while the desktop maps the main window: given after show(),
+    // it is shown once the main window has its first picture and closes 5 seconds after the
+    // main window was first shown, as one given before.
+    void aSplashGivenAfterTheShowIsShownAndClosedInTime() {
+        TMainForm form;
+        RecordingResponder responder;
+        form.Messages().SetResponder(responder.Responder());
+        int completed = 0;
+        form.CompleteStartOnceShown([&] { ++completed; });
+        QElapsedTimer sinceShow;
+        sinceShow.start();
+        form.show();
+        QPointer<TfrmOrvSplash> splash = new TfrmOrvSplash;
+        form.SetSplash(splash);
+        QVERIFY(!splash->isVisible());
+        QTRY_COMPARE(completed, 1);
+        QVERIFY(splash->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!splash, 8000);
+        // A coarse timer, as Qt's for 5 seconds, may end up to 5 % early.
+        QVERIFY2(sinceShow.elapsed() >= 4750, qPrintable(QString::number(sinceShow.elapsed())));
+        QVERIFY(responder.Messages.empty());
+    }
+
     // The program names its help file at the start without reading it; help opens from it
     // when first asked for.
     void helpNamedAtTheStartOpensWhenFirstAsked() {
@@ -192,10 +270,35 @@ private slots:
         f.form->Help().Window()->close();
     }
 
+    // The built-in icon is the scalable icon as drawn, antialiased, at each size a title bar
+    // or a task bar asks for: the pictures the build rendered are those of the SVG.
+    void theBuiltInIconIsTheScalableIconAtEachSize() {
+        QSvgRenderer svg(QStringLiteral(ORV_PROGRAM_ICON_SVG));
+        QVERIFY(svg.isValid());
+        const QIcon icon = BuiltInProgramIcon();
+        const QList<int> sizes = {16, 22, 24, 32, 48, 64, 128, 256};
+        QList<QSize> wanted;
+        for (const int size : sizes)
+            wanted << QSize(size, size);
+        QCOMPARE(icon.availableSizes(), wanted);
+        for (const int size : sizes) {
+            QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            svg.render(&painter);
+            painter.end();
+            const QImage built = icon.pixmap(size).toImage().convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(built == drawn, qPrintable(QStringLiteral("at %1 pixels").arg(size)));
+        }
+    }
+
     // The windows start with the built-in icon; an icon theme that has the program's icon
     // gives its own once the main window is up, and one without leaves the built-in icon.
     void theIconThemesIconReplacesTheBuiltInOne() {
         SetApplicationNames();
+        UseBuiltInProgramIcon();
         const QImage builtIn = BuiltInProgramIcon().pixmap(32).toImage();
         QCOMPARE(QApplication::windowIcon().pixmap(32).toImage(), builtIn);
         const QStringList searchPaths = QIcon::themeSearchPaths();
@@ -225,7 +328,7 @@ private slots:
 
         QIcon::setThemeSearchPaths(searchPaths);
         QIcon::setThemeName(themeName);
-        SetApplicationNames();
+        UseBuiltInProgramIcon();
     }
 
     // The menu bar's extension button, for a bar too narrow for its menus, has the style's
