@@ -390,17 +390,21 @@ const int* rowOrder(const Float* values, int n, int* order, std::uint64_t* words
 
 // The public forms, for either type of value.
 struct RowOrderWork {
+    static void reserve(RowOrderScratch& scratch, std::size_t words) {
+        if (words > scratch.capacity_) {
+            // One block for both: one mapping to make and let go, not two.
+            scratch.words_ = std::make_unique_for_overwrite<std::uint64_t[]>(2 * words);
+            scratch.capacity_ = words;
+        }
+    }
+
     // With order null, into the working space (at least one word per row).
     template <typename Float>
     static const int* into(const Float* values, int n, int* order, RowOrderScratch& scratch) {
         const auto size = static_cast<std::size_t>(std::max(n, 0));
         const std::size_t words = std::max<std::size_t>(size, 1);
-        if ((order == nullptr || size > static_cast<std::size_t>(kComparisonSortRows)) &&
-            words > scratch.capacity_) {
-            // One block for both: one mapping to make and let go, not two.
-            scratch.words_ = std::make_unique_for_overwrite<std::uint64_t[]>(2 * words);
-            scratch.capacity_ = words;
-        }
+        if (order == nullptr || size > static_cast<std::size_t>(kComparisonSortRows))
+            reserve(scratch, words);
         if (size <= static_cast<std::size_t>(kComparisonSortRows)) {
             int* rows = order != nullptr ? order : rowsIn(scratch.words_.get(), size);
             comparisonSort(values, size, rows);
@@ -417,6 +421,10 @@ struct RowOrderWork {
         return order;
     }
 };
+
+void RowOrderScratch::Reserve(int n) {
+    RowOrderWork::reserve(*this, static_cast<std::size_t>(std::max(n, 1)));
+}
 
 void RowOrder(const double* values, int n, int* order, RowOrderScratch& scratch) {
     RowOrderWork::into(values, n, order, scratch);
@@ -520,16 +528,25 @@ void SortedColumns::Reorder(int column, const int* order, double* out, float* ra
     rankRun(first, n);
 }
 
-void MakeSparseOrder(double* values, int n, SparseOrder& order, std::vector<std::uint16_t>& rows,
-                     RowOrderScratch& sort) {
+void SparseOrderScratch::Reserve(int n) {
+    const auto size = static_cast<std::size_t>(std::max(n, 0)) + 1;
+    Rows.reserve(size);
+    Values.reserve(size);
+}
+
+void MakeSparseOrder(const double* values, int n, SparseOrder& order,
+                     SparseOrderScratch& scratch, RowOrderScratch& sort) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));
+    std::vector<std::uint16_t>& rows = scratch.Rows;
+    std::vector<double>& others = scratch.Values;
     rows.resize(size + 1);
+    others.resize(size + 1);
     std::size_t m = 0;
     int negatives = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const double v = values[i];
         rows[m] = static_cast<std::uint16_t>(i);
-        values[m] = v; // m <= i: never a value still to be read
+        others[m] = v;
         negatives += v < 0 ? 1 : 0;
         m += v != 0 ? 1 : 0;
     }
@@ -537,10 +554,11 @@ void MakeSparseOrder(double* values, int n, SparseOrder& order, std::vector<std:
     order.Zeros = static_cast<int>(size - m);
     order.Rows.resize(m);
     order.SameAsBefore.clear();
-    const int* sorted = RowOrderInScratch(values, static_cast<int>(m), sort);
+    const int* sorted = RowOrderInScratch(others.data(), static_cast<int>(m), sort);
     for (std::size_t r = 0; r < m; ++r) {
-        order.Rows[r] = rows[static_cast<std::size_t>(sorted[r])];
-        if (r > 0 && values[sorted[r]] == values[sorted[r - 1]]) {
+        const auto at = static_cast<std::size_t>(sorted[r]);
+        order.Rows[r] = rows[at];
+        if (r > 0 && others[at] == others[static_cast<std::size_t>(sorted[r - 1])]) {
             if (order.SameAsBefore.empty())
                 order.SameAsBefore.assign((m + 63) / 64, 0);
             order.SameAsBefore[r / 64] |= std::uint64_t{1} << (r % 64);

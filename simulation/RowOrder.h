@@ -16,6 +16,11 @@ namespace orv {
 // columns allocates it once.  Its contents are RowOrder's own; one object
 // serves one call at a time.
 class RowOrderScratch {
+public:
+    // Room for n rows taken now rather than at the first call.
+    void Reserve(int n);
+
+private:
     friend struct RowOrderWork; // RowOrder.cpp
     std::unique_ptr<std::uint64_t[]> words_; // the words, then as many spare ones
     std::size_t capacity_ = 0;
@@ -86,12 +91,17 @@ struct SparseOrder {
     }
 };
 
+// The working memory of MakeSparseOrder besides its sort's, kept between
+// calls; one object serves one call at a time.
+struct SparseOrderScratch {
+    std::vector<std::uint16_t> Rows;
+    std::vector<double> Values;
+    void Reserve(int n);
+};
+
 // The order of values[0 .. n - 1] (n <= 65535, no NaN) into `order`, whose
-// memory is reused: only the values other than 0 are sorted.  The column is
-// working memory its caller no longer needs: its values other than 0 are
-// moved to its start.  `rows` and `sort` are working memory kept between
-// calls.
-void MakeSparseOrder(double* values, int n, SparseOrder& order, std::vector<std::uint16_t>& rows,
-                     RowOrderScratch& sort);
+// memory is reused: only the values other than 0 are sorted, with `sort`.
+void MakeSparseOrder(const double* values, int n, SparseOrder& order,
+                     SparseOrderScratch& scratch, RowOrderScratch& sort);
 
 } // namespace orv

@@ -618,40 +618,6 @@ private:
     std::vector<int> free_;
 };
 
-// Waits until `added` is `item`: spinning a while first, since a thread put
-// to sleep takes tens of microseconds to wake here, far longer than the
-// stripe of the column before takes to add (with sleeping alone, the
-// largest extended run's threads spent nine tenths of its additions
-// waiting; spins ten times as long cost the threads of a busy machine more
-// than they save).
-void waitForTurn(const std::atomic<int>& added, int item) {
-    constexpr int kSpins = 2000; // about 50 microseconds
-    for (int spin = 0; spin < kSpins; ++spin) {
-        if (added.load(std::memory_order_acquire) == item)
-            return;
-        __builtin_ia32_pause();
-    }
-    for (int now = added.load(std::memory_order_acquire); now != item;
-         now = added.load(std::memory_order_acquire))
-        added.wait(now, std::memory_order_acquire);
-}
-
-// Adds `column` to the totals as their column number `turn`, stripe by
-// stripe, each once column turn - 1 has added it.
-void addInTurn(double* totals, const double* column, int n, int turn,
-               std::array<std::atomic<int>, kTotalStripes>& added) {
-    const int stripe = (n + kTotalStripes - 1) / kTotalStripes;
-    for (int s = 0; s < kTotalStripes; ++s) {
-        std::atomic<int>& taken = added[static_cast<std::size_t>(s)];
-        waitForTurn(taken, turn);
-        const int first = s * stripe;
-        if (first < n)
-            addColumn(totals + first, column + first, std::min(stripe, n - first));
-        taken.store(turn + 1, std::memory_order_release);
-        taken.notify_all();
-    }
-}
-
 // Stage 1 for a run of items alone whose drivers are wanted but none of its
 // samples: the items shared out among the threads in item order, each
 // item's column of all the iterations sampled by one thread, added to the
@@ -700,47 +666,56 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
 }
 
 // Stages 1 to 4 for an extended run whose drivers are wanted but none of
-// its samples, column by column as sampleColumnWise, in memory that is
-// mostly each thread's own and reused:
+// its samples, column by column as sampleColumnWise, in memory kept for the
+// next run (`memory`):
 // 1. each correlated item's column sampled by one thread, sorted, its
-//    samples kept in ascending order (`sorted`, four bytes a sample) and its
-//    scores given in that order;
+//    samples kept in ascending order (memory.SortedSamples, four bytes a
+//    sample) and its scores given in that order;
 // 2. the scores mixed into M* (the whole matrix at once);
-// 3, 4. every item and then every event, in order, made into a column and
-//    added to the totals stripe by stripe in that order: a correlated item's
-//    samples put in the row order of its column of M*, another item's
-//    sampled, an event's drawn; and ranked for the drivers while at hand: a
-//    correlated item's average ranks written over its column of M*, another
-//    item's compact order into itemOrders, an event's sparse order (its
-//    impacts other than 0) into eventOrders.
+// 3, 4. every item and then every event made into a column and added to the
+//    totals in that order (ColumnTotals): a correlated item's samples put in
+//    the row order of its column of M*, another item's sampled, an event's
+//    drawn; and ranked for the drivers while at hand: a correlated item's
+//    average ranks written over its column of M*, another item's compact
+//    order into memory.ItemOrders, an event's sparse order (its impacts
+//    other than 0) into memory.EventOrders.
 // Returns the correlated items' ranks.  The same totals, orders and ranks as
 // the stages over the columns held whole.  Assumes no first uniform of 0 in
 // the run (ZeroFirstUniformWithin) and groups of two items or more.
 std::vector<const float*>
 sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& extensions,
                          const CorrelationOutcome& correlation, std::uint32_t start, int n,
-                         double* totals, SortedColumns& sorted, CorrelationWork& work,
-                         std::vector<CompactOrder>& itemOrders,
-                         std::vector<SparseOrder>& eventOrders,
+                         double* totals, SpareMemory& memory,
                          std::vector<RiskEventOutcome>& events, WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
     const int eventCount = static_cast<int>(extensions.RiskEvents.size());
+    const int columns = items + eventCount;
     const int k = static_cast<int>(correlation.Items.size());
     const auto size = static_cast<std::size_t>(n);
     const auto threads = static_cast<std::size_t>(team.Size());
-    // Every thread's column in one block.
-    const auto columns = std::make_unique_for_overwrite<double[]>(size * threads);
-    std::vector<RowOrderScratch> sorts(threads);
-    std::vector<CompactOrderScratch> compact(threads);
-    std::vector<std::vector<std::uint16_t>> sparseRows(threads);
-    const auto columnOf = [&](int thread) {
-        return columns.get() + size * static_cast<std::size_t>(thread);
-    };
+    // The memory the threads fill is taken before they start (see
+    // sampleColumnWise).
+    memory.SortScratch.resize(threads);
+    memory.SparseScratch.resize(threads);
+    memory.OrderScratch.resize(threads);
+    for (std::size_t t = 0; t < threads; ++t) {
+        memory.SortScratch[t].Reserve(n);
+        memory.SparseScratch[t].Reserve(eventCount > 0 ? n : 0);
+        memory.OrderScratch[t].Reserve(k < items ? n : 0);
+    }
+    memory.ItemOrders.resize(static_cast<std::size_t>(items));
+    memory.EventOrders.resize(static_cast<std::size_t>(eventCount));
+    events.assign(static_cast<std::size_t>(eventCount), RiskEventOutcome());
+    // A slot for each thread and two more (see sampleColumnWise); until the
+    // first column is taken in stage 3, slot t is thread t's column.
+    ColumnTotals sums(totals, n, columns, team.Size() + 2, memory.ColumnSlots);
 
     // 1. The correlated items.
     std::vector<int> position(static_cast<std::size_t>(items), -1); // among the correlated
     for (int c = 0; c < k; ++c)
         position[static_cast<std::size_t>(correlation.Items[static_cast<std::size_t>(c)] - 1)] = c;
+    SortedColumns& sorted = memory.SortedSamples;
+    CorrelationWork& work = memory.Correlation;
     sorted.Reset(k, n, threads > 1);
     work.Scores.resize(size * static_cast<std::size_t>(k));
     if (threads > 1)
@@ -751,10 +726,11 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
         std::vector<char> constant(static_cast<std::size_t>(k), 0);
         team.ForEach(k, [&](int c, int thread) {
             const int item = correlation.Items[static_cast<std::size_t>(c)] - 1;
-            double* column = columnOf(thread);
+            double* column = sums.Column(thread);
             ColumnSpan span;
             SampleItemColumn(plan, static_cast<std::size_t>(item), start, n, column, span);
-            const int* order = RowOrderInScratch(column, n, sorts[static_cast<std::size_t>(thread)]);
+            const int* order =
+                RowOrderInScratch(column, n, memory.SortScratch[static_cast<std::size_t>(thread)]);
             sorted.Store(c, column, order);
             if (column[order[0]] != column[order[size - 1]])
                 GiveScoresInOrder(order, scores, m + size * static_cast<std::size_t>(c));
@@ -766,37 +742,43 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
         MixScores(m, n, k, scores, correlation.Used, work, team);
     }
 
-    // 3 and 4.  ForEach hands the columns out in order, so the column a
-    // thread waits for has been taken by a thread that waits for none after
-    // it.
-    itemOrders.resize(static_cast<std::size_t>(items));
-    eventOrders.resize(static_cast<std::size_t>(eventCount));
-    events.assign(static_cast<std::size_t>(eventCount), RiskEventOutcome());
-    std::fill(totals, totals + n, 0.0);
-    std::array<std::atomic<int>, kTotalStripes> added{};
-    team.ForEach(items + eventCount, [&](int t, int thread) {
+    // 3 and 4.  A thread takes a slot before it takes a column (see
+    // sampleColumnWise).
+    std::atomic<int> next{0};
+    const auto make = [&](int thread) {
         const auto own = static_cast<std::size_t>(thread);
-        double* column = columnOf(thread);
-        const int c = t < items ? position[static_cast<std::size_t>(t)] : -1;
-        if (c >= 0) {
-            float* mixed = m + size * static_cast<std::size_t>(c);
-            const int* order = RowOrderInScratch(mixed, n, sorts[own]);
-            // M*'s column is done with once ordered: its rows take the ranks.
-            sorted.Reorder(c, order, column, mixed);
-            addInTurn(totals, column, n, t, added);
-        } else if (t < items) {
-            ColumnSpan span;
-            SampleItemColumn(plan, static_cast<std::size_t>(t), start, n, column, span);
-            addInTurn(totals, column, n, t, added);
-            MakeCompactOrder(column, n, span, itemOrders[static_cast<std::size_t>(t)],
-                             compact[own]);
-        } else {
-            const auto e = static_cast<std::size_t>(t - items);
-            events[e] = SampleRiskEvent(extensions.RiskEvents, e, n, start, column);
-            addInTurn(totals, column, n, t, added);
-            MakeSparseOrder(column, n, eventOrders[e], sparseRows[own], sorts[own]);
+        for (;;) {
+            const int slot = sums.Take();
+            const int t = next.fetch_add(1, std::memory_order_relaxed);
+            if (t >= columns) {
+                sums.Done(slot, false);
+                return;
+            }
+            double* column = sums.Column(slot);
+            const int c = t < items ? position[static_cast<std::size_t>(t)] : -1;
+            if (c >= 0) {
+                float* mixed = m + size * static_cast<std::size_t>(c);
+                const int* order = RowOrderInScratch(mixed, n, memory.SortScratch[own]);
+                // M*'s column is done with once ordered: its rows take the ranks.
+                sorted.Reorder(c, order, column, mixed);
+                sums.Ready(t, slot);
+            } else if (t < items) {
+                ColumnSpan span;
+                SampleItemColumn(plan, static_cast<std::size_t>(t), start, n, column, span);
+                sums.Ready(t, slot);
+                MakeCompactOrder(column, n, span, memory.ItemOrders[static_cast<std::size_t>(t)],
+                                 memory.OrderScratch[own]);
+            } else {
+                const auto e = static_cast<std::size_t>(t - items);
+                events[e] = SampleRiskEvent(extensions.RiskEvents, e, n, start, column);
+                sums.Ready(t, slot);
+                MakeSparseOrder(column, n, memory.EventOrders[e], memory.SparseScratch[own],
+                                memory.SortScratch[own]);
+            }
+            sums.Done(slot, true);
         }
-    });
+    };
+    team.Together(make, [&] { make(0); });
     std::vector<const float*> ranks;
     for (int c = 0; c < k; ++c)
         ranks.push_back(m + size * static_cast<std::size_t>(c));
@@ -1056,10 +1038,9 @@ RunStatus RunPipeline::RunExtendedColumnWise(const Estimate& estimate,
     if (fresh.HasCorrelation)
         aimCorrelation(extensions, fresh.correlation_);
     // 1 to 4. The items, the reordering, the events and the totals.
-    const std::vector<const float*> ranks = sampleExtendedColumnWise(
-        plan, extensions, fresh.correlation_, start, settings.Iterations, totals.data(),
-        spare.SortedSamples, spare.Correlation, spare.ItemOrders, spare.EventOrders,
-        fresh.RiskEvents, team);
+    const std::vector<const float*> ranks =
+        sampleExtendedColumnWise(plan, extensions, fresh.correlation_, start, settings.Iterations,
+                                 totals.data(), spare, fresh.RiskEvents, team);
     // 5 and 6. The totals stored in order, sorts and analysis.
     const RunStatus status =
         storeAndFinish(estimate, plan, start, settings, totals, seed, store, result, callback);

@@ -84,6 +84,10 @@ struct SpareMemory {
         std::size_t Size = 0;
     } ColumnSlots;
     std::vector<CompactOrderScratch> OrderScratch;
+    // The extended column-wise run's: each thread's sort and sparse order
+    // working memory, each event's order.
+    std::vector<RowOrderScratch> SortScratch;
+    std::vector<SparseOrderScratch> SparseScratch;
     std::vector<SparseOrder> EventOrders;
     SortedColumns SortedSamples; // the correlated items' samples, each ascending
     CorrelationWork Correlation;

@@ -234,15 +234,14 @@ TEST(SparseOrder, IsAnOrderOfTheValuesOtherThanZero) {
     for (int i = 0; i < 40000; ++i) // an event's impacts, some of them equal, some negative
         impacts.push_back(stream.Uniform() < 0.6 ? 0.0 : std::round(stream.Uniform() * 400) - 50);
     columns.push_back({"impacts", impacts});
-    std::vector<std::uint16_t> rowsScratch;
+    SparseOrderScratch scratch;
     RowOrderScratch sort;
     SparseOrder order;
     for (const NamedColumn<double>& column : columns) {
         SCOPED_TRACE(column.Name);
         const std::vector<double>& v = column.Values;
         const int n = static_cast<int>(v.size());
-        std::vector<double> workingCopy = v;
-        MakeSparseOrder(workingCopy.data(), n, order, rowsScratch, sort);
+        MakeSparseOrder(v.data(), n, order, scratch, sort);
         std::vector<int> rows;
         for (int i = 0; i < n; ++i)
             if (v[static_cast<std::size_t>(i)] != 0)
