@@ -519,16 +519,11 @@ constexpr int kTotalStripes = 8;
 // earlier item, which another thread is still sampling).
 class ColumnTotals {
 public:
-    // The slots' columns in `memory`.
-    ColumnTotals(double* totals, int n, int items, int slots, SpareMemory::Slots& memory)
+    ColumnTotals(double* totals, int n, int items, int slots)
         : totals_(totals), n_(n), items_(items), slotOf_(static_cast<std::size_t>(items)),
-          uses_(static_cast<std::size_t>(slots)) {
-        const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(slots);
-        if (memory.Size < size) {
-            memory.Values = std::make_unique_for_overwrite<double[]>(size);
-            memory.Size = size;
-        }
-        memory_ = memory.Values.get();
+          uses_(static_cast<std::size_t>(slots)),
+          memory_(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(n) *
+                                                           static_cast<std::size_t>(slots))) {
         std::fill(totals, totals + n, 0.0);
         for (auto& slot : slotOf_)
             slot.store(-1, std::memory_order_relaxed);
@@ -546,7 +541,7 @@ public:
         return slot;
     }
     double* Column(int slot) const {
-        return memory_ + static_cast<std::size_t>(n_) * static_cast<std::size_t>(slot);
+        return memory_.get() + static_cast<std::size_t>(n_) * static_cast<std::size_t>(slot);
     }
     // Item j's column is complete in `slot`: the stripes may take it, and
     // this thread takes what is in line now.
@@ -611,7 +606,7 @@ private:
     const int n_, items_;
     std::vector<std::atomic<int>> slotOf_; // each item's slot once its column is ready, else -1
     std::vector<std::atomic<int>> uses_;   // each slot's stripes yet to take it, and its thread
-    double* memory_ = nullptr;
+    const std::unique_ptr<double[]> memory_; // the slots' columns
     std::array<Stripe, kTotalStripes> stripes_{};
     std::mutex mutex_;
     std::condition_variable freed_;
@@ -658,7 +653,7 @@ void addInTurn(double* totals, const double* column, int n, int turn,
 // while it is at hand; no column outlives its ranking and its additions.
 // Assumes no first uniform of 0 in the run (ZeroFirstUniformWithin).
 void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, double* totals,
-                      std::vector<CompactOrder>& orders, SpareMemory& memory, WorkerTeam& team) {
+                      std::vector<CompactOrder>& orders, WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
     const auto size = static_cast<std::size_t>(n);
     // The memory the threads fill is taken here, before they start: taken
@@ -667,13 +662,12 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
     orders.resize(static_cast<std::size_t>(items));
     for (CompactOrder& order : orders)
         order.Rows.reserve(size);
-    std::vector<CompactOrderScratch>& scratch = memory.OrderScratch;
-    scratch.resize(static_cast<std::size_t>(team.Size()));
+    std::vector<CompactOrderScratch> scratch(static_cast<std::size_t>(team.Size()));
     for (CompactOrderScratch& s : scratch)
         s.Reserve(n);
     // A slot for each thread and two more, for columns done while an
     // earlier item is still being sampled.
-    ColumnTotals sums(totals, n, items, team.Size() + 2, memory.ColumnSlots);
+    ColumnTotals sums(totals, n, items, team.Size() + 2);
     // A thread takes a slot before it takes an item, so that the earliest
     // item not yet added always has its slot and its thread: the columns
     // that wait for it cannot keep it from being made.
@@ -1016,7 +1010,7 @@ RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPla
         outcome.spare_ = std::move(spare);
     };
     // 1 and 4. The items, their totals and their compact orders.
-    sampleColumnWise(plan, start, n, samples.Totals.data(), orders, spare, team);
+    sampleColumnWise(plan, start, n, samples.Totals.data(), orders, team);
     // 5 to 7. The totals stored in order, the sorts and the analysis on this
     // thread while the others work out the drivers (from the totals as
     // sampled, not as sorted).
