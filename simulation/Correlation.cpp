@@ -9,9 +9,10 @@
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -117,81 +118,98 @@ ORV_LANE_INLINE void addTileProducts(const T* const (&a)[A], const T* const (&b)
 // The sums of products of the columns less `centre`, sum over r of
 // (a[r] - c) (b[r] - c), of every pair of columns (k x k, row after row).
 // The rows go a block at a time, centred into a buffer of whole lane groups
-// (zeros pad it), and each tile of 4 x B columns keeps its sums in
-// registers.  For ranks with c = (rows + 1) / 2 (multiples of 1/2 up to
-// 65535) every product and every partial sum is a multiple of 1/4 below
-// 2^51: exact, so the same in any order of addition, whatever the lanes and
-// the tiles.
+// (zeros pad it), and each tile of columns keeps its sums in registers.  For
+// ranks with c = (rows + 1) / 2 (multiples of 1/2 up to 65535) every product
+// and every partial sum is a multiple of 1/4 below 2^51: exact, so the same
+// in any order of addition, whatever the lanes and the tiles, and a product
+// added in one fused step is the same as one rounded first.
 // One block of rows, first .. first + count - 1 (count <= kCentredBlock),
 // added to sums (columns x columns, columns = k rounded up to 4), through
 // `block` (columns x kCentredBlock).
 constexpr int kCentredBlock = 256;
+constexpr int kCentredLanes = 8; // the rows of a block padded to a multiple
 
-template <int Lanes, int B, typename T>
-ORV_LANE_INLINE void centredBlockProducts(const T* const* ranks, int k, int first, int count,
-                                          double centre, double* block, double* sums) {
-    using V = lanes::VD<Lanes>;
+template <typename T>
+void centreBlock(const T* const* ranks, int k, int first, int count, double centre,
+                 double* block) {
     const int columns = (k + 3) / 4 * 4;
-    const auto column = [&](int j) -> const double* {
-        return block + static_cast<std::size_t>(j) * kCentredBlock;
-    };
-    const int padded = (count + Lanes - 1) / Lanes * Lanes;
+    const int padded = (count + kCentredLanes - 1) / kCentredLanes * kCentredLanes;
     for (int j = 0; j < columns; ++j)
         for (int r = 0; r < padded; ++r)
             block[static_cast<std::size_t>(j) * kCentredBlock + static_cast<std::size_t>(r)] =
                 j < k && r < count ? static_cast<double>(ranks[j][first + r]) - centre : 0.0;
+}
+
+// Tiles of 4 x 2 columns in 4 lanes.
+ORV_TARGET_CLONES void blockProducts(const double* block, int columns, int padded,
+                                     double* sums) {
+    using V = lanes::VD<4>;
+    const auto column = [&](int j) -> const double* {
+        return block + static_cast<std::size_t>(j) * kCentredBlock;
+    };
     for (int i = 0; i < columns; i += 4)
-        for (int j = 0; j <= i + 4 - B; j += B) {
-            V s[4][B] = {};
-            const double* b[B];
-            for (int y = 0; y < B; ++y)
-                b[y] = column(j + y);
-            addTileProducts<4, B>({column(i), column(i + 1), column(i + 2), column(i + 3)}, b, 0,
-                                  padded, s);
+        for (int j = 0; j <= i + 2; j += 2) {
+            V s[4][2] = {};
+            addTileProducts<4, 2>({column(i), column(i + 1), column(i + 2), column(i + 3)},
+                                  {column(j), column(j + 1)}, 0, padded, s);
             for (int x = 0; x < 4; ++x)
-                for (int y = 0; y < B; ++y) {
-                    double total = 0;
-                    for (int l = 0; l < Lanes; ++l)
-                        total += s[x][y][l];
+                for (int y = 0; y < 2; ++y)
                     sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(columns) +
-                         static_cast<std::size_t>(j + y)] += total;
+                         static_cast<std::size_t>(j + y)] +=
+                        (s[x][y][0] + s[x][y][1]) + (s[x][y][2] + s[x][y][3]);
+        }
+}
+
+#ifndef ORV_NO_TARGET_CLONES
+// With 32 registers of 8 lanes and fused multiply-adds: tiles of 4 x 4
+// columns.
+ORV_TARGET_AVX512 void blockProductsFused(const double* block, int columns, int padded,
+                                          double* sums) {
+    const auto column = [&](int j) -> const double* {
+        return block + static_cast<std::size_t>(j) * kCentredBlock;
+    };
+    for (int i = 0; i < columns; i += 4)
+        for (int j = 0; j <= i; j += 4) {
+            __m512d s[4][4];
+            for (auto& row : s)
+                for (__m512d& v : row)
+                    v = _mm512_setzero_pd();
+            for (int r = 0; r < padded; r += 8) {
+                __m512d x[4], y[4];
+                for (int a = 0; a < 4; ++a)
+                    x[a] = _mm512_loadu_pd(column(i + a) + r);
+                for (int b = 0; b < 4; ++b)
+                    y[b] = _mm512_loadu_pd(column(j + b) + r);
+                for (int a = 0; a < 4; ++a)
+                    for (int b = 0; b < 4; ++b)
+                        s[a][b] = _mm512_fmadd_pd(x[a], y[b], s[a][b]);
+            }
+            for (int a = 0; a < 4; ++a)
+                for (int b = 0; b < 4; ++b) {
+                    double lanes[8];
+                    _mm512_storeu_pd(lanes, s[a][b]);
+                    double total = 0;
+                    for (double v : lanes)
+                        total += v;
+                    sums[static_cast<std::size_t>(i + a) * static_cast<std::size_t>(columns) +
+                         static_cast<std::size_t>(j + b)] += total;
                 }
         }
 }
 
-ORV_TARGET_CLONES void centredBlockProductsNarrow(const float* const* ranks, int k, int first,
-                                                  int count, double centre, double* block,
-                                                  double* sums) {
-    centredBlockProducts<4, 2>(ranks, k, first, count, centre, block, sums);
-}
-
-ORV_TARGET_CLONES void centredBlockProductsNarrow(const double* const* ranks, int k, int first,
-                                                  int count, double centre, double* block,
-                                                  double* sums) {
-    centredBlockProducts<4, 2>(ranks, k, first, count, centre, block, sums);
-}
-
-// With 32 registers of 8 lanes: tiles of 4 x 4 columns, fewer loads a
-// product.
-ORV_TARGET_AVX512 void centredBlockProductsWide(const float* const* ranks, int k, int first,
-                                                int count, double centre, double* block,
-                                                double* sums) {
-    centredBlockProducts<8, 4>(ranks, k, first, count, centre, block, sums);
-}
-
-ORV_TARGET_AVX512 void centredBlockProductsWide(const double* const* ranks, int k, int first,
-                                                int count, double centre, double* block,
-                                                double* sums) {
-    centredBlockProducts<8, 4>(ranks, k, first, count, centre, block, sums);
-}
+#endif
 
 template <typename T>
 void centredBlockProductsOf(const T* const* ranks, int k, int first, int count, double centre,
                             double* block, double* sums) {
+    centreBlock(ranks, k, first, count, centre, block);
+    const int columns = (k + 3) / 4 * 4;
+    const int padded = (count + kCentredLanes - 1) / kCentredLanes * kCentredLanes;
+#ifndef ORV_NO_TARGET_CLONES
     if (HaveAvx512())
-        centredBlockProductsWide(ranks, k, first, count, centre, block, sums);
-    else
-        centredBlockProductsNarrow(ranks, k, first, count, centre, block, sums);
+        return blockProductsFused(block, columns, padded, sums);
+#endif
+    blockProducts(block, columns, padded, sums);
 }
 
 // The sums of products of the columns less `centre`, sum over r of
@@ -633,15 +651,16 @@ CorrelationTarget BuildCorrelationTarget(const std::vector<CorrelationGroup>& gr
     for (const CorrelationGroup& g : groups)
         items.insert(g.Items.begin(), g.Items.end());
     t.Items.assign(items.begin(), items.end());
-    std::map<int, int> position;
+    std::vector<int> position(t.Items.empty() ? 0 : static_cast<std::size_t>(t.Items.back()) + 1);
     for (std::size_t i = 0; i < t.Items.size(); ++i)
-        position[t.Items[i]] = static_cast<int>(i);
+        position[static_cast<std::size_t>(t.Items[i])] = static_cast<int>(i);
     t.Requested = SquareMatrix(static_cast<int>(t.Items.size()));
     for (const CorrelationGroup& g : groups)
         for (int a : g.Items)
             for (int b : g.Items)
                 if (a != b)
-                    t.Requested.At(position[a], position[b]) = g.Coefficient;
+                    t.Requested.At(position[static_cast<std::size_t>(a)],
+                                   position[static_cast<std::size_t>(b)]) = g.Coefficient;
     return t;
 }
 

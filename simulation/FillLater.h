@@ -56,4 +56,17 @@ bool operator==(const FillLaterAllocator<T>&, const FillLaterAllocator<U>&) noex
 }
 template <typename T> using FillLaterVector = std::vector<T, FillLaterAllocator<T>>;
 
+// Leaves the pages of a large array small, for an array that many threads
+// write for the first time at once: here 15 threads fault in 64 MB of small
+// pages in about 6 ms and of large ones in 8 to 27 (one thread: 30 against
+// 2 to 175, most often under 30).  Called before the first writes; pages
+// written already stay as they are.
+template <typename T> void KeepSmallPages(FillLaterVector<T>& v) {
+    using A = FillLaterAllocator<T>;
+    const std::size_t bytes = v.capacity() * sizeof(T);
+    if (bytes >= A::kLarge)
+        ::madvise(v.data(), (bytes + A::kLargePage - 1) / A::kLargePage * A::kLargePage,
+                  MADV_NOHUGEPAGE);
+}
+
 } // namespace orv

@@ -436,6 +436,73 @@ std::vector<int> RowOrder(const float* values, int n) {
     return RowOrderWork::vector(values, n);
 }
 
+namespace {
+
+// A step of SortedColumns too wide for its four bytes.
+constexpr std::uint32_t kWideStep = ~std::uint32_t{0};
+
+// The value of a key (signedKey's inverse: the same flip).
+double valueOfKey(std::uint64_t key) {
+    const auto k = static_cast<std::int64_t>(key);
+    return std::bit_cast<double>(
+        static_cast<std::uint64_t>(k ^ static_cast<std::int64_t>(
+                                           static_cast<std::uint64_t>(k >> 63) >> 1)));
+}
+
+} // namespace
+
+void SortedColumns::Reset(int columns, int rows, bool manyWriters) {
+    rows_ = rows;
+    steps_.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    if (manyWriters)
+        KeepSmallPages(steps_);
+    columns_.resize(static_cast<std::size_t>(columns));
+}
+
+void SortedColumns::Store(int column, const double* values, const int* order) {
+    const auto n = static_cast<std::size_t>(rows_);
+    const auto keyAt = [&](std::size_t r) {
+        return static_cast<std::uint64_t>(signedKey(values[order[r]]));
+    };
+    Column& c = columns_[static_cast<std::size_t>(column)];
+    c.First = keyAt(0);
+    c.Wide.clear();
+    std::uint64_t differing = 0; // over the values in row order: no gather
+    for (std::size_t i = 0; i < n; ++i)
+        differing |= static_cast<std::uint64_t>(signedKey(values[i])) ^ c.First;
+    c.Shift = differing == 0 ? 0 : std::countr_zero(differing);
+    std::uint32_t* steps = steps_.data() + static_cast<std::size_t>(column) * n;
+    steps[0] = 0;
+    std::uint64_t before = c.First;
+    for (std::size_t r = 1; r < n; ++r) {
+        const std::uint64_t key = keyAt(r);
+        const std::uint64_t step = (key - before) >> c.Shift; // keys ascend
+        if (step < kWideStep) {
+            steps[r] = static_cast<std::uint32_t>(step);
+        } else {
+            steps[r] = kWideStep;
+            c.Wide.push_back(key);
+        }
+        before = key;
+    }
+}
+
+void SortedColumns::Load(int column, double* ascending) const {
+    const auto n = static_cast<std::size_t>(rows_);
+    const Column& c = columns_[static_cast<std::size_t>(column)];
+    const std::uint32_t* steps = steps_.data() + static_cast<std::size_t>(column) * n;
+    std::uint64_t key = c.First;
+    ascending[0] = valueOfKey(key);
+    auto wide = c.Wide.begin();
+    for (std::size_t r = 1; r < n; ++r) {
+        if (steps[r] != kWideStep)
+            key += static_cast<std::uint64_t>(steps[r]) << c.Shift;
+        else
+            key = *wide++;
+        ascending[r] = valueOfKey(key);
+    }
+}
+
 void MakeSparseOrder(double* values, int n, SparseOrder& order, std::vector<std::uint16_t>& rows,
                      RowOrderScratch& sort) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));

@@ -3,6 +3,8 @@
 // event's impacts, the totals).
 #pragma once
 
+#include "FillLater.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,6 +36,35 @@ const int* RowOrderInScratch(const float* values, int n, RowOrderScratch& scratc
 // The same in a vector of its own (with working space of its own).
 std::vector<int> RowOrder(const double* values, int n);
 std::vector<int> RowOrder(const float* values, int n);
+
+// Columns of values in ascending order (a correlated item's samples between
+// their sorting and their reordering), in four bytes a value: each value's
+// key (an integer in the order of the values, as RowOrder has it) is kept as
+// its step from the key before it, less the low bits all the column's keys
+// share; the rare step too wide for four bytes is kept whole beside them.
+// Every value comes back with its bits.
+class SortedColumns {
+public:
+    // Room for `columns` columns of `rows` values (rows >= 1); the memory of
+    // the columns before is reused.  With `manyWriters`, for columns that
+    // many threads store at once (KeepSmallPages).
+    void Reset(int columns, int rows, bool manyWriters);
+    // Column `column` from values[order[0]], values[order[1]], ... (ascending).
+    // Different columns may be stored at once.
+    void Store(int column, const double* values, const int* order);
+    // Column `column`'s values into ascending[0 .. rows - 1].
+    void Load(int column, double* ascending) const;
+
+private:
+    struct Column {
+        std::uint64_t First = 0;                              // the first value's key
+        int Shift = 0;                                        // the low bits all keys share
+        std::vector<std::uint64_t> Wide; // the keys after the wide steps, in order
+    };
+    int rows_ = 0;
+    FillLaterVector<std::uint32_t> steps_;
+    std::vector<Column> columns_;
+};
 
 // The order of a column whose values are mostly 0 (an event's impacts, 0
 // in the iterations without it), in two bytes for each of its other values:

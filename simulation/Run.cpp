@@ -507,8 +507,18 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
 // instead of passing the whole totals from thread to thread.
 constexpr int kTotalStripes = 8;
 
-// Waits until `added` is `item`.
+// Waits until `added` is `item`: spinning a while first, since a thread put
+// to sleep takes tens of microseconds to wake here, far longer than the
+// stripe of the column before takes to add (with sleeping alone, the
+// largest extended run's threads spent nine tenths of its additions
+// waiting).
 void waitForTurn(const std::atomic<int>& added, int item) {
+    constexpr int kSpins = 20000; // about half a millisecond
+    for (int spin = 0; spin < kSpins; ++spin) {
+        if (added.load(std::memory_order_acquire) == item)
+            return;
+        __builtin_ia32_pause();
+    }
     for (int now = added.load(std::memory_order_acquire); now != item;
          now = added.load(std::memory_order_acquire))
         added.wait(now, std::memory_order_acquire);
@@ -569,8 +579,8 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
 // its samples, column by column as sampleColumnWise, in memory that is
 // mostly each thread's own and reused:
 // 1. each correlated item's column sampled by one thread, sorted, its
-//    samples kept in ascending order (`sorted`) and its scores given in
-//    that order;
+//    samples kept in ascending order (`sorted`, four bytes a sample) and its
+//    scores given in that order;
 // 2. the scores mixed into M* (the whole matrix at once);
 // 3, 4. every item and then every event, in order, made into a column and
 //    added to the totals stripe by stripe in that order: a correlated item's
@@ -581,11 +591,11 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
 //    impacts other than 0) into eventOrders.
 // Returns the correlated items' ranks.  The same totals, orders and ranks as
 // the stages over the columns held whole.  Assumes no first uniform of 0 in
-// the run (ZeroFirstUniformWithin) and two correlated items or none.
+// the run (ZeroFirstUniformWithin) and groups of two items or more.
 std::vector<const float*>
 sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& extensions,
                          const CorrelationOutcome& correlation, std::uint32_t start, int n,
-                         double* totals, FillLaterVector<double>& sorted, CorrelationWork& work,
+                         double* totals, SortedColumns& sorted, CorrelationWork& work,
                          std::vector<CompactOrder>& itemOrders,
                          std::vector<SparseOrder>& eventOrders,
                          std::vector<RiskEventOutcome>& events, WorkerTeam& team) {
@@ -594,20 +604,24 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
     const int k = static_cast<int>(correlation.Items.size());
     const auto size = static_cast<std::size_t>(n);
     const auto threads = static_cast<std::size_t>(team.Size());
-    const auto columns = std::make_unique_for_overwrite<double[]>(size * threads);
+    // Every thread's column and its sorted values in one block.
+    const auto columns = std::make_unique_for_overwrite<double[]>(2 * size * threads);
     std::vector<RowOrderScratch> sorts(threads);
     std::vector<CompactOrderScratch> compact(threads);
     std::vector<std::vector<std::uint16_t>> sparseRows(threads);
     const auto columnOf = [&](int thread) {
-        return columns.get() + size * static_cast<std::size_t>(thread);
+        return columns.get() + 2 * size * static_cast<std::size_t>(thread);
     };
+    const auto ascendingOf = [&](int thread) { return columnOf(thread) + size; };
 
     // 1. The correlated items.
     std::vector<int> position(static_cast<std::size_t>(items), -1); // among the correlated
     for (int c = 0; c < k; ++c)
         position[static_cast<std::size_t>(correlation.Items[static_cast<std::size_t>(c)] - 1)] = c;
-    sorted.resize(size * static_cast<std::size_t>(k));
+    sorted.Reset(k, n, threads > 1);
     work.Scores.resize(size * static_cast<std::size_t>(k));
+    if (threads > 1)
+        KeepSmallPages(work.Scores);
     float* const m = work.Scores.data();
     if (k > 0) {
         const std::vector<float> scores = VanDerWaerdenScores(n, team);
@@ -617,10 +631,8 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
             double* column = columnOf(thread);
             SampleItemColumn(plan, static_cast<std::size_t>(item), start, n, column);
             const int* order = RowOrderInScratch(column, n, sorts[static_cast<std::size_t>(thread)]);
-            double* values = sorted.data() + size * static_cast<std::size_t>(c);
-            for (std::size_t r = 0; r < size; ++r)
-                values[r] = column[order[r]];
-            if (values[0] != values[size - 1])
+            sorted.Store(c, column, order);
+            if (column[order[0]] != column[order[size - 1]])
                 GiveScoresInOrder(order, scores, m + size * static_cast<std::size_t>(c));
             else
                 constant[static_cast<std::size_t>(c)] = 1;
@@ -645,7 +657,8 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
         if (c >= 0) {
             float* mixed = m + size * static_cast<std::size_t>(c);
             const int* order = RowOrderInScratch(mixed, n, sorts[own]);
-            const double* values = sorted.data() + size * static_cast<std::size_t>(c);
+            double* values = ascendingOf(thread);
+            sorted.Load(c, values);
             for (std::size_t r = 0; r < size; ++r)
                 column[order[r]] = values[r];
             addInTurn(totals, column, n, t, added);
@@ -730,7 +743,8 @@ struct RunPipeline {
         // totals and ranked at once, and let go (as above, unless a first
         // uniform of 0 shifts the draws).
         if (options.Drivers && !options.KeepSamples &&
-            BuildCorrelationTarget(extensions.Correlations).Items.size() != 1) {
+            std::none_of(extensions.Correlations.begin(), extensions.Correlations.end(),
+                         [](const CorrelationGroup& g) { return g.Items.size() < 2; })) {
             const SamplingPlan plan = MakeSamplingPlan(estimate);
             if (!ZeroFirstUniformWithin(plan, start, n))
                 return RunExtendedColumnWise(estimate, extensions, plan, settings, seed, store,

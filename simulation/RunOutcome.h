@@ -76,7 +76,7 @@ struct SpareMemory {
     std::vector<std::vector<int>> Orders;
     std::vector<CompactOrder> ItemOrders;
     std::vector<SparseOrder> EventOrders;
-    FillLaterVector<double> SortedSamples; // the correlated items' samples, each ascending
+    SortedColumns SortedSamples; // the correlated items' samples, each ascending
     CorrelationWork Correlation;
 
     SpareMemory() = default;

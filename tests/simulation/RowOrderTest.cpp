@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -179,6 +180,42 @@ TEST(CompactOrder, IsAnOrderOfTheValuesWithItsTies) {
         EXPECT_EQ(CorrelationInOrder(order, ranks.data(), squares), expected);
         const std::vector<float> floats(ranks.begin(), ranks.end());
         EXPECT_EQ(CorrelationInOrder(order, floats.data(), squares), expected);
+    }
+}
+
+// Every column of doubles comes back from SortedColumns in ascending order
+// with every value's bits (steps too wide for four bytes among them), the
+// columns stored in any order into memory that held others before.
+TEST(SortedColumns, GiveBackEveryValueInOrder) {
+    std::vector<NamedColumn<double>> columns;
+    for (NamedColumn<double>& c : Columns<double>())
+        if (!c.Values.empty())
+            columns.push_back(std::move(c));
+    SortedColumns sorted;
+    for (int round = 0; round < 2; ++round) {
+        const int rows = round == 0 ? 5000 : 64;
+        std::vector<const NamedColumn<double>*> these;
+        for (const NamedColumn<double>& c : columns)
+            if (static_cast<int>(c.Values.size()) >= rows)
+                these.push_back(&c);
+        sorted.Reset(static_cast<int>(these.size()), rows, round == 1);
+        std::vector<std::vector<int>> orders;
+        for (const NamedColumn<double>* c : these)
+            orders.push_back(StableOrder(std::vector<double>(c->Values.begin(),
+                                                             c->Values.begin() + rows)));
+        for (std::size_t j = these.size(); j-- > 0;)
+            sorted.Store(static_cast<int>(j), these[j]->Values.data(), orders[j].data());
+        std::vector<double> back(static_cast<std::size_t>(rows));
+        for (std::size_t j = 0; j < these.size(); ++j) {
+            SCOPED_TRACE(these[j]->Name);
+            sorted.Load(static_cast<int>(j), back.data());
+            for (int r = 0; r < rows; ++r)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(back[static_cast<std::size_t>(r)]),
+                          std::bit_cast<std::uint64_t>(
+                              these[j]->Values[static_cast<std::size_t>(
+                                  orders[j][static_cast<std::size_t>(r)])]))
+                    << r;
+        }
     }
 }
 
