@@ -4,6 +4,7 @@
 
 #include "simulation/Analysis.h"
 #include "simulation/Breakdown.h"
+#include "simulation/CompactOrder.h"
 #include "simulation/Correlation.h"
 #include "simulation/EventSampling.h"
 #include "simulation/RowOrder.h"
@@ -380,19 +381,24 @@ template <typename T> void RowOrderOf(benchmark::State& state, const std::vector
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(column.size()));
 }
 
-std::vector<double> LargestRunColumn(int which) {
-    const Estimate e = bench::MixedHundredItems();
-    SimulationSettings settings = LargestRunSettings();
-    EstimateExtensions x;
-    x.RiskEvents.push_back({0.5, e.Item(2)});
+// The outcome of a run that keeps every sample, on one thread.
+RunOutcome KeptSamplesOf(const Estimate& e, const EstimateExtensions& x, std::uint32_t start) {
     ResultStore store;
     SimulationResult result;
     RunOutcome outcome;
-    RandomSeed seed{1000u};
+    RandomSeed seed{start};
     RunOptions keep;
     keep.Threads = 1;
     keep.KeepSamples = true;
-    RunSimulation(e, x, settings, seed, store, result, outcome, {}, keep);
+    RunSimulation(e, x, LargestRunSettings(), seed, store, result, outcome, {}, keep);
+    return outcome;
+}
+
+std::vector<double> LargestRunColumn(int which) {
+    const Estimate e = bench::MixedHundredItems();
+    EstimateExtensions x;
+    x.RiskEvents.push_back({0.5, e.Item(2)});
+    const RunOutcome outcome = KeptSamplesOf(e, x, 1000u);
     const double* c = which == 0 ? outcome.Samples.Item(1) : outcome.Samples.Event(0);
     return {c, c + kIterations};
 }
@@ -436,6 +442,25 @@ void BM_RowOrder_ScoresIntoNewVector(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(column.size()));
 }
 
+// The compact orders of all the items' columns of the plain estimate, one
+// after the other on one thread in reused working memory, as the run that
+// ranks its items as it samples them makes them (the orders' own memory
+// reused too: what a run pays for the first touch of it is not in this).
+void BM_CompactOrder_HundredColumns(benchmark::State& state) {
+    const Estimate e = bench::MixedHundredItems();
+    const RunOutcome outcome = KeptSamplesOf(e, {}, 7u);
+    std::vector<CompactOrder> orders(static_cast<std::size_t>(e.ItemCount));
+    CompactOrderScratch scratch;
+    for (auto _ : state) {
+        for (int j = 0; j < e.ItemCount; ++j)
+            MakeCompactOrder(outcome.Samples.Item(j), kIterations,
+                             orders[static_cast<std::size_t>(j)], scratch);
+        benchmark::DoNotOptimize(orders.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * e.ItemCount * kIterations);
+}
+
 BENCHMARK(BM_CliSimulate_PlainText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliSimulate_PlainText_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliSimulate_PlainJson)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -462,6 +487,7 @@ BENCHMARK(BM_Sampling_ReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_SortTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortTotals_Unreported)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AnalyzeAndFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompactOrder_HundredColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_ItemSamples)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_EventImpacts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RowOrder_Scores)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -10,15 +10,7 @@
 namespace orv {
 namespace {
 
-// An integer in the order of the values, equal for equal values (no NaN):
-// the value's bits, all but the sign flipped when it is negative, after
-// adding +0, which turns -0 into +0 and leaves every other value as it is.
-[[gnu::always_inline]] inline std::int64_t keyOf(double x) {
-    const auto bits = std::bit_cast<std::int64_t>(x + 0.0);
-    return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
-}
-
-// What one pass over the keys finds.
+// A column's span in keys.
 struct KeySpan {
     std::int64_t Lowest = 0, Highest = 0;
     std::int64_t SmallestPositive = 0; // INT64_MAX without a positive key
@@ -26,40 +18,49 @@ struct KeySpan {
 };
 
 // The extremes are taken of the values: their keys are the keys' extremes.
-ORV_TARGET_CLONES_WIDE KeySpan scanKeys(const double* values, std::size_t size) {
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    const std::int64_t first = keyOf(values[0]);
-    double lowest = values[0], highest = values[0], smallestPositive = kInfinity;
+ORV_TARGET_CLONES_WIDE ColumnSpan scanColumn(const double* values, std::size_t size) {
+    const std::int64_t first = OrderKey(values[0]);
+    ColumnSpan span;
+    double lowest = values[0], highest = values[0], smallestPositive = span.SmallestPositive;
     std::uint64_t differing = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const double x = values[i];
         lowest = x < lowest ? x : lowest;
         highest = x > highest ? x : highest;
         smallestPositive = x > 0 && x < smallestPositive ? x : smallestPositive;
-        differing |= static_cast<std::uint64_t>(keyOf(x) ^ first);
+        differing |= static_cast<std::uint64_t>(OrderKey(x) ^ first);
     }
-    return {keyOf(lowest), keyOf(highest),
-            smallestPositive < kInfinity ? keyOf(smallestPositive)
-                                         : std::numeric_limits<std::int64_t>::max(),
-            differing};
+    span.Lowest = lowest;
+    span.Highest = highest;
+    span.SmallestPositive = smallestPositive;
+    span.Differing = differing;
+    return span;
 }
 
-// Each row's digits: the key's distance from `base`, less `gap` above zero,
-// shifted right by `shift`.
-ORV_TARGET_CLONES_WIDE void digitsOf(const double* values, std::size_t size, std::uint64_t base,
-                                     std::uint64_t gap, int shift, std::uint32_t* digits) {
+// Each row's 24-bit sort key (the key's distance from `base`, less `gap`
+// above zero, shifted right by `shift`): its two high bytes above the row
+// number in packed[row], its low byte in low[row].
+ORV_TARGET_CLONES_WIDE void sortKeysOf(const double* values, std::size_t size, std::uint64_t base,
+                                       std::uint64_t gap, int shift, std::uint32_t* packed,
+                                       std::uint8_t* low) {
     for (std::size_t i = 0; i < size; ++i) {
-        const std::int64_t k = keyOf(values[i]);
-        digits[i] = static_cast<std::uint32_t>(
+        const std::int64_t k = OrderKey(values[i]);
+        const auto key = static_cast<std::uint32_t>(
             (static_cast<std::uint64_t>(k) - (k > 0 ? gap : 0) - base) >> shift);
+        packed[i] = (key >> 8) << 16 | static_cast<std::uint32_t>(i);
+        low[i] = static_cast<std::uint8_t>(key);
     }
 }
 
 // Up to this many rows a comparison sort is quicker than counting digits.
 constexpr std::size_t kComparisonSortRows = 64;
-// The digits of the radix sort: two of at most 13 bits, the highest 26 bits
-// of the keys' span.
-constexpr int kDigitBits = 13;
+// The radix sort's digits: three bytes, the highest 24 bits of the keys'
+// span.  A byte's 256 buckets are few enough that the lines each pass
+// writes to stay in the nearest cache; rows that share all 24 bits are
+// few and put in order after.
+constexpr int kDigits = 3;
+constexpr int kDigitBits = 8;
+constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
 
 void markTie(CompactOrder& order, std::size_t r) {
     if (order.SameAsBefore.empty())
@@ -67,16 +68,66 @@ void markTie(CompactOrder& order, std::size_t r) {
     order.SameAsBefore[r / 64] |= std::uint64_t{1} << (r % 64);
 }
 
+// Bit r of `words` (r >= 1): the sort key of sorted[r] (its high bytes
+// above the row, its low byte in low[row]) equals that of sorted[r - 1].
+// False when no two neighbours are equal, and `words` is then left empty.
+ORV_TARGET_CLONES_WIDE bool markEqualNeighbours(const std::uint32_t* sorted,
+                                                const std::uint8_t* low, std::size_t size,
+                                                std::vector<std::uint64_t>& words) {
+    const std::size_t count = (size + 63) / 64;
+    bool any = false;
+    for (std::size_t w = 0; w < count; ++w) {
+        const std::size_t first = std::max<std::size_t>(w * 64, 1);
+        const std::size_t end = std::min(size, w * 64 + 64);
+        std::uint64_t bits = 0;
+        for (std::size_t r = first; r < end; ++r) {
+            // Both comparisons made, without a branch between them.
+            const bool high = (sorted[r] >> 16) == (sorted[r - 1] >> 16);
+            const bool lowToo = low[static_cast<std::uint16_t>(sorted[r])] ==
+                                low[static_cast<std::uint16_t>(sorted[r - 1])];
+            bits |= static_cast<std::uint64_t>(high & lowToo) << (r % 64);
+        }
+        if (bits != 0) {
+            if (!any)
+                words.assign(count, 0);
+            any = true;
+            words[w] = bits;
+        }
+    }
+    return any;
+}
+
 } // namespace
 
-// A least-significant-digit radix sort of the rows on the two highest digits
-// of each key's distance from the smallest key (less the gap between zero
-// and the smallest positive value, which no key falls into), each row's
-// digits worked out once; the second pass marks the neighbours that share
-// both digits as it places them.  Where the digits do not hold the whole key,
-// each run of rows that share them (values that agree to about 26 bits) is
-// then put in order by the whole keys.
+void CompactOrderScratch::Reserve(int n) {
+    const auto size = static_cast<std::size_t>(std::clamp(n, 0, kCompactOrderRows));
+    Counts.reserve(kDigits * kBuckets);
+    Packed.reserve(size);
+    Placed.reserve(size);
+    Low.reserve(size);
+}
+
+ColumnSpan ScanColumn(const double* values, int n) {
+    if (n <= 0)
+        return {};
+    return scanColumn(values, static_cast<std::size_t>(n));
+}
+
 void MakeCompactOrder(const double* values, int n, CompactOrder& order,
+                      CompactOrderScratch& scratch) {
+    MakeCompactOrder(values, n, ScanColumn(values, std::clamp(n, 0, kCompactOrderRows)), order,
+                     scratch);
+}
+
+// A least-significant-digit radix sort of the rows on the three highest
+// bytes of each key's distance from the smallest key (less the gap between
+// zero and the smallest positive value, which no key falls into), each row's
+// bytes worked out once: the lowest byte's pass reads it beside the row, the
+// other two's carry theirs with the row in 32 bits.  Neighbours in the
+// final order that share all three are then marked; where the bytes do not
+// hold the whole key, each run of rows that share them (values that agree
+// to about 24 bits) is put in order by the whole keys.
+void MakeCompactOrder(const double* values, int n, const ColumnSpan& column, CompactOrder& order,
                       CompactOrderScratch& scratch) {
     const auto size = static_cast<std::size_t>(std::clamp(n, 0, kCompactOrderRows));
     order.Rows.resize(size);
@@ -84,7 +135,7 @@ void MakeCompactOrder(const double* values, int n, CompactOrder& order,
     if (size == 0)
         return;
     std::uint16_t* rows = order.Rows.data();
-    const auto key = [&](std::size_t row) { return keyOf(values[row]); };
+    const auto key = [&](std::size_t row) { return OrderKey(values[row]); };
     const auto byKey = [&](std::uint16_t a, std::uint16_t b) {
         const std::int64_t ka = key(a), kb = key(b);
         return ka < kb || (ka == kb && a < b);
@@ -98,7 +149,11 @@ void MakeCompactOrder(const double* values, int n, CompactOrder& order,
                 markTie(order, r);
         return;
     }
-    const KeySpan span = scanKeys(values, size);
+    const KeySpan span{OrderKey(column.Lowest), OrderKey(column.Highest),
+                       column.SmallestPositive < std::numeric_limits<double>::infinity()
+                           ? OrderKey(column.SmallestPositive)
+                           : std::numeric_limits<std::int64_t>::max(),
+                       column.Differing};
     if (span.Differing == 0) { // all equal
         for (std::size_t i = 0; i < size; ++i)
             rows[i] = static_cast<std::uint16_t>(i);
@@ -116,74 +171,103 @@ void MakeCompactOrder(const double* values, int n, CompactOrder& order,
     const auto base = static_cast<std::uint64_t>(span.Lowest);
     const int keyBits = static_cast<int>(
         std::bit_width((static_cast<std::uint64_t>(span.Highest) - gap - base) >> shared));
-    const int sortBits = std::min(keyBits, 2 * kDigitBits);
+    const int sortBits = std::min(keyBits, kDigits * kDigitBits);
     const int shift = shared + keyBits - sortBits;
-    const bool wholeKey = keyBits <= 2 * kDigitBits;
-    const int lowBits = sortBits / 2, highBits = sortBits - lowBits;
-    const std::uint32_t lowMask = (std::uint32_t{1} << lowBits) - 1;
-    const std::size_t lowBuckets = std::size_t{1} << lowBits,
-                      highBuckets = std::size_t{1} << highBits;
+    const bool wholeKey = keyBits <= kDigits * kDigitBits;
 
-    std::vector<std::uint32_t>& digits = scratch.Digits;
-    digits.resize(size);
-    digitsOf(values, size, base, gap, shift, digits.data());
-    std::vector<std::uint16_t>& counts = scratch.Counts;
-    counts.assign(lowBuckets + highBuckets + 2, 0);
-    std::uint16_t* lowStart = counts.data();
-    std::uint16_t* highStart = counts.data() + lowBuckets + 1;
+    std::vector<std::uint32_t>& from = scratch.Packed;
+    std::vector<std::uint32_t>& to = scratch.Placed;
+    std::vector<std::uint8_t>& low = scratch.Low;
+    from.resize(size);
+    to.resize(size);
+    low.resize(size);
+    sortKeysOf(values, size, base, gap, shift, from.data(), low.data());
+    std::vector<std::uint32_t>& counts = scratch.Counts;
+    counts.assign(kDigits * kBuckets, 0);
+    std::uint32_t* lowStart = counts.data();
+    std::uint32_t* midStart = lowStart + kBuckets;
+    std::uint32_t* highStart = midStart + kBuckets;
     for (std::size_t i = 0; i < size; ++i) {
-        ++lowStart[(digits[i] & lowMask) + 1];
-        ++highStart[(digits[i] >> lowBits) + 1];
+        const std::uint32_t p = from[i];
+        ++lowStart[low[i]];
+        ++midStart[(p >> 16) & 0xFF];
+        ++highStart[p >> 24];
     }
-    // The first position of each digit's rows; the sums stay below 2^16.
-    for (std::size_t b = 1; b <= lowBuckets; ++b)
-        lowStart[b] = static_cast<std::uint16_t>(lowStart[b] + lowStart[b - 1]);
-    for (std::size_t b = 1; b <= highBuckets; ++b)
-        highStart[b] = static_cast<std::uint16_t>(highStart[b] + highStart[b - 1]);
-    std::vector<std::uint16_t>& byLow = scratch.ByLow;
-    byLow.resize(size);
-    for (std::size_t i = 0; i < size; ++i)
-        byLow[lowStart[digits[i] & lowMask]++] = static_cast<std::uint16_t>(i);
-    // The second pass places each high digit's rows in the order of their
-    // low digits, so a row that shares both digits with the row its bucket
-    // took before is next to it: those neighbours are marked as it goes.
-    std::vector<std::uint32_t>& last = scratch.LastDigits;
-    last.assign(highBuckets, ~std::uint32_t{0}); // no 26-bit digits are all ones
-    for (std::size_t k = 0; k < size; ++k) {
-        const std::uint16_t row = byLow[k];
-        const std::uint32_t d = digits[row];
-        const std::uint32_t h = d >> lowBits;
-        const std::size_t r = highStart[h]++;
-        rows[r] = row;
-        if (last[h] == d)
-            markTie(order, r);
-        last[h] = d;
+    // The first position of each byte's rows; false when every row has the
+    // same byte, and its pass moves nothing.
+    const auto positions = [&](std::uint32_t* start) {
+        std::uint32_t sum = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            const std::uint32_t c = start[b];
+            if (c == size)
+                return false;
+            start[b] = sum;
+            sum += c;
+        }
+        return true;
+    };
+    if (positions(lowStart)) {
+        for (std::size_t i = 0; i < size; ++i)
+            to[lowStart[low[i]]++] = from[i];
+        from.swap(to);
     }
-    if (wholeKey || order.SameAsBefore.empty())
+    if (positions(midStart)) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::uint32_t p = from[i];
+            to[midStart[(p >> 16) & 0xFF]++] = p;
+        }
+        from.swap(to);
+    }
+    if (positions(highStart)) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::uint32_t p = from[i];
+            to[highStart[p >> 24]++] = p;
+        }
+        from.swap(to);
+    }
+    const std::uint32_t* sorted = from.data();
+    for (std::size_t r = 0; r < size; ++r)
+        rows[r] = static_cast<std::uint16_t>(sorted[r]);
+    if (!markEqualNeighbours(sorted, low.data(), size, order.SameAsBefore) || wholeKey)
         return; // equal digits are equal keys
     // Where the digits do not hold the whole key, each run of rows that
     // share them is put in order by the whole key and its ties marked anew.
     const std::vector<std::uint64_t> sharing = std::move(order.SameAsBefore);
     order.SameAsBefore.clear();
     const auto sharesDigits = [&](std::size_t r) {
-        return ((sharing[r / 64] >> (r % 64)) & 1) != 0;
+        return r < size && ((sharing[r / 64] >> (r % 64)) & 1) != 0;
     };
-    for (std::size_t r = 1; r < size; ++r) {
-        if (!sharesDigits(r))
-            continue;
-        std::size_t end = r + 1;
-        while (end < size && sharesDigits(end))
+    // The first position from `from` on that shares the digits of the one
+    // before it, else size.
+    const auto nextSharing = [&](std::size_t from) {
+        std::size_t w = from / 64;
+        if (w >= sharing.size())
+            return size;
+        std::uint64_t bits = sharing[w] & (~std::uint64_t{0} << (from % 64));
+        while (bits == 0) {
+            if (++w == sharing.size())
+                return size;
+            bits = sharing[w];
+        }
+        return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    };
+    for (std::size_t r = nextSharing(1), end = 0; r < size; r = nextSharing(end)) {
+        end = r + 1;
+        while (sharesDigits(end))
             ++end;
         std::sort(rows + r - 1, rows + end, byKey);
         for (std::size_t s = r; s < end; ++s)
             if (key(rows[s]) == key(rows[s - 1]))
                 markTie(order, s);
-        r = end - 1;
     }
 }
 
 namespace {
 
+// Every product below is a multiple of 1/4 of magnitude at most (n / 2)^2
+// and n < 2^16, so every partial sum is exact (below 2^53 quarters): the
+// sums can be taken in any order, here in four at once, which the processor
+// adds side by side instead of waiting for each addition in turn.
 template <typename Rank>
 double correlationInOrder(const CompactOrder& order, const Rank* ranks, double rankSquares) {
     const auto size = order.Rows.size();
@@ -192,21 +276,29 @@ double correlationInOrder(const CompactOrder& order, const Rank* ranks, double r
     const std::uint16_t* rows = order.Rows.data();
     double ab = 0, aa = 0;
     if (order.SameAsBefore.empty()) {
-        for (std::size_t r = 0; r < size; ++r) {
-            const double d = static_cast<double>(r + 1) - mean;
-            ab += d * (static_cast<double>(ranks[rows[r]]) - mean);
-            aa += d * d;
-        }
+        double sums[4] = {0, 0, 0, 0};
+        std::size_t r = 0;
+        for (; r + 4 <= size; r += 4)
+            for (std::size_t k = 0; k < 4; ++k)
+                sums[k] += (static_cast<double>(r + k + 1) - mean) *
+                           (static_cast<double>(ranks[rows[r + k]]) - mean);
+        for (; r < size; ++r)
+            sums[0] +=
+                (static_cast<double>(r + 1) - mean) * (static_cast<double>(ranks[rows[r]]) - mean);
+        ab = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        // The squares of the positions' deviations, 1 .. n about their mean.
+        aa = n * (n * n - 1) / 12.0;
     } else {
         for (std::size_t r = 0; r < size;) {
             std::size_t end = r + 1;
             while (end < size && order.Tied(end))
                 ++end;
             const double d = static_cast<double>(r + 1 + end) / 2.0 - mean;
-            for (std::size_t s = r; s < end; ++s) {
-                ab += d * (static_cast<double>(ranks[rows[s]]) - mean);
-                aa += d * d;
-            }
+            double run = 0;
+            for (std::size_t s = r; s < end; ++s)
+                run += static_cast<double>(ranks[rows[s]]) - mean;
+            ab += d * run;
+            aa += d * d * static_cast<double>(end - r);
             r = end;
         }
     }

@@ -4,8 +4,10 @@
 // and let each column go.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace orv {
@@ -24,21 +26,46 @@ struct CompactOrder {
     }
 };
 
-// The working memory of MakeCompactOrder (the counts of the digits, each
-// row's digits, the rows in the order of the low one, the digits each high
-// one's bucket took last), kept between calls;
-// one object serves one call at a time.
+// The working memory of MakeCompactOrder (the counts of the key bytes, the
+// rows with their two high bytes in two arrays that the passes move them
+// between, each row's low byte), kept between calls; one object serves one
+// call at a time.
 struct CompactOrderScratch {
-    std::vector<std::uint16_t> Counts, ByLow;
-    std::vector<std::uint32_t> Digits, LastDigits;
+    std::vector<std::uint32_t> Counts, Packed, Placed;
+    std::vector<std::uint8_t> Low;
+    // Room for the orders of n rows.
+    void Reserve(int n);
 };
 
 // The most rows a compact order holds.
 inline constexpr int kCompactOrderRows = 65535;
 
+// An integer in the order of the values, equal for equal values (no NaN):
+// the value's bits, all but the sign flipped when it is negative, after
+// adding +0, which turns -0 into +0 and leaves every other value as it is.
+[[gnu::always_inline]] inline std::int64_t OrderKey(double x) {
+    const auto bits = std::bit_cast<std::int64_t>(x + 0.0);
+    return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
+}
+
+// What the sort needs to know of a column before it starts: the extremes,
+// the smallest value above zero (infinity without one) and the bits in which
+// some value's OrderKey differs from the first value's.  ScanColumn finds it
+// in a pass over the values; the code that makes the values may find it as
+// it goes (SampleItemColumn), while they are still in registers.
+struct ColumnSpan {
+    double Lowest = 0, Highest = 0;
+    double SmallestPositive = std::numeric_limits<double>::infinity();
+    std::uint64_t Differing = 0;
+};
+ColumnSpan ScanColumn(const double* values, int n);
+
 // The order of values[0 .. n - 1] (0 <= n <= kCompactOrderRows, no NaN)
 // into `order`, whose memory is reused: a radix sort of the rows by the
-// highest bits of their keys, in 16-bit working memory.
+// highest bits of their keys.  `span` is the values' ColumnSpan.
+void MakeCompactOrder(const double* values, int n, const ColumnSpan& span, CompactOrder& order,
+                      CompactOrderScratch& scratch);
+// The same, the span found first.
 void MakeCompactOrder(const double* values, int n, CompactOrder& order,
                       CompactOrderScratch& scratch);
 

@@ -5,6 +5,7 @@
 #include "RowOrder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace orv {
@@ -185,19 +186,40 @@ std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& ite
                                             const std::vector<double>& totals,
                                             const std::vector<std::string>& itemNames,
                                             WorkerTeam& team) {
+    return RankDriversInOrder(itemOrders, totals, itemNames, team, {});
+}
+
+std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& itemOrders,
+                                            const std::vector<double>& totals,
+                                            const std::vector<std::string>& itemNames,
+                                            WorkerTeam& team,
+                                            const std::function<void()>& alongside) {
     const int n = static_cast<int>(totals.size());
     std::vector<DriverEntry> drivers;
-    if (n < 2)
+    if (n < 2) {
+        if (alongside)
+            alongside();
         return drivers;
+    }
     const TotalRanks total = rankTotals(totals.data(), n);
     const std::vector<float> ranks(total.Ranks.begin(), total.Ranks.end()); // exact
+    const int count = static_cast<int>(itemOrders.size());
     drivers.resize(itemOrders.size());
-    team.ForEach(static_cast<int>(itemOrders.size()), [&](int c, int) {
-        DriverEntry& d = drivers[static_cast<std::size_t>(c)];
-        d.Kind = DriverKind::Item;
-        d.Index = c + 1;
-        d.RankCorrelation = CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)],
-                                               ranks.data(), total.Squares);
+    std::atomic<int> next{0};
+    const auto rank = [&](int) {
+        for (int c = next.fetch_add(1, std::memory_order_relaxed); c < count;
+             c = next.fetch_add(1, std::memory_order_relaxed)) {
+            DriverEntry& d = drivers[static_cast<std::size_t>(c)];
+            d.Kind = DriverKind::Item;
+            d.Index = c + 1;
+            d.RankCorrelation = CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)],
+                                                   ranks.data(), total.Squares);
+        }
+    };
+    team.Together(rank, [&] {
+        if (alongside)
+            alongside();
+        rank(0);
     });
     finishDrivers(drivers, itemNames, {});
     return drivers;

@@ -8,6 +8,7 @@
 #include "RunOutcome.h"
 #include "WorkerThreads.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& ite
                                             const std::vector<double>& totals,
                                             const std::vector<std::string>& itemNames,
                                             WorkerTeam& team);
+// The same, with `alongside` run on the calling thread while the team's
+// other threads rank (the calling thread then ranks what is left).
+std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& itemOrders,
+                                            const std::vector<double>& totals,
+                                            const std::vector<std::string>& itemNames,
+                                            WorkerTeam& team,
+                                            const std::function<void()>& alongside);
 
 // Spearman's correlation of a column ordered by `order` with the totals,
 // whose average ranks are `totalRanks` (n of them) and whose sum of squared

@@ -20,8 +20,11 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -501,11 +504,119 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
     });
 }
 
-// The totals' rows in this many stripes, each taking the items in item
-// order on its own: an item adds a stripe as soon as the item before it has
-// added that stripe, so that the additions of successive items overlap
-// instead of passing the whole totals from thread to thread.
+// The totals' rows in this many stripes, each taking the columns in turn on
+// its own, so that the additions of successive columns overlap instead of
+// passing the whole totals from thread to thread.
 constexpr int kTotalStripes = 8;
+
+// The totals of a run sampled column by column, each item's column added in
+// item order (so the same bits as the sampling by iterations) by whichever
+// thread finds it next in line, so that no thread waits for its turn: the
+// rows in stripes, each stripe taking the columns in item order on its own
+// as they become ready.  A column stays in its slot until every stripe has
+// taken it and its own thread is done with it; a thread that finds no slot
+// free waits for one (the slots then all hold columns that wait for an
+// earlier item, which another thread is still sampling).
+class ColumnTotals {
+public:
+    // The slots' columns in `memory`.
+    ColumnTotals(double* totals, int n, int items, int slots, SpareMemory::Slots& memory)
+        : totals_(totals), n_(n), items_(items), slotOf_(static_cast<std::size_t>(items)),
+          uses_(static_cast<std::size_t>(slots)) {
+        const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(slots);
+        if (memory.Size < size) {
+            memory.Values = std::make_unique_for_overwrite<double[]>(size);
+            memory.Size = size;
+        }
+        memory_ = memory.Values.get();
+        std::fill(totals, totals + n, 0.0);
+        for (auto& slot : slotOf_)
+            slot.store(-1, std::memory_order_relaxed);
+        for (int k = slots - 1; k >= 0; --k)
+            free_.push_back(k);
+    }
+
+    // A free slot, waiting for one if need be.
+    int Take() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        freed_.wait(lock, [&] { return !free_.empty(); });
+        const int slot = free_.back();
+        free_.pop_back();
+        uses_[static_cast<std::size_t>(slot)].store(kTotalStripes + 1, std::memory_order_relaxed);
+        return slot;
+    }
+    double* Column(int slot) const {
+        return memory_ + static_cast<std::size_t>(n_) * static_cast<std::size_t>(slot);
+    }
+    // Item j's column is complete in `slot`: the stripes may take it, and
+    // this thread takes what is in line now.
+    void Ready(int item, int slot) {
+        slotOf_[static_cast<std::size_t>(item)].store(slot, std::memory_order_seq_cst);
+        for (int s = 0; s < kTotalStripes; ++s)
+            addInLine(s);
+    }
+    // The thread that took `slot` is done with it, after making a column
+    // in it (`made`) or not.
+    void Done(int slot, bool made) {
+        if (!made)
+            uses_[static_cast<std::size_t>(slot)].store(1, std::memory_order_relaxed);
+        release(slot);
+    }
+
+private:
+    // Stripe s takes the ready columns in line, unless another thread is at
+    // it; that thread looks again after it lets go, so a column made ready
+    // meanwhile is not left behind.
+    void addInLine(int s) {
+        Stripe& stripe = stripes_[static_cast<std::size_t>(s)];
+        const int rows = (n_ + kTotalStripes - 1) / kTotalStripes;
+        const int first = s * rows;
+        const int count = std::max(0, std::min(rows, n_ - first));
+        for (;;) {
+            if (stripe.Busy.exchange(true, std::memory_order_seq_cst))
+                return;
+            int j = stripe.Next;
+            for (int slot;
+                 j < items_ &&
+                 (slot = slotOf_[static_cast<std::size_t>(j)].load(std::memory_order_acquire)) >= 0;
+                 ++j) {
+                if (count > 0)
+                    addColumn(totals_ + first, Column(slot) + first, count);
+                release(slot);
+            }
+            stripe.Next = j;
+            stripe.Busy.store(false, std::memory_order_seq_cst);
+            if (j >= items_ ||
+                slotOf_[static_cast<std::size_t>(j)].load(std::memory_order_seq_cst) < 0)
+                return;
+        }
+    }
+
+    void release(int slot) {
+        if (uses_[static_cast<std::size_t>(slot)].fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            free_.push_back(slot);
+        }
+        freed_.notify_one();
+    }
+
+    struct alignas(64) Stripe {
+        std::atomic<bool> Busy{false};
+        int Next = 0; // the item the stripe takes next, under Busy
+    };
+
+    double* const totals_;
+    const int n_, items_;
+    std::vector<std::atomic<int>> slotOf_; // each item's slot once its column is ready, else -1
+    std::vector<std::atomic<int>> uses_;   // each slot's stripes yet to take it, and its thread
+    double* memory_ = nullptr;
+    std::array<Stripe, kTotalStripes> stripes_{};
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::vector<int> free_;
+};
 
 // Waits until `added` is `item`: spinning a while first, since a thread put
 // to sleep takes tens of microseconds to wake here, far longer than the
@@ -542,37 +653,49 @@ void addInTurn(double* totals, const double* column, int n, int turn,
 
 // Stage 1 for a run of items alone whose drivers are wanted but none of its
 // samples: the items shared out among the threads in item order, each
-// item's column of all the iterations sampled by one thread into memory of
-// its own, added to the totals stripe by stripe, each once the item before
-// it has added it (the totals take the items in item order, as the sampling
-// by iterations adds them), then ranked into its compact order while it is
-// at hand, and the memory reused for the thread's next item.  The same
-// totals as the sampling by iterations; no column outlives its ranking.
+// item's column of all the iterations sampled by one thread, added to the
+// totals in item order (ColumnTotals) and ranked into its compact order
+// while it is at hand; no column outlives its ranking and its additions.
 // Assumes no first uniform of 0 in the run (ZeroFirstUniformWithin).
 void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, double* totals,
-                      std::vector<CompactOrder>& orders, WorkerTeam& team) {
+                      std::vector<CompactOrder>& orders, SpareMemory& memory, WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
-    orders.resize(static_cast<std::size_t>(items));
-    std::fill(totals, totals + n, 0.0);
-    // Every thread's column in one block: one mapping rather than one for
-    // each thread.
     const auto size = static_cast<std::size_t>(n);
-    const auto columns =
-        std::make_unique_for_overwrite<double[]>(size * static_cast<std::size_t>(team.Size()));
-    std::vector<CompactOrderScratch> scratch(static_cast<std::size_t>(team.Size()));
-    // The items each stripe of the totals has taken.
-    std::array<std::atomic<int>, kTotalStripes> added{};
-    // ForEach hands the items out in order, so the item a thread waits for
-    // has been taken by a thread that waits for none after it.
-    team.ForEach(items, [&](int j, int thread) {
-        double* column = columns.get() + size * static_cast<std::size_t>(thread);
-        SampleItemColumn(plan, static_cast<std::size_t>(j), start, n, column);
-        addInTurn(totals, column, n, j, added);
-        // Ranked once the next item may be added: the additions keep up
-        // with the sampling, and a thread seldom waits.
-        MakeCompactOrder(column, n, orders[static_cast<std::size_t>(j)],
-                         scratch[static_cast<std::size_t>(thread)]);
-    });
+    // The memory the threads fill is taken here, before they start: taken
+    // by each thread as it goes, it has the threads queue for the process's
+    // memory map.
+    orders.resize(static_cast<std::size_t>(items));
+    for (CompactOrder& order : orders)
+        order.Rows.reserve(size);
+    std::vector<CompactOrderScratch>& scratch = memory.OrderScratch;
+    scratch.resize(static_cast<std::size_t>(team.Size()));
+    for (CompactOrderScratch& s : scratch)
+        s.Reserve(n);
+    // A slot for each thread and two more, for columns done while an
+    // earlier item is still being sampled.
+    ColumnTotals sums(totals, n, items, team.Size() + 2, memory.ColumnSlots);
+    // A thread takes a slot before it takes an item, so that the earliest
+    // item not yet added always has its slot and its thread: the columns
+    // that wait for it cannot keep it from being made.
+    std::atomic<int> next{0};
+    const auto work = [&](int thread) {
+        for (;;) {
+            const int slot = sums.Take();
+            const int j = next.fetch_add(1, std::memory_order_relaxed);
+            if (j >= items) {
+                sums.Done(slot, false);
+                return;
+            }
+            double* column = sums.Column(slot);
+            ColumnSpan span;
+            SampleItemColumn(plan, static_cast<std::size_t>(j), start, n, column, span);
+            sums.Ready(j, slot);
+            MakeCompactOrder(column, n, span, orders[static_cast<std::size_t>(j)],
+                             scratch[static_cast<std::size_t>(thread)]);
+            sums.Done(slot, true);
+        }
+    };
+    team.Together(work, [&] { work(0); });
 }
 
 // Stages 1 to 4 for an extended run whose drivers are wanted but none of
@@ -629,7 +752,8 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
         team.ForEach(k, [&](int c, int thread) {
             const int item = correlation.Items[static_cast<std::size_t>(c)] - 1;
             double* column = columnOf(thread);
-            SampleItemColumn(plan, static_cast<std::size_t>(item), start, n, column);
+            ColumnSpan span;
+            SampleItemColumn(plan, static_cast<std::size_t>(item), start, n, column, span);
             const int* order = RowOrderInScratch(column, n, sorts[static_cast<std::size_t>(thread)]);
             sorted.Store(c, column, order);
             if (column[order[0]] != column[order[size - 1]])
@@ -664,9 +788,11 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
             addInTurn(totals, column, n, t, added);
             RanksOfSortedInto(values, order, n, mixed);
         } else if (t < items) {
-            SampleItemColumn(plan, static_cast<std::size_t>(t), start, n, column);
+            ColumnSpan span;
+            SampleItemColumn(plan, static_cast<std::size_t>(t), start, n, column, span);
             addInTurn(totals, column, n, t, added);
-            MakeCompactOrder(column, n, itemOrders[static_cast<std::size_t>(t)], compact[own]);
+            MakeCompactOrder(column, n, span, itemOrders[static_cast<std::size_t>(t)],
+                             compact[own]);
         } else {
             const auto e = static_cast<std::size_t>(t - items);
             events[e] = SampleRiskEvent(extensions.RiskEvents, e, n, start, column);
@@ -885,23 +1011,28 @@ RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPla
     samples.Totals.resize(n);
     std::vector<CompactOrder> orders = std::move(spare.ItemOrders);
     const auto giveBack = [&] {
-        outcome.spare_.Samples = std::move(samples);
-        outcome.spare_.ItemOrders = std::move(orders);
+        spare.Samples = std::move(samples);
+        spare.ItemOrders = std::move(orders);
+        outcome.spare_ = std::move(spare);
     };
     // 1 and 4. The items, their totals and their compact orders.
-    sampleColumnWise(plan, start, n, samples.Totals.data(), orders, team);
-    // 5 and 6. The totals stored in order, sorts and analysis.
-    const RunStatus status = storeAndFinish(estimate, plan, start, settings, samples.Totals, seed,
-                                            store, result, callback);
+    sampleColumnWise(plan, start, n, samples.Totals.data(), orders, spare, team);
+    // 5 to 7. The totals stored in order, the sorts and the analysis on this
+    // thread while the others work out the drivers (from the totals as
+    // sampled, not as sorted).
+    std::vector<std::string> names;
+    for (int line = 1; line <= estimate.ItemCount; ++line)
+        names.push_back(estimate.Item(line).Description);
+    RunStatus status = RunStatus::Completed;
+    std::vector<DriverEntry> drivers = RankDriversInOrder(orders, samples.Totals, names, team, [&] {
+        status = storeAndFinish(estimate, plan, start, settings, samples.Totals, seed, store,
+                                result, callback);
+    });
     if (status != RunStatus::Completed) {
         giveBack();
         return status;
     }
-    // 7. The drivers.
-    std::vector<std::string> names;
-    for (int line = 1; line <= estimate.ItemCount; ++line)
-        names.push_back(estimate.Item(line).Description);
-    fresh.drivers_ = RankDriversInOrder(orders, samples.Totals, names, team);
+    fresh.drivers_ = std::move(drivers);
     fresh.driversKnown_ = true;
     spare.Samples = std::move(samples);
     samples = RunSamples();

@@ -1,10 +1,14 @@
 #include "Sampling.h"
 
+#include "CompactOrder.h"
 #include "PertQuantile.h"
 #include "SampleMath.h"
 #include "TargetClones.h"
 
 #include "core/Real6.h"
+
+#include <limits>
+#include <type_traits>
 
 namespace orv {
 
@@ -139,6 +143,10 @@ using VD = lanes::VD<kLanes>;
 using VI = lanes::VI<kLanes>;
 using VU32 = lanes::VU32<kLanes>;
 using VI32 = lanes::VI32<kLanes>;
+using VU = lanes::VU<kLanes>;
+
+// A lambda that is always inlined, as the functions it is written in.
+#define ORV_LAMBDA_INLINE __attribute__((always_inline))
 
 ORV_LANE_INLINE VD uniformAfterStep(VU32& state) {
     state = state * kLcgMultiplier + kLcgIncrement;
@@ -154,28 +162,58 @@ template <bool NonNegative, int Whole> ORV_LANE_INLINE VD roundStored(VD value) 
 
 // One item's sample in every lane, before its rounding, each lane's
 // generator moved on by the item's uniforms; a lane whose normal deviate
-// draws a first uniform of 0 is marked in zeroFirstUniform.
-template <int Whole>
-ORV_LANE_INLINE VD drawItem(const SamplingItem& item, VU32& lane, VI32& zeroFirstUniform) {
-    switch (item.Type) {
-    case SamplingItem::Kind::Constant:
+// draws a first uniform of 0 is marked in zeroFirstUniform.  Of an item of
+// kind K (drawItemOf) or of any kind (drawItem).
+template <int Whole, SamplingItem::Kind K>
+ORV_LANE_INLINE VD drawItemOf(const SamplingItem& item, VU32& lane, VI32& zeroFirstUniform) {
+    using Kind = SamplingItem::Kind;
+    if constexpr (K == Kind::Constant) {
         return Splat<kLanes>(item.A);
-    case SamplingItem::Kind::Triangular:
+    } else if constexpr (K == Kind::Triangular) {
         return lanes::TriangularSample<kLanes, Whole>(item, uniformAfterStep(lane));
-    case SamplingItem::Kind::Uniform:
+    } else if constexpr (K == Kind::Uniform) {
         return lanes::UniformSample<kLanes>(item, uniformAfterStep(lane));
-    case SamplingItem::Kind::PERT:
+    } else if constexpr (K == Kind::PERT) {
         return lanes::PertSample<kLanes>(item, uniformAfterStep(lane));
-    case SamplingItem::Kind::Normal:
-    case SamplingItem::Kind::LogNormal:
+    } else {
+        const VD u1 = uniformAfterStep(lane);
+        zeroFirstUniform |= (VI32)(lane == VU32{} + 0x8000'0000u);
+        const VD u2 = uniformAfterStep(lane);
+        const VD z = lanes::NormalFromUniforms<kLanes, Whole>(u1, u2);
+        if constexpr (K == Kind::Normal)
+            return lanes::NormalSample<kLanes, Whole>(item, z);
+        else
+            return lanes::LogNormalSample<kLanes, Whole>(item, z);
+    }
+}
+
+// f(KindOf<K>{}) for the kind k: code written once for every kind of item,
+// built for each one.
+template <SamplingItem::Kind K> using KindOf = std::integral_constant<SamplingItem::Kind, K>;
+template <typename F> ORV_LANE_INLINE auto forKind(SamplingItem::Kind k, const F& f) {
+    using Kind = SamplingItem::Kind;
+    switch (k) {
+    case Kind::Constant:
+        return f(KindOf<Kind::Constant>{});
+    case Kind::Triangular:
+        return f(KindOf<Kind::Triangular>{});
+    case Kind::Uniform:
+        return f(KindOf<Kind::Uniform>{});
+    case Kind::PERT:
+        return f(KindOf<Kind::PERT>{});
+    case Kind::Normal:
+        return f(KindOf<Kind::Normal>{});
+    case Kind::LogNormal:
         break;
     }
-    const VD u1 = uniformAfterStep(lane);
-    zeroFirstUniform |= (VI32)(lane == VU32{} + 0x8000'0000u);
-    const VD u2 = uniformAfterStep(lane);
-    const VD z = lanes::NormalFromUniforms<kLanes, Whole>(u1, u2);
-    return item.Type == SamplingItem::Kind::Normal ? lanes::NormalSample<kLanes, Whole>(item, z)
-                                                   : lanes::LogNormalSample<kLanes, Whole>(item, z);
+    return f(KindOf<Kind::LogNormal>{});
+}
+
+template <int Whole>
+ORV_LANE_INLINE VD drawItem(const SamplingItem& item, VU32& lane, VI32& zeroFirstUniform) {
+    return forKind(item.Type, [&](auto kind) ORV_LAMBDA_INLINE {
+        return drawItemOf<Whole, decltype(kind)::value>(item, lane, zeroFirstUniform);
+    });
 }
 
 // With KeepSamples, item j's sample of iteration base + l also goes to
@@ -265,11 +303,53 @@ std::uint64_t uniformsBefore(const SamplingPlan& plan, std::size_t j) {
     return before;
 }
 
+// The span of values[0 .. count - 1] (count > 0) added to `span`, the keys'
+// differing bits taken against `first`: each lane's extremes, smallest
+// positive value and bits first, then the lanes together.
+template <int Whole>
+ORV_LANE_INLINE void addToSpan(const double* values, int count, std::int64_t first,
+                               ColumnSpan& span) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    VD lowest = Splat<kLanes>(kInfinity), highest = Splat<kLanes>(-kInfinity),
+       smallestPositive = Splat<kLanes>(kInfinity);
+    VU differing = VU{};
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        VD x;
+        __builtin_memcpy(&x, values + i, sizeof x);
+        lowest = lanes::Select<kLanes, Whole>(lanes::Greater<kLanes, Whole>(lowest, x), x, lowest);
+        highest =
+            lanes::Select<kLanes, Whole>(lanes::Greater<kLanes, Whole>(x, highest), x, highest);
+        // One comparison to a choice: masks combined would be made lane by lane.
+        const VD positive = lanes::Select<kLanes, Whole>(
+            lanes::Greater<kLanes, Whole>(x, Splat<kLanes>(0.0)), x, Splat<kLanes>(kInfinity));
+        smallestPositive = lanes::Select<kLanes, Whole>(
+            lanes::Greater<kLanes, Whole>(smallestPositive, positive), positive, smallestPositive);
+        const VI bits = (VI)lanes::BitsOf<kLanes>(x + 0.0);
+        differing |= (VU)(bits ^ (VI)((VU)(bits >> 63) >> 1) ^ first);
+    }
+    const auto take = [&](double low, double high, double positive) {
+        span.Lowest = low < span.Lowest ? low : span.Lowest;
+        span.Highest = high > span.Highest ? high : span.Highest;
+        span.SmallestPositive = positive < span.SmallestPositive ? positive : span.SmallestPositive;
+    };
+    for (int l = 0; l < kLanes; ++l) {
+        take(lowest[l], highest[l], smallestPositive[l]);
+        span.Differing |= differing[l];
+    }
+    for (; i < count; ++i) {
+        const double x = values[i];
+        take(x, x, x > 0 ? x : kInfinity);
+        span.Differing |= static_cast<std::uint64_t>(OrderKey(x) ^ first);
+    }
+}
+
 // One item's samples of `count` iterations, 8 side by side, each lane's
-// generator jumped to its iteration's draws of the item.
-template <bool NonNegative, int Whole>
+// generator jumped to its iteration's draws of the item, and their span,
+// taken of each stretch of the column while it is in the nearest cache.
+template <bool NonNegative, int Whole, SamplingItem::Kind K>
 ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, std::uint32_t state,
-                                     int count, double* column) {
+                                     int count, double* column, ColumnSpan& span) {
     const SamplingItem& item = plan.Items[j];
     const std::uint64_t perIteration = plan.UniformsPerIteration;
     const std::uint64_t before = uniformsBefore(plan, j);
@@ -279,55 +359,79 @@ ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, st
         lane[l] =
             LcgJump::Steps(perIteration * static_cast<std::uint64_t>(l) + before).Apply(state);
     const LcgJump toNextGroup = LcgJump::Steps(perIteration * kLanes - own);
-    for (int base = 0; base < count; base += kLanes) {
-        VI32 zeroFirstUniform = VI32{};
-        const VD sample =
-            roundStored<NonNegative, Whole>(drawItem<Whole>(item, lane, zeroFirstUniform));
-        const int valid = count - base < kLanes ? count - base : kLanes;
-        for (int l = 0; l < valid; ++l) {
-            if (zeroFirstUniform[l] != 0)
-                return base + l;
-            column[base + l] = sample[l];
+    constexpr int kStretch = 512; // values, a multiple of the lanes
+    std::int64_t first = 0;
+    span = ColumnSpan{};
+    span.Lowest = std::numeric_limits<double>::infinity();
+    span.Highest = -std::numeric_limits<double>::infinity();
+    for (int stretch = 0; stretch < count; stretch += kStretch) {
+        const int end = count - stretch < kStretch ? count : stretch + kStretch;
+        for (int base = stretch; base < end; base += kLanes) {
+            VI32 zeroFirstUniform = VI32{};
+            const VD sample =
+                roundStored<NonNegative, Whole>(drawItemOf<Whole, K>(item, lane, zeroFirstUniform));
+            const int valid = end - base < kLanes ? end - base : kLanes;
+            for (int l = 0; l < valid; ++l) {
+                if (zeroFirstUniform[l] != 0)
+                    return base + l;
+                column[base + l] = sample[l];
+            }
+            lane = lane * toNextGroup.Multiplier + toNextGroup.Increment;
         }
-        lane = lane * toNextGroup.Multiplier + toNextGroup.Increment;
+        if (stretch == 0)
+            first = OrderKey(column[0]);
+        addToSpan<Whole>(column + stretch, end - stretch, first, span);
     }
     return -1;
 }
 
+// The column loop of the item's own kind: the kind's arithmetic alone in it.
+template <bool NonNegative, int Whole>
+ORV_LANE_INLINE int sampleItemColumnOfKind(const SamplingPlan& plan, std::size_t j,
+                                           std::uint32_t state, int count, double* column,
+                                           ColumnSpan& span) {
+    return forKind(plan.Items[j].Type, [&](auto kind) ORV_LAMBDA_INLINE {
+        return sampleItemColumn<NonNegative, Whole, decltype(kind)::value>(plan, j, state, count,
+                                                                           column, span);
+    });
+}
+
 template <int Whole>
 ORV_LANE_INLINE int sampleItemColumnOf(const SamplingPlan& plan, std::size_t j, std::uint32_t state,
-                                       int count, double* column) {
+                                       int count, double* column, ColumnSpan& span) {
     if (plan.SamplesNonNegative)
-        return sampleItemColumn<true, Whole>(plan, j, state, count, column);
-    return sampleItemColumn<false, Whole>(plan, j, state, count, column);
+        return sampleItemColumnOfKind<true, Whole>(plan, j, state, count, column, span);
+    return sampleItemColumnOfKind<false, Whole>(plan, j, state, count, column, span);
 }
 
 ORV_TARGET_CLONES int sampleItemColumnNarrow(const SamplingPlan& plan, std::size_t j,
-                                             std::uint32_t state, int count, double* column) {
-    return sampleItemColumnOf<4>(plan, j, state, count, column);
+                                             std::uint32_t state, int count, double* column,
+                                             ColumnSpan& span) {
+    return sampleItemColumnOf<4>(plan, j, state, count, column, span);
 }
 
 #ifndef ORV_NO_TARGET_CLONES
 ORV_TARGET_X86_64_V4 int sampleItemColumnWide(const SamplingPlan& plan, std::size_t j,
-                                              std::uint32_t state, int count, double* column) {
-    return sampleItemColumnOf<8>(plan, j, state, count, column);
+                                              std::uint32_t state, int count, double* column,
+                                              ColumnSpan& span) {
+    return sampleItemColumnOf<8>(plan, j, state, count, column, span);
 }
 #endif
 
 } // namespace
 
 int SampleItemColumn(const SamplingPlan& plan, std::size_t j, std::uint32_t state, int count,
-                     double* column) {
+                     double* column, ColumnSpan& span) {
 #ifndef ORV_NO_TARGET_CLONES
     if (HaveX86_64V4())
-        return sampleItemColumnWide(plan, j, state, count, column);
+        return sampleItemColumnWide(plan, j, state, count, column, span);
 #endif
-    return sampleItemColumnNarrow(plan, j, state, count, column);
+    return sampleItemColumnNarrow(plan, j, state, count, column, span);
 }
 
 int SampleItemColumnNarrow(const SamplingPlan& plan, std::size_t j, std::uint32_t state, int count,
-                           double* column) {
-    return sampleItemColumnNarrow(plan, j, state, count, column);
+                           double* column, ColumnSpan& span) {
+    return sampleItemColumnNarrow(plan, j, state, count, column, span);
 }
 
 bool ZeroFirstUniformWithin(const SamplingPlan& plan, std::uint32_t state, int n) {

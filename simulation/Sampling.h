@@ -10,6 +10,8 @@
 
 namespace orv {
 
+struct ColumnSpan;
+
 // One cost sample of the item, rounded to a stored real, never negative:
 //   Triangular: the inverse of the triangular distribution at one uniform
 //               (no draw at all when HighCost = LowCost: the likely cost);
@@ -89,12 +91,14 @@ int SampleIterationsNarrow(const SamplingPlan& plan, std::uint32_t state, int co
 // caller checks that beforehand: ZeroFirstUniformWithin); should item j's own
 // first uniform be 0 in one of them, the return value is that iteration
 // (its sample and the later ones are not valid), else -1.
+// The column's ColumnSpan (CompactOrder.h) goes to `span`, found as the
+// samples are made (valid when the return value is -1).
 int SampleItemColumn(const SamplingPlan& plan, std::size_t j, std::uint32_t state, int count,
-                     double* column);
+                     double* column, ColumnSpan& span);
 // SampleItemColumn as built for processors without x86-64-v4, for the tests
 // that compare the builds (as SampleIterationsNarrow).
 int SampleItemColumnNarrow(const SamplingPlan& plan, std::size_t j, std::uint32_t state, int count,
-                           double* column);
+                           double* column, ColumnSpan& span);
 
 // Whether some normal or lognormal item draws a first uniform of 0 within
 // iterations 0 .. n - 1 sampled from `state`, found from where the generator

@@ -38,34 +38,37 @@ int ThreadsFor(int asked) {
 }
 
 WorkerTeam::WorkerTeam(int threads) {
-    // Numbered in the order they run.
-    helpers_ = StartWorkerThreads(threads - 1, [this] { serve(numbered_.fetch_add(1) + 1); });
+    // Numbered in the order they run.  Once a helper has left (serve has
+    // returned) it touches nothing of the team's but what it shares.
+    helpers_ = StartWorkerThreads(threads - 1, [this, leaving = leaving_] {
+        serve(numbered_.fetch_add(1) + 1);
+        leaving->Left.fetch_add(1, std::memory_order_release);
+        leaving->Left.notify_one();
+    });
 }
 
 WorkerTeam::~WorkerTeam() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
-    }
-    wake_.notify_all();
+    quit_.store(true, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
+    generation_.notify_all();
+    const int count = static_cast<int>(helpers_.size());
+    for (int left = leaving_->Left.load(std::memory_order_acquire); left != count;
+         left = leaving_->Left.load(std::memory_order_acquire))
+        leaving_->Left.wait(left, std::memory_order_acquire);
     for (std::thread& t : helpers_)
-        t.join();
+        t.detach();
 }
 
 void WorkerTeam::serve(int thread) {
-    std::uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::uint32_t seen = 0;
     for (;;) {
-        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-        if (quit_)
+        generation_.wait(seen, std::memory_order_acquire);
+        seen = generation_.load(std::memory_order_acquire);
+        if (quit_.load(std::memory_order_relaxed))
             return;
-        seen = generation_;
-        const std::function<void(int)>* job = job_;
-        lock.unlock();
-        (*job)(thread);
-        lock.lock();
-        if (--running_ == 0)
-            finished_.notify_all();
+        (*job_)(thread);
+        if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            running_.notify_one();
     }
 }
 
@@ -75,16 +78,14 @@ void WorkerTeam::Together(const std::function<void(int)>& helper,
         own();
         return;
     }
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        job_ = &helper;
-        running_ = static_cast<int>(helpers_.size());
-        ++generation_;
-    }
-    wake_.notify_all();
+    job_ = &helper;
+    running_.store(static_cast<int>(helpers_.size()), std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release); // publishes job_ and running_
+    generation_.notify_all();
     own();
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] { return running_ == 0; });
+    for (int left = running_.load(std::memory_order_acquire); left != 0;
+         left = running_.load(std::memory_order_acquire))
+        running_.wait(left, std::memory_order_acquire);
     job_ = nullptr;
 }
 

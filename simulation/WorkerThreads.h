@@ -3,10 +3,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -53,13 +52,21 @@ public:
 private:
     void serve(int thread);
 
-    std::mutex mutex_;
-    std::condition_variable wake_, finished_;
+    // A job is handed on by counting up `generation_`, which the helpers wait
+    // on (a futex each: woken together, they take no lock one after the
+    // other); `running_` counts the helpers still at it.
     const std::function<void(int)>* job_ = nullptr;
-    std::uint64_t generation_ = 0;
-    int running_ = 0;
-    bool quit_ = false;
+    std::atomic<std::uint32_t> generation_{0};
+    std::atomic<int> running_{0};
+    std::atomic<bool> quit_{false};
     std::atomic<int> numbered_{0};
+    // The helpers that have not yet left the team for good, shared with
+    // them: the team ends once they have all left, without waiting for
+    // their threads to end (which takes the system about 0.1 ms a thread).
+    struct Leaving {
+        std::atomic<int> Left{0};
+    };
+    std::shared_ptr<Leaving> leaving_ = std::make_shared<Leaving>();
     std::vector<std::thread> helpers_;
 };
 

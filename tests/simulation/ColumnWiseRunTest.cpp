@@ -1,6 +1,7 @@
 // The run that samples an estimate's items column by column and keeps only
 // each column's compact order: its columns, its test for a first uniform of
 // 0, and its drivers against those of the run that keeps every sample.
+#include "simulation/CompactOrder.h"
 #include "simulation/Run.h"
 #include "simulation/Sampling.h"
 #include "simulation/Streams.h"
@@ -59,10 +60,22 @@ TEST(ColumnWise, ItemColumnsAreTheSamplesOfTheIterationLoop) {
                     const std::vector<double> want(kept.begin() + j * stride,
                                                    kept.begin() + (j + 1) * stride);
                     std::vector<double> column(stride, -1), narrow(stride, -1);
-                    EXPECT_EQ(SampleItemColumn(plan, j, start, count, column.data()), -1);
+                    ColumnSpan span, narrowSpan;
+                    EXPECT_EQ(SampleItemColumn(plan, j, start, count, column.data(), span), -1);
                     EXPECT_EQ(column, want) << "item " << j;
-                    EXPECT_EQ(SampleItemColumnNarrow(plan, j, start, count, narrow.data()), -1);
+                    EXPECT_EQ(
+                        SampleItemColumnNarrow(plan, j, start, count, narrow.data(), narrowSpan),
+                        -1);
                     EXPECT_EQ(narrow, want) << "item " << j << ", narrow build";
+                    // The span found while sampling is the one a pass over
+                    // the column finds.
+                    const ColumnSpan scanned = ScanColumn(want.data(), count);
+                    for (const ColumnSpan& found : {span, narrowSpan}) {
+                        EXPECT_EQ(found.Lowest, scanned.Lowest) << "item " << j;
+                        EXPECT_EQ(found.Highest, scanned.Highest) << "item " << j;
+                        EXPECT_EQ(found.SmallestPositive, scanned.SmallestPositive) << "item " << j;
+                        EXPECT_EQ(found.Differing, scanned.Differing) << "item " << j;
+                    }
                 }
             }
         }
@@ -157,6 +170,33 @@ TEST(ColumnWise, DriversWithoutSamplesAreThoseOfTheKeptSamples) {
                 EXPECT_EQ(got[d].ContributionToVariance, want[d].ContributionToVariance) << d;
             }
         }
+    }
+}
+
+// Many more items than threads, and more threads than processors: the
+// columns that are done wait in their slots for the earlier items, and the
+// threads for free slots, which must never leave an item without one (the
+// run would then wait for ever).  Runs again and again, as the order in
+// which the threads come is different each time.
+TEST(ColumnWise, ManyItemsOnManyThreadsAllGetTheirTurn) {
+    const Estimate e = test::MixedEstimate(90);
+    RunOptions kept;
+    kept.KeepSamples = true;
+    kept.Drivers = true;
+    const RunOf reference = RunFrom(e, {}, 300, 5, kept);
+    ASSERT_EQ(reference.Status, RunStatus::Completed);
+    RunOptions options;
+    options.Drivers = true;
+    options.Threads = 24;
+    for (int k = 0; k < 60; ++k) {
+        const RunOf r = RunFrom(e, {}, 300, 5, options);
+        ASSERT_EQ(r.Status, RunStatus::Completed);
+        ASSERT_EQ(r.SortedTotals, reference.SortedTotals) << "run " << k;
+        ASSERT_EQ(r.Outcome.Drivers().size(), reference.Outcome.Drivers().size());
+        for (std::size_t d = 0; d < r.Outcome.Drivers().size(); ++d)
+            ASSERT_EQ(r.Outcome.Drivers()[d].RankCorrelation,
+                      reference.Outcome.Drivers()[d].RankCorrelation)
+                << "run " << k << ", driver " << d;
     }
 }
 
