@@ -519,16 +519,11 @@ constexpr int kTotalStripes = 8;
 // earlier item, which another thread is still sampling).
 class ColumnTotals {
 public:
-    // The slots' columns in `memory`.
-    ColumnTotals(double* totals, int n, int items, int slots, SpareMemory::Slots& memory)
+    ColumnTotals(double* totals, int n, int items, int slots)
         : totals_(totals), n_(n), items_(items), slotOf_(static_cast<std::size_t>(items)),
-          uses_(static_cast<std::size_t>(slots)) {
-        const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(slots);
-        if (memory.Size < size) {
-            memory.Values = std::make_unique_for_overwrite<double[]>(size);
-            memory.Size = size;
-        }
-        memory_ = memory.Values.get();
+          uses_(static_cast<std::size_t>(slots)),
+          memory_(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(n) *
+                                                           static_cast<std::size_t>(slots))) {
         std::fill(totals, totals + n, 0.0);
         for (auto& slot : slotOf_)
             slot.store(-1, std::memory_order_relaxed);
@@ -546,7 +541,7 @@ public:
         return slot;
     }
     double* Column(int slot) const {
-        return memory_ + static_cast<std::size_t>(n_) * static_cast<std::size_t>(slot);
+        return memory_.get() + static_cast<std::size_t>(n_) * static_cast<std::size_t>(slot);
     }
     // Item j's column is complete in `slot`: the stripes may take it, and
     // this thread takes what is in line now.
@@ -611,7 +606,7 @@ private:
     const int n_, items_;
     std::vector<std::atomic<int>> slotOf_; // each item's slot once its column is ready, else -1
     std::vector<std::atomic<int>> uses_;   // each slot's stripes yet to take it, and its thread
-    double* memory_ = nullptr;
+    const std::unique_ptr<double[]> memory_; // the slots' columns
     std::array<Stripe, kTotalStripes> stripes_{};
     std::mutex mutex_;
     std::condition_variable freed_;
@@ -625,7 +620,7 @@ private:
 // while it is at hand; no column outlives its ranking and its additions.
 // Assumes no first uniform of 0 in the run (ZeroFirstUniformWithin).
 void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, double* totals,
-                      std::vector<CompactOrder>& orders, SpareMemory& memory, WorkerTeam& team) {
+                      std::vector<CompactOrder>& orders, WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
     const auto size = static_cast<std::size_t>(n);
     // The memory the threads fill is taken here, before they start: taken
@@ -634,13 +629,12 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
     orders.resize(static_cast<std::size_t>(items));
     for (CompactOrder& order : orders)
         order.Rows.reserve(size);
-    std::vector<CompactOrderScratch>& scratch = memory.OrderScratch;
-    scratch.resize(static_cast<std::size_t>(team.Size()));
+    std::vector<CompactOrderScratch> scratch(static_cast<std::size_t>(team.Size()));
     for (CompactOrderScratch& s : scratch)
         s.Reserve(n);
     // A slot for each thread and two more, for columns done while an
     // earlier item is still being sampled.
-    ColumnTotals sums(totals, n, items, team.Size() + 2, memory.ColumnSlots);
+    ColumnTotals sums(totals, n, items, team.Size() + 2);
     // A thread takes a slot before it takes an item, so that the earliest
     // item not yet added always has its slot and its thread: the columns
     // that wait for it cannot keep it from being made.
@@ -666,8 +660,8 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
 }
 
 // Stages 1 to 4 for an extended run whose drivers are wanted but none of
-// its samples, column by column as sampleColumnWise, in memory kept for the
-// next run (`memory`):
+// its samples, column by column as sampleColumnWise, the orders in memory
+// kept for the next run (`memory`):
 // 1. each correlated item's column sampled by one thread, sorted, its
 //    samples kept in ascending order (memory.SortedSamples, four bytes a
 //    sample) and its scores given in that order;
@@ -695,20 +689,20 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
     const auto threads = static_cast<std::size_t>(team.Size());
     // The memory the threads fill is taken before they start (see
     // sampleColumnWise).
-    memory.SortScratch.resize(threads);
-    memory.SparseScratch.resize(threads);
-    memory.OrderScratch.resize(threads);
+    std::vector<RowOrderScratch> sortScratch(threads);
+    std::vector<SparseOrderScratch> sparseScratch(threads);
+    std::vector<CompactOrderScratch> orderScratch(threads);
     for (std::size_t t = 0; t < threads; ++t) {
-        memory.SortScratch[t].Reserve(n);
-        memory.SparseScratch[t].Reserve(eventCount > 0 ? n : 0);
-        memory.OrderScratch[t].Reserve(k < items ? n : 0);
+        sortScratch[t].Reserve(n);
+        sparseScratch[t].Reserve(eventCount > 0 ? n : 0);
+        orderScratch[t].Reserve(k < items ? n : 0);
     }
     memory.ItemOrders.resize(static_cast<std::size_t>(items));
     memory.EventOrders.resize(static_cast<std::size_t>(eventCount));
     events.assign(static_cast<std::size_t>(eventCount), RiskEventOutcome());
     // A slot for each thread and two more (see sampleColumnWise); until the
     // first column is taken in stage 3, slot t is thread t's column.
-    ColumnTotals sums(totals, n, columns, team.Size() + 2, memory.ColumnSlots);
+    ColumnTotals sums(totals, n, columns, team.Size() + 2);
 
     // 1. The correlated items.
     std::vector<int> position(static_cast<std::size_t>(items), -1); // among the correlated
@@ -730,7 +724,7 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
             ColumnSpan span;
             SampleItemColumn(plan, static_cast<std::size_t>(item), start, n, column, span);
             const int* order =
-                RowOrderInScratch(column, n, memory.SortScratch[static_cast<std::size_t>(thread)]);
+                RowOrderInScratch(column, n, sortScratch[static_cast<std::size_t>(thread)]);
             sorted.Store(c, column, order);
             if (column[order[0]] != column[order[size - 1]])
                 GiveScoresInOrder(order, scores, m + size * static_cast<std::size_t>(c));
@@ -758,7 +752,7 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
             const int c = t < items ? position[static_cast<std::size_t>(t)] : -1;
             if (c >= 0) {
                 float* mixed = m + size * static_cast<std::size_t>(c);
-                const int* order = RowOrderInScratch(mixed, n, memory.SortScratch[own]);
+                const int* order = RowOrderInScratch(mixed, n, sortScratch[own]);
                 // M*'s column is done with once ordered: its rows take the ranks.
                 sorted.Reorder(c, order, column, mixed);
                 sums.Ready(t, slot);
@@ -767,13 +761,13 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
                 SampleItemColumn(plan, static_cast<std::size_t>(t), start, n, column, span);
                 sums.Ready(t, slot);
                 MakeCompactOrder(column, n, span, memory.ItemOrders[static_cast<std::size_t>(t)],
-                                 memory.OrderScratch[own]);
+                                 orderScratch[own]);
             } else {
                 const auto e = static_cast<std::size_t>(t - items);
                 events[e] = SampleRiskEvent(extensions.RiskEvents, e, n, start, column);
                 sums.Ready(t, slot);
-                MakeSparseOrder(column, n, memory.EventOrders[e], memory.SparseScratch[own],
-                                memory.SortScratch[own]);
+                MakeSparseOrder(column, n, memory.EventOrders[e], sparseScratch[own],
+                                sortScratch[own]);
             }
             sums.Done(slot, true);
         }
@@ -995,7 +989,7 @@ RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPla
         outcome.spare_ = std::move(spare);
     };
     // 1 and 4. The items, their totals and their compact orders.
-    sampleColumnWise(plan, start, n, samples.Totals.data(), orders, spare, team);
+    sampleColumnWise(plan, start, n, samples.Totals.data(), orders, team);
     // 5 to 7. The totals stored in order, the sorts and the analysis on this
     // thread while the others work out the drivers (from the totals as
     // sampled, not as sorted).

@@ -76,18 +76,6 @@ struct SpareMemory {
     std::vector<double> Totals;
     std::vector<std::vector<int>> Orders;
     std::vector<CompactOrder> ItemOrders;
-    // The column-wise run's column slots and each thread's working memory
-    // for the orders: kept rather than given back, as letting go of memory
-    // that several threads have used costs each of their processors a pause.
-    struct Slots {
-        std::unique_ptr<double[]> Values; // uninitialised
-        std::size_t Size = 0;
-    } ColumnSlots;
-    std::vector<CompactOrderScratch> OrderScratch;
-    // The extended column-wise run's: each thread's sort and sparse order
-    // working memory, each event's order.
-    std::vector<RowOrderScratch> SortScratch;
-    std::vector<SparseOrderScratch> SparseScratch;
     std::vector<SparseOrder> EventOrders;
     SortedColumns SortedSamples; // the correlated items' samples, each ascending
     CorrelationWork Correlation;

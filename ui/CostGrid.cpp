@@ -161,13 +161,18 @@ void CostGrid::ApplyLayout(const GridLayout& layout) {
         fitColumn(c);
     fitDescription();
     verticalHeader()->setDefaultSectionSize(layout.RowHeight);
-    verticalHeader()->setMinimumSectionSize(1);
     placeCorner();
 }
 
 void CostGrid::fixHeaderSizes() {
     verticalHeader()->setFixedWidth(layout_.ColumnWidths[0]);
     horizontalHeader()->setFixedHeight(layout_.RowHeight);
+    // The columns are as wide as the layout and their texts say, and the rows as high as the
+    // layout says, with no least size of Qt's own, which it would take from the font: every
+    // width the layout gives is above it, and measuring it would load the grid's font before
+    // the window is shown, where nothing else needs it.
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
 }
 
 void CostGrid::SetDesignedWidth(int width) {

@@ -211,7 +211,7 @@ void TMainForm::buildButtons() {
         (*s.button)->setIconSize(QSize(24, 24));
         x += 121 + largeGap;
     }
-    btnHelp->setIcon(HelpPicture());
+    // The Help button's picture comes once the window is shown (drawHelpPicture).
     btnClose->setIcon(ClosePicture());
     // In the strip below the buttons, so the window keeps its layout.
     lblExtensions = new QLabel(client);
@@ -422,6 +422,12 @@ void TMainForm::FormShow() {
     shownAt_.start();
     if (splash_)
         timeSplash();
+    // The Help button's picture is drawn with a face nothing else in this window needs, which
+    // takes Qt longer to find than drawing the picture: it is drawn once the window has gone to
+    // the desktop, while the desktop maps it, and at the latest before its first picture.
+    QTimer::singleShot(0, this, [this] { drawHelpPicture(); });
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     int dpi = logicalDpi_;
     if (dpi == 0) {
         const QScreen* s = screen();
@@ -573,7 +579,17 @@ QPrinter& TMainForm::Printer() {
     return *printer_;
 }
 
+void TMainForm::drawHelpPicture() {
+    if (!btnHelp->icon().isNull())
+        return;
+    btnHelp->setIcon(HelpPicture());
+    if (QWindow* window = windowHandle())
+        window->removeEventFilter(this);
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        drawHelpPicture();
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         layoutClient(centralWidget()->size());
     // Alt+Z starts the run at once, without the button's animated click (a tenth of a

@@ -173,6 +173,8 @@ private:
     void FormShow();
     // The splash's raise and close, timed from the first show.
     void timeSplash();
+    // The Help button's picture, once (FormShow).
+    void drawHelpPicture();
     void buildMenu();
     void buildButtons();
     // The views that are the main window's own follow each announced change.

@@ -1,6 +1,7 @@
 // orv: the Orvalis desktop program.
 #include "CommandLine.h"
 #include "ExitWhenShown.h"
+#include "FontConfigurationAhead.h"
 #include "LocalFileNames.h"
 #include "OrvSplsh.h"
 #include "RecentlyUsed.h"
@@ -58,8 +59,11 @@ int main(int argc, char** argv) {
         return Answer(commandLine);
     }
     orv::help::ExpectApplicationStart("orv");
+    // Read while Qt connects to the display, which needs no font.
+    orv::ui::FontConfigurationAhead fontConfiguration;
     QApplication app(argc, argv);
     orv::help::ApplicationStarted();
+    fontConfiguration.Wait();
 
     // The main window's style from the first window on, so that no window is styled twice.
     orv::ui::SetHintDelay(100);

@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QScreen>
 
+#include "ui/ButtonPictures.h"
 #include "ui/Correlations.h"
 #include "ui/EditForm.h"
 #include "ui/Heading.h"
@@ -254,6 +255,38 @@ private slots:
         // A coarse timer, as Qt's for 5 seconds, may end up to 5 % early.
         QVERIFY2(sinceShow.elapsed() >= 4750, qPrintable(QString::number(sinceShow.elapsed())));
         QVERIFY(responder.Messages.empty());
+    }
+
+    // The Help button's picture is drawn once the window has gone to the desktop; the button's
+    // first picture has it, whether the window is exposed after the picture is drawn or before.
+    void theHelpButtonHasItsPictureWhenFirstPainted() {
+        const QImage wanted = HelpPicture().pixmap(24).toImage();
+        for (const bool exposedFirst : {false, true}) {
+            TMainForm form;
+            struct FirstPaint : QObject {
+                QPushButton* Button;
+                bool Painted = false;
+                QImage Shown;
+                explicit FirstPaint(QPushButton* b) : Button(b) {}
+                bool eventFilter(QObject*, QEvent* e) override {
+                    if (e->type() == QEvent::Paint && !Painted) {
+                        Painted = true;
+                        Shown = Button->icon().pixmap(24).toImage();
+                    }
+                    return false;
+                }
+            } first(form.btnHelp);
+            form.btnHelp->installEventFilter(&first);
+            form.show();
+            // As from a desktop quicker than the program: the exposure handled before what the
+            // window left for the event loop.
+            if (exposedFirst)
+                QCoreApplication::removePostedEvents(&form, QEvent::MetaCall);
+            QTRY_VERIFY(first.Painted);
+            QVERIFY2(!first.Shown.isNull(), exposedFirst ? "exposed first" : "drawn first");
+            QCOMPARE(first.Shown, wanted);
+            QCOMPARE(form.btnHelp->iconSize(), QSize(24, 24));
+        }
     }
 
     // The program names its help file at the start without reading it; help opens from it
