@@ -134,10 +134,17 @@ void centreBlock(const T* const* ranks, int k, int first, int count, double cent
                  double* block) {
     const int columns = (k + 3) / 4 * 4;
     const int padded = (count + kCentredLanes - 1) / kCentredLanes * kCentredLanes;
-    for (int j = 0; j < columns; ++j)
-        for (int r = 0; r < padded; ++r)
-            block[static_cast<std::size_t>(j) * kCentredBlock + static_cast<std::size_t>(r)] =
-                j < k && r < count ? static_cast<double>(ranks[j][first + r]) - centre : 0.0;
+    for (int j = 0; j < columns; ++j) {
+        double* to = block + static_cast<std::size_t>(j) * kCentredBlock;
+        int r = 0;
+        if (j < k) {
+            const T* from = ranks[j] + first;
+            for (; r < count; ++r)
+                to[r] = static_cast<double>(from[r]) - centre;
+        }
+        for (; r < padded; ++r)
+            to[r] = 0.0;
+    }
 }
 
 // Tiles of 4 x 2 columns in 4 lanes.
@@ -228,14 +235,15 @@ std::vector<double> centredProducts(const std::vector<const T*>& ranks, int rows
     const int columns = (k + 3) / 4 * 4;
     const auto area = static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns);
     // Each thread's sums and block in one allocation for all of them (one
-    // mapping to make and let go); a thread's sums are cleared when it takes
-    // its first block.
+    // mapping to make and let go), on small pages, which the threads fault
+    // in side by side (KeepSmallPages); a thread's sums are cleared when it
+    // takes its first block.
     const std::size_t own = area + static_cast<std::size_t>(columns) * kCentredBlock;
     const auto threads = static_cast<std::size_t>(team.Size());
-    FillLaterVector<double> memory(own * threads);
+    const auto memory = std::make_unique_for_overwrite<double[]>(own * threads);
     std::vector<char> used(threads, 0);
     team.ForEach((rows + kCentredBlock - 1) / kCentredBlock, [&](int b, int thread) {
-        double* sums = memory.data() + own * static_cast<std::size_t>(thread);
+        double* sums = memory.get() + own * static_cast<std::size_t>(thread);
         if (used[static_cast<std::size_t>(thread)] == 0) {
             std::fill(sums, sums + area, 0.0);
             used[static_cast<std::size_t>(thread)] = 1;

@@ -689,9 +689,12 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
     const auto threads = static_cast<std::size_t>(team.Size());
     // The memory the threads fill is taken before they start (see
     // sampleColumnWise).
-    std::vector<RowOrderScratch> sortScratch(threads);
-    std::vector<SparseOrderScratch> sparseScratch(threads);
-    std::vector<CompactOrderScratch> orderScratch(threads);
+    std::vector<RowOrderScratch>& sortScratch = memory.SortScratch;
+    std::vector<SparseOrderScratch>& sparseScratch = memory.SparseScratch;
+    std::vector<CompactOrderScratch>& orderScratch = memory.CompactScratch;
+    sortScratch.resize(std::max(sortScratch.size(), threads));
+    sparseScratch.resize(std::max(sparseScratch.size(), threads));
+    orderScratch.resize(std::max(orderScratch.size(), threads));
     for (std::size_t t = 0; t < threads; ++t) {
         sortScratch[t].Reserve(n);
         sparseScratch[t].Reserve(eventCount > 0 ? n : 0);

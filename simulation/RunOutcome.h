@@ -76,7 +76,15 @@ struct SpareMemory {
     std::vector<double> Totals;
     std::vector<std::vector<int>> Orders;
     std::vector<CompactOrder> ItemOrders;
+    // The extended column-wise run's orders, and each of its threads' working
+    // memory for them: kept rather than let go at the end of the stage that
+    // uses it, since letting go of memory while the run's threads are there
+    // costs each of their processors a pause (here 3 ms of the largest run
+    // on 15 threads), and after the run none.
     std::vector<SparseOrder> EventOrders;
+    std::vector<RowOrderScratch> SortScratch;
+    std::vector<SparseOrderScratch> SparseScratch;
+    std::vector<CompactOrderScratch> CompactScratch;
     SortedColumns SortedSamples; // the correlated items' samples, each ascending
     CorrelationWork Correlation;
 
