@@ -403,12 +403,14 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
         return static_cast<std::size_t>(i) * static_cast<std::size_t>(padded) +
                static_cast<std::size_t>(j);
     };
-    // The blocks a wave at a time, as many as the team has threads, each
-    // wave's sums then added to the running ones in block order: the memory
-    // of one wave's sums rather than of every block's.  Every element a
-    // block's kernel leaves unwritten (above the diagonal's tiles) is never
-    // read.
-    const int wave = std::max(1, std::min(blocks, team.Size()));
+    // The blocks' sums in waves, each wave's then added to the running ones
+    // in block order: every block at once on several threads, one block at
+    // a time on one, which then needs the memory of one block's sums rather
+    // than of all 78 of 40000 rows (6.7 MB for 100 columns; waves as large
+    // as the team cost 15 threads a tenth of the largest run's time: each
+    // wave's end left threads idle).  Every element a block's kernel leaves
+    // unwritten (above the diagonal's tiles) is never read.
+    const int wave = std::max(1, team.Size() > 1 ? blocks : 1);
     FillLaterVector<double> blockSums(area * static_cast<std::size_t>(wave));
     std::vector<double> running(area, 0.0);
     const bool wide = HaveAvx512();
