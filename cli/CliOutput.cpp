@@ -66,66 +66,77 @@ nlohmann::json JsonReal(double value) {
 namespace {
 
 // nlohmann-json prints the shortest text that reads back exactly; we want
-// 17 significant digits, so reals are written by this serializer.
-void write(std::ostream& out, const nlohmann::json& v, int indent, int level) {
-    const std::string pad(static_cast<std::size_t>(indent * (level + 1)), ' ');
-    const std::string padEnd(static_cast<std::size_t>(indent * level), ' ');
+// 17 significant digits, so reals are written by this serializer.  The text
+// is made in one string and written at once: a large document (the largest
+// extended estimate's is 600 KB) would otherwise go out in tens of thousands
+// of small writes.
+void write(std::string& out, const nlohmann::json& v, int indent, int level) {
+    const auto pad = static_cast<std::size_t>(indent * (level + 1));
+    const auto padEnd = static_cast<std::size_t>(indent * level);
     switch (v.type()) {
     case nlohmann::json::value_t::object: {
         if (v.empty()) {
-            out << "{}";
+            out += "{}";
             return;
         }
-        out << "{\n";
+        out += "{\n";
         bool first = true;
         for (auto it = v.begin(); it != v.end(); ++it) {
             if (!first)
-                out << ",\n";
+                out += ",\n";
             first = false;
-            out << pad << nlohmann::json(it.key()).dump() << ": ";
+            out.append(pad, ' ');
+            out += nlohmann::json(it.key()).dump();
+            out += ": ";
             write(out, it.value(), indent, level + 1);
         }
-        out << "\n" << padEnd << "}";
+        out += '\n';
+        out.append(padEnd, ' ');
+        out += '}';
         return;
     }
     case nlohmann::json::value_t::array: {
         if (v.empty()) {
-            out << "[]";
+            out += "[]";
             return;
         }
-        out << "[\n";
+        out += "[\n";
         bool first = true;
         for (const auto& e : v) {
             if (!first)
-                out << ",\n";
+                out += ",\n";
             first = false;
-            out << pad;
+            out.append(pad, ' ');
             write(out, e, indent, level + 1);
         }
-        out << "\n" << padEnd << "]";
+        out += '\n';
+        out.append(padEnd, ' ');
+        out += ']';
         return;
     }
     case nlohmann::json::value_t::number_float: {
         const double d = v.get<double>();
         if (!std::isfinite(d)) {
-            out << "null";
+            out += "null";
             return;
         }
         char buf[40];
         const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 17);
-        out.write(buf, r.ptr - buf);
+        out.append(buf, static_cast<std::size_t>(r.ptr - buf));
         return;
     }
     default:
-        out << v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 }
 
 } // namespace
 
 void WriteJson(std::ostream& out, const nlohmann::json& value) {
-    write(out, value, 2, 0);
-    out << "\n";
+    std::string text;
+    write(text, value, 2, 0);
+    text += '\n';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 nlohmann::json HeadingJson(const ProjectHeading& h) {
