@@ -27,6 +27,9 @@ TEST(FontConfigurationAhead, ReadsTheConfigurationTheProcessThenHas) {
         FontConfigurationAhead unwaited; // the destructor waits
     }
     EXPECT_NE(FcConfigGetCurrent(), nullptr);
+    // No font database of Qt's holds the configuration in this process:
+    // let fontconfig go, so that the leak checker sees none of its memory.
+    FcFini();
 }
 
 } // namespace
