@@ -218,10 +218,18 @@ private slots:
         QVERIFY(help);
         QTRY_VERIFY_WITH_TIMEOUT(Framed(help), 5000);
         const QRect screen = f.form->screen()->availableGeometry();
-        // At its first size it cannot go beside on this screen: it covers less than half.
-        const QRect both = Frame(help).intersected(Frame(f.form.get()));
-        QVERIFY2(both.width() * both.height() * 2 < Frame(f.form.get()).width() * Frame(f.form.get()).height(),
-                 qPrintable(QStringLiteral("%1x%2").arg(both.width()).arg(both.height())));
+        // At its first size it cannot go beside on this screen: it covers less than half
+        // (once the window manager, busy on a loaded machine, has put it where it was asked).
+        const auto overlap = [&] { return Frame(help).intersected(Frame(f.form.get())); };
+        const auto coversLessThanHalf = [&] {
+            const QRect both = overlap();
+            return both.width() * both.height() * 2 <
+                   Frame(f.form.get()).width() * Frame(f.form.get()).height();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            coversLessThanHalf(),
+            qPrintable(QStringLiteral("%1x%2").arg(overlap().width()).arg(overlap().height())),
+            5000);
         // Narrower than the room on the right, it opens there.
         help->close();
         help->resize(screen.width() - Frame(f.form.get()).width() - 40, 500);
