@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include "Analysis.h"
+#include "ColumnTotals.h"
 #include "CompactOrder.h"
 #include "Correlation.h"
 #include "DriverRanking.h"
@@ -17,12 +18,9 @@
 #include "core/Real6.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -504,115 +502,6 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
     });
 }
 
-// The totals' rows in this many stripes, each taking the columns in turn on
-// its own, so that the additions of successive columns overlap instead of
-// passing the whole totals from thread to thread.
-constexpr int kTotalStripes = 8;
-
-// The totals of a run sampled column by column, each item's column added in
-// item order (so the same bits as the sampling by iterations) by whichever
-// thread finds it next in line, so that no thread waits for its turn: the
-// rows in stripes, each stripe taking the columns in item order on its own
-// as they become ready.  A column stays in its slot until every stripe has
-// taken it and its own thread is done with it; a thread that finds no slot
-// free waits for one (the slots then all hold columns that wait for an
-// earlier item, which another thread is still sampling).
-class ColumnTotals {
-public:
-    ColumnTotals(double* totals, int n, int items, int slots)
-        : totals_(totals), n_(n), items_(items), slotOf_(static_cast<std::size_t>(items)),
-          uses_(static_cast<std::size_t>(slots)),
-          memory_(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(n) *
-                                                           static_cast<std::size_t>(slots))) {
-        std::fill(totals, totals + n, 0.0);
-        for (auto& slot : slotOf_)
-            slot.store(-1, std::memory_order_relaxed);
-        for (int k = slots - 1; k >= 0; --k)
-            free_.push_back(k);
-    }
-
-    // A free slot, waiting for one if need be.
-    int Take() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        freed_.wait(lock, [&] { return !free_.empty(); });
-        const int slot = free_.back();
-        free_.pop_back();
-        uses_[static_cast<std::size_t>(slot)].store(kTotalStripes + 1, std::memory_order_relaxed);
-        return slot;
-    }
-    double* Column(int slot) const {
-        return memory_.get() + static_cast<std::size_t>(n_) * static_cast<std::size_t>(slot);
-    }
-    // Item j's column is complete in `slot`: the stripes may take it, and
-    // this thread takes what is in line now.
-    void Ready(int item, int slot) {
-        slotOf_[static_cast<std::size_t>(item)].store(slot, std::memory_order_seq_cst);
-        for (int s = 0; s < kTotalStripes; ++s)
-            addInLine(s);
-    }
-    // The thread that took `slot` is done with it, after making a column
-    // in it (`made`) or not.
-    void Done(int slot, bool made) {
-        if (!made)
-            uses_[static_cast<std::size_t>(slot)].store(1, std::memory_order_relaxed);
-        release(slot);
-    }
-
-private:
-    // Stripe s takes the ready columns in line, unless another thread is at
-    // it; that thread looks again after it lets go, so a column made ready
-    // meanwhile is not left behind.
-    void addInLine(int s) {
-        Stripe& stripe = stripes_[static_cast<std::size_t>(s)];
-        const int rows = (n_ + kTotalStripes - 1) / kTotalStripes;
-        const int first = s * rows;
-        const int count = std::max(0, std::min(rows, n_ - first));
-        for (;;) {
-            if (stripe.Busy.exchange(true, std::memory_order_seq_cst))
-                return;
-            int j = stripe.Next;
-            for (int slot;
-                 j < items_ &&
-                 (slot = slotOf_[static_cast<std::size_t>(j)].load(std::memory_order_acquire)) >= 0;
-                 ++j) {
-                if (count > 0)
-                    addColumn(totals_ + first, Column(slot) + first, count);
-                release(slot);
-            }
-            stripe.Next = j;
-            stripe.Busy.store(false, std::memory_order_seq_cst);
-            if (j >= items_ ||
-                slotOf_[static_cast<std::size_t>(j)].load(std::memory_order_seq_cst) < 0)
-                return;
-        }
-    }
-
-    void release(int slot) {
-        if (uses_[static_cast<std::size_t>(slot)].fetch_sub(1, std::memory_order_acq_rel) != 1)
-            return;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            free_.push_back(slot);
-        }
-        freed_.notify_one();
-    }
-
-    struct alignas(64) Stripe {
-        std::atomic<bool> Busy{false};
-        int Next = 0; // the item the stripe takes next, under Busy
-    };
-
-    double* const totals_;
-    const int n_, items_;
-    std::vector<std::atomic<int>> slotOf_; // each item's slot once its column is ready, else -1
-    std::vector<std::atomic<int>> uses_;   // each slot's stripes yet to take it, and its thread
-    const std::unique_ptr<double[]> memory_; // the slots' columns
-    std::array<Stripe, kTotalStripes> stripes_{};
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    std::vector<int> free_;
-};
-
 // Stage 1 for a run of items alone whose drivers are wanted but none of its
 // samples: the items shared out among the threads in item order, each
 // item's column of all the iterations sampled by one thread, added to the
@@ -679,8 +568,8 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
 std::vector<const float*>
 sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& extensions,
                          const CorrelationOutcome& correlation, std::uint32_t start, int n,
-                         double* totals, SpareMemory& memory,
-                         std::vector<RiskEventOutcome>& events, WorkerTeam& team) {
+                         double* totals, SpareMemory& memory, std::vector<RiskEventOutcome>& events,
+                         WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
     const int eventCount = static_cast<int>(extensions.RiskEvents.size());
     const int columns = items + eventCount;
@@ -961,13 +850,11 @@ struct RunPipeline {
 
     // The same for an extended run with drivers and no samples kept
     // (sampleExtendedColumnWise: stages 1 to 4).
-    static RunStatus RunExtendedColumnWise(const Estimate& estimate,
-                                           const EstimateExtensions& extensions,
-                                           const SamplingPlan& plan,
-                                           const SimulationSettings& settings, RandomSeed& seed,
-                                           ResultStore& store, SimulationResult& result,
-                                           RunOutcome& outcome, const RunCallback& callback,
-                                           WorkerTeam& team);
+    static RunStatus
+    RunExtendedColumnWise(const Estimate& estimate, const EstimateExtensions& extensions,
+                          const SamplingPlan& plan, const SimulationSettings& settings,
+                          RandomSeed& seed, ResultStore& store, SimulationResult& result,
+                          RunOutcome& outcome, const RunCallback& callback, WorkerTeam& team);
 };
 
 RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPlan& plan,
@@ -1017,13 +904,10 @@ RunStatus RunPipeline::RunColumnWise(const Estimate& estimate, const SamplingPla
     return status;
 }
 
-RunStatus RunPipeline::RunExtendedColumnWise(const Estimate& estimate,
-                                             const EstimateExtensions& extensions,
-                                             const SamplingPlan& plan,
-                                             const SimulationSettings& settings, RandomSeed& seed,
-                                             ResultStore& store, SimulationResult& result,
-                                             RunOutcome& outcome, const RunCallback& callback,
-                                             WorkerTeam& team) {
+RunStatus RunPipeline::RunExtendedColumnWise(
+    const Estimate& estimate, const EstimateExtensions& extensions, const SamplingPlan& plan,
+    const SimulationSettings& settings, RandomSeed& seed, ResultStore& store,
+    SimulationResult& result, RunOutcome& outcome, const RunCallback& callback, WorkerTeam& team) {
     const std::uint32_t start = seed.State;
     // The memory of the run before the one shown, as in Run; no sample is
     // kept, so the totals too are working memory.

@@ -1,16 +1,22 @@
 // The run that samples an estimate's items column by column and keeps only
 // each column's compact order: its columns, its test for a first uniform of
 // 0, and its drivers against those of the run that keeps every sample.
+#include "simulation/ColumnTotals.h"
 #include "simulation/CompactOrder.h"
 #include "simulation/Run.h"
 #include "simulation/Sampling.h"
 #include "simulation/Streams.h"
+#include "simulation/WorkerThreads.h"
+
+#include "core/Real6.h"
 
 #include "TestEstimates.h"
 #include "TestRuns.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace orv {
@@ -168,6 +174,55 @@ TEST(ColumnWise, DriversWithoutSamplesAreThoseOfTheKeptSamples) {
                 EXPECT_EQ(got[d].Description, want[d].Description) << d;
                 EXPECT_EQ(got[d].RankCorrelation, want[d].RankCorrelation) << d;
                 EXPECT_EQ(got[d].ContributionToVariance, want[d].ContributionToVariance) << d;
+            }
+        }
+    }
+}
+
+// Columns finished in any order by many threads, with fewer free slots
+// than columns waiting: the totals are those of adding the columns one
+// after the other, each addition rounded, for row counts below, at and
+// above the stripes'.
+TEST(ColumnTotals, AddsEveryColumnInItsTurnWhateverOrderTheyAreDoneIn) {
+    for (const int n : {3, 8, 1001}) {
+        const int columns = 57;
+        const auto valueOf = [](int c, int row) {
+            return RoundReal6((c + 1) * 1.1 + row * 0.37 + 1e7 * (c % 3));
+        };
+        std::vector<double> want(static_cast<std::size_t>(n), 0.0), column(want.size());
+        for (int c = 0; c < columns; ++c) {
+            for (int row = 0; row < n; ++row)
+                column[static_cast<std::size_t>(row)] = valueOf(c, row);
+            AddColumnRounded(want.data(), column.data(), n);
+        }
+        for (const int threads : {1, 3, 12}) {
+            for (int k = 0; k < 10; ++k) {
+                SCOPED_TRACE(testing::Message()
+                             << n << " rows, " << threads << " threads, run " << k);
+                std::vector<double> totals(want.size(), -1.0);
+                WorkerTeam team(threads);
+                ColumnTotals sums(totals.data(), n, columns, threads + 1);
+                std::atomic<int> next{0};
+                const auto work = [&](int) {
+                    for (;;) {
+                        const int slot = sums.Take();
+                        const int c = next.fetch_add(1);
+                        if (c >= columns) {
+                            sums.Done(slot, false);
+                            return;
+                        }
+                        double* values = sums.Column(slot);
+                        for (int row = 0; row < n; ++row)
+                            values[row] = valueOf(c, row);
+                        // Some columns take longer: later ones are done first.
+                        if ((c * 7 + k) % 5 == 0)
+                            std::this_thread::yield();
+                        sums.Ready(c, slot);
+                        sums.Done(slot, true);
+                    }
+                };
+                team.Together(work, [&] { work(0); });
+                EXPECT_EQ(totals, want);
             }
         }
     }
