@@ -76,16 +76,17 @@ ORV_TARGET_CLONES_WIDE bool markEqualNeighbours(const std::uint32_t* sorted,
                                                 std::vector<std::uint64_t>& words) {
     const std::size_t count = (size + 63) / 64;
     bool any = false;
+    // The key before position r, its high bytes above its low one.
+    std::uint32_t before = (sorted[0] >> 16 << 8) | low[static_cast<std::uint16_t>(sorted[0])];
     for (std::size_t w = 0; w < count; ++w) {
         const std::size_t first = std::max<std::size_t>(w * 64, 1);
         const std::size_t end = std::min(size, w * 64 + 64);
         std::uint64_t bits = 0;
         for (std::size_t r = first; r < end; ++r) {
-            // Both comparisons made, without a branch between them.
-            const bool high = (sorted[r] >> 16) == (sorted[r - 1] >> 16);
-            const bool lowToo = low[static_cast<std::uint16_t>(sorted[r])] ==
-                                low[static_cast<std::uint16_t>(sorted[r - 1])];
-            bits |= static_cast<std::uint64_t>(high & lowToo) << (r % 64);
+            const std::uint32_t key =
+                (sorted[r] >> 16 << 8) | low[static_cast<std::uint16_t>(sorted[r])];
+            bits |= static_cast<std::uint64_t>(key == before) << (r % 64);
+            before = key;
         }
         if (bits != 0) {
             if (!any)
