@@ -1,6 +1,7 @@
 #include "ColumnTotals.h"
 
 #include "Run.h"
+#include "WorkerThreads.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ ColumnTotals::ColumnTotals(double* totals, int n, int columns, int slots)
         free_.push_back(k);
 }
 
-int ColumnTotals::Take() {
+int ColumnTotals::take() {
     std::unique_lock<std::mutex> lock(mutex_);
     freed_.wait(lock, [&] { return !free_.empty(); });
     const int slot = free_.back();
@@ -27,16 +28,40 @@ int ColumnTotals::Take() {
     return slot;
 }
 
-void ColumnTotals::Ready(int column, int slot) {
+void ColumnTotals::ready(int column, int slot) {
     slotOf_[static_cast<std::size_t>(column)].store(slot, std::memory_order_seq_cst);
     for (int s = 0; s < kStripes; ++s)
         addInLine(s);
 }
 
-void ColumnTotals::Done(int slot, bool made) {
+void ColumnTotals::done(int slot, bool made) {
     if (!made)
         uses_[static_cast<std::size_t>(slot)].store(1, std::memory_order_relaxed);
     release(slot);
+}
+
+void ColumnTotals::MakeAll(WorkerTeam& team, const Maker& make) {
+    std::atomic<int> next{0};
+    const auto work = [&](int thread) {
+        for (;;) {
+            const int slot = take();
+            const int c = next.fetch_add(1, std::memory_order_relaxed);
+            if (c >= columns_) {
+                done(slot, false);
+                return;
+            }
+            bool published = false;
+            make(c, Column(slot), thread, [&] {
+                if (!published)
+                    ready(c, slot);
+                published = true;
+            });
+            if (!published)
+                ready(c, slot);
+            done(slot, true);
+        }
+    };
+    team.Together(work, [&] { work(0); });
 }
 
 // Stripe s takes the ready columns in line, unless another thread is at it;

@@ -1,5 +1,6 @@
 #include "CompactOrder.h"
 
+#include "LaneMath.h"
 #include "TargetClones.h"
 
 #include <algorithm>
@@ -17,24 +18,72 @@ struct KeySpan {
     std::uint64_t Differing = 0;       // the bits in which some key differs from the first
 };
 
-// The extremes are taken of the values: their keys are the keys' extremes.
-ORV_TARGET_CLONES_WIDE ColumnSpan scanColumn(const double* values, std::size_t size) {
-    const std::int64_t first = OrderKey(values[0]);
-    ColumnSpan span;
-    double lowest = values[0], highest = values[0], smallestPositive = span.SmallestPositive;
-    std::uint64_t differing = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const double x = values[i];
-        lowest = x < lowest ? x : lowest;
-        highest = x > highest ? x : highest;
-        smallestPositive = x > 0 && x < smallestPositive ? x : smallestPositive;
-        differing |= static_cast<std::uint64_t>(OrderKey(x) ^ first);
+// The span of values[0 .. size - 1] taken into `span`, 8 values side by
+// side: each lane's extremes, smallest positive value and key bits first,
+// then the lanes together.  The extremes are taken of the values: their
+// keys are the keys' extremes.
+template <int Whole>
+[[gnu::always_inline]] inline void addToSpanOf(const double* values, std::size_t size,
+                                               std::int64_t first, ColumnSpan& span) {
+    constexpr int W = 8;
+    using VD = lanes::VD<W>;
+    using VI = lanes::VI<W>;
+    using VU = lanes::VU<W>;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    VD lowest = lanes::Splat<W>(kInfinity), highest = lanes::Splat<W>(-kInfinity),
+       smallestPositive = lanes::Splat<W>(kInfinity);
+    VU differing = VU{};
+    std::size_t i = 0;
+    for (; i + W <= size; i += W) {
+        VD x;
+        __builtin_memcpy(&x, values + i, sizeof x);
+        lowest = lanes::Select<W, Whole>(lanes::Greater<W, Whole>(lowest, x), x, lowest);
+        highest = lanes::Select<W, Whole>(lanes::Greater<W, Whole>(x, highest), x, highest);
+        // One comparison to each choice: masks combined would be made lane by lane.
+        const VD positive = lanes::Select<W, Whole>(
+            lanes::Greater<W, Whole>(x, lanes::Splat<W>(0.0)), x, lanes::Splat<W>(kInfinity));
+        smallestPositive = lanes::Select<W, Whole>(
+            lanes::Greater<W, Whole>(smallestPositive, positive), positive, smallestPositive);
+        const VI bits = (VI)lanes::BitsOf<W>(x + 0.0);
+        differing |= (VU)(bits ^ (VI)((VU)(bits >> 63) >> 1) ^ first);
     }
-    span.Lowest = lowest;
-    span.Highest = highest;
-    span.SmallestPositive = smallestPositive;
-    span.Differing = differing;
-    return span;
+    const auto take = [&](double low, double high, double positive) {
+        span.Lowest = low < span.Lowest ? low : span.Lowest;
+        span.Highest = high > span.Highest ? high : span.Highest;
+        span.SmallestPositive = positive < span.SmallestPositive ? positive : span.SmallestPositive;
+    };
+    for (int l = 0; l < W; ++l) {
+        take(lowest[l], highest[l], smallestPositive[l]);
+        span.Differing |= differing[l];
+    }
+    for (; i < size; ++i) {
+        const double x = values[i];
+        take(x, x, x > 0 ? x : kInfinity);
+        span.Differing |= static_cast<std::uint64_t>(OrderKey(x) ^ first);
+    }
+}
+
+// Built for x86-64-v4, where the 8 lanes are one register and their
+// comparisons whole, and for the others (as the sampling loop is).
+ORV_TARGET_CLONES void addToSpanNarrow(const double* values, std::size_t size, std::int64_t first,
+                                       ColumnSpan& span) {
+    addToSpanOf<4>(values, size, first, span);
+}
+#ifndef ORV_NO_TARGET_CLONES
+ORV_TARGET_X86_64_V4 void addToSpanWide(const double* values, std::size_t size, std::int64_t first,
+                                        ColumnSpan& span) {
+    addToSpanOf<8>(values, size, first, span);
+}
+#endif
+
+void addToSpan(const double* values, std::size_t size, std::int64_t first, ColumnSpan& span) {
+#ifndef ORV_NO_TARGET_CLONES
+    if (HaveX86_64V4()) {
+        addToSpanWide(values, size, first, span);
+        return;
+    }
+#endif
+    addToSpanNarrow(values, size, first, span);
 }
 
 // Each row's 24-bit sort key (the key's distance from `base`, less `gap`
@@ -108,10 +157,17 @@ void CompactOrderScratch::Reserve(int n) {
     Low.reserve(size);
 }
 
+void AddToColumnSpan(const double* values, int n, std::int64_t first, ColumnSpan& span) {
+    if (n > 0)
+        addToSpan(values, static_cast<std::size_t>(n), first, span);
+}
+
 ColumnSpan ScanColumn(const double* values, int n) {
     if (n <= 0)
         return {};
-    return scanColumn(values, static_cast<std::size_t>(n));
+    ColumnSpan span;
+    addToSpan(values, static_cast<std::size_t>(n), OrderKey(values[0]), span);
+    return span;
 }
 
 void MakeCompactOrder(const double* values, int n, CompactOrder& order,

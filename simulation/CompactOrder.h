@@ -54,11 +54,17 @@ inline constexpr int kCompactOrderRows = 65535;
 // in a pass over the values; the code that makes the values may find it as
 // it goes (SampleItemColumn), while they are still in registers.
 struct ColumnSpan {
-    double Lowest = 0, Highest = 0;
+    // As they start, the span of no value.
+    double Lowest = std::numeric_limits<double>::infinity();
+    double Highest = -std::numeric_limits<double>::infinity();
     double SmallestPositive = std::numeric_limits<double>::infinity();
     std::uint64_t Differing = 0;
 };
 ColumnSpan ScanColumn(const double* values, int n);
+// The span of values[0 .. n - 1] taken into `span`, their keys' differing bits
+// taken against `first`, the first value's key of the whole column: a
+// column's span found a stretch at a time.
+void AddToColumnSpan(const double* values, int n, std::int64_t first, ColumnSpan& span);
 
 // The order of values[0 .. n - 1] (0 <= n <= kCompactOrderRows, no NaN)
 // into `order`, whose memory is reused: a radix sort of the rows by the

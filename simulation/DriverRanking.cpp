@@ -185,13 +185,6 @@ RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames
 std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& itemOrders,
                                             const std::vector<double>& totals,
                                             const std::vector<std::string>& itemNames,
-                                            WorkerTeam& team) {
-    return RankDriversInOrder(itemOrders, totals, itemNames, team, {});
-}
-
-std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& itemOrders,
-                                            const std::vector<double>& totals,
-                                            const std::vector<std::string>& itemNames,
                                             WorkerTeam& team,
                                             const std::function<void()>& alongside) {
     const int n = static_cast<int>(totals.size());

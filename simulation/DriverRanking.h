@@ -29,18 +29,14 @@ RankDrivers(const RunSamples& samples, const std::vector<std::string>& itemNames
 
 // The same for a run of items alone that kept no column: each item's
 // compact order (item order) and the iterations' totals.  The same figures
-// as RankDrivers of the run's samples.
-std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& itemOrders,
-                                            const std::vector<double>& totals,
-                                            const std::vector<std::string>& itemNames,
-                                            WorkerTeam& team);
-// The same, with `alongside` run on the calling thread while the team's
-// other threads rank (the calling thread then ranks what is left).
+// as RankDrivers of the run's samples.  `alongside`, if given, runs on the
+// calling thread while the team's other threads rank (the calling thread
+// then ranks what is left).
 std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& itemOrders,
                                             const std::vector<double>& totals,
                                             const std::vector<std::string>& itemNames,
                                             WorkerTeam& team,
-                                            const std::function<void()>& alongside);
+                                            const std::function<void()>& alongside = {});
 
 // Spearman's correlation of a column ordered by `order` with the totals,
 // whose average ranks are `totalRanks` (n of them) and whose sum of squared

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -524,28 +525,13 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
     // A slot for each thread and two more, for columns done while an
     // earlier item is still being sampled.
     ColumnTotals sums(totals, n, items, team.Size() + 2);
-    // A thread takes a slot before it takes an item, so that the earliest
-    // item not yet added always has its slot and its thread: the columns
-    // that wait for it cannot keep it from being made.
-    std::atomic<int> next{0};
-    const auto work = [&](int thread) {
-        for (;;) {
-            const int slot = sums.Take();
-            const int j = next.fetch_add(1, std::memory_order_relaxed);
-            if (j >= items) {
-                sums.Done(slot, false);
-                return;
-            }
-            double* column = sums.Column(slot);
-            ColumnSpan span;
-            SampleItemColumn(plan, static_cast<std::size_t>(j), start, n, column, span);
-            sums.Ready(j, slot);
-            MakeCompactOrder(column, n, span, orders[static_cast<std::size_t>(j)],
-                             scratch[static_cast<std::size_t>(thread)]);
-            sums.Done(slot, true);
-        }
-    };
-    team.Together(work, [&] { work(0); });
+    sums.MakeAll(team, [&](int j, double* column, int thread, const std::function<void()>& ready) {
+        ColumnSpan span;
+        SampleItemColumn(plan, static_cast<std::size_t>(j), start, n, column, span);
+        ready();
+        MakeCompactOrder(column, n, span, orders[static_cast<std::size_t>(j)],
+                         scratch[static_cast<std::size_t>(thread)]);
+    });
 }
 
 // Stages 1 to 4 for an extended run whose drivers are wanted but none of
@@ -628,43 +614,29 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
         MixScores(m, n, k, scores, correlation.Used, work, team);
     }
 
-    // 3 and 4.  A thread takes a slot before it takes a column (see
-    // sampleColumnWise).
-    std::atomic<int> next{0};
-    const auto make = [&](int thread) {
+    // 3 and 4.
+    sums.MakeAll(team, [&](int t, double* column, int thread, const std::function<void()>& ready) {
         const auto own = static_cast<std::size_t>(thread);
-        for (;;) {
-            const int slot = sums.Take();
-            const int t = next.fetch_add(1, std::memory_order_relaxed);
-            if (t >= columns) {
-                sums.Done(slot, false);
-                return;
-            }
-            double* column = sums.Column(slot);
-            const int c = t < items ? position[static_cast<std::size_t>(t)] : -1;
-            if (c >= 0) {
-                float* mixed = m + size * static_cast<std::size_t>(c);
-                const int* order = RowOrderInScratch(mixed, n, sortScratch[own]);
-                // M*'s column is done with once ordered: its rows take the ranks.
-                sorted.Reorder(c, order, column, mixed);
-                sums.Ready(t, slot);
-            } else if (t < items) {
-                ColumnSpan span;
-                SampleItemColumn(plan, static_cast<std::size_t>(t), start, n, column, span);
-                sums.Ready(t, slot);
-                MakeCompactOrder(column, n, span, memory.ItemOrders[static_cast<std::size_t>(t)],
-                                 orderScratch[own]);
-            } else {
-                const auto e = static_cast<std::size_t>(t - items);
-                events[e] = SampleRiskEvent(extensions.RiskEvents, e, n, start, column);
-                sums.Ready(t, slot);
-                MakeSparseOrder(column, n, memory.EventOrders[e], sparseScratch[own],
-                                sortScratch[own]);
-            }
-            sums.Done(slot, true);
+        const int c = t < items ? position[static_cast<std::size_t>(t)] : -1;
+        if (c >= 0) {
+            float* mixed = m + size * static_cast<std::size_t>(c);
+            const int* order = RowOrderInScratch(mixed, n, sortScratch[own]);
+            // M*'s column is done with once ordered: its rows take the ranks.
+            sorted.Reorder(c, order, column, mixed);
+            ready();
+        } else if (t < items) {
+            ColumnSpan span;
+            SampleItemColumn(plan, static_cast<std::size_t>(t), start, n, column, span);
+            ready();
+            MakeCompactOrder(column, n, span, memory.ItemOrders[static_cast<std::size_t>(t)],
+                             orderScratch[own]);
+        } else {
+            const auto e = static_cast<std::size_t>(t - items);
+            events[e] = SampleRiskEvent(extensions.RiskEvents, e, n, start, column);
+            ready();
+            MakeSparseOrder(column, n, memory.EventOrders[e], sparseScratch[own], sortScratch[own]);
         }
-    };
-    team.Together(make, [&] { make(0); });
+    });
     std::vector<const float*> ranks;
     for (int c = 0; c < k; ++c)
         ranks.push_back(m + size * static_cast<std::size_t>(c));

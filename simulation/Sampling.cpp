@@ -7,7 +7,6 @@
 
 #include "core/Real6.h"
 
-#include <limits>
 #include <type_traits>
 
 namespace orv {
@@ -143,7 +142,6 @@ using VD = lanes::VD<kLanes>;
 using VI = lanes::VI<kLanes>;
 using VU32 = lanes::VU32<kLanes>;
 using VI32 = lanes::VI32<kLanes>;
-using VU = lanes::VU<kLanes>;
 
 // A lambda that is always inlined, as the functions it is written in.
 #define ORV_LAMBDA_INLINE __attribute__((always_inline))
@@ -303,47 +301,6 @@ std::uint64_t uniformsBefore(const SamplingPlan& plan, std::size_t j) {
     return before;
 }
 
-// The span of values[0 .. count - 1] (count > 0) added to `span`, the keys'
-// differing bits taken against `first`: each lane's extremes, smallest
-// positive value and bits first, then the lanes together.
-template <int Whole>
-ORV_LANE_INLINE void addToSpan(const double* values, int count, std::int64_t first,
-                               ColumnSpan& span) {
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    VD lowest = Splat<kLanes>(kInfinity), highest = Splat<kLanes>(-kInfinity),
-       smallestPositive = Splat<kLanes>(kInfinity);
-    VU differing = VU{};
-    int i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        VD x;
-        __builtin_memcpy(&x, values + i, sizeof x);
-        lowest = lanes::Select<kLanes, Whole>(lanes::Greater<kLanes, Whole>(lowest, x), x, lowest);
-        highest =
-            lanes::Select<kLanes, Whole>(lanes::Greater<kLanes, Whole>(x, highest), x, highest);
-        // One comparison to a choice: masks combined would be made lane by lane.
-        const VD positive = lanes::Select<kLanes, Whole>(
-            lanes::Greater<kLanes, Whole>(x, Splat<kLanes>(0.0)), x, Splat<kLanes>(kInfinity));
-        smallestPositive = lanes::Select<kLanes, Whole>(
-            lanes::Greater<kLanes, Whole>(smallestPositive, positive), positive, smallestPositive);
-        const VI bits = (VI)lanes::BitsOf<kLanes>(x + 0.0);
-        differing |= (VU)(bits ^ (VI)((VU)(bits >> 63) >> 1) ^ first);
-    }
-    const auto take = [&](double low, double high, double positive) {
-        span.Lowest = low < span.Lowest ? low : span.Lowest;
-        span.Highest = high > span.Highest ? high : span.Highest;
-        span.SmallestPositive = positive < span.SmallestPositive ? positive : span.SmallestPositive;
-    };
-    for (int l = 0; l < kLanes; ++l) {
-        take(lowest[l], highest[l], smallestPositive[l]);
-        span.Differing |= differing[l];
-    }
-    for (; i < count; ++i) {
-        const double x = values[i];
-        take(x, x, x > 0 ? x : kInfinity);
-        span.Differing |= static_cast<std::uint64_t>(OrderKey(x) ^ first);
-    }
-}
-
 // One item's samples of `count` iterations, 8 side by side, each lane's
 // generator jumped to its iteration's draws of the item, and their span,
 // taken of each stretch of the column while it is in the nearest cache.
@@ -362,8 +319,6 @@ ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, st
     constexpr int kStretch = 512; // values, a multiple of the lanes
     std::int64_t first = 0;
     span = ColumnSpan{};
-    span.Lowest = std::numeric_limits<double>::infinity();
-    span.Highest = -std::numeric_limits<double>::infinity();
     for (int stretch = 0; stretch < count; stretch += kStretch) {
         const int end = count - stretch < kStretch ? count : stretch + kStretch;
         for (int base = stretch; base < end; base += kLanes) {
@@ -380,7 +335,7 @@ ORV_LANE_INLINE int sampleItemColumn(const SamplingPlan& plan, std::size_t j, st
         }
         if (stretch == 0)
             first = OrderKey(column[0]);
-        addToSpan<Whole>(column + stretch, end - stretch, first, span);
+        AddToColumnSpan(column + stretch, end - stretch, first, span);
     }
     return -1;
 }

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -166,15 +166,7 @@ TEST(ColumnWise, DriversWithoutSamplesAreThoseOfTheKeptSamples) {
             EXPECT_EQ(r.Result.Mean, reference.Result.Mean);
             EXPECT_EQ(r.Result.CumulativeCosts, reference.Result.CumulativeCosts);
             EXPECT_TRUE(r.Outcome.Samples.Items.empty());
-            const std::vector<DriverEntry>& got = r.Outcome.Drivers();
-            const std::vector<DriverEntry>& want = reference.Outcome.Drivers();
-            ASSERT_EQ(got.size(), want.size());
-            for (std::size_t d = 0; d < got.size(); ++d) {
-                EXPECT_EQ(got[d].Index, want[d].Index) << d;
-                EXPECT_EQ(got[d].Description, want[d].Description) << d;
-                EXPECT_EQ(got[d].RankCorrelation, want[d].RankCorrelation) << d;
-                EXPECT_EQ(got[d].ContributionToVariance, want[d].ContributionToVariance) << d;
-            }
+            test::ExpectSameDrivers(r.Outcome.Drivers(), reference.Outcome.Drivers());
         }
     }
 }
@@ -202,26 +194,15 @@ TEST(ColumnTotals, AddsEveryColumnInItsTurnWhateverOrderTheyAreDoneIn) {
                 std::vector<double> totals(want.size(), -1.0);
                 WorkerTeam team(threads);
                 ColumnTotals sums(totals.data(), n, columns, threads + 1);
-                std::atomic<int> next{0};
-                const auto work = [&](int) {
-                    for (;;) {
-                        const int slot = sums.Take();
-                        const int c = next.fetch_add(1);
-                        if (c >= columns) {
-                            sums.Done(slot, false);
-                            return;
-                        }
-                        double* values = sums.Column(slot);
-                        for (int row = 0; row < n; ++row)
-                            values[row] = valueOf(c, row);
-                        // Some columns take longer: later ones are done first.
-                        if ((c * 7 + k) % 5 == 0)
-                            std::this_thread::yield();
-                        sums.Ready(c, slot);
-                        sums.Done(slot, true);
-                    }
-                };
-                team.Together(work, [&] { work(0); });
+                sums.MakeAll(team,
+                             [&](int c, double* values, int, const std::function<void()>& ready) {
+                                 for (int row = 0; row < n; ++row)
+                                     values[row] = valueOf(c, row);
+                                 // Some columns take longer: later ones are done first.
+                                 if ((c * 7 + k) % 5 == 0)
+                                     std::this_thread::yield();
+                                 ready();
+                             });
                 EXPECT_EQ(totals, want);
             }
         }
@@ -244,14 +225,11 @@ TEST(ColumnWise, ManyItemsOnManyThreadsAllGetTheirTurn) {
     options.Drivers = true;
     options.Threads = 24;
     for (int k = 0; k < 60; ++k) {
+        SCOPED_TRACE(testing::Message() << "run " << k);
         const RunOf r = RunFrom(e, {}, 300, 5, options);
         ASSERT_EQ(r.Status, RunStatus::Completed);
-        ASSERT_EQ(r.SortedTotals, reference.SortedTotals) << "run " << k;
-        ASSERT_EQ(r.Outcome.Drivers().size(), reference.Outcome.Drivers().size());
-        for (std::size_t d = 0; d < r.Outcome.Drivers().size(); ++d)
-            ASSERT_EQ(r.Outcome.Drivers()[d].RankCorrelation,
-                      reference.Outcome.Drivers()[d].RankCorrelation)
-                << "run " << k << ", driver " << d;
+        ASSERT_EQ(r.SortedTotals, reference.SortedTotals);
+        test::ExpectSameDrivers(r.Outcome.Drivers(), reference.Outcome.Drivers());
     }
 }
 

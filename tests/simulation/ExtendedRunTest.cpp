@@ -506,17 +506,7 @@ TEST(ExtendedRun, WithoutSamplesItGivesWhatTheRunKeepingThemGives) {
             EXPECT_EQ(got.Used, want.Used);
             EXPECT_EQ(got.Achieved, want.Achieved);
             EXPECT_EQ(got.Adjusted, want.Adjusted);
-            const std::vector<DriverEntry>& drivers = r.Outcome.Drivers();
-            const std::vector<DriverEntry>& wanted = reference.Outcome.Drivers();
-            ASSERT_EQ(drivers.size(), wanted.size());
-            for (std::size_t d = 0; d < drivers.size(); ++d) {
-                EXPECT_EQ(drivers[d].Kind, wanted[d].Kind) << d;
-                EXPECT_EQ(drivers[d].Index, wanted[d].Index) << d;
-                EXPECT_EQ(drivers[d].Description, wanted[d].Description) << d;
-                EXPECT_EQ(drivers[d].RankCorrelation, wanted[d].RankCorrelation) << d;
-                EXPECT_EQ(drivers[d].ContributionToVariance, wanted[d].ContributionToVariance)
-                    << d;
-            }
+            test::ExpectSameDrivers(r.Outcome.Drivers(), reference.Outcome.Drivers());
         }
     }
 }
