@@ -3,6 +3,8 @@
 #include "LaneMath.h"
 #include "TargetClones.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -117,32 +119,64 @@ void markTie(CompactOrder& order, std::size_t r) {
     order.SameAsBefore[r / 64] |= std::uint64_t{1} << (r % 64);
 }
 
-// Bit r of `words` (r >= 1): the sort key of sorted[r] (its high bytes
-// above the row, its low byte in low[row]) equals that of sorted[r - 1].
-// False when no two neighbours are equal, and `words` is then left empty.
-ORV_TARGET_CLONES_WIDE bool markEqualNeighbours(const std::uint32_t* sorted,
-                                                const std::uint8_t* low, std::size_t size,
-                                                std::vector<std::uint64_t>& words) {
+// The bits of `words` (one per position of keys[0 .. size - 1]): bit r set
+// where keys[r] equals keys[r - 1] (bit 0 never).  False when no two
+// neighbours are equal, and `words` is then left empty.  Each word's 64
+// comparisons are made before any is looked at, so the loop has no branch
+// that depends on the keys.
+std::uint64_t sameAsBeforeNarrow(const std::uint32_t* keys) {
+    std::uint64_t bits = 0;
+    for (int b = 0; b < 64; ++b)
+        bits |= static_cast<std::uint64_t>(keys[b] == keys[b - 1]) << b;
+    return bits;
+}
+#ifndef ORV_NO_TARGET_CLONES
+ORV_TARGET_AVX512 std::uint64_t sameAsBeforeWide(const std::uint32_t* keys) {
+    std::uint64_t bits = 0;
+    for (int q = 0; q < 4; ++q) {
+        const __m512i now = _mm512_loadu_si512(keys + 16 * q);
+        const __m512i before = _mm512_loadu_si512(keys + 16 * q - 1);
+        bits |= static_cast<std::uint64_t>(_mm512_cmpeq_epi32_mask(now, before)) << (16 * q);
+    }
+    return bits;
+}
+#endif
+
+bool markEqualNeighbours(const std::uint32_t* keys, std::size_t size,
+                         std::vector<std::uint64_t>& words) {
     const std::size_t count = (size + 63) / 64;
     bool any = false;
-    // The key before position r, its high bytes above its low one.
-    std::uint32_t before = (sorted[0] >> 16 << 8) | low[static_cast<std::uint16_t>(sorted[0])];
-    for (std::size_t w = 0; w < count; ++w) {
-        const std::size_t first = std::max<std::size_t>(w * 64, 1);
-        const std::size_t end = std::min(size, w * 64 + 64);
-        std::uint64_t bits = 0;
-        for (std::size_t r = first; r < end; ++r) {
-            const std::uint32_t key =
-                (sorted[r] >> 16 << 8) | low[static_cast<std::uint16_t>(sorted[r])];
-            bits |= static_cast<std::uint64_t>(key == before) << (r % 64);
-            before = key;
-        }
-        if (bits != 0) {
-            if (!any)
-                words.assign(count, 0);
-            any = true;
-            words[w] = bits;
-        }
+    const auto take = [&](std::size_t w, std::uint64_t bits) {
+        if (bits == 0)
+            return;
+        if (!any)
+            words.assign(count, 0);
+        any = true;
+        words[w] = bits;
+    };
+    // Position 0 has no neighbour before it; the whole words in between
+    // compare 64 keys at once, the last one's rows one by one.
+    std::uint64_t first = 0;
+    for (std::size_t r = 1; r < std::min<std::size_t>(size, 64); ++r)
+        first |= static_cast<std::uint64_t>(keys[r] == keys[r - 1]) << r;
+    take(0, first);
+    const std::size_t whole = size / 64;
+#ifndef ORV_NO_TARGET_CLONES
+    const bool wide = HaveAvx512();
+#endif
+    for (std::size_t w = 1; w < whole; ++w) {
+        const std::uint32_t* at = keys + w * 64;
+#ifndef ORV_NO_TARGET_CLONES
+        take(w, wide ? sameAsBeforeWide(at) : sameAsBeforeNarrow(at));
+#else
+        take(w, sameAsBeforeNarrow(at));
+#endif
+    }
+    if (whole >= 1 && whole < count) {
+        std::uint64_t last = 0;
+        for (std::size_t r = whole * 64; r < size; ++r)
+            last |= static_cast<std::uint64_t>(keys[r] == keys[r - 1]) << (r % 64);
+        take(whole, last);
     }
     return any;
 }
@@ -263,29 +297,51 @@ void MakeCompactOrder(const double* values, int n, const ColumnSpan& column, Com
         }
         return true;
     };
-    if (positions(lowStart)) {
-        for (std::size_t i = 0; i < size; ++i)
-            to[lowStart[low[i]]++] = from[i];
-        from.swap(to);
-    }
-    if (positions(midStart)) {
+    const bool byLow = positions(lowStart);
+    const bool byMid = positions(midStart);
+    const bool byHigh = positions(highStart);
+    const std::uint8_t* lows = low.data();
+    // A row's whole sort key, from its high bytes and its low one.
+    const auto keyOf = [lows](std::uint32_t p) {
+        return (p >> 16 << 8) | lows[static_cast<std::uint16_t>(p)];
+    };
+    // A pass: the rows placed by the digit `digitOf` gives them.  The last
+    // one puts them in their order's rows and their keys beside them, so
+    // that equal neighbours are found from the keys in position order.
+    const std::uint32_t* keys = nullptr;
+    const auto pass = [&](auto digitOf, std::uint32_t* start, bool last) {
+        const std::uint32_t* in = from.data();
+        std::uint32_t* out = to.data();
+        if (last) {
+            for (std::size_t i = 0; i < size; ++i) {
+                const std::uint32_t p = in[i];
+                const std::uint32_t r = start[digitOf(i, p)]++;
+                rows[r] = static_cast<std::uint16_t>(p);
+                out[r] = keyOf(p);
+            }
+            keys = out;
+            return;
+        }
         for (std::size_t i = 0; i < size; ++i) {
-            const std::uint32_t p = from[i];
-            to[midStart[(p >> 16) & 0xFF]++] = p;
+            const std::uint32_t p = in[i];
+            out[start[digitOf(i, p)]++] = p;
         }
         from.swap(to);
-    }
-    if (positions(highStart)) {
+    };
+    if (byLow)
+        pass([lows](std::size_t i, std::uint32_t) { return lows[i]; }, lowStart, !byMid && !byHigh);
+    if (byMid)
+        pass([](std::size_t, std::uint32_t p) { return (p >> 16) & 0xFF; }, midStart, !byHigh);
+    if (byHigh)
+        pass([](std::size_t, std::uint32_t p) { return p >> 24; }, highStart, true);
+    if (keys == nullptr) { // every byte the same in every row: no pass moved one
         for (std::size_t i = 0; i < size; ++i) {
-            const std::uint32_t p = from[i];
-            to[highStart[p >> 24]++] = p;
+            rows[i] = static_cast<std::uint16_t>(from[i]);
+            to[i] = keyOf(from[i]);
         }
-        from.swap(to);
+        keys = to.data();
     }
-    const std::uint32_t* sorted = from.data();
-    for (std::size_t r = 0; r < size; ++r)
-        rows[r] = static_cast<std::uint16_t>(sorted[r]);
-    if (!markEqualNeighbours(sorted, low.data(), size, order.SameAsBefore) || wholeKey)
+    if (!markEqualNeighbours(keys, size, order.SameAsBefore) || wholeKey)
         return; // equal digits are equal keys
     // Where the digits do not hold the whole key, each run of rows that
     // share them is put in order by the whole key and its ties marked anew.
@@ -319,58 +375,62 @@ void MakeCompactOrder(const double* values, int n, const ColumnSpan& column, Com
     }
 }
 
-namespace {
+CentredRanks CentreRanks(const double* ranks, int n) {
+    CentredRanks centred;
+    centred.Twice.resize(static_cast<std::size_t>(std::max(n, 0)));
+    std::int64_t squares = 0;
+    for (std::size_t i = 0; i < centred.Twice.size(); ++i) {
+        const auto c = static_cast<std::int32_t>(2 * ranks[i]) - (n + 1);
+        centred.Twice[i] = c;
+        centred.Sum += c;
+        squares += static_cast<std::int64_t>(c) * c;
+    }
+    centred.Squares = static_cast<double>(squares) / 4;
+    return centred;
+}
 
-// Every product below is a multiple of 1/4 of magnitude at most (n / 2)^2
-// and n < 2^16, so every partial sum is exact (below 2^53 quarters): the
-// sums can be taken in any order, here in four at once, which the processor
-// adds side by side instead of waiting for each addition in turn.
-template <typename Rank>
-double correlationInOrder(const CompactOrder& order, const Rank* ranks, double rankSquares) {
+// With p_r = 2 (r + 1) - (n + 1) the centred, doubled position r and c_r the
+// other column's centred, doubled rank at it, the sum of products of the
+// deviations from the mean is the sum of p_r c_r over 4.  Without ties that
+// is (2 sum r c_r + (1 - n) sum c_r) / 4; with them each run of equal values
+// takes its average position.  n < 2^16 keeps every sum below 2^53 in
+// magnitude, so the doubles made of them are exact.
+double CorrelationInOrder(const CompactOrder& order, const CentredRanks& ranks) {
     const auto size = order.Rows.size();
-    const auto n = static_cast<double>(size);
-    const double mean = (n + 1) / 2.0;
+    const auto n = static_cast<std::int64_t>(size);
     const std::uint16_t* rows = order.Rows.data();
-    double ab = 0, aa = 0;
+    const std::int32_t* c = ranks.Twice.data();
+    std::int64_t products = 0, positions = 0; // each four times its figure
     if (order.SameAsBefore.empty()) {
-        double sums[4] = {0, 0, 0, 0};
+        std::int64_t sums[4] = {0, 0, 0, 0};
         std::size_t r = 0;
         for (; r + 4 <= size; r += 4)
             for (std::size_t k = 0; k < 4; ++k)
-                sums[k] += (static_cast<double>(r + k + 1) - mean) *
-                           (static_cast<double>(ranks[rows[r + k]]) - mean);
+                sums[k] += static_cast<std::int64_t>(r + k) * c[rows[r + k]];
         for (; r < size; ++r)
-            sums[0] +=
-                (static_cast<double>(r + 1) - mean) * (static_cast<double>(ranks[rows[r]]) - mean);
-        ab = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+            sums[0] += static_cast<std::int64_t>(r) * c[rows[r]];
+        products = 2 * ((sums[0] + sums[1]) + (sums[2] + sums[3])) + (1 - n) * ranks.Sum;
         // The squares of the positions' deviations, 1 .. n about their mean.
-        aa = n * (n * n - 1) / 12.0;
+        positions = n * (n * n - 1) / 3;
     } else {
         for (std::size_t r = 0; r < size;) {
             std::size_t end = r + 1;
             while (end < size && order.Tied(end))
                 ++end;
-            const double d = static_cast<double>(r + 1 + end) / 2.0 - mean;
-            double run = 0;
+            const auto p = static_cast<std::int64_t>(r + 1 + end) - (n + 1);
+            std::int64_t run = 0;
             for (std::size_t s = r; s < end; ++s)
-                run += static_cast<double>(ranks[rows[s]]) - mean;
-            ab += d * run;
-            aa += d * d * static_cast<double>(end - r);
+                run += c[rows[s]];
+            products += p * run;
+            positions += p * p * static_cast<std::int64_t>(end - r);
             r = end;
         }
     }
-    if (size < 2 || aa <= 0 || rankSquares <= 0)
+    const double ab = static_cast<double>(products) / 4;
+    const double aa = static_cast<double>(positions) / 4;
+    if (size < 2 || aa <= 0 || ranks.Squares <= 0)
         return 0;
-    return std::clamp(ab / std::sqrt(aa * rankSquares), -1.0, 1.0);
-}
-
-} // namespace
-
-double CorrelationInOrder(const CompactOrder& order, const double* ranks, double rankSquares) {
-    return correlationInOrder(order, ranks, rankSquares);
-}
-double CorrelationInOrder(const CompactOrder& order, const float* ranks, double rankSquares) {
-    return correlationInOrder(order, ranks, rankSquares);
+    return std::clamp(ab / std::sqrt(aa * ranks.Squares), -1.0, 1.0);
 }
 
 } // namespace orv

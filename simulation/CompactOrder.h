@@ -4,6 +4,8 @@
 // and let each column go.
 #pragma once
 
+#include "FillLater.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +17,7 @@ namespace orv {
 struct CompactOrder {
     // The rows 0 .. n - 1 from the smallest value to the largest (equal
     // values in any order among themselves; -0 counts as equal to +0).
-    std::vector<std::uint16_t> Rows;
+    FillLaterVector<std::uint16_t> Rows;
     // Bit r (word r / 64, bit r % 64): the value at position r equals the one
     // at position r - 1.  Empty when no two values are equal.
     std::vector<std::uint64_t> SameAsBefore;
@@ -75,16 +77,24 @@ void MakeCompactOrder(const double* values, int n, const ColumnSpan& span, Compa
 void MakeCompactOrder(const double* values, int n, CompactOrder& order,
                       CompactOrderScratch& scratch);
 
+// A column's average ranks as CorrelationInOrder reads them: each doubled,
+// less n + 1 (an integer for every average rank, with the mean rank at 0),
+// their sum, and the sum of the squared deviations of the ranks from their
+// mean.
+struct CentredRanks {
+    std::vector<std::int32_t> Twice;
+    std::int64_t Sum = 0;
+    double Squares = 0;
+};
+// `ranks` are n average ranks (multiples of 1/2 from 1 to n).
+CentredRanks CentreRanks(const double* ranks, int n);
+
 // Spearman's correlation (ties at their average rank) of the column ordered
-// by `order` with a column whose average ranks are `ranks` and whose sum of
-// squared deviations of the ranks from their mean (n + 1) / 2 is
-// `rankSquares`.  Every rank is a multiple of 1/2 and the mean of any n
-// ranks is (n + 1) / 2, so each sum of products is exact and the figure is
-// the one CorrelationOfRanks gives for the column's own average ranks.
-// 0 below two rows or where a column has no spread.
-// The ranks may be floats, which hold every average rank of up to 2^23 rows
-// exactly, in half the memory the gathers through the order read.
-double CorrelationInOrder(const CompactOrder& order, const double* ranks, double rankSquares);
-double CorrelationInOrder(const CompactOrder& order, const float* ranks, double rankSquares);
+// by `order` with the column whose centred average ranks are `ranks`: the
+// figure CorrelationOfRanks gives for the column's own average ranks and
+// those.  Every sum of products is taken in integers, so it is exact and
+// comes out the same in any order.  0 below two rows or where a column has
+// no spread.
+double CorrelationInOrder(const CompactOrder& order, const CentredRanks& ranks);
 
 } // namespace orv

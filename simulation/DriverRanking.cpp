@@ -194,8 +194,7 @@ std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& ite
             alongside();
         return drivers;
     }
-    const TotalRanks total = rankTotals(totals.data(), n);
-    const std::vector<float> ranks(total.Ranks.begin(), total.Ranks.end()); // exact
+    const CentredRanks total = CentreRanks(AverageRanks(totals.data(), n).data(), n);
     const int count = static_cast<int>(itemOrders.size());
     drivers.resize(itemOrders.size());
     std::atomic<int> next{0};
@@ -205,8 +204,7 @@ std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& ite
             DriverEntry& d = drivers[static_cast<std::size_t>(c)];
             d.Kind = DriverKind::Item;
             d.Index = c + 1;
-            d.RankCorrelation = CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)],
-                                                   ranks.data(), total.Squares);
+            d.RankCorrelation = CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)], total);
         }
     };
     team.Together(rank, [&] {
@@ -233,6 +231,7 @@ RankDriversOfRanks(const std::vector<int>& correlatedItems,
         return drivers;
     const TotalRanks total = rankTotals(totals.data(), n);
     const std::vector<float> ranks(total.Ranks.begin(), total.Ranks.end()); // exact
+    const CentredRanks centred = CentreRanks(total.Ranks.data(), n);
     const int items = static_cast<int>(itemOrders.size());
     const int columns = items + static_cast<int>(eventOrders.size());
     drivers.resize(static_cast<std::size_t>(columns));
@@ -265,8 +264,7 @@ RankDriversOfRanks(const std::vector<int>& correlatedItems,
         if (item && correlated[static_cast<std::size_t>(c)])
             return;
         d.RankCorrelation =
-            item ? CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)], ranks.data(),
-                                      total.Squares)
+            item ? CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)], centred)
                  : CorrelationInSparseOrder(eventOrders[static_cast<std::size_t>(c - items)], n,
                                             ranks.data(), total.Squares);
     });

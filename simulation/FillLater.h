@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -33,6 +34,8 @@ template <typename T> struct FillLaterAllocator : std::allocator<T> {
     static constexpr std::size_t kLarge = 2 * kLargePage; // from here on, on large pages
 
     T* allocate(std::size_t n) {
+        if (n > (static_cast<std::size_t>(PTRDIFF_MAX) - kLargePage) / sizeof(T))
+            throw std::bad_array_new_length();
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kLarge)
             return std::allocator<T>::allocate(n);

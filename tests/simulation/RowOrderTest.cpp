@@ -177,9 +177,9 @@ TEST(CompactOrder, IsAnOrderOfTheValuesWithItsTies) {
             continue;
         const auto [ranks, squares] = OtherRanks(n, stream);
         const double expected = CorrelationOfRanks(AverageRanks(v.data(), n), ranks);
-        EXPECT_EQ(CorrelationInOrder(order, ranks.data(), squares), expected);
-        const std::vector<float> floats(ranks.begin(), ranks.end());
-        EXPECT_EQ(CorrelationInOrder(order, floats.data(), squares), expected);
+        const CentredRanks centred = CentreRanks(ranks.data(), n);
+        EXPECT_EQ(centred.Squares, squares);
+        EXPECT_EQ(CorrelationInOrder(order, centred), expected);
     }
 }
 
@@ -250,7 +250,8 @@ TEST(SparseOrder, IsAnOrderOfTheValuesOtherThanZero) {
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, rows);
         EXPECT_EQ(order.Zeros, n - static_cast<int>(rows.size()));
-        EXPECT_EQ(order.Negatives, std::count_if(v.begin(), v.end(), [](double x) { return x < 0; }));
+        EXPECT_EQ(order.Negatives,
+                  std::count_if(v.begin(), v.end(), [](double x) { return x < 0; }));
         for (std::size_t r = 1; r < order.Rows.size(); ++r) {
             const double before = v[order.Rows[r - 1]], here = v[order.Rows[r]];
             ASSERT_LE(before, here) << r;
