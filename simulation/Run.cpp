@@ -894,22 +894,25 @@ RunStatus RunPipeline::RunExtendedColumnWise(
     const std::vector<const float*> ranks =
         sampleExtendedColumnWise(plan, extensions, fresh.correlation_, start, settings.Iterations,
                                  totals.data(), spare, fresh.RiskEvents, team);
-    // 5 and 6. The totals stored in order, sorts and analysis.
-    const RunStatus status =
-        storeAndFinish(estimate, plan, start, settings, totals, seed, store, result, callback);
-    if (status != RunStatus::Completed) {
-        outcome.spare_ = std::move(spare);
-        return status;
-    }
-    // 7. The drivers.
+    // 5 to 7. The totals stored in order, the sorts and the analysis on this
+    // thread while the others work out the drivers (as in RunColumnWise).
     std::vector<std::string> itemNames, eventNames;
     for (int line = 1; line <= estimate.ItemCount; ++line)
         itemNames.push_back(estimate.Item(line).Description);
     for (const RiskEvent& e : extensions.RiskEvents)
         eventNames.push_back(e.Impact.Description);
-    fresh.drivers_ = RankDriversOfRanks(
+    RunStatus status = RunStatus::Completed;
+    std::vector<DriverEntry> drivers = RankDriversOfRanks(
         fresh.correlation_.Items, ranks, spare.ItemOrders, spare.EventOrders, totals, itemNames,
-        eventNames, fresh.HasCorrelation ? &fresh.correlation_.Achieved : nullptr, team);
+        eventNames, fresh.HasCorrelation ? &fresh.correlation_.Achieved : nullptr, team, [&] {
+            status = storeAndFinish(estimate, plan, start, settings, totals, seed, store, result,
+                                    callback);
+        });
+    if (status != RunStatus::Completed) {
+        outcome.spare_ = std::move(spare);
+        return status;
+    }
+    fresh.drivers_ = std::move(drivers);
     fresh.driversKnown_ = true;
     if (spare.Samples.Items.empty())
         spare.Samples = std::move(outcome.Samples);
