@@ -341,16 +341,28 @@ int* rowsIn(std::uint64_t* buffer, std::size_t n) {
     return rows;
 }
 
+// The KeyRange of a column of values above zero alone from its ColumnSpan:
+// its keys are the values' bits, as OrderKey has them, and no gap lies
+// around zeros.
+KeyRange keyRangeOfSpan(const ColumnSpan& span) {
+    KeyRange range;
+    range.Lowest = static_cast<std::uint64_t>(signedKey(span.Lowest));
+    range.Span = static_cast<std::uint64_t>(signedKey(span.Highest)) - range.Lowest;
+    range.Differing = span.Differing;
+    return range;
+}
+
 // With order null the rows are written into whichever of the two word
 // buffers holds nothing still to be read; the rows' address is returned.
+// `known`, if given, is the values' KeyRange.
 template <typename Float>
 const int* rowOrder(const Float* values, int n, int* order, std::uint64_t* words,
-                    std::uint64_t* spare) {
+                    std::uint64_t* spare, const KeyRange* known = nullptr) {
     const auto size = static_cast<std::size_t>(n);
     const auto outside = [&](std::uint64_t* free) {
         return order != nullptr ? order : rowsIn(free, size);
     };
-    const KeyRange range = keyRange(values, size);
+    const KeyRange range = known != nullptr ? *known : keyRange(values, size);
     if (range.Differing == 0) { // all equal
         int* rows = outside(words);
         std::iota(rows, rows + size, 0);
@@ -400,7 +412,8 @@ struct RowOrderWork {
 
     // With order null, into the working space (at least one word per row).
     template <typename Float>
-    static const int* into(const Float* values, int n, int* order, RowOrderScratch& scratch) {
+    static const int* into(const Float* values, int n, int* order, RowOrderScratch& scratch,
+                           const KeyRange* known = nullptr) {
         const auto size = static_cast<std::size_t>(std::max(n, 0));
         const std::size_t words = std::max<std::size_t>(size, 1);
         if (order == nullptr || size > static_cast<std::size_t>(kComparisonSortRows))
@@ -411,7 +424,7 @@ struct RowOrderWork {
             return rows;
         }
         return rowOrder(values, n, order, scratch.words_.get(),
-                        scratch.words_.get() + scratch.capacity_);
+                        scratch.words_.get() + scratch.capacity_, known);
     }
 
     template <typename Float> static std::vector<int> vector(const Float* values, int n) {
@@ -437,6 +450,13 @@ const int* RowOrderInScratch(const double* values, int n, RowOrderScratch& scrat
 }
 const int* RowOrderInScratch(const float* values, int n, RowOrderScratch& scratch) {
     return RowOrderWork::into(values, n, nullptr, scratch);
+}
+const int* RowOrderInScratch(const double* values, int n, const ColumnSpan& span,
+                             RowOrderScratch& scratch) {
+    if (!(n > 0 && span.Lowest > 0))
+        return RowOrderWork::into(values, n, nullptr, scratch);
+    const KeyRange range = keyRangeOfSpan(span);
+    return RowOrderWork::into(values, n, nullptr, scratch, &range);
 }
 std::vector<int> RowOrder(const double* values, int n) {
     return RowOrderWork::vector(values, n);
@@ -470,15 +490,24 @@ void SortedColumns::Reset(int columns, int rows, bool manyWriters) {
 
 void SortedColumns::Store(int column, const double* values, const int* order) {
     const auto n = static_cast<std::size_t>(rows_);
+    const auto first = static_cast<std::uint64_t>(signedKey(values[order[0]]));
+    std::uint64_t differing = 0; // over the values in row order: no gather
+    for (std::size_t i = 0; i < n; ++i)
+        differing |= static_cast<std::uint64_t>(signedKey(values[i])) ^ first;
+    Store(column, values, order, differing);
+}
+
+// The low bits all keys share are those below the lowest bit in which any
+// two differ, whichever key the others are taken against.
+void SortedColumns::Store(int column, const double* values, const int* order,
+                          std::uint64_t differing) {
+    const auto n = static_cast<std::size_t>(rows_);
     const auto keyAt = [&](std::size_t r) {
         return static_cast<std::uint64_t>(signedKey(values[order[r]]));
     };
     Column& c = columns_[static_cast<std::size_t>(column)];
     c.First = keyAt(0);
     c.Wide.clear();
-    std::uint64_t differing = 0; // over the values in row order: no gather
-    for (std::size_t i = 0; i < n; ++i)
-        differing |= static_cast<std::uint64_t>(signedKey(values[i])) ^ c.First;
     c.Shift = differing == 0 ? 0 : std::countr_zero(differing);
     std::uint32_t* steps = steps_.data() + static_cast<std::size_t>(column) * n;
     steps[0] = 0;

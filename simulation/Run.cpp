@@ -602,8 +602,11 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
             ColumnSpan span;
             SampleItemColumn(plan, static_cast<std::size_t>(item), start, n, column, span);
             const int* order =
-                RowOrderInScratch(column, n, sortScratch[static_cast<std::size_t>(thread)]);
-            sorted.Store(c, column, order);
+                RowOrderInScratch(column, n, span, sortScratch[static_cast<std::size_t>(thread)]);
+            if (span.Lowest > 0)
+                sorted.Store(c, column, order, span.Differing);
+            else
+                sorted.Store(c, column, order);
             if (column[order[0]] != column[order[size - 1]])
                 GiveScoresInOrder(order, scores, m + size * static_cast<std::size_t>(c));
             else
