@@ -777,8 +777,22 @@ void ShuffleScores(float* m, int rows, const std::vector<char>& constant,
     }
 }
 
+ScoreFactor MakeScoreFactor(const SquareMatrix& used) {
+    ScoreFactor factor;
+    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &factor.FallsShort)));
+    factor.Size = used.Size;
+    factor.Columns.assign(f.data(), f.data() + f.size());
+    return factor;
+}
+
 void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
                const SquareMatrix& used, CorrelationWork& work, WorkerTeam& team) {
+    MixScores(m, rows, k, scores, used, MakeScoreFactor(used), work, team);
+}
+
+void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
+               const SquareMatrix& used, const ScoreFactor& factor, CorrelationWork& work,
+               WorkerTeam& team) {
     const auto n = static_cast<std::size_t>(rows);
     const auto threadCount = static_cast<std::size_t>(team.Size());
     work.Sorts.resize(std::max(work.Sorts.size(), threadCount));
@@ -798,13 +812,12 @@ void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
                                    k) /
         norm;
     const Eigen::LLT<MatrixXd> q(t);
-    bool scoresFallShort = false;
-    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &scoresFallShort)));
-    MatrixXd b = f.transpose();
+    MatrixXd b =
+        Eigen::Map<const MatrixXd>(factor.Columns.data(), factor.Size, factor.Size).transpose();
     if (q.info() == Eigen::Success)
         b = q.matrixU().solve(b); // Q^-T F^T
     multiplyByFactor(m, rows, k, b, team);
-    if (scoresFallShort)
+    if (factor.FallsShort)
         aimRanksAt(m, rows, k, used, work, team);
 }
 

@@ -143,6 +143,21 @@ void ShuffleScores(float* m, int rows, const std::vector<char>& constant,
 void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
                const SquareMatrix& used, CorrelationWork& work, WorkerTeam& team);
 
+// What MixScores needs of `used` besides the scores, found without them
+// (while the scores are being given, say): the factor F of
+// ScoreCorrelationFor(used) (F F^T = it), column after column, and whether
+// normal scores fall short of `used`.
+struct ScoreFactor {
+    int Size = 0;
+    std::vector<double> Columns;
+    bool FallsShort = false;
+};
+ScoreFactor MakeScoreFactor(const SquareMatrix& used);
+// MixScores with `factor` = MakeScoreFactor(used).
+void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
+               const SquareMatrix& used, const ScoreFactor& factor, CorrelationWork& work,
+               WorkerTeam& team);
+
 // The average ranks of `values`, given `order`, the rows from the smallest
 // value to the largest (as RowOrder gives it).
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order);

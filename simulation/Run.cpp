@@ -431,20 +431,31 @@ RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings
 
 namespace {
 
-// The target matrix of the groups and its nearest correlation matrix when
-// it is not one, into the outcome.
-void aimCorrelation(const EstimateExtensions& extensions, CorrelationOutcome& outcome) {
+// The target matrix of the groups into the outcome.
+void aimCorrelationTarget(const EstimateExtensions& extensions, CorrelationOutcome& outcome) {
     const CorrelationTarget target = BuildCorrelationTarget(extensions.Correlations);
     outcome.Items = target.Items;
     outcome.Requested = target.Requested;
-    const NearestCorrelation nearest = NearestCorrelationMatrix(target.Requested);
+}
+
+// The target's nearest correlation matrix when it is not one, into the
+// outcome (which holds the target).
+void aimCorrelationUsed(CorrelationOutcome& outcome) {
+    const NearestCorrelation nearest = NearestCorrelationMatrix(outcome.Requested);
     outcome.Used = nearest.Matrix;
     outcome.Adjusted = nearest.Changed;
     outcome.LargestChange = nearest.LargestChange;
     if (nearest.Changed) {
-        outcome.ChangedItemA = target.Items[static_cast<std::size_t>(nearest.Row)];
-        outcome.ChangedItemB = target.Items[static_cast<std::size_t>(nearest.Column)];
+        outcome.ChangedItemA = outcome.Items[static_cast<std::size_t>(nearest.Row)];
+        outcome.ChangedItemB = outcome.Items[static_cast<std::size_t>(nearest.Column)];
     }
+}
+
+// The target matrix of the groups and its nearest correlation matrix when
+// it is not one, into the outcome.
+void aimCorrelation(const EstimateExtensions& extensions, CorrelationOutcome& outcome) {
+    aimCorrelationTarget(extensions, outcome);
+    aimCorrelationUsed(outcome);
 }
 
 std::uint64_t scoresStream(std::uint32_t start) {
@@ -539,7 +550,9 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
 // kept for the next run (`memory`):
 // 1. each correlated item's column sampled by one thread, sorted, its
 //    samples kept in ascending order (memory.SortedSamples, four bytes a
-//    sample) and its scores given in that order;
+//    sample) and its scores given in that order; beside them, the matrix
+//    the groups' target leads to (correlation.Used, the rest of
+//    correlation holding the target) and its factor for the mixing;
 // 2. the scores mixed into M* (the whole matrix at once);
 // 3, 4. every item and then every event made into a column and added to the
 //    totals in that order (ColumnTotals): a correlated item's samples put in
@@ -553,7 +566,7 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
 // the run (ZeroFirstUniformWithin) and groups of two items or more.
 std::vector<const float*>
 sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& extensions,
-                         const CorrelationOutcome& correlation, std::uint32_t start, int n,
+                         CorrelationOutcome& correlation, std::uint32_t start, int n,
                          double* totals, SpareMemory& memory, std::vector<RiskEventOutcome>& events,
                          WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
@@ -596,7 +609,14 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
     if (k > 0) {
         const std::vector<float> scores = VanDerWaerdenScores(n, team);
         std::vector<char> constant(static_cast<std::size_t>(k), 0);
-        team.ForEach(k, [&](int c, int thread) {
+        ScoreFactor factor;
+        team.ForEach(k + 1, [&](int task, int thread) {
+            if (task == 0) { // taken first: what the samples do not change
+                aimCorrelationUsed(correlation);
+                factor = MakeScoreFactor(correlation.Used);
+                return;
+            }
+            const int c = task - 1;
             const int item = correlation.Items[static_cast<std::size_t>(c)] - 1;
             double* column = sums.Column(thread);
             ColumnSpan span;
@@ -614,7 +634,7 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
         });
         // 2. The reordering.
         ShuffleScores(m, n, constant, scores, scoresStream(start));
-        MixScores(m, n, k, scores, correlation.Used, work, team);
+        MixScores(m, n, k, scores, correlation.Used, factor, work, team);
     }
 
     // 3 and 4.
@@ -891,8 +911,8 @@ RunStatus RunPipeline::RunExtendedColumnWise(
     totals.resize(settings.Iterations);
     RunOutcome fresh;
     fresh.HasCorrelation = !extensions.Correlations.empty();
-    if (fresh.HasCorrelation)
-        aimCorrelation(extensions, fresh.correlation_);
+    if (fresh.HasCorrelation) // the matrix used is worked out beside stage 1
+        aimCorrelationTarget(extensions, fresh.correlation_);
     // 1 to 4. The items, the reordering, the events and the totals.
     const std::vector<const float*> ranks =
         sampleExtendedColumnWise(plan, extensions, fresh.correlation_, start, settings.Iterations,
