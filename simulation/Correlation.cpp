@@ -351,7 +351,15 @@ typedef float Floats16 __attribute__((vector_size(64)));
 // are read from `zero`.
 constexpr int kScoreBlock = 512;
 
-// The sums of one block, rows first .. end - 1, into sums (padded x padded).
+// Where the sum of columns i and j (j below i's group of four, rounded up)
+// stands among a block's sums: row after row, row i holding the columns of
+// the groups of four up to its own, the only ones a block's kernel writes.
+inline std::size_t triangleAt(int i, int j) {
+    const auto group = static_cast<std::size_t>(i / 4), within = static_cast<std::size_t>(i % 4);
+    return 4 * (2 * group * (group + 1) + within * (group + 1)) + static_cast<std::size_t>(j);
+}
+
+// The sums of one block, rows first .. end - 1, into sums (triangleAt).
 template <int A, int B>
 ORV_LANE_INLINE void scoreBlockProducts(const std::vector<const float*>& c, int padded, int first,
                                         int end, double* sums) {
@@ -374,8 +382,7 @@ ORV_LANE_INLINE void scoreBlockProducts(const std::vector<const float*>& c, int 
                     for (int width = 8; width > 0; width /= 2)
                         for (int l = 0; l < width; ++l)
                             lanes[l] += lanes[l + width];
-                    sums[static_cast<std::size_t>(i + x) * static_cast<std::size_t>(padded) +
-                         static_cast<std::size_t>(j + y)] = lanes[0];
+                    sums[triangleAt(i + x, j + y)] = lanes[0];
                 }
         }
 }
@@ -397,6 +404,7 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
     std::vector<const float*> c(columns);
     c.resize(static_cast<std::size_t>(padded), zero);
     const auto area = static_cast<std::size_t>(padded) * static_cast<std::size_t>(padded);
+    const std::size_t blockArea = triangleAt(padded, 0);
     const int whole = rows / 16 * 16;
     const int blocks = (whole + kScoreBlock - 1) / kScoreBlock;
     const auto at = [&](int i, int j) -> std::size_t {
@@ -406,12 +414,16 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
     // The blocks' sums in waves, each wave's then added to the running ones
     // in block order: every block at once on several threads, one block at
     // a time on one, which then needs the memory of one block's sums rather
-    // than of all 78 of 40000 rows (6.7 MB for 100 columns; waves as large
+    // than of all 78 of 40000 rows (3.2 MB for 100 columns; waves as large
     // as the team cost 15 threads a tenth of the largest run's time: each
-    // wave's end left threads idle).  Every element a block's kernel leaves
-    // unwritten (above the diagonal's tiles) is never read.
+    // wave's end left threads idle).  A block's sums are only those its
+    // kernel writes (triangleAt), on small pages when many threads write
+    // them at once (on large ones the products took 15 threads 6 to 12 ms
+    // of the largest run, on small ones about 2.5).
     const int wave = std::max(1, team.Size() > 1 ? blocks : 1);
-    FillLaterVector<double> blockSums(area * static_cast<std::size_t>(wave));
+    FillLaterVector<double> blockSums(blockArea * static_cast<std::size_t>(wave));
+    if (wave > 1)
+        KeepSmallPages(blockSums);
     std::vector<double> running(area, 0.0);
     const bool wide = HaveAvx512();
     for (int firstBlock = 0; firstBlock < blocks; firstBlock += wave) {
@@ -419,7 +431,7 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
         team.ForEach(count, [&](int w, int) {
             const int first = (firstBlock + w) * kScoreBlock;
             const int end = std::min(whole, first + kScoreBlock);
-            double* sums = blockSums.data() + area * static_cast<std::size_t>(w);
+            double* sums = blockSums.data() + blockArea * static_cast<std::size_t>(w);
             if (wide)
                 scoreBlockProductsWide(c, padded, first, end, sums);
             else
@@ -428,7 +440,8 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
         team.ForEach(k, [&](int i, int) {
             for (int j = 0; j <= i; ++j)
                 for (int w = 0; w < count; ++w)
-                    running[at(i, j)] += blockSums[area * static_cast<std::size_t>(w) + at(i, j)];
+                    running[at(i, j)] +=
+                        blockSums[blockArea * static_cast<std::size_t>(w) + triangleAt(i, j)];
         });
     }
     std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
