@@ -183,6 +183,45 @@ bool markEqualNeighbours(const std::uint32_t* keys, std::size_t size,
 
 } // namespace
 
+void OrderRows::resize(std::size_t n) {
+    if (room_ != nullptr && n <= capacity_) {
+        rows_ = room_;
+    } else {
+        own_.resize(n);
+        rows_ = own_.data();
+    }
+    size_ = n;
+}
+
+void OrderRows::reserve(std::size_t n) {
+    if (room_ == nullptr || n > capacity_)
+        own_.reserve(n);
+}
+
+void OrderRows::Place(std::shared_ptr<FillLaterVector<std::uint16_t>> block, std::uint16_t* room,
+                      std::size_t capacity) {
+    block_ = std::move(block);
+    room_ = room;
+    capacity_ = capacity;
+    own_ = {};
+    rows_ = room_;
+    size_ = 0;
+}
+
+void PlaceInOneBlock(std::vector<CompactOrder>& orders, int n) {
+    const auto size = static_cast<std::size_t>(std::clamp(n, 0, kCompactOrderRows));
+    if (std::all_of(orders.begin(), orders.end(),
+                    [&](const CompactOrder& o) { return o.Rows.PlaceCapacity() >= size; }))
+        return;
+    // Each order's room a whole number of cache lines, so that no two
+    // threads write to one line.
+    const std::size_t room = (size + 31) / 32 * 32;
+    auto block = std::make_shared<FillLaterVector<std::uint16_t>>();
+    block->reserve(room * orders.size());
+    for (std::size_t c = 0; c < orders.size(); ++c)
+        orders[c].Rows.Place(block, block->data() + c * room, room);
+}
+
 void CompactOrderScratch::Reserve(int n) {
     const auto size = static_cast<std::size_t>(std::clamp(n, 0, kCompactOrderRows));
     Counts.reserve(kDigits * kBuckets);

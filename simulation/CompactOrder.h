@@ -10,14 +10,63 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace orv {
 
+// A compact order's rows: in memory of their own, or in their place in a
+// block that holds the rows of many orders (PlaceInOneBlock), which they
+// keep alive.  Read as a vector is; resize leaves new rows unfilled.
+class OrderRows {
+public:
+    OrderRows() = default;
+    OrderRows(OrderRows&& other) noexcept { *this = std::move(other); }
+    OrderRows& operator=(OrderRows&& other) noexcept {
+        own_ = std::move(other.own_);
+        block_ = std::move(other.block_);
+        room_ = std::exchange(other.room_, nullptr);
+        capacity_ = std::exchange(other.capacity_, 0);
+        rows_ = std::exchange(other.rows_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
+    // Not copied: two orders in one place would write over each other.
+    OrderRows(const OrderRows&) = delete;
+    OrderRows& operator=(const OrderRows&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::uint16_t* data() { return rows_; }
+    const std::uint16_t* data() const { return rows_; }
+    std::uint16_t& operator[](std::size_t r) { return rows_[r]; }
+    std::uint16_t operator[](std::size_t r) const { return rows_[r]; }
+    const std::uint16_t* begin() const { return rows_; }
+    const std::uint16_t* end() const { return rows_ + size_; }
+
+    // n rows: in the block's place where there is room for them there.
+    void resize(std::size_t n);
+    // Memory of its own for n rows, unless its place in a block holds them.
+    void reserve(std::size_t n);
+    // Its place: room for `capacity` rows at `room`, in `block`.
+    void Place(std::shared_ptr<FillLaterVector<std::uint16_t>> block, std::uint16_t* room,
+               std::size_t capacity);
+    std::size_t PlaceCapacity() const { return capacity_; }
+
+private:
+    FillLaterVector<std::uint16_t> own_;
+    std::shared_ptr<FillLaterVector<std::uint16_t>> block_;
+    std::uint16_t* room_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::uint16_t* rows_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 struct CompactOrder {
     // The rows 0 .. n - 1 from the smallest value to the largest (equal
     // values in any order among themselves; -0 counts as equal to +0).
-    FillLaterVector<std::uint16_t> Rows;
+    OrderRows Rows;
     // Bit r (word r / 64, bit r % 64): the value at position r equals the one
     // at position r - 1.  Empty when no two values are equal.
     std::vector<std::uint64_t> SameAsBefore;
@@ -27,6 +76,12 @@ struct CompactOrder {
         return !SameAsBefore.empty() && ((SameAsBefore[r / 64] >> (r % 64)) & 1) != 0;
     }
 };
+
+// Gives the orders room for n rows each in one block, unless they have it
+// already: the orders of a run's items come to a few megabytes, which a
+// thread then faults in as a few large pages instead of thousands of small
+// ones (FillLater.h).
+void PlaceInOneBlock(std::vector<CompactOrder>& orders, int n);
 
 // The working memory of MakeCompactOrder (the counts of the key bytes, the
 // rows with their two high bytes in two arrays that the passes move them

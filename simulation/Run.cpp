@@ -523,13 +523,19 @@ void sumTotals(RunSamples& samples, bool fromItems, WorkerTeam& team) {
 void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, double* totals,
                       std::vector<CompactOrder>& orders, WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
-    const auto size = static_cast<std::size_t>(n);
     // The memory the threads fill is taken here, before they start: taken
     // by each thread as it goes, it has the threads queue for the process's
     // memory map.
     orders.resize(static_cast<std::size_t>(items));
-    for (CompactOrder& order : orders)
-        order.Rows.reserve(size);
+    // One thread faults the orders' memory in as a few large pages; many
+    // threads, each faulting in pages of its own orders as it goes, are
+    // quicker with each order's memory apart.
+    if (team.Size() == 1) {
+        PlaceInOneBlock(orders, n);
+    } else {
+        for (CompactOrder& order : orders)
+            order.Rows.reserve(static_cast<std::size_t>(n));
+    }
     std::vector<CompactOrderScratch> scratch(static_cast<std::size_t>(team.Size()));
     for (CompactOrderScratch& s : scratch)
         s.Reserve(n);

@@ -190,6 +190,40 @@ TEST(CompactOrder, IsAnOrderOfTheValuesWithItsTies) {
     }
 }
 
+// Orders placed in one block are the orders made in memory of their own,
+// none written over by its neighbours; placed again for fewer rows they keep
+// their block, and a column longer than its place gets memory of its own.
+TEST(CompactOrder, InOneBlockIsTheOrderInMemoryOfItsOwn) {
+    const std::vector<NamedColumn<double>> columns = Columns<double>();
+    CompactOrderScratch scratch;
+    const auto own = [&](const std::vector<double>& v) {
+        CompactOrder order;
+        MakeCompactOrder(v.data(), static_cast<int>(v.size()), order, scratch);
+        return order;
+    };
+    const auto expectSame = [](const CompactOrder& placed, const CompactOrder& apart) {
+        EXPECT_TRUE(std::equal(placed.Rows.begin(), placed.Rows.end(), apart.Rows.begin(),
+                               apart.Rows.end()));
+        EXPECT_EQ(placed.SameAsBefore, apart.SameAsBefore);
+    };
+    for (const int place : {5000, 4999}) { // 4999: each column one row longer than its place
+        SCOPED_TRACE(place);
+        std::vector<CompactOrder> orders(columns.size());
+        PlaceInOneBlock(orders, place);
+        const std::uint16_t* block = orders[0].Rows.data();
+        PlaceInOneBlock(orders, 100);
+        EXPECT_EQ(orders[0].Rows.data(), block) << "room enough: the same block";
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::vector<double>& v = columns[c].Values;
+            MakeCompactOrder(v.data(), static_cast<int>(v.size()), orders[c], scratch);
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            SCOPED_TRACE(columns[c].Name);
+            expectSame(orders[c], own(columns[c].Values));
+        }
+    }
+}
+
 // Every column of doubles comes back from SortedColumns in the rows of its
 // order with every value's bits (steps too wide for four bytes among them)
 // and with its average ranks, the columns stored in any order into memory
