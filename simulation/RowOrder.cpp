@@ -15,6 +15,8 @@
 
 #include "TargetClones.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -557,8 +559,53 @@ void SortedColumns::Reorder(int column, const int* order, double* out, float* ra
     rankRun(first, n);
 }
 
+namespace {
+
+// The compaction's lanes: its stores write whole groups of this many past
+// the last value kept.
+constexpr std::size_t kCompactLanes = 8;
+
+// The values other than 0 (of either sign; NaN counts as other) among
+// values[first .. n - 1] and their rows, in row order, appended to
+// others[m ..] and rows[m ..]; `negatives` counts those below 0.
+void keepOthers(const double* values, std::size_t first, std::size_t n, std::uint16_t* rows,
+                double* others, std::size_t& m, int& negatives) {
+    for (std::size_t i = first; i < n; ++i) {
+        const double v = values[i];
+        rows[m] = static_cast<std::uint16_t>(i);
+        others[m] = v;
+        negatives += v < 0 ? 1 : 0;
+        m += v != 0 ? 1 : 0;
+    }
+}
+
+#ifndef ORV_NO_TARGET_CLONES
+// The same 8 rows at a time, each group's kept values and rows packed in a
+// register and stored whole (past m, into room the caller gives).
+ORV_TARGET_X86_64_V4 void keepOthersWide(const double* values, std::size_t n, std::uint16_t* rows,
+                                         double* others, std::size_t& m, int& negatives) {
+    const __m512d zero = _mm512_setzero_pd();
+    __m256i row = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i step = _mm256_set1_epi32(static_cast<int>(kCompactLanes));
+    std::size_t i = 0;
+    for (; i + kCompactLanes <= n; i += kCompactLanes) {
+        const __m512d v = _mm512_loadu_pd(values + i);
+        const __mmask8 kept = _mm512_cmp_pd_mask(v, zero, _CMP_NEQ_UQ);
+        negatives += std::popcount(static_cast<unsigned>(_mm512_cmp_pd_mask(v, zero, _CMP_LT_OQ)));
+        _mm512_storeu_pd(others + m, _mm512_maskz_compress_pd(kept, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + m),
+                         _mm256_cvtepi32_epi16(_mm256_maskz_compress_epi32(kept, row)));
+        row = _mm256_add_epi32(row, step);
+        m += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(kept)));
+    }
+    keepOthers(values, i, n, rows, others, m, negatives);
+}
+#endif
+
+} // namespace
+
 void SparseOrderScratch::Reserve(int n) {
-    const auto size = static_cast<std::size_t>(std::max(n, 0)) + 1;
+    const auto size = static_cast<std::size_t>(std::max(n, 0)) + kCompactLanes;
     Rows.reserve(size);
     Values.reserve(size);
 }
@@ -568,17 +615,16 @@ void MakeSparseOrder(const double* values, int n, SparseOrder& order,
     const auto size = static_cast<std::size_t>(std::max(n, 0));
     std::vector<std::uint16_t>& rows = scratch.Rows;
     std::vector<double>& others = scratch.Values;
-    rows.resize(size + 1);
-    others.resize(size + 1);
+    rows.resize(size + kCompactLanes);
+    others.resize(size + kCompactLanes);
     std::size_t m = 0;
     int negatives = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const double v = values[i];
-        rows[m] = static_cast<std::uint16_t>(i);
-        others[m] = v;
-        negatives += v < 0 ? 1 : 0;
-        m += v != 0 ? 1 : 0;
-    }
+#ifndef ORV_NO_TARGET_CLONES
+    if (HaveX86_64V4())
+        keepOthersWide(values, size, rows.data(), others.data(), m, negatives);
+    else
+#endif
+        keepOthers(values, 0, size, rows.data(), others.data(), m, negatives);
     order.Negatives = negatives;
     order.Zeros = static_cast<int>(size - m);
     order.Rows.resize(m);
