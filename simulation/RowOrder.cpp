@@ -121,10 +121,13 @@ template <typename Float>
     return range;
 }
 
-ORV_TARGET_CLONES KeyRange keyRange(const double* values, std::size_t n) {
+// Built for x86-64-v4 too, whose lanes take the minimum and maximum of 64-bit
+// integers in one instruction (the sorts of the largest extended run about a
+// tenth quicker with these and buildWords so built).
+ORV_TARGET_CLONES_WIDE KeyRange keyRange(const double* values, std::size_t n) {
     return scanKeys(values, n);
 }
-ORV_TARGET_CLONES KeyRange keyRange(const float* values, std::size_t n) {
+ORV_TARGET_CLONES_WIDE KeyRange keyRange(const float* values, std::size_t n) {
     return scanKeys(values, n);
 }
 
@@ -162,12 +165,13 @@ template <typename Float>
     }
 }
 
-ORV_TARGET_CLONES void buildWords(const double* values, std::size_t n, WordLayout layout,
-                                  std::uint64_t* words) {
+// Built as keyRange is.
+ORV_TARGET_CLONES_WIDE void buildWords(const double* values, std::size_t n, WordLayout layout,
+                                       std::uint64_t* words) {
     makeWords(values, n, layout, words);
 }
-ORV_TARGET_CLONES void buildWords(const float* values, std::size_t n, WordLayout layout,
-                                  std::uint64_t* words) {
+ORV_TARGET_CLONES_WIDE void buildWords(const float* values, std::size_t n, WordLayout layout,
+                                       std::uint64_t* words) {
     makeWords(values, n, layout, words);
 }
 
