@@ -65,12 +65,32 @@ nlohmann::json JsonReal(double value) {
 
 namespace {
 
+// A key as nlohmann-json writes it: quoted, and escaped where it has to be.
+void writeKey(std::string& out, const std::string& key) {
+    const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += nlohmann::json(key).dump();
+        return;
+    }
+    out += '"';
+    out += key;
+    out += '"';
+}
+
+// The text made so far goes out in pieces of about this size: a large
+// document (the largest extended estimate's is 600 KB) goes out in a few
+// writes, and its text never needs more memory than a piece.
+constexpr std::size_t kPiece = 64 * 1024;
+
 // nlohmann-json prints the shortest text that reads back exactly; we want
-// 17 significant digits, so reals are written by this serializer.  The text
-// is made in one string and written at once: a large document (the largest
-// extended estimate's is 600 KB) would otherwise go out in tens of thousands
-// of small writes.
-void write(std::string& out, const nlohmann::json& v, int indent, int level) {
+// 17 significant digits, so reals are written by this serializer.
+void write(std::ostream& stream, std::string& out, const nlohmann::json& v, int indent, int level) {
+    if (out.size() >= kPiece) {
+        stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+        out.clear();
+    }
     const auto pad = static_cast<std::size_t>(indent * (level + 1));
     const auto padEnd = static_cast<std::size_t>(indent * level);
     switch (v.type()) {
@@ -86,9 +106,9 @@ void write(std::string& out, const nlohmann::json& v, int indent, int level) {
                 out += ",\n";
             first = false;
             out.append(pad, ' ');
-            out += nlohmann::json(it.key()).dump();
+            writeKey(out, it.key());
             out += ": ";
-            write(out, it.value(), indent, level + 1);
+            write(stream, out, it.value(), indent, level + 1);
         }
         out += '\n';
         out.append(padEnd, ' ');
@@ -107,7 +127,7 @@ void write(std::string& out, const nlohmann::json& v, int indent, int level) {
                 out += ",\n";
             first = false;
             out.append(pad, ' ');
-            write(out, e, indent, level + 1);
+            write(stream, out, e, indent, level + 1);
         }
         out += '\n';
         out.append(padEnd, ' ');
@@ -134,7 +154,8 @@ void write(std::string& out, const nlohmann::json& v, int indent, int level) {
 
 void WriteJson(std::ostream& out, const nlohmann::json& value) {
     std::string text;
-    write(text, value, 2, 0);
+    text.reserve(kPiece + 4096);
+    write(out, text, value, 2, 0);
     text += '\n';
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

@@ -88,7 +88,8 @@ int runPrint(const PrintOptions& o) {
     if (!o.report.empty()) {
         RunOptions options;
         options.Drivers = true; // the report's Drivers page
-        const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup, options);
+        const CompletedRun& run =
+            KeepUntilExit(RunEstimate(estimate, extended.Extensions, *setup, options));
         if (run.Status == RunStatus::Overflow) {
             std::cerr << "orv-cli: " << o.file << ": "
                       << RunOverflowText(*run.Totals, setup->Settings.Iterations) << "\n";

@@ -61,4 +61,10 @@ struct CompletedRun {
 CompletedRun RunEstimate(const Estimate& estimate, const EstimateExtensions& extensions,
                          RunSetup setup, const RunOptions& options = {});
 
+// `run`, kept until the process ends: orv-cli ends right after a command's
+// output, and the system takes back the memory of a run (tens of megabytes
+// for a large estimate) at once as the process ends, where freeing it block
+// by block first took 4 ms of the largest estimate's run on 15 threads.
+const CompletedRun& KeepUntilExit(CompletedRun run);
+
 } // namespace orv::cli

@@ -276,7 +276,8 @@ int runSimulate(const SimulateOptions& o) {
     options.Threads = outputs->Threads;
     options.Drivers = o.json || !extended.Extensions.Empty();
     options.KeepSamples = !o.samples.empty();
-    const CompletedRun run = RunEstimate(estimate, extended.Extensions, *setup, options);
+    const CompletedRun& run =
+        KeepUntilExit(RunEstimate(estimate, extended.Extensions, *setup, options));
     if (run.Status == RunStatus::Overflow) {
         std::cerr << "orv-cli: " << o.file << ": " << RunOverflowText(*run.Totals, setup->Settings.Iterations) << "\n";
         return 1;
