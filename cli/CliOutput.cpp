@@ -7,7 +7,9 @@
 #include "distributions/EstimateJson.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <iostream>
 
 namespace orv::cli {
@@ -85,79 +87,95 @@ void writeKey(std::string& out, const std::string& key) {
 constexpr std::size_t kPiece = 64 * 1024;
 
 // nlohmann-json prints the shortest text that reads back exactly; we want
-// 17 significant digits, so reals are written by this serializer.
-void write(std::ostream& stream, std::string& out, const nlohmann::json& v, int indent, int level) {
-    if (out.size() >= kPiece) {
-        stream.write(out.data(), static_cast<std::streamsize>(out.size()));
-        out.clear();
+// 17 significant digits, so reals are written by this serializer.  A real
+// equal to the one before it (the bits, so that -0 is not 0) takes that
+// one's text: a correlation matrix is mostly a few values again and again.
+class JsonWriter {
+public:
+    JsonWriter(std::ostream& stream, int indent) : stream_(stream), indent_(indent) {
+        out_.reserve(kPiece + 4096);
     }
-    const auto pad = static_cast<std::size_t>(indent * (level + 1));
-    const auto padEnd = static_cast<std::size_t>(indent * level);
-    switch (v.type()) {
-    case nlohmann::json::value_t::object: {
-        if (v.empty()) {
-            out += "{}";
+
+    void Write(const nlohmann::json& v, int level) {
+        if (out_.size() >= kPiece) {
+            stream_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+            out_.clear();
+        }
+        switch (v.type()) {
+        case nlohmann::json::value_t::object:
+            container('{', '}', v, level, [&](auto it) {
+                writeKey(out_, it.key());
+                out_ += ": ";
+                Write(it.value(), level + 1);
+            });
+            return;
+        case nlohmann::json::value_t::array:
+            container('[', ']', v, level, [&](auto it) { Write(*it, level + 1); });
+            return;
+        case nlohmann::json::value_t::number_float: {
+            const double d = v.get<double>();
+            if (!std::isfinite(d)) {
+                out_ += "null";
+                return;
+            }
+            const auto bits = std::bit_cast<std::uint64_t>(d);
+            if (lastSize_ == 0 || bits != lastBits_) {
+                const auto r =
+                    std::to_chars(last_, last_ + sizeof last_, d, std::chars_format::general, 17);
+                lastSize_ = static_cast<std::size_t>(r.ptr - last_);
+                lastBits_ = bits;
+            }
+            out_.append(last_, lastSize_);
             return;
         }
-        out += "{\n";
-        bool first = true;
+        default:
+            out_ += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        }
+    }
+
+    void Finish() {
+        out_ += '\n';
+        stream_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+    }
+
+private:
+    // An object's or an array's members, one a line, indented one step more
+    // than the brackets; an empty one in its brackets alone.
+    template <typename Member>
+    void container(char open, char close, const nlohmann::json& v, int level,
+                   const Member& member) {
+        if (v.empty()) {
+            out_ += open;
+            out_ += close;
+            return;
+        }
+        out_ += open;
+        out_ += '\n';
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (!first)
-                out += ",\n";
-            first = false;
-            out.append(pad, ' ');
-            writeKey(out, it.key());
-            out += ": ";
-            write(stream, out, it.value(), indent, level + 1);
+            if (it != v.begin())
+                out_ += ",\n";
+            out_.append(static_cast<std::size_t>(indent_ * (level + 1)), ' ');
+            member(it);
         }
-        out += '\n';
-        out.append(padEnd, ' ');
-        out += '}';
-        return;
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(indent_ * level), ' ');
+        out_ += close;
     }
-    case nlohmann::json::value_t::array: {
-        if (v.empty()) {
-            out += "[]";
-            return;
-        }
-        out += "[\n";
-        bool first = true;
-        for (const auto& e : v) {
-            if (!first)
-                out += ",\n";
-            first = false;
-            out.append(pad, ' ');
-            write(stream, out, e, indent, level + 1);
-        }
-        out += '\n';
-        out.append(padEnd, ' ');
-        out += ']';
-        return;
-    }
-    case nlohmann::json::value_t::number_float: {
-        const double d = v.get<double>();
-        if (!std::isfinite(d)) {
-            out += "null";
-            return;
-        }
-        char buf[40];
-        const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 17);
-        out.append(buf, static_cast<std::size_t>(r.ptr - buf));
-        return;
-    }
-    default:
-        out += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
-}
+
+    std::ostream& stream_;
+    const int indent_;
+    std::string out_;
+    char last_[40];
+    std::size_t lastSize_ = 0;
+    std::uint64_t lastBits_ = 0;
+};
 
 } // namespace
 
 void WriteJson(std::ostream& out, const nlohmann::json& value) {
-    std::string text;
-    text.reserve(kPiece + 4096);
-    write(out, text, value, 2, 0);
-    text += '\n';
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    JsonWriter writer(out, 2);
+    writer.Write(value, 0);
+    writer.Finish();
 }
 
 nlohmann::json HeadingJson(const ProjectHeading& h) {
