@@ -240,26 +240,51 @@ void centredBlockProductsOf(const T* const* ranks, int k, int first, int count, 
 // c = (rows + 1) / 2 (multiples of 1/2 up to 65535) every product and every
 // partial sum is a multiple of 1/4 below 2^51: exact, so the same in any
 // order of addition and with any number of threads.
+// `count` values in `room` (memory kept between calls, whose pages are
+// faulted in already once it has held as many), on small pages when
+// `manyWriters` (KeepSmallPages).
+double* roomFor(FillLaterVector<double>& room, std::size_t count, bool manyWriters) {
+    if (room.capacity() < count) {
+        room = FillLaterVector<double>();
+        room.reserve(count);
+        if (manyWriters)
+            KeepSmallPages(room);
+    }
+    room.resize(count);
+    return room.data();
+}
+
+// Room of the centred sums of k columns on `threads` threads: each thread's
+// sums and the block it centres.
+std::size_t centredRoom(int k, int threads) {
+    const auto columns = static_cast<std::size_t>((k + 3) / 4 * 4);
+    return (columns * columns + columns * kCentredBlock) * static_cast<std::size_t>(threads);
+}
+
 template <typename T> class CentredSums {
 public:
-    CentredSums(const std::vector<const T*>& ranks, int rows, double centre, int threads)
+    // Each thread's sums and block in one allocation for all of them (one
+    // mapping to make and let go), in `room` when given, on small pages,
+    // which the threads fault in side by side; a thread's sums are cleared
+    // when it takes its first block.
+    CentredSums(const std::vector<const T*>& ranks, int rows, double centre, int threads,
+                FillLaterVector<double>* room = nullptr)
         : ranks_(ranks), rows_(rows), centre_(centre), k_(static_cast<int>(ranks.size())),
           columns_((k_ + 3) / 4 * 4),
           area_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(columns_)),
           own_(area_ + static_cast<std::size_t>(columns_) * kCentredBlock),
-          // Each thread's sums and block in one allocation for all of them
-          // (one mapping to make and let go), on small pages, which the
-          // threads fault in side by side (KeepSmallPages); a thread's sums
-          // are cleared when it takes its first block.
-          memory_(
-              std::make_unique_for_overwrite<double[]>(own_ * static_cast<std::size_t>(threads))),
+          memory_(room != nullptr
+                      ? nullptr
+                      : std::make_unique_for_overwrite<double[]>(centredRoom(k_, threads))),
+          base_(room != nullptr ? roomFor(*room, centredRoom(k_, threads), threads > 1)
+                                : memory_.get()),
           used_(static_cast<std::size_t>(threads), 0) {}
 
     int Blocks() const { return (rows_ + kCentredBlock - 1) / kCentredBlock; }
 
     // Block b's rows added on thread `thread`'s sums.
     void Add(int b, int thread) {
-        double* sums = memory_.get() + own_ * static_cast<std::size_t>(thread);
+        double* sums = base_ + own_ * static_cast<std::size_t>(thread);
         if (used_[static_cast<std::size_t>(thread)] == 0) {
             std::fill(sums, sums + area_, 0.0);
             used_[static_cast<std::size_t>(thread)] = 1;
@@ -275,7 +300,7 @@ public:
         for (std::size_t t = 0; t < used_.size(); ++t)
             if (used_[t] != 0)
                 for (std::size_t i = 0; i < area_; ++i)
-                    sums[i] += memory_[own_ * t + i];
+                    sums[i] += base_[own_ * t + i];
         const auto k = static_cast<std::size_t>(k_);
         const auto columns = static_cast<std::size_t>(columns_);
         std::vector<double> products(k * k);
@@ -292,6 +317,7 @@ private:
     int k_, columns_;
     std::size_t area_, own_;
     std::unique_ptr<double[]> memory_;
+    double* base_;
     std::vector<char> used_;
 };
 
@@ -428,8 +454,20 @@ ORV_TARGET_CLONES void scoreBlockProductsNarrow(const std::vector<const float*>&
     scoreBlockProducts<2, 2>(c, padded, first, end, sums);
 }
 
+// The blocks of 16 rows' sums scoreProducts makes at once.
+int scoreWave(int rows, int threads) {
+    const int blocks = (rows / 16 * 16 + kScoreBlock - 1) / kScoreBlock;
+    return std::max(1, threads > 1 ? blocks : 1);
+}
+
+std::size_t scoreRoom(int k, int rows, int threads) {
+    return triangleAt((k + 3) / 4 * 4, 0) * static_cast<std::size_t>(scoreWave(rows, threads));
+}
+
+// `room`: memory kept between calls for the blocks' sums.
 std::vector<double> scoreProducts(const std::vector<const float*>& columns, int rows,
-                                  const float* zero, WorkerTeam& team) {
+                                  const float* zero, WorkerTeam& team,
+                                  FillLaterVector<double>& room) {
     const int k = static_cast<int>(columns.size());
     const int padded = (k + 3) / 4 * 4;
     std::vector<const float*> c(columns);
@@ -451,10 +489,9 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
     // kernel writes (triangleAt), on small pages when many threads write
     // them at once (on large ones the products took 15 threads 6 to 12 ms
     // of the largest run, on small ones about 2.5).
-    const int wave = std::max(1, team.Size() > 1 ? blocks : 1);
-    FillLaterVector<double> blockSums(blockArea * static_cast<std::size_t>(wave));
-    if (wave > 1)
-        KeepSmallPages(blockSums);
+    const int wave = scoreWave(rows, team.Size());
+    double* const blockSums =
+        roomFor(room, scoreRoom(k, rows, team.Size()), team.Size() > 1 && wave > 1);
     std::vector<double> running(area, 0.0);
     const bool wide = HaveAvx512();
     for (int firstBlock = 0; firstBlock < blocks; firstBlock += wave) {
@@ -462,7 +499,7 @@ std::vector<double> scoreProducts(const std::vector<const float*>& columns, int 
         team.ForEach(count, [&](int w, int) {
             const int first = (firstBlock + w) * kScoreBlock;
             const int end = std::min(whole, first + kScoreBlock);
-            double* sums = blockSums.data() + blockArea * static_cast<std::size_t>(w);
+            double* sums = blockSums + blockArea * static_cast<std::size_t>(w);
             if (wide)
                 scoreBlockProductsWide(c, padded, first, end, sums);
             else
@@ -688,8 +725,8 @@ void aimRanksAt(float* m, int rows, int k, const SquareMatrix& used, Correlation
                 column[order[r]] = static_cast<float>(static_cast<double>(r + 1) - centre);
         });
         const MatrixXd t =
-            Eigen::Map<const MatrixXd>(scoreProducts(ranks, rows, zero.data(), threads).data(), k,
-                                       k) /
+            Eigen::Map<const MatrixXd>(
+                scoreProducts(ranks, rows, zero.data(), threads, work.Sums).data(), k, k) /
             norm;
         double gap = 0;
         for (int i = 0; i < k; ++i)
@@ -819,8 +856,8 @@ void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
         norm += double(v) * v;
     const std::vector<float> zero(n, 0.0f);
     const MatrixXd t =
-        Eigen::Map<const MatrixXd>(scoreProducts(scoreColumns, rows, zero.data(), team).data(), k,
-                                   k) /
+        Eigen::Map<const MatrixXd>(
+            scoreProducts(scoreColumns, rows, zero.data(), team, work.Sums).data(), k, k) /
         norm;
     const Eigen::LLT<MatrixXd> q(t);
     MatrixXd b =
@@ -1032,9 +1069,13 @@ struct RankCorrelationInBlocks::Sums : CentredSums<float> {
 };
 
 RankCorrelationInBlocks::RankCorrelationInBlocks(const std::vector<const float*>& ranks, int rows,
-                                                 int threads)
+                                                 int threads, FillLaterVector<double>* room)
     : k_(static_cast<int>(ranks.size())),
-      sums_(std::make_unique<Sums>(ranks, rows, (rows + 1) / 2.0, threads)) {}
+      sums_(std::make_unique<Sums>(ranks, rows, (rows + 1) / 2.0, threads, room)) {}
+
+void ReserveProductSums(CorrelationWork& work, int k, int rows, int threads) {
+    roomFor(work.Sums, std::max(scoreRoom(k, rows, threads), centredRoom(k, threads)), threads > 1);
+}
 
 RankCorrelationInBlocks::~RankCorrelationInBlocks() = default;
 

@@ -84,7 +84,16 @@ struct CorrelationWork {
     std::vector<std::vector<double>> Values;
     std::vector<std::vector<int>> Orders;
     std::vector<RowOrderScratch> Sorts;
+    // The products' sums of blocks of rows: the scores' (MixScores) and
+    // those of RankCorrelationInBlocks given it.
+    FillLaterVector<double> Sums;
 };
+
+// Room in work.Sums for both MixScores's products of k columns of `rows`
+// scores and RankCorrelationInBlocks's of as many ranks, on `threads`
+// threads, taken before either: the second then finds the memory the first
+// faulted in.
+void ReserveProductSums(CorrelationWork& work, int k, int rows, int threads);
 
 // Reorders each column's values across the rows (Iman and Conover,
 // Commun. Statist. B11 (1982) 311-334) so that the rank correlation of the
@@ -207,7 +216,10 @@ double CentredProductOfRanks(const float* a, const float* b, int n);
 // and their order.
 class RankCorrelationInBlocks {
 public:
-    RankCorrelationInBlocks(const std::vector<const float*>& ranks, int rows, int threads);
+    // `room`, if given, is memory kept between calls for the sums
+    // (CorrelationWork::Sums).
+    RankCorrelationInBlocks(const std::vector<const float*>& ranks, int rows, int threads,
+                            FillLaterVector<double>* room = nullptr);
     ~RankCorrelationInBlocks();
     RankCorrelationInBlocks(const RankCorrelationInBlocks&) = delete;
     RankCorrelationInBlocks& operator=(const RankCorrelationInBlocks&) = delete;

@@ -250,7 +250,7 @@ std::vector<DriverEntry> RankDriversOfRanks(
     const std::vector<CompactOrder>& itemOrders, const std::vector<SparseOrder>& eventOrders,
     const std::vector<double>& totals, const std::vector<std::string>& itemNames,
     const std::vector<std::string>& eventNames, SquareMatrix* achieved, WorkerTeam& team,
-    const std::function<void()>& alongside) {
+    const std::function<void()>& alongside, FillLaterVector<double>* sums) {
     const int n = static_cast<int>(totals.size());
     const int k = static_cast<int>(correlatedRanks.size());
     std::vector<DriverEntry> drivers;
@@ -269,7 +269,7 @@ std::vector<DriverEntry> RankDriversOfRanks(
     // the same exact sums as the rank correlation matrix of the correlated
     // items and the totals gives (sqrt(aa * totals' squares) is the same
     // product either way round).
-    RankCorrelationInBlocks achievedSums(correlatedRanks, n, team.Size());
+    RankCorrelationInBlocks achievedSums(correlatedRanks, n, team.Size(), sums);
     const int blocks = k > 0 ? achievedSums.Blocks() : 0;
     const int tasks = 1 + blocks + columns;
     TotalRanks total;

@@ -55,12 +55,13 @@ double CorrelationInSparseOrder(const SparseOrder& order, int n, const float* to
 // `achieved`, it gets the rank correlation matrix of the correlated items.
 // The same figures as RankDrivers of the run's samples.  `alongside`, if
 // given, runs on the calling thread while the team's other threads rank
-// (as in RankDriversInOrder).
+// (as in RankDriversInOrder).  `sums`, if given, is memory kept between
+// calls for the achieved matrix's sums (CorrelationWork::Sums).
 std::vector<DriverEntry> RankDriversOfRanks(
     const std::vector<int>& correlatedItems, const std::vector<const float*>& correlatedRanks,
     const std::vector<CompactOrder>& itemOrders, const std::vector<SparseOrder>& eventOrders,
     const std::vector<double>& totals, const std::vector<std::string>& itemNames,
     const std::vector<std::string>& eventNames, SquareMatrix* achieved, WorkerTeam& team,
-    const std::function<void()>& alongside = {});
+    const std::function<void()>& alongside = {}, FillLaterVector<double>* sums = nullptr);
 
 } // namespace orv

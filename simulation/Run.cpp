@@ -611,6 +611,7 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
     work.Scores.resize(size * static_cast<std::size_t>(k));
     if (threads > 1)
         KeepSmallPages(work.Scores);
+    ReserveProductSums(work, k, n, team.Size());
     float* const m = work.Scores.data();
     if (k > 0) {
         const std::vector<float> scores = VanDerWaerdenScores(n, team);
@@ -933,10 +934,12 @@ RunStatus RunPipeline::RunExtendedColumnWise(
     RunStatus status = RunStatus::Completed;
     std::vector<DriverEntry> drivers = RankDriversOfRanks(
         fresh.correlation_.Items, ranks, spare.ItemOrders, spare.EventOrders, totals, itemNames,
-        eventNames, fresh.HasCorrelation ? &fresh.correlation_.Achieved : nullptr, team, [&] {
+        eventNames, fresh.HasCorrelation ? &fresh.correlation_.Achieved : nullptr, team,
+        [&] {
             status = storeAndFinish(estimate, plan, start, settings, totals, seed, store, result,
                                     callback);
-        });
+        },
+        &spare.Correlation.Sums);
     if (status != RunStatus::Completed) {
         outcome.spare_ = std::move(spare);
         return status;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace orv {
@@ -136,8 +137,12 @@ TEST(Correlation, RankCorrelationInBlocksIsTheMatrixMadeAtOnce) {
             sum += (a[r] - centre) * (b[r] - centre);
         return sum;
     };
-    for (int threads : {1, 3}) {
-        RankCorrelationInBlocks inBlocks(columns, n, threads);
+    // Memory lent for the sums, holding what its last use left.
+    FillLaterVector<double> room(1 << 16, std::numeric_limits<double>::quiet_NaN());
+    for (const auto& [threads, lent] :
+         {std::pair{1, false}, std::pair{3, false}, std::pair{1, true}, std::pair{3, true}}) {
+        SCOPED_TRACE(lent ? "in memory lent" : "in memory of its own");
+        RankCorrelationInBlocks inBlocks(columns, n, threads, lent ? &room : nullptr);
         for (int b = inBlocks.Blocks() - 1; b >= 0; --b)
             inBlocks.Add(b, b % threads);
         const RankCorrelationInBlocks::Result result = inBlocks.Finish();
