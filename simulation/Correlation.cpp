@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -223,60 +224,69 @@ void centredBlockProductsOf(const T* const* ranks, int k, int first, int count, 
 // (a[r] - c) (b[r] - c), of every pair of columns (k x k, row after row).
 // The rows go a block at a time, centred into a buffer of whole lane groups
 // (zeros pad it), and each tile of 4 x 2 columns keeps its sums in
-// registers; the blocks go to the team's threads, each adding into sums of
-// its own, which are added up at the end.  For ranks with c = (rows + 1) / 2
-// (multiples of 1/2 up to 65535) every product and every partial sum is a
-// multiple of 1/4 below 2^51: exact, so the same in any order of addition
-// and with any number of threads.
-template <typename T>
-std::vector<double> centredProducts(const std::vector<const T*>& ranks, int rows, double centre,
-                                    WorkerTeam& team) {
-    const int k = static_cast<int>(ranks.size());
-    const int columns = (k + 3) / 4 * 4;
-    const auto area = static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns);
-    // Each thread's sums and block in one allocation for all of them (one
-    // mapping to make and let go), on small pages, which the threads fault
-    // in side by side (KeepSmallPages); a thread's sums are cleared when it
-    // takes its first block.
-    const std::size_t own = area + static_cast<std::size_t>(columns) * kCentredBlock;
-    const auto threads = static_cast<std::size_t>(team.Size());
-    const auto memory = std::make_unique_for_overwrite<double[]>(own * threads);
-    std::vector<char> used(threads, 0);
-    team.ForEach((rows + kCentredBlock - 1) / kCentredBlock, [&](int b, int thread) {
-        double* sums = memory.get() + own * static_cast<std::size_t>(thread);
-        if (used[static_cast<std::size_t>(thread)] == 0) {
-            std::fill(sums, sums + area, 0.0);
-            used[static_cast<std::size_t>(thread)] = 1;
+// registers; the blocks go to whichever threads take them, each adding into
+// sums of its own, which are added up at the end.  For ranks with
+// c = (rows + 1) / 2 (multiples of 1/2 up to 65535) every product and every
+// partial sum is a multiple of 1/4 below 2^51: exact, so the same in any
+// order of addition and with any number of threads.
+template <typename T> class CentredSums {
+public:
+    CentredSums(const std::vector<const T*>& ranks, int rows, double centre, int threads)
+        : ranks_(ranks), rows_(rows), centre_(centre), k_(static_cast<int>(ranks.size())),
+          columns_((k_ + 3) / 4 * 4),
+          area_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(columns_)),
+          own_(area_ + static_cast<std::size_t>(columns_) * kCentredBlock),
+          // Each thread's sums and block in one allocation for all of them
+          // (one mapping to make and let go), on small pages, which the
+          // threads fault in side by side (KeepSmallPages); a thread's sums
+          // are cleared when it takes its first block.
+          memory_(
+              std::make_unique_for_overwrite<double[]>(own_ * static_cast<std::size_t>(threads))),
+          used_(static_cast<std::size_t>(threads), 0) {}
+
+    int Blocks() const { return (rows_ + kCentredBlock - 1) / kCentredBlock; }
+
+    // Block b's rows added on thread `thread`'s sums.
+    void Add(int b, int thread) {
+        double* sums = memory_.get() + own_ * static_cast<std::size_t>(thread);
+        if (used_[static_cast<std::size_t>(thread)] == 0) {
+            std::fill(sums, sums + area_, 0.0);
+            used_[static_cast<std::size_t>(thread)] = 1;
         }
         const int first = b * kCentredBlock;
-        centredBlockProductsOf(ranks.data(), k, first, std::min(kCentredBlock, rows - first),
-                               centre, sums + area, sums);
-    });
-    std::vector<double> sums(area, 0.0);
-    for (std::size_t t = 0; t < threads; ++t)
-        if (used[t] != 0)
-            for (std::size_t i = 0; i < area; ++i)
-                sums[i] += memory[own * t + i];
-    std::vector<double> products(static_cast<std::size_t>(k) * static_cast<std::size_t>(k));
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j <= i; ++j)
-            products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
-                     static_cast<std::size_t>(j)] =
-                products[static_cast<std::size_t>(j) * static_cast<std::size_t>(k) +
-                         static_cast<std::size_t>(i)] =
-                    sums[static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) +
-                         static_cast<std::size_t>(j)];
-    return products;
-}
+        centredBlockProductsOf(ranks_.data(), k_, first, std::min(kCentredBlock, rows_ - first),
+                               centre_, sums + area_, sums);
+    }
 
-// The correlation matrix of rank columns from their centred sums of products.
-template <typename T>
-SquareMatrix correlationOfRankColumns(const std::vector<const T*>& ranks, int rows,
-                                      WorkerTeam* team) {
-    WorkerTeam alone(1);
-    const int k = static_cast<int>(ranks.size());
-    const std::vector<double> products =
-        centredProducts(ranks, rows, (rows + 1) / 2.0, team != nullptr ? *team : alone);
+    // Every pair's sum (k x k, symmetric), once every block is added.
+    std::vector<double> Products() const {
+        std::vector<double> sums(area_, 0.0);
+        for (std::size_t t = 0; t < used_.size(); ++t)
+            if (used_[t] != 0)
+                for (std::size_t i = 0; i < area_; ++i)
+                    sums[i] += memory_[own_ * t + i];
+        const auto k = static_cast<std::size_t>(k_);
+        const auto columns = static_cast<std::size_t>(columns_);
+        std::vector<double> products(k * k);
+        for (std::size_t i = 0; i < k; ++i)
+            for (std::size_t j = 0; j <= i; ++j)
+                products[i * k + j] = products[j * k + i] = sums[i * columns + j];
+        return products;
+    }
+
+private:
+    std::vector<const T*> ranks_;
+    int rows_;
+    double centre_;
+    int k_, columns_;
+    std::size_t area_, own_;
+    std::unique_ptr<double[]> memory_;
+    std::vector<char> used_;
+};
+
+// The correlation matrix of rank columns from their centred sums of
+// products (k x k).
+SquareMatrix correlationOfProducts(const std::vector<double>& products, int k) {
     const auto at = [&](int i, int j) {
         return products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) +
                         static_cast<std::size_t>(j)];
@@ -288,6 +298,16 @@ SquareMatrix correlationOfRankColumns(const std::vector<const T*>& ranks, int ro
             m.At(i, j) = m.At(j, i) = norms > 0 ? std::clamp(at(i, j) / norms, -1.0, 1.0) : 0.0;
         }
     return m;
+}
+
+template <typename T>
+SquareMatrix correlationOfRankColumns(const std::vector<const T*>& ranks, int rows,
+                                      WorkerTeam* team) {
+    WorkerTeam alone(1);
+    WorkerTeam& threads = team != nullptr ? *team : alone;
+    CentredSums<T> sums(ranks, rows, (rows + 1) / 2.0, threads.Size());
+    threads.ForEach(sums.Blocks(), [&](int b, int thread) { sums.Add(b, thread); });
+    return correlationOfProducts(sums.Products(), static_cast<int>(ranks.size()));
 }
 
 struct RankSums {
@@ -757,8 +777,22 @@ void ShuffleScores(float* m, int rows, const std::vector<char>& constant,
     }
 }
 
+ScoreFactor MakeScoreFactor(const SquareMatrix& used) {
+    ScoreFactor factor;
+    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &factor.FallsShort)));
+    factor.Size = used.Size;
+    factor.Columns.assign(f.data(), f.data() + f.size());
+    return factor;
+}
+
 void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
                const SquareMatrix& used, CorrelationWork& work, WorkerTeam& team) {
+    MixScores(m, rows, k, scores, used, MakeScoreFactor(used), work, team);
+}
+
+void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
+               const SquareMatrix& used, const ScoreFactor& factor, CorrelationWork& work,
+               WorkerTeam& team) {
     const auto n = static_cast<std::size_t>(rows);
     const auto threadCount = static_cast<std::size_t>(team.Size());
     work.Sorts.resize(std::max(work.Sorts.size(), threadCount));
@@ -778,13 +812,12 @@ void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
                                    k) /
         norm;
     const Eigen::LLT<MatrixXd> q(t);
-    bool scoresFallShort = false;
-    const MatrixXd f = semiDefiniteFactor(toEigen(ScoreCorrelationFor(used, &scoresFallShort)));
-    MatrixXd b = f.transpose();
+    MatrixXd b =
+        Eigen::Map<const MatrixXd>(factor.Columns.data(), factor.Size, factor.Size).transpose();
     if (q.info() == Eigen::Success)
         b = q.matrixU().solve(b); // Q^-T F^T
     multiplyByFactor(m, rows, k, b, team);
-    if (scoresFallShort)
+    if (factor.FallsShort)
         aimRanksAt(m, rows, k, used, work, team);
 }
 
@@ -961,6 +994,55 @@ SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, i
 SquareMatrix CorrelationOfRankColumns(const std::vector<const float*>& ranks, int rows,
                                       WorkerTeam* team) {
     return correlationOfRankColumns(ranks, rows, team);
+}
+
+ORV_TARGET_CLONES_WIDE double CentredProductOfRanks(const float* a, const float* b, int n) {
+    typedef double Doubles8 __attribute__((vector_size(64)));
+    const double c = (n + 1) / 2.0;
+    Doubles8 sums = {};
+    int r = 0;
+    for (; r + 8 <= n; r += 8) {
+        Floats8 x, y;
+        __builtin_memcpy(&x, a + r, sizeof x);
+        __builtin_memcpy(&y, b + r, sizeof y);
+        sums +=
+            (__builtin_convertvector(x, Doubles8) - c) * (__builtin_convertvector(y, Doubles8) - c);
+    }
+    double sum = 0;
+    for (int l = 0; l < 8; ++l)
+        sum += sums[l];
+    for (; r < n; ++r)
+        sum += (static_cast<double>(a[r]) - c) * (static_cast<double>(b[r]) - c);
+    return sum;
+}
+
+struct RankCorrelationInBlocks::Sums : CentredSums<float> {
+    using CentredSums<float>::CentredSums;
+};
+
+RankCorrelationInBlocks::RankCorrelationInBlocks(const std::vector<const float*>& ranks, int rows,
+                                                 int threads)
+    : k_(static_cast<int>(ranks.size())),
+      sums_(std::make_unique<Sums>(ranks, rows, (rows + 1) / 2.0, threads)) {}
+
+RankCorrelationInBlocks::~RankCorrelationInBlocks() = default;
+
+int RankCorrelationInBlocks::Blocks() const {
+    return sums_->Blocks();
+}
+
+void RankCorrelationInBlocks::Add(int block, int thread) {
+    sums_->Add(block, thread);
+}
+
+RankCorrelationInBlocks::Result RankCorrelationInBlocks::Finish() const {
+    Result r;
+    const std::vector<double> products = sums_->Products();
+    r.Matrix = correlationOfProducts(products, k_);
+    for (int i = 0; i < k_; ++i)
+        r.Squares.push_back(products[static_cast<std::size_t>(i) * static_cast<std::size_t>(k_) +
+                                     static_cast<std::size_t>(i)]);
+    return r;
 }
 
 SquareMatrix RankCorrelationMatrix(const std::vector<const double*>& columns, int rows) {

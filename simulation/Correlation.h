@@ -11,6 +11,7 @@
 #include "core/ExtendedEstimate.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orv {
@@ -142,6 +143,21 @@ void ShuffleScores(float* m, int rows, const std::vector<char>& constant,
 void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
                const SquareMatrix& used, CorrelationWork& work, WorkerTeam& team);
 
+// What MixScores needs of `used` besides the scores, found without them
+// (while the scores are being given, say): the factor F of
+// ScoreCorrelationFor(used) (F F^T = it), column after column, and whether
+// normal scores fall short of `used`.
+struct ScoreFactor {
+    int Size = 0;
+    std::vector<double> Columns;
+    bool FallsShort = false;
+};
+ScoreFactor MakeScoreFactor(const SquareMatrix& used);
+// MixScores with `factor` = MakeScoreFactor(used).
+void MixScores(float* m, int rows, int k, const std::vector<float>& scores,
+               const SquareMatrix& used, const ScoreFactor& factor, CorrelationWork& work,
+               WorkerTeam& team);
+
 // The average ranks of `values`, given `order`, the rows from the smallest
 // value to the largest (as RowOrder gives it).
 std::vector<double> RanksInOrder(const double* values, const std::vector<int>& order);
@@ -176,6 +192,43 @@ SquareMatrix CorrelationOfRankColumns(const std::vector<const double*>& ranks, i
                                       WorkerTeam* team = nullptr);
 SquareMatrix CorrelationOfRankColumns(const std::vector<const float*>& ranks, int rows,
                                       WorkerTeam* team = nullptr);
+
+// The sum over the rows of (a[r] - c) (b[r] - c), c = (n + 1) / 2, of two
+// columns of n average ranks: exact (every product and partial sum is a
+// multiple of 1/4 well below 2^51), the figure of the sums behind
+// CorrelationOfRankColumns.
+double CentredProductOfRanks(const float* a, const float* b, int n);
+
+// CorrelationOfRankColumns of float columns made a block of rows at a time
+// by whichever threads take the blocks, for a caller that shares them out
+// with work of its own: each block added once, on any thread (`thread`
+// names its working memory, 0 .. threads - 1; blocks on different threads
+// may be added at once), then Finish.  The same matrix whatever the threads
+// and their order.
+class RankCorrelationInBlocks {
+public:
+    RankCorrelationInBlocks(const std::vector<const float*>& ranks, int rows, int threads);
+    ~RankCorrelationInBlocks();
+    RankCorrelationInBlocks(const RankCorrelationInBlocks&) = delete;
+    RankCorrelationInBlocks& operator=(const RankCorrelationInBlocks&) = delete;
+
+    int Blocks() const;
+    void Add(int block, int thread);
+
+    struct Result {
+        SquareMatrix Matrix;
+        // Each column's sum of squared deviations of its ranks from their
+        // mean (rows + 1) / 2 (exact).
+        std::vector<double> Squares;
+    };
+    // Once every block is added.
+    Result Finish() const;
+
+private:
+    struct Sums;
+    int k_;
+    std::unique_ptr<Sums> sums_;
+};
 
 // Spearman's rank correlation matrix of the columns.
 SquareMatrix RankCorrelationMatrix(const std::vector<const double*>& columns, int rows);

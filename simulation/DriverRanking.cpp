@@ -216,58 +216,93 @@ std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& ite
     return drivers;
 }
 
-std::vector<DriverEntry>
-RankDriversOfRanks(const std::vector<int>& correlatedItems,
-                   const std::vector<const float*>& correlatedRanks,
-                   const std::vector<CompactOrder>& itemOrders,
-                   const std::vector<SparseOrder>& eventOrders, const std::vector<double>& totals,
-                   const std::vector<std::string>& itemNames,
-                   const std::vector<std::string>& eventNames, SquareMatrix* achieved,
-                   WorkerTeam& team) {
+std::vector<DriverEntry> RankDriversOfRanks(
+    const std::vector<int>& correlatedItems, const std::vector<const float*>& correlatedRanks,
+    const std::vector<CompactOrder>& itemOrders, const std::vector<SparseOrder>& eventOrders,
+    const std::vector<double>& totals, const std::vector<std::string>& itemNames,
+    const std::vector<std::string>& eventNames, SquareMatrix* achieved, WorkerTeam& team,
+    const std::function<void()>& alongside) {
     const int n = static_cast<int>(totals.size());
     const int k = static_cast<int>(correlatedRanks.size());
     std::vector<DriverEntry> drivers;
-    if (n < 2)
+    if (n < 2) {
+        if (alongside)
+            alongside();
         return drivers;
-    const TotalRanks total = rankTotals(totals.data(), n);
-    const std::vector<float> ranks(total.Ranks.begin(), total.Ranks.end()); // exact
-    const CentredRanks centred = CentreRanks(total.Ranks.data(), n);
+    }
     const int items = static_cast<int>(itemOrders.size());
     const int columns = items + static_cast<int>(eventOrders.size());
     drivers.resize(static_cast<std::size_t>(columns));
-    // The correlated items' drivers and the achieved matrix in one rank
-    // correlation matrix, the totals' ranks its last column: each figure
-    // comes from the same exact sums as on its own (sqrt(aa * totals'
-    // squares) is the same product either way round).
-    std::vector<bool> correlated(static_cast<std::size_t>(items), false);
-    if (k > 0) {
-        std::vector<const float*> rankColumns = correlatedRanks;
-        rankColumns.push_back(ranks.data());
-        const SquareMatrix all = CorrelationOfRankColumns(rankColumns, n, &team);
-        if (achieved != nullptr) {
-            *achieved = SquareMatrix(k);
-            for (int i = 0; i < k; ++i)
-                for (int j = 0; j < k; ++j)
-                    achieved->At(i, j) = all.At(i, j);
+    // The work in tasks that the threads take in turn: the totals' ranks
+    // first, then the blocks of the achieved matrix's sums (which need no
+    // totals), then each column's driver, which waits for the totals' ranks;
+    // a correlated item's is its centred product with the totals' ranks, from
+    // the same exact sums as the rank correlation matrix of the correlated
+    // items and the totals gives (sqrt(aa * totals' squares) is the same
+    // product either way round).
+    RankCorrelationInBlocks achievedSums(correlatedRanks, n, team.Size());
+    const int blocks = k > 0 ? achievedSums.Blocks() : 0;
+    const int tasks = 1 + blocks + columns;
+    TotalRanks total;
+    std::vector<float> ranks;
+    CentredRanks centred;
+    std::atomic<bool> totalsRanked{false};
+    std::vector<double> withTotals(static_cast<std::size_t>(k), 0.0);
+    std::vector<int> correlatedAt(static_cast<std::size_t>(items), -1); // among the correlated
+    for (int i = 0; i < k; ++i)
+        correlatedAt[static_cast<std::size_t>(correlatedItems[static_cast<std::size_t>(i)] - 1)] =
+            i;
+    std::atomic<int> next{0};
+    const auto work = [&](int thread) {
+        for (int t = next.fetch_add(1, std::memory_order_relaxed); t < tasks;
+             t = next.fetch_add(1, std::memory_order_relaxed)) {
+            if (t == 0) {
+                total = rankTotals(totals.data(), n);
+                ranks.assign(total.Ranks.begin(), total.Ranks.end()); // exact
+                centred = CentreRanks(total.Ranks.data(), n);
+                totalsRanked.store(true, std::memory_order_release);
+                totalsRanked.notify_all();
+                continue;
+            }
+            if (t <= blocks) {
+                achievedSums.Add(t - 1, thread);
+                continue;
+            }
+            totalsRanked.wait(false, std::memory_order_acquire);
+            const int c = t - 1 - blocks;
+            DriverEntry& d = drivers[static_cast<std::size_t>(c)];
+            const bool item = c < items;
+            d.Kind = item ? DriverKind::Item : DriverKind::Event;
+            d.Index = item ? c + 1 : c - items + 1;
+            if (const int i = item ? correlatedAt[static_cast<std::size_t>(c)] : -1; i >= 0) {
+                withTotals[static_cast<std::size_t>(i)] = CentredProductOfRanks(
+                    correlatedRanks[static_cast<std::size_t>(i)], ranks.data(), n);
+                continue;
+            }
+            d.RankCorrelation =
+                item ? CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)], centred)
+                     : CorrelationInSparseOrder(eventOrders[static_cast<std::size_t>(c - items)], n,
+                                                ranks.data(), total.Squares);
         }
+    };
+    team.Together(work, [&] {
+        if (alongside)
+            alongside();
+        work(0);
+    });
+    if (k > 0) {
+        const RankCorrelationInBlocks::Result sums = achievedSums.Finish();
+        if (achieved != nullptr)
+            *achieved = sums.Matrix;
         for (int i = 0; i < k; ++i) {
-            const int item = correlatedItems[static_cast<std::size_t>(i)] - 1;
-            correlated[static_cast<std::size_t>(item)] = true;
-            drivers[static_cast<std::size_t>(item)].RankCorrelation = all.At(k, i);
+            const double norms =
+                std::sqrt(total.Squares * sums.Squares[static_cast<std::size_t>(i)]);
+            drivers[static_cast<std::size_t>(correlatedItems[static_cast<std::size_t>(i)] - 1)]
+                .RankCorrelation =
+                norms > 0 ? std::clamp(withTotals[static_cast<std::size_t>(i)] / norms, -1.0, 1.0)
+                          : 0.0;
         }
     }
-    team.ForEach(columns, [&](int c, int) {
-        DriverEntry& d = drivers[static_cast<std::size_t>(c)];
-        const bool item = c < items;
-        d.Kind = item ? DriverKind::Item : DriverKind::Event;
-        d.Index = item ? c + 1 : c - items + 1;
-        if (item && correlated[static_cast<std::size_t>(c)])
-            return;
-        d.RankCorrelation =
-            item ? CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)], centred)
-                 : CorrelationInSparseOrder(eventOrders[static_cast<std::size_t>(c - items)], n,
-                                            ranks.data(), total.Squares);
-    });
     finishDrivers(drivers, itemNames, eventNames);
     return drivers;
 }

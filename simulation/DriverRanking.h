@@ -53,14 +53,14 @@ double CorrelationInSparseOrder(const SparseOrder& order, int n, const float* to
 // read), each event's sparse order (`eventOrders`) and the iterations'
 // totals.  With
 // `achieved`, it gets the rank correlation matrix of the correlated items.
-// The same figures as RankDrivers of the run's samples.
-std::vector<DriverEntry>
-RankDriversOfRanks(const std::vector<int>& correlatedItems,
-                   const std::vector<const float*>& correlatedRanks,
-                   const std::vector<CompactOrder>& itemOrders,
-                   const std::vector<SparseOrder>& eventOrders, const std::vector<double>& totals,
-                   const std::vector<std::string>& itemNames,
-                   const std::vector<std::string>& eventNames, SquareMatrix* achieved,
-                   WorkerTeam& team);
+// The same figures as RankDrivers of the run's samples.  `alongside`, if
+// given, runs on the calling thread while the team's other threads rank
+// (as in RankDriversInOrder).
+std::vector<DriverEntry> RankDriversOfRanks(
+    const std::vector<int>& correlatedItems, const std::vector<const float*>& correlatedRanks,
+    const std::vector<CompactOrder>& itemOrders, const std::vector<SparseOrder>& eventOrders,
+    const std::vector<double>& totals, const std::vector<std::string>& itemNames,
+    const std::vector<std::string>& eventNames, SquareMatrix* achieved, WorkerTeam& team,
+    const std::function<void()>& alongside = {});
 
 } // namespace orv

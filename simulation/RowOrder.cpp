@@ -15,6 +15,8 @@
 
 #include "TargetClones.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -119,10 +121,13 @@ template <typename Float>
     return range;
 }
 
-ORV_TARGET_CLONES KeyRange keyRange(const double* values, std::size_t n) {
+// Built for x86-64-v4 too, whose lanes take the minimum and maximum of 64-bit
+// integers in one instruction (the sorts of the largest extended run about a
+// tenth quicker with these and buildWords so built).
+ORV_TARGET_CLONES_WIDE KeyRange keyRange(const double* values, std::size_t n) {
     return scanKeys(values, n);
 }
-ORV_TARGET_CLONES KeyRange keyRange(const float* values, std::size_t n) {
+ORV_TARGET_CLONES_WIDE KeyRange keyRange(const float* values, std::size_t n) {
     return scanKeys(values, n);
 }
 
@@ -160,12 +165,13 @@ template <typename Float>
     }
 }
 
-ORV_TARGET_CLONES void buildWords(const double* values, std::size_t n, WordLayout layout,
-                                  std::uint64_t* words) {
+// Built as keyRange is.
+ORV_TARGET_CLONES_WIDE void buildWords(const double* values, std::size_t n, WordLayout layout,
+                                       std::uint64_t* words) {
     makeWords(values, n, layout, words);
 }
-ORV_TARGET_CLONES void buildWords(const float* values, std::size_t n, WordLayout layout,
-                                  std::uint64_t* words) {
+ORV_TARGET_CLONES_WIDE void buildWords(const float* values, std::size_t n, WordLayout layout,
+                                       std::uint64_t* words) {
     makeWords(values, n, layout, words);
 }
 
@@ -341,16 +347,28 @@ int* rowsIn(std::uint64_t* buffer, std::size_t n) {
     return rows;
 }
 
+// The KeyRange of a column of values above zero alone from its ColumnSpan:
+// its keys are the values' bits, as OrderKey has them, and no gap lies
+// around zeros.
+KeyRange keyRangeOfSpan(const ColumnSpan& span) {
+    KeyRange range;
+    range.Lowest = static_cast<std::uint64_t>(signedKey(span.Lowest));
+    range.Span = static_cast<std::uint64_t>(signedKey(span.Highest)) - range.Lowest;
+    range.Differing = span.Differing;
+    return range;
+}
+
 // With order null the rows are written into whichever of the two word
 // buffers holds nothing still to be read; the rows' address is returned.
+// `known`, if given, is the values' KeyRange.
 template <typename Float>
 const int* rowOrder(const Float* values, int n, int* order, std::uint64_t* words,
-                    std::uint64_t* spare) {
+                    std::uint64_t* spare, const KeyRange* known = nullptr) {
     const auto size = static_cast<std::size_t>(n);
     const auto outside = [&](std::uint64_t* free) {
         return order != nullptr ? order : rowsIn(free, size);
     };
-    const KeyRange range = keyRange(values, size);
+    const KeyRange range = known != nullptr ? *known : keyRange(values, size);
     if (range.Differing == 0) { // all equal
         int* rows = outside(words);
         std::iota(rows, rows + size, 0);
@@ -400,7 +418,8 @@ struct RowOrderWork {
 
     // With order null, into the working space (at least one word per row).
     template <typename Float>
-    static const int* into(const Float* values, int n, int* order, RowOrderScratch& scratch) {
+    static const int* into(const Float* values, int n, int* order, RowOrderScratch& scratch,
+                           const KeyRange* known = nullptr) {
         const auto size = static_cast<std::size_t>(std::max(n, 0));
         const std::size_t words = std::max<std::size_t>(size, 1);
         if (order == nullptr || size > static_cast<std::size_t>(kComparisonSortRows))
@@ -411,7 +430,7 @@ struct RowOrderWork {
             return rows;
         }
         return rowOrder(values, n, order, scratch.words_.get(),
-                        scratch.words_.get() + scratch.capacity_);
+                        scratch.words_.get() + scratch.capacity_, known);
     }
 
     template <typename Float> static std::vector<int> vector(const Float* values, int n) {
@@ -437,6 +456,13 @@ const int* RowOrderInScratch(const double* values, int n, RowOrderScratch& scrat
 }
 const int* RowOrderInScratch(const float* values, int n, RowOrderScratch& scratch) {
     return RowOrderWork::into(values, n, nullptr, scratch);
+}
+const int* RowOrderInScratch(const double* values, int n, const ColumnSpan& span,
+                             RowOrderScratch& scratch) {
+    if (!(n > 0 && span.Lowest > 0))
+        return RowOrderWork::into(values, n, nullptr, scratch);
+    const KeyRange range = keyRangeOfSpan(span);
+    return RowOrderWork::into(values, n, nullptr, scratch, &range);
 }
 std::vector<int> RowOrder(const double* values, int n) {
     return RowOrderWork::vector(values, n);
@@ -470,15 +496,24 @@ void SortedColumns::Reset(int columns, int rows, bool manyWriters) {
 
 void SortedColumns::Store(int column, const double* values, const int* order) {
     const auto n = static_cast<std::size_t>(rows_);
+    const auto first = static_cast<std::uint64_t>(signedKey(values[order[0]]));
+    std::uint64_t differing = 0; // over the values in row order: no gather
+    for (std::size_t i = 0; i < n; ++i)
+        differing |= static_cast<std::uint64_t>(signedKey(values[i])) ^ first;
+    Store(column, values, order, differing);
+}
+
+// The low bits all keys share are those below the lowest bit in which any
+// two differ, whichever key the others are taken against.
+void SortedColumns::Store(int column, const double* values, const int* order,
+                          std::uint64_t differing) {
+    const auto n = static_cast<std::size_t>(rows_);
     const auto keyAt = [&](std::size_t r) {
         return static_cast<std::uint64_t>(signedKey(values[order[r]]));
     };
     Column& c = columns_[static_cast<std::size_t>(column)];
     c.First = keyAt(0);
     c.Wide.clear();
-    std::uint64_t differing = 0; // over the values in row order: no gather
-    for (std::size_t i = 0; i < n; ++i)
-        differing |= static_cast<std::uint64_t>(signedKey(values[i])) ^ c.First;
     c.Shift = differing == 0 ? 0 : std::countr_zero(differing);
     std::uint32_t* steps = steps_.data() + static_cast<std::size_t>(column) * n;
     steps[0] = 0;
@@ -528,8 +563,53 @@ void SortedColumns::Reorder(int column, const int* order, double* out, float* ra
     rankRun(first, n);
 }
 
+namespace {
+
+// The compaction's lanes: its stores write whole groups of this many past
+// the last value kept.
+constexpr std::size_t kCompactLanes = 8;
+
+// The values other than 0 (of either sign; NaN counts as other) among
+// values[first .. n - 1] and their rows, in row order, appended to
+// others[m ..] and rows[m ..]; `negatives` counts those below 0.
+void keepOthers(const double* values, std::size_t first, std::size_t n, std::uint16_t* rows,
+                double* others, std::size_t& m, int& negatives) {
+    for (std::size_t i = first; i < n; ++i) {
+        const double v = values[i];
+        rows[m] = static_cast<std::uint16_t>(i);
+        others[m] = v;
+        negatives += v < 0 ? 1 : 0;
+        m += v != 0 ? 1 : 0;
+    }
+}
+
+#ifndef ORV_NO_TARGET_CLONES
+// The same 8 rows at a time, each group's kept values and rows packed in a
+// register and stored whole (past m, into room the caller gives).
+ORV_TARGET_X86_64_V4 void keepOthersWide(const double* values, std::size_t n, std::uint16_t* rows,
+                                         double* others, std::size_t& m, int& negatives) {
+    const __m512d zero = _mm512_setzero_pd();
+    __m256i row = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i step = _mm256_set1_epi32(static_cast<int>(kCompactLanes));
+    std::size_t i = 0;
+    for (; i + kCompactLanes <= n; i += kCompactLanes) {
+        const __m512d v = _mm512_loadu_pd(values + i);
+        const __mmask8 kept = _mm512_cmp_pd_mask(v, zero, _CMP_NEQ_UQ);
+        negatives += std::popcount(static_cast<unsigned>(_mm512_cmp_pd_mask(v, zero, _CMP_LT_OQ)));
+        _mm512_storeu_pd(others + m, _mm512_maskz_compress_pd(kept, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + m),
+                         _mm256_cvtepi32_epi16(_mm256_maskz_compress_epi32(kept, row)));
+        row = _mm256_add_epi32(row, step);
+        m += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(kept)));
+    }
+    keepOthers(values, i, n, rows, others, m, negatives);
+}
+#endif
+
+} // namespace
+
 void SparseOrderScratch::Reserve(int n) {
-    const auto size = static_cast<std::size_t>(std::max(n, 0)) + 1;
+    const auto size = static_cast<std::size_t>(std::max(n, 0)) + kCompactLanes;
     Rows.reserve(size);
     Values.reserve(size);
 }
@@ -539,17 +619,16 @@ void MakeSparseOrder(const double* values, int n, SparseOrder& order,
     const auto size = static_cast<std::size_t>(std::max(n, 0));
     std::vector<std::uint16_t>& rows = scratch.Rows;
     std::vector<double>& others = scratch.Values;
-    rows.resize(size + 1);
-    others.resize(size + 1);
+    rows.resize(size + kCompactLanes);
+    others.resize(size + kCompactLanes);
     std::size_t m = 0;
     int negatives = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const double v = values[i];
-        rows[m] = static_cast<std::uint16_t>(i);
-        others[m] = v;
-        negatives += v < 0 ? 1 : 0;
-        m += v != 0 ? 1 : 0;
-    }
+#ifndef ORV_NO_TARGET_CLONES
+    if (HaveX86_64V4())
+        keepOthersWide(values, size, rows.data(), others.data(), m, negatives);
+    else
+#endif
+        keepOthers(values, 0, size, rows.data(), others.data(), m, negatives);
     order.Negatives = negatives;
     order.Zeros = static_cast<int>(size - m);
     order.Rows.resize(m);

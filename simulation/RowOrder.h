@@ -3,6 +3,7 @@
 // event's impacts, the totals).
 #pragma once
 
+#include "CompactOrder.h"
 #include "FillLater.h"
 
 #include <cstddef>
@@ -38,6 +39,12 @@ void RowOrder(const float* values, int n, int* order, RowOrderScratch& scratch);
 const int* RowOrderInScratch(const double* values, int n, RowOrderScratch& scratch);
 const int* RowOrderInScratch(const float* values, int n, RowOrderScratch& scratch);
 
+// The same for a column whose keys' extremes and differing bits are known
+// already (its ColumnSpan, CompactOrder.h, as the sampling finds it): a
+// column of values above zero alone is not scanned again.
+const int* RowOrderInScratch(const double* values, int n, const ColumnSpan& span,
+                             RowOrderScratch& scratch);
+
 // The same in a vector of its own (with working space of its own).
 std::vector<int> RowOrder(const double* values, int n);
 std::vector<int> RowOrder(const float* values, int n);
@@ -57,6 +64,10 @@ public:
     // Column `column` from values[order[0]], values[order[1]], ... (ascending).
     // Different columns may be stored at once.
     void Store(int column, const double* values, const int* order);
+    // The same for values above zero alone whose keys differ from the first
+    // one's in the bits `differing` (ColumnSpan::Differing), which need not
+    // be found again.
+    void Store(int column, const double* values, const int* order, std::uint64_t differing);
     // Column `column`'s values put in the rows `order` lists, the r-th
     // smallest into out[order[r]], and their average ranks (equal values at
     // the average of their ranks) into ranks[order[r]]: in one pass.

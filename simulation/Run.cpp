@@ -431,20 +431,31 @@ RunStatus FinishRun(const Estimate& estimate, const SimulationSettings& settings
 
 namespace {
 
-// The target matrix of the groups and its nearest correlation matrix when
-// it is not one, into the outcome.
-void aimCorrelation(const EstimateExtensions& extensions, CorrelationOutcome& outcome) {
+// The target matrix of the groups into the outcome.
+void aimCorrelationTarget(const EstimateExtensions& extensions, CorrelationOutcome& outcome) {
     const CorrelationTarget target = BuildCorrelationTarget(extensions.Correlations);
     outcome.Items = target.Items;
     outcome.Requested = target.Requested;
-    const NearestCorrelation nearest = NearestCorrelationMatrix(target.Requested);
+}
+
+// The target's nearest correlation matrix when it is not one, into the
+// outcome (which holds the target).
+void aimCorrelationUsed(CorrelationOutcome& outcome) {
+    const NearestCorrelation nearest = NearestCorrelationMatrix(outcome.Requested);
     outcome.Used = nearest.Matrix;
     outcome.Adjusted = nearest.Changed;
     outcome.LargestChange = nearest.LargestChange;
     if (nearest.Changed) {
-        outcome.ChangedItemA = target.Items[static_cast<std::size_t>(nearest.Row)];
-        outcome.ChangedItemB = target.Items[static_cast<std::size_t>(nearest.Column)];
+        outcome.ChangedItemA = outcome.Items[static_cast<std::size_t>(nearest.Row)];
+        outcome.ChangedItemB = outcome.Items[static_cast<std::size_t>(nearest.Column)];
     }
+}
+
+// The target matrix of the groups and its nearest correlation matrix when
+// it is not one, into the outcome.
+void aimCorrelation(const EstimateExtensions& extensions, CorrelationOutcome& outcome) {
+    aimCorrelationTarget(extensions, outcome);
+    aimCorrelationUsed(outcome);
 }
 
 std::uint64_t scoresStream(std::uint32_t start) {
@@ -545,7 +556,9 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
 // kept for the next run (`memory`):
 // 1. each correlated item's column sampled by one thread, sorted, its
 //    samples kept in ascending order (memory.SortedSamples, four bytes a
-//    sample) and its scores given in that order;
+//    sample) and its scores given in that order; beside them, the matrix
+//    the groups' target leads to (correlation.Used, the rest of
+//    correlation holding the target) and its factor for the mixing;
 // 2. the scores mixed into M* (the whole matrix at once);
 // 3, 4. every item and then every event made into a column and added to the
 //    totals in that order (ColumnTotals): a correlated item's samples put in
@@ -559,7 +572,7 @@ void sampleColumnWise(const SamplingPlan& plan, std::uint32_t start, int n, doub
 // the run (ZeroFirstUniformWithin) and groups of two items or more.
 std::vector<const float*>
 sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& extensions,
-                         const CorrelationOutcome& correlation, std::uint32_t start, int n,
+                         CorrelationOutcome& correlation, std::uint32_t start, int n,
                          double* totals, SpareMemory& memory, std::vector<RiskEventOutcome>& events,
                          WorkerTeam& team) {
     const int items = static_cast<int>(plan.Items.size());
@@ -602,14 +615,24 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
     if (k > 0) {
         const std::vector<float> scores = VanDerWaerdenScores(n, team);
         std::vector<char> constant(static_cast<std::size_t>(k), 0);
-        team.ForEach(k, [&](int c, int thread) {
+        ScoreFactor factor;
+        team.ForEach(k + 1, [&](int task, int thread) {
+            if (task == 0) { // taken first: what the samples do not change
+                aimCorrelationUsed(correlation);
+                factor = MakeScoreFactor(correlation.Used);
+                return;
+            }
+            const int c = task - 1;
             const int item = correlation.Items[static_cast<std::size_t>(c)] - 1;
             double* column = sums.Column(thread);
             ColumnSpan span;
             SampleItemColumn(plan, static_cast<std::size_t>(item), start, n, column, span);
             const int* order =
-                RowOrderInScratch(column, n, sortScratch[static_cast<std::size_t>(thread)]);
-            sorted.Store(c, column, order);
+                RowOrderInScratch(column, n, span, sortScratch[static_cast<std::size_t>(thread)]);
+            if (span.Lowest > 0)
+                sorted.Store(c, column, order, span.Differing);
+            else
+                sorted.Store(c, column, order);
             if (column[order[0]] != column[order[size - 1]])
                 GiveScoresInOrder(order, scores, m + size * static_cast<std::size_t>(c));
             else
@@ -617,7 +640,7 @@ sampleExtendedColumnWise(const SamplingPlan& plan, const EstimateExtensions& ext
         });
         // 2. The reordering.
         ShuffleScores(m, n, constant, scores, scoresStream(start));
-        MixScores(m, n, k, scores, correlation.Used, work, team);
+        MixScores(m, n, k, scores, correlation.Used, factor, work, team);
     }
 
     // 3 and 4.
@@ -894,28 +917,31 @@ RunStatus RunPipeline::RunExtendedColumnWise(
     totals.resize(settings.Iterations);
     RunOutcome fresh;
     fresh.HasCorrelation = !extensions.Correlations.empty();
-    if (fresh.HasCorrelation)
-        aimCorrelation(extensions, fresh.correlation_);
+    if (fresh.HasCorrelation) // the matrix used is worked out beside stage 1
+        aimCorrelationTarget(extensions, fresh.correlation_);
     // 1 to 4. The items, the reordering, the events and the totals.
     const std::vector<const float*> ranks =
         sampleExtendedColumnWise(plan, extensions, fresh.correlation_, start, settings.Iterations,
                                  totals.data(), spare, fresh.RiskEvents, team);
-    // 5 and 6. The totals stored in order, sorts and analysis.
-    const RunStatus status =
-        storeAndFinish(estimate, plan, start, settings, totals, seed, store, result, callback);
-    if (status != RunStatus::Completed) {
-        outcome.spare_ = std::move(spare);
-        return status;
-    }
-    // 7. The drivers.
+    // 5 to 7. The totals stored in order, the sorts and the analysis on this
+    // thread while the others work out the drivers (as in RunColumnWise).
     std::vector<std::string> itemNames, eventNames;
     for (int line = 1; line <= estimate.ItemCount; ++line)
         itemNames.push_back(estimate.Item(line).Description);
     for (const RiskEvent& e : extensions.RiskEvents)
         eventNames.push_back(e.Impact.Description);
-    fresh.drivers_ = RankDriversOfRanks(
+    RunStatus status = RunStatus::Completed;
+    std::vector<DriverEntry> drivers = RankDriversOfRanks(
         fresh.correlation_.Items, ranks, spare.ItemOrders, spare.EventOrders, totals, itemNames,
-        eventNames, fresh.HasCorrelation ? &fresh.correlation_.Achieved : nullptr, team);
+        eventNames, fresh.HasCorrelation ? &fresh.correlation_.Achieved : nullptr, team, [&] {
+            status = storeAndFinish(estimate, plan, start, settings, totals, seed, store, result,
+                                    callback);
+        });
+    if (status != RunStatus::Completed) {
+        outcome.spare_ = std::move(spare);
+        return status;
+    }
+    fresh.drivers_ = std::move(drivers);
     fresh.driversKnown_ = true;
     if (spare.Samples.Items.empty())
         spare.Samples = std::move(outcome.Samples);

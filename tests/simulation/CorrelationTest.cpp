@@ -109,5 +109,51 @@ TEST(Correlation, AverageRanksShareTies) {
     EXPECT_DOUBLE_EQ(CorrelationOfRanks({1, 2, 3}, {3, 2, 1}), -1);
 }
 
+// The rank correlation matrix made a block at a time, the blocks in any
+// order on any of the threads' sums, is the one made at once; each column's
+// squares and each pair's centred product are the exact sums.
+TEST(Correlation, RankCorrelationInBlocksIsTheMatrixMadeAtOnce) {
+    SplitMix64 stream(11);
+    const int n = 1500; // not a whole number of blocks
+    std::vector<std::vector<float>> ranks;
+    for (int c = 0; c < 6; ++c) { // not a whole number of tiles
+        std::vector<double> values;
+        for (int i = 0; i < n; ++i) {
+            const double u = stream.Uniform();
+            values.push_back(c == 5 ? 2.0 : c % 2 == 0 ? std::round(30 * u) : u + 0.1 * i);
+        }
+        const std::vector<double> r = AverageRanks(values.data(), n);
+        ranks.emplace_back(r.begin(), r.end());
+    }
+    std::vector<const float*> columns;
+    for (const std::vector<float>& r : ranks)
+        columns.push_back(r.data());
+    const SquareMatrix atOnce = CorrelationOfRankColumns(columns, n);
+    const double centre = (n + 1) / 2.0;
+    const auto plainProduct = [&](const float* a, const float* b) {
+        double sum = 0;
+        for (int r = 0; r < n; ++r)
+            sum += (a[r] - centre) * (b[r] - centre);
+        return sum;
+    };
+    for (int threads : {1, 3}) {
+        RankCorrelationInBlocks inBlocks(columns, n, threads);
+        for (int b = inBlocks.Blocks() - 1; b >= 0; --b)
+            inBlocks.Add(b, b % threads);
+        const RankCorrelationInBlocks::Result result = inBlocks.Finish();
+        EXPECT_EQ(result.Matrix, atOnce) << threads << " threads";
+        ASSERT_EQ(result.Squares.size(), columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            EXPECT_EQ(result.Squares[i], plainProduct(columns[i], columns[i])) << i;
+            for (std::size_t j = 0; j < columns.size(); ++j)
+                EXPECT_EQ(CentredProductOfRanks(columns[i], columns[j], n),
+                          plainProduct(columns[i], columns[j]))
+                    << i << ", " << j;
+        }
+    }
+    EXPECT_EQ(atOnce.At(5, 0), 0); // a column without spread
+    EXPECT_NE(atOnce.At(1, 3), 0);
+}
+
 } // namespace
 } // namespace orv

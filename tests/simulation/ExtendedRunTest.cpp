@@ -506,6 +506,9 @@ TEST(ExtendedRun, WithoutSamplesItGivesWhatTheRunKeepingThemGives) {
             EXPECT_EQ(got.Used, want.Used);
             EXPECT_EQ(got.Achieved, want.Achieved);
             EXPECT_EQ(got.Adjusted, want.Adjusted);
+            EXPECT_EQ(got.LargestChange, want.LargestChange);
+            EXPECT_EQ(got.ChangedItemA, want.ChangedItemA);
+            EXPECT_EQ(got.ChangedItemB, want.ChangedItemB);
             test::ExpectSameDrivers(r.Outcome.Drivers(), reference.Outcome.Drivers());
         }
     }

@@ -127,6 +127,13 @@ TYPED_TEST(RowOrderTest, IsTheStableOrderOfTheValues) {
         EXPECT_EQ(order, expected);
         const int* inScratch = RowOrderInScratch(column.Values.data(), n, scratch);
         EXPECT_EQ(std::vector<int>(inScratch, inScratch + n), expected);
+        if constexpr (std::is_same_v<TypeParam, double>) {
+            // Given the column's span (not scanned again when every value
+            // is above zero).
+            const ColumnSpan span = ScanColumn(column.Values.data(), n);
+            const int* spanned = RowOrderInScratch(column.Values.data(), n, span, scratch);
+            EXPECT_EQ(std::vector<int>(spanned, spanned + n), expected);
+        }
     }
 }
 
@@ -240,8 +247,15 @@ TEST(SortedColumns, GiveBackEveryValueAndItsRank) {
         std::vector<std::vector<int>> orders;
         for (const std::vector<double>& v : these)
             orders.push_back(StableOrder(v));
-        for (std::size_t j = these.size(); j-- > 0;)
-            sorted.Store(static_cast<int>(j), these[j].data(), orders[j].data());
+        // A column of values above zero alone given its span's differing bits.
+        for (std::size_t j = these.size(); j-- > 0;) {
+            const ColumnSpan span = ScanColumn(these[j].data(), rows);
+            if (span.Lowest > 0)
+                sorted.Store(static_cast<int>(j), these[j].data(), orders[j].data(),
+                             span.Differing);
+            else
+                sorted.Store(static_cast<int>(j), these[j].data(), orders[j].data());
+        }
         std::vector<double> back(static_cast<std::size_t>(rows));
         std::vector<float> ranks(static_cast<std::size_t>(rows));
         for (std::size_t j = 0; j < these.size(); ++j) {
