@@ -131,8 +131,8 @@ constexpr int kCentredBlock = 256;
 constexpr int kCentredLanes = 8; // the rows of a block padded to a multiple
 
 template <typename T>
-void centreBlock(const T* const* ranks, int k, int first, int count, double centre,
-                 double* block) {
+ORV_LANE_INLINE void centreBlockOf(const T* const* ranks, int k, int first, int count,
+                                   double centre, double* block) {
     const int columns = (k + 3) / 4 * 4;
     const int padded = (count + kCentredLanes - 1) / kCentredLanes * kCentredLanes;
     for (int j = 0; j < columns; ++j) {
@@ -146,6 +146,17 @@ void centreBlock(const T* const* ranks, int k, int first, int count, double cent
         for (; r < padded; ++r)
             to[r] = 0.0;
     }
+}
+
+// Built for AVX2 too: this file is otherwise built for the baseline (see
+// simulation/README.md), whose lanes take the conversions two at a time.
+ORV_TARGET_CLONES void centreBlock(const double* const* ranks, int k, int first, int count,
+                                   double centre, double* block) {
+    centreBlockOf(ranks, k, first, count, centre, block);
+}
+ORV_TARGET_CLONES void centreBlock(const float* const* ranks, int k, int first, int count,
+                                   double centre, double* block) {
+    centreBlockOf(ranks, k, first, count, centre, block);
 }
 
 // Tiles of 4 x 2 columns in 4 lanes.

@@ -88,7 +88,36 @@ double CorrelationInSparseOrder(const SparseOrder& order, int n, const float* to
     const auto negatives = static_cast<std::size_t>(order.Negatives);
     const auto zeros = static_cast<std::size_t>(order.Zeros);
     double ab = 0, aa = 0, others = 0;
-    for (std::size_t r = 0; r < size;) {
+    if (order.SameAsBefore.empty()) {
+        // No two values equal: the value at position r has the rank r + 1,
+        // past the zeros when it is above them; four sums of each kind at a
+        // time (each exact, so in any order).
+        double sums[3][4] = {};
+        const auto add = [&](std::size_t r, std::size_t shift, int lane) {
+            const double d = static_cast<double>(r + 1 + shift) - mean;
+            const double t = static_cast<double>(totalRanks[order.Rows[r]]) - mean;
+            sums[0][lane] += d * t;
+            sums[1][lane] += d * d;
+            sums[2][lane] += t;
+        };
+        const auto addAll = [&](std::size_t from, std::size_t to, std::size_t shift) {
+            std::size_t r = from;
+            for (; r + 4 <= to; r += 4)
+                for (int lane = 0; lane < 4; ++lane)
+                    add(r + static_cast<std::size_t>(lane), shift, lane);
+            for (; r < to; ++r)
+                add(r, shift, 0);
+        };
+        addAll(0, negatives, 0);
+        addAll(negatives, size, zeros);
+        const auto total = [](const double(&lanes)[4]) {
+            return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+        };
+        ab = total(sums[0]);
+        aa = total(sums[1]);
+        others = total(sums[2]);
+    }
+    for (std::size_t r = 0; r < size && !order.SameAsBefore.empty();) {
         std::size_t end = r + 1;
         while (end < size && order.Tied(end))
             ++end;

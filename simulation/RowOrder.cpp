@@ -634,14 +634,17 @@ void MakeSparseOrder(const double* values, int n, SparseOrder& order,
     order.Rows.resize(m);
     order.SameAsBefore.clear();
     const int* sorted = RowOrderInScratch(others.data(), static_cast<int>(m), sort);
+    double before = 0; // equal to none of the values
     for (std::size_t r = 0; r < m; ++r) {
         const auto at = static_cast<std::size_t>(sorted[r]);
+        const double value = others[at];
         order.Rows[r] = rows[at];
-        if (r > 0 && others[at] == others[static_cast<std::size_t>(sorted[r - 1])]) {
+        if (value == before) {
             if (order.SameAsBefore.empty())
                 order.SameAsBefore.assign((m + 63) / 64, 0);
             order.SameAsBefore[r / 64] |= std::uint64_t{1} << (r % 64);
         }
+        before = value;
     }
 }
 
