@@ -8,7 +8,10 @@
 #include "simulation/SamplesCsv.h"
 #include "simulation/StatisticsText.h"
 
+#include <bit>
+#include <cstdint>
 #include <iostream>
+#include <string>
 
 namespace orv::cli {
 namespace {
@@ -27,6 +30,31 @@ nlohmann::json matrixJson(const SquareMatrix& m) {
 std::string fixed(double value, int decimals, char decimalSeparator = '.') {
     return WithDecimalSeparator(FormatNumber(value, 0, decimals, 4, true), decimalSeparator);
 }
+
+// fixed() of a column's figures, a figure equal in its bits to the one
+// before it taking that one's text: a correlation table's requested and used
+// figures are mostly one value again and again.
+class FixedColumn {
+public:
+    FixedColumn(int decimals, char decimalSeparator)
+        : decimals_(decimals), separator_(decimalSeparator) {}
+    const std::string& operator()(double value) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        if (!known_ || bits != bits_) {
+            text_ = fixed(value, decimals_, separator_);
+            bits_ = bits;
+            known_ = true;
+        }
+        return text_;
+    }
+
+private:
+    const int decimals_;
+    const char separator_;
+    bool known_ = false;
+    std::uint64_t bits_ = 0;
+    std::string text_;
+};
 
 } // namespace
 
@@ -107,15 +135,26 @@ void PrintExtendedText(std::ostream& out, const EstimateExtensions& x, const Run
         return;
     if (o.HasCorrelation) {
         const CorrelationOutcome& c = o.Correlation();
-        out << "\nCORRELATIONS\n";
-        out << "  Items   Requested   Used   Achieved\n";
+        // One line for each pair of items, made in one string and written
+        // at once: 4950 lines for 100 correlated items.
+        std::string text = "\nCORRELATIONS\n  Items   Requested   Used   Achieved\n";
+        FixedColumn requested(2, sep.Decimal), used(4, sep.Decimal), achieved(4, sep.Decimal);
         for (int i = 0; i < c.Requested.Size; ++i)
             for (int j = i + 1; j < c.Requested.Size; ++j)
-                if (c.Requested.At(i, j) != 0 || c.Used.At(i, j) != 0)
-                    out << "  " << c.Items[static_cast<std::size_t>(i)] << "-"
-                        << c.Items[static_cast<std::size_t>(j)] << "  "
-                        << fixed(c.Requested.At(i, j), 2, sep.Decimal) << "  " << fixed(c.Used.At(i, j), 4, sep.Decimal)
-                        << "  " << fixed(c.Achieved.At(i, j), 4, sep.Decimal) << "\n";
+                if (c.Requested.At(i, j) != 0 || c.Used.At(i, j) != 0) {
+                    text += "  ";
+                    text += std::to_string(c.Items[static_cast<std::size_t>(i)]);
+                    text += '-';
+                    text += std::to_string(c.Items[static_cast<std::size_t>(j)]);
+                    text += "  ";
+                    text += requested(c.Requested.At(i, j));
+                    text += "  ";
+                    text += used(c.Used.At(i, j));
+                    text += "  ";
+                    text += achieved(c.Achieved.At(i, j));
+                    text += '\n';
+                }
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (c.Adjusted)
             out << "  " << CorrelationAdjustmentText(c) << "\n";
     }
