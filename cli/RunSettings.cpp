@@ -3,9 +3,6 @@
 #include "core/Numbers.h"
 
 #include <iostream>
-#include <memory>
-#include <utility>
-#include <vector>
 
 namespace orv::cli {
 
@@ -81,13 +78,6 @@ CompletedRun RunEstimate(const Estimate& estimate, const EstimateExtensions& ext
         return run;
     run.Figures = ComputeStatisticsFigures(run.Result, *run.Totals, estimate);
     return run;
-}
-
-const CompletedRun& KeepUntilExit(CompletedRun run) {
-    // Never freed, and never unreachable: a leak checker reports none.
-    static auto* const kept = new std::vector<std::unique_ptr<CompletedRun>>();
-    kept->push_back(std::make_unique<CompletedRun>(std::move(run)));
-    return *kept->back();
 }
 
 } // namespace orv::cli

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orv::cli {
 
@@ -61,10 +63,16 @@ struct CompletedRun {
 CompletedRun RunEstimate(const Estimate& estimate, const EstimateExtensions& extensions,
                          RunSetup setup, const RunOptions& options = {});
 
-// `run`, kept until the process ends: orv-cli ends right after a command's
-// output, and the system takes back the memory of a run (tens of megabytes
-// for a large estimate) at once as the process ends, where freeing it block
-// by block first took 4 ms of the largest estimate's run on 15 threads.
-const CompletedRun& KeepUntilExit(CompletedRun run);
+// `value`, kept until the process ends: orv-cli ends right after a
+// command's output, and the system takes back the memory of a run (tens of
+// megabytes for a large estimate) and of its JSON document at once as the
+// process ends, where freeing them block by block first took 4 ms and 0.3 ms
+// of the largest estimate's run on 15 threads.
+template <typename T> const T& KeepUntilExit(T value) {
+    // Never freed, and never unreachable: a leak checker reports none.
+    static auto* const kept = new std::vector<std::unique_ptr<T>>();
+    kept->push_back(std::make_unique<T>(std::move(value)));
+    return *kept->back();
+}
 
 } // namespace orv::cli

@@ -319,6 +319,7 @@ int runSimulate(const SimulateOptions& o) {
         if (breakdown)
             doc["Breakdown"] = BreakdownJson(*breakdown);
         WriteJson(std::cout, doc);
+        KeepUntilExit(std::move(doc));
     } else {
         printText(std::cout, o.file, seedValue, seeded, content, estimate, result, figures,
                   static_cast<int>(*interval), targets, *sep);
