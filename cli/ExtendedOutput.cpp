@@ -8,6 +8,7 @@
 #include "simulation/SamplesCsv.h"
 #include "simulation/StatisticsText.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <iostream>
@@ -17,12 +18,14 @@ namespace orv::cli {
 namespace {
 
 nlohmann::json matrixJson(const SquareMatrix& m) {
-    nlohmann::json rows = nlohmann::json::array();
+    nlohmann::json::array_t rows;
+    rows.reserve(static_cast<std::size_t>(std::max(m.Size, 0)));
     for (int i = 0; i < m.Size; ++i) {
-        nlohmann::json row = nlohmann::json::array();
+        nlohmann::json::array_t row;
+        row.reserve(static_cast<std::size_t>(m.Size));
         for (int j = 0; j < m.Size; ++j)
             row.push_back(JsonReal(m.At(i, j)));
-        rows.push_back(row);
+        rows.push_back(std::move(row));
     }
     return rows;
 }
