@@ -1,9 +1,12 @@
 #include "ExtendedEstimate.h"
 
+#include "Estimate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -52,7 +55,21 @@ std::string GroupLacksItemText(std::size_t group, std::string_view itemNumber) {
 }
 
 std::string CorrelationGroupsFault(const std::vector<CorrelationGroup>& groups, int itemCount) {
+    // The pairs seen so far: a bit for each pair of items where there are
+    // few enough (every estimate has at most kMaxItems: 100 items in one
+    // group are 4950 pairs), else a set.
+    const bool table = itemCount >= 0 && itemCount <= kMaxItems;
+    std::vector<bool> seen(table ? static_cast<std::size_t>(itemCount + 1) * (itemCount + 1) : 0);
     std::set<std::pair<int, int>> pairs;
+    const auto firstTime = [&](int low, int high) {
+        if (!table)
+            return pairs.insert({low, high}).second;
+        const auto at = static_cast<std::size_t>(low) * static_cast<std::size_t>(itemCount + 1) +
+                        static_cast<std::size_t>(high);
+        const bool first = !seen[at];
+        seen[at] = true;
+        return first;
+    };
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const CorrelationGroup& group = groups[g];
         const std::string name = "Correlation group " + std::to_string(g + 1);
@@ -68,7 +85,7 @@ std::string CorrelationGroupsFault(const std::vector<CorrelationGroup>& groups, 
                 const int j = group.Items[b];
                 if (j == i)
                     return name + " names item " + std::to_string(i) + " twice.";
-                if (!pairs.insert({std::min(i, j), std::max(i, j)}).second)
+                if (!firstTime(std::min(i, j), std::max(i, j)))
                     return name + ": items " + std::to_string(std::min(i, j)) + " and " +
                            std::to_string(std::max(i, j)) +
                            " are already correlated in another group.";

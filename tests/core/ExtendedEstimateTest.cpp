@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -27,6 +29,35 @@ TEST(CorrelationGroups, NaNCoefficientIsRefused) {
     const std::vector<CorrelationGroup> groups = {{{1, 2}, std::nan("")}};
     EXPECT_EQ(CorrelationGroupsFault(groups, 2),
               "Correlation group 1: the coefficient must lie between -1 and 1.");
+}
+
+// A pair of items in two groups is named, with as many items as an estimate
+// can hold and with more; pairs that differ are never taken for one another.
+TEST(CorrelationGroups, APairInTwoGroupsIsNamedWhateverTheItemCount) {
+    std::vector<int> all;
+    for (int i = 1; i <= 100; ++i)
+        all.push_back(i);
+    struct Case {
+        std::vector<CorrelationGroup> groups;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {{{{1, 2, 3}, 0.5}, {{3, 1}, 0.2}},
+         "Correlation group 2: items 1 and 3 are already correlated in another group."},
+        {{{{2, 1}, 0.5}, {{4, 3}, 0.2}, {{5, 2, 1}, 0.1}},
+         "Correlation group 3: items 1 and 2 are already correlated in another group."},
+        {{{{1, 2}, 0.5}, {{1, 3}, 0.2}, {{2, 3}, 0.1}, {{3, 4, 1}, 0.3}},
+         "Correlation group 4: items 1 and 3 are already correlated in another group."},
+        {{{{1, 2, 1}, 0.5}}, "Correlation group 1 names item 1 twice."},
+        {{{all, 0.5}}, ""},
+        {{{all, 0.5}, {{99, 100}, 0.1}},
+         "Correlation group 2: items 99 and 100 are already correlated in another group."},
+    };
+    for (const Case& c : cases)
+        for (const int items : {100, 101, 250}) {
+            SCOPED_TRACE(items);
+            EXPECT_EQ(CorrelationGroupsFault(c.groups, items), c.fault);
+        }
 }
 
 TEST(RiskEventStreams, ANewEventTakesOneMoreThanTheLargestEverUsed) {
