@@ -119,15 +119,14 @@ void markTie(CompactOrder& order, std::size_t r) {
     order.SameAsBefore[r / 64] |= std::uint64_t{1} << (r % 64);
 }
 
-// The bits of `words` (one per position of keys[0 .. size - 1]): bit r set
-// where keys[r] equals keys[r - 1] (bit 0 never).  False when no two
-// neighbours are equal, and `words` is then left empty.  Each word's 64
-// comparisons are made before any is looked at, so the loop has no branch
-// that depends on the keys.
-std::uint64_t sameAsBeforeNarrow(const std::uint32_t* keys) {
+// Bit r % 64 set for each r in [from, end), all in one word of positions
+// and from >= 1, where keys[r] equals keys[r - 1]: every comparison made
+// before any is looked at, so the loop has no branch that depends on the
+// keys.  The AVX-512 build compares a whole word's 64 keys 16 at a time.
+std::uint64_t sameAsBefore(const std::uint32_t* keys, std::size_t from, std::size_t end) {
     std::uint64_t bits = 0;
-    for (int b = 0; b < 64; ++b)
-        bits |= static_cast<std::uint64_t>(keys[b] == keys[b - 1]) << b;
+    for (std::size_t r = from; r < end; ++r)
+        bits |= static_cast<std::uint64_t>(keys[r] == keys[r - 1]) << (r % 64);
     return bits;
 }
 #ifndef ORV_NO_TARGET_CLONES
@@ -142,41 +141,31 @@ ORV_TARGET_AVX512 std::uint64_t sameAsBeforeWide(const std::uint32_t* keys) {
 }
 #endif
 
+// The bits of `words`, one per position of keys[0 .. size - 1]: bit r set
+// where keys[r] equals keys[r - 1] (bit 0 never).  False when no two
+// neighbours are equal, and `words` is then left empty.
 bool markEqualNeighbours(const std::uint32_t* keys, std::size_t size,
                          std::vector<std::uint64_t>& words) {
     const std::size_t count = (size + 63) / 64;
+#ifndef ORV_NO_TARGET_CLONES
+    const bool wide = HaveAvx512();
+#endif
     bool any = false;
-    const auto take = [&](std::size_t w, std::uint64_t bits) {
+    for (std::size_t w = 0; w < count; ++w) {
+        const std::size_t begin = w * 64, end = std::min(size, begin + 64);
+#ifndef ORV_NO_TARGET_CLONES
+        const std::uint64_t bits = wide && begin > 0 && end - begin == 64
+                                       ? sameAsBeforeWide(keys + begin)
+                                       : sameAsBefore(keys, std::max<std::size_t>(begin, 1), end);
+#else
+        const std::uint64_t bits = sameAsBefore(keys, std::max<std::size_t>(begin, 1), end);
+#endif
         if (bits == 0)
-            return;
+            continue;
         if (!any)
             words.assign(count, 0);
         any = true;
         words[w] = bits;
-    };
-    // Position 0 has no neighbour before it; the whole words in between
-    // compare 64 keys at once, the last one's rows one by one.
-    std::uint64_t first = 0;
-    for (std::size_t r = 1; r < std::min<std::size_t>(size, 64); ++r)
-        first |= static_cast<std::uint64_t>(keys[r] == keys[r - 1]) << r;
-    take(0, first);
-    const std::size_t whole = size / 64;
-#ifndef ORV_NO_TARGET_CLONES
-    const bool wide = HaveAvx512();
-#endif
-    for (std::size_t w = 1; w < whole; ++w) {
-        const std::uint32_t* at = keys + w * 64;
-#ifndef ORV_NO_TARGET_CLONES
-        take(w, wide ? sameAsBeforeWide(at) : sameAsBeforeNarrow(at));
-#else
-        take(w, sameAsBeforeNarrow(at));
-#endif
-    }
-    if (whole >= 1 && whole < count) {
-        std::uint64_t last = 0;
-        for (std::size_t r = whole * 64; r < size; ++r)
-            last |= static_cast<std::uint64_t>(keys[r] == keys[r - 1]) << (r % 64);
-        take(whole, last);
     }
     return any;
 }

@@ -75,6 +75,17 @@ void finishDrivers(std::vector<DriverEntry>& drivers, const std::vector<std::str
                      });
 }
 
+// `rank` on every thread of the team, the calling thread doing `alongside`
+// (if any) first, while the others begin.
+void rankAlongside(WorkerTeam& team, const std::function<void(int thread)>& rank,
+                   const std::function<void()>& alongside) {
+    team.Together(rank, [&] {
+        if (alongside)
+            alongside();
+        rank(0);
+    });
+}
+
 } // namespace
 
 // The zeros share one rank z, and since the deviations of all the totals'
@@ -236,11 +247,7 @@ std::vector<DriverEntry> RankDriversInOrder(const std::vector<CompactOrder>& ite
             d.RankCorrelation = CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)], total);
         }
     };
-    team.Together(rank, [&] {
-        if (alongside)
-            alongside();
-        rank(0);
-    });
+    rankAlongside(team, rank, alongside);
     finishDrivers(drivers, itemNames, {});
     return drivers;
 }
@@ -272,7 +279,6 @@ std::vector<DriverEntry> RankDriversOfRanks(
     RankCorrelationInBlocks achievedSums(correlatedRanks, n, team.Size(), sums);
     const int blocks = k > 0 ? achievedSums.Blocks() : 0;
     const int tasks = 1 + blocks + columns;
-    TotalRanks total;
     std::vector<float> ranks;
     CentredRanks centred;
     std::atomic<bool> totalsRanked{false};
@@ -286,9 +292,9 @@ std::vector<DriverEntry> RankDriversOfRanks(
         for (int t = next.fetch_add(1, std::memory_order_relaxed); t < tasks;
              t = next.fetch_add(1, std::memory_order_relaxed)) {
             if (t == 0) {
-                total = rankTotals(totals.data(), n);
-                ranks.assign(total.Ranks.begin(), total.Ranks.end()); // exact
-                centred = CentreRanks(total.Ranks.data(), n);
+                const std::vector<double> averages = AverageRanks(totals.data(), n);
+                ranks.assign(averages.begin(), averages.end()); // exact
+                centred = CentreRanks(averages.data(), n);
                 totalsRanked.store(true, std::memory_order_release);
                 totalsRanked.notify_all();
                 continue;
@@ -311,21 +317,17 @@ std::vector<DriverEntry> RankDriversOfRanks(
             d.RankCorrelation =
                 item ? CorrelationInOrder(itemOrders[static_cast<std::size_t>(c)], centred)
                      : CorrelationInSparseOrder(eventOrders[static_cast<std::size_t>(c - items)], n,
-                                                ranks.data(), total.Squares);
+                                                ranks.data(), centred.Squares);
         }
     };
-    team.Together(work, [&] {
-        if (alongside)
-            alongside();
-        work(0);
-    });
+    rankAlongside(team, work, alongside);
     if (k > 0) {
         const RankCorrelationInBlocks::Result sums = achievedSums.Finish();
         if (achieved != nullptr)
             *achieved = sums.Matrix;
         for (int i = 0; i < k; ++i) {
             const double norms =
-                std::sqrt(total.Squares * sums.Squares[static_cast<std::size_t>(i)]);
+                std::sqrt(centred.Squares * sums.Squares[static_cast<std::size_t>(i)]);
             drivers[static_cast<std::size_t>(correlatedItems[static_cast<std::size_t>(i)] - 1)]
                 .RankCorrelation =
                 norms > 0 ? std::clamp(withTotals[static_cast<std::size_t>(i)] / norms, -1.0, 1.0)
